@@ -1,0 +1,188 @@
+// Row kernels for channel moves, masked stores, pattern fills and copies
+// that keep every fourth element. They make no checks.
+#include <emmintrin.h>
+
+#include <cstring>
+
+#include "core/common.h"
+#include "core/rowops.h"
+
+namespace {
+
+QXV_INLINE __m128i load16(const uint8_t* s) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)); }
+QXV_INLINE void store16(uint8_t* d, __m128i v, bool aligned, bool stream) {
+  if (stream)
+    _mm_stream_si128(reinterpret_cast<__m128i*>(d), v);
+  else if (aligned)
+    _mm_store_si128(reinterpret_cast<__m128i*>(d), v);
+  else
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v);
+}
+
+// Pattern fill with period P. `buf` holds the pattern repeated; vectors are
+// reloaded at the phase of the aligned destination. Rounds are 64 bytes for
+// periods dividing 16 and 48 bytes for periods 3, 6 and 12.
+template <int P>
+void fillPattern(const uint8_t* buf, uint8_t* dst, uint32_t len, uint32_t stream) {
+  constexpr int kRound = (16 % P == 0) ? 64 : 48;
+  constexpr int kVectors = (16 % P == 0) ? 1 : 3;
+  size_t n = len;
+  size_t k = 0;  // bytes of the row written so far, from its start
+  if (n >= 64 && (reinterpret_cast<uintptr_t>(dst) & 15)) {
+    store16(dst, load16(buf), false, false);
+    k = 16 - (reinterpret_cast<uintptr_t>(dst) & 15);
+  }
+  if (n - k >= static_cast<size_t>(kRound)) {
+    const uint8_t* phase = buf + (k % P);
+    __m128i v[kVectors];
+    for (int i = 0; i < kVectors; ++i) v[i] = load16(phase + 16 * i);
+    for (; n - k >= static_cast<size_t>(kRound); k += kRound)
+      for (int r = 0; r < kRound / 16; ++r) store16(dst + k + 16 * r, v[r % kVectors], true, stream != 0);
+    if (stream) _mm_sfence();
+  }
+  // The end of the row in whole pattern units, backwards from its last byte.
+  const size_t firstUnit = (k / P) * P;
+  for (size_t j = n; j >= firstUnit + P; j -= P) std::memcpy(dst + j - P, buf, P);
+}
+
+}  // namespace
+
+void ownCopyRow_8u_C1C4(const uint8_t* src, uint8_t* dst, uint32_t n) {
+  for (uint32_t i = 0; i < n; ++i) dst[4 * static_cast<size_t>(i)] = src[i];
+}
+
+void ownCopyRow_8u_C4C1(const uint8_t* src, uint8_t* dst, uint32_t n) {
+  uint32_t i = 0;
+  // Sixteen destination bytes from 64 source bytes: keep byte 0 of each group.
+  const __m128i low = _mm_set1_epi32(0xFF);
+  for (; i + 16 <= n; i += 16) {
+    const uint8_t* s = src + 4 * static_cast<size_t>(i);
+    __m128i a = _mm_and_si128(load16(s), low), b = _mm_and_si128(load16(s + 16), low);
+    __m128i c = _mm_and_si128(load16(s + 32), low), d = _mm_and_si128(load16(s + 48), low);
+    const __m128i ab = _mm_packs_epi32(a, b), cd = _mm_packs_epi32(c, d);
+    store16(dst + i, _mm_packus_epi16(ab, cd), false, false);
+  }
+  for (; i < n; ++i) dst[i] = src[4 * static_cast<size_t>(i)];
+}
+
+void ownSetRowMasked_8u_C1(const uint8_t* pattern16, uint8_t* dst, uint32_t n, const uint8_t* mask) {
+  const __m128i v = load16(pattern16);
+  const __m128i zero = _mm_setzero_si128();
+  uint32_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m128i m = _mm_cmpeq_epi8(load16(mask + i), zero);  // 0xFF where the mask is clear
+    const int bits = _mm_movemask_epi8(m);
+    if (bits == 0xFFFF) continue;
+    if (bits == 0) {
+      store16(dst + i, v, false, false);
+    } else {
+      const __m128i old = load16(dst + i);
+      store16(dst + i, _mm_or_si128(_mm_and_si128(m, old), _mm_andnot_si128(m, v)), false, false);
+    }
+  }
+  for (; i < n; ++i)
+    if (mask[i]) dst[i] = pattern16[0];
+}
+
+void ownSetRowMasked_8u_C3(const uint8_t* pattern48, uint8_t* dst, uint32_t n, const uint8_t* mask) {
+  const __m128i zero = _mm_setzero_si128();
+  uint32_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const int bits = _mm_movemask_epi8(_mm_cmpeq_epi8(load16(mask + i), zero));
+    uint8_t* d = dst + 3 * static_cast<size_t>(i);
+    if (bits == 0xFFFF) continue;
+    if (bits == 0) {
+      std::memcpy(d, pattern48, 48);
+      continue;
+    }
+    for (int p = 0; p < 16; ++p)
+      if (mask[i + p]) std::memcpy(d + 3 * p, pattern48, 3);
+  }
+  for (; i < n; ++i)
+    if (mask[i]) std::memcpy(dst + 3 * static_cast<size_t>(i), pattern48, 3);
+}
+
+void ownCopyRowMasked_8u_C1(const uint8_t* src, uint8_t* dst, uint32_t n, const uint8_t* mask) {
+  const __m128i zero = _mm_setzero_si128();
+  uint32_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m128i m = _mm_cmpeq_epi8(load16(mask + i), zero);
+    const int bits = _mm_movemask_epi8(m);
+    if (bits == 0xFFFF) continue;
+    const __m128i v = load16(src + i);
+    if (bits == 0) {
+      store16(dst + i, v, false, false);
+    } else {
+      const __m128i old = load16(dst + i);
+      store16(dst + i, _mm_or_si128(_mm_and_si128(m, old), _mm_andnot_si128(m, v)), false, false);
+    }
+  }
+  for (; i < n; ++i)
+    if (mask[i]) dst[i] = src[i];
+}
+
+void ownCopyRowMasked_8u_C3(const uint8_t* src, uint8_t* dst, uint32_t n, const uint8_t* mask) {
+  const __m128i zero = _mm_setzero_si128();
+  uint32_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const int bits = _mm_movemask_epi8(_mm_cmpeq_epi8(load16(mask + i), zero));
+    const size_t o = 3 * static_cast<size_t>(i);
+    if (bits == 0xFFFF) continue;
+    if (bits == 0) {
+      std::memcpy(dst + o, src + o, 48);
+      continue;
+    }
+    for (int p = 0; p < 16; ++p)
+      if (mask[i + p]) std::memcpy(dst + o + 3 * p, src + o + 3 * p, 3);
+  }
+  for (; i < n; ++i)
+    if (mask[i]) std::memcpy(dst + 3 * static_cast<size_t>(i), src + 3 * static_cast<size_t>(i), 3);
+}
+
+void ownFillRowPat2(const uint8_t* b, uint8_t* d, uint32_t n, uint32_t s) { fillPattern<2>(b, d, n, s); }
+void ownFillRowPat3(const uint8_t* b, uint8_t* d, uint32_t n, uint32_t s) { fillPattern<3>(b, d, n, s); }
+void ownFillRowPat4(const uint8_t* b, uint8_t* d, uint32_t n, uint32_t s) { fillPattern<4>(b, d, n, s); }
+void ownFillRowPat6(const uint8_t* b, uint8_t* d, uint32_t n, uint32_t s) { fillPattern<6>(b, d, n, s); }
+void ownFillRowPat8(const uint8_t* b, uint8_t* d, uint32_t n, uint32_t s) { fillPattern<8>(b, d, n, s); }
+void ownFillRowPat12(const uint8_t* b, uint8_t* d, uint32_t n, uint32_t s) { fillPattern<12>(b, d, n, s); }
+void ownFillRowPat16(const uint8_t* b, uint8_t* d, uint32_t n, uint32_t s) { fillPattern<16>(b, d, n, s); }
+
+void ownCopyRowKeep4th_8u(const uint8_t* src, uint8_t* dst, uint32_t n) {
+  uint32_t i = 0;
+  const __m128i keep = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_or_si128(_mm_andnot_si128(keep, load16(src + i)), _mm_and_si128(keep, load16(dst + i)));
+    store16(dst + i, v, false, false);
+  }
+  for (; i < n; ++i)
+    if ((i & 3) != 3) dst[i] = src[i];
+}
+
+void ownCopyRowKeep4th_16u(const uint16_t* src, uint16_t* dst, uint32_t n) {
+  uint32_t i = 0;
+  const __m128i keep = _mm_set1_epi64x(static_cast<long long>(0xFFFF000000000000ull));
+  for (; i + 8 <= n; i += 8) {
+    const uint8_t* s = reinterpret_cast<const uint8_t*>(src + i);
+    uint8_t* d = reinterpret_cast<uint8_t*>(dst + i);
+    store16(d, _mm_or_si128(_mm_andnot_si128(keep, load16(s)), _mm_and_si128(keep, load16(d))), false, false);
+  }
+  for (; i < n; ++i)
+    if ((i & 3) != 3) dst[i] = src[i];
+}
+
+void ownCopyRowKernel_8u(const uint8_t* src, uint8_t* dst, uint32_t len, uint32_t stream) {
+  size_t n = len;
+  if (n >= 64 && (reinterpret_cast<uintptr_t>(dst) & 15)) {
+    store16(dst, load16(src), false, false);
+    const size_t adv = 16 - (reinterpret_cast<uintptr_t>(dst) & 15);
+    src += adv;
+    dst += adv;
+    n -= adv;
+  }
+  if (n >= 64) {
+    for (; n >= 64; n -= 64, src += 64, dst += 64)
+      for (int k = 0; k < 64; k += 16) store16(dst + k, load16(src + k), true, stream != 0);
+    if (stream) _mm_sfence();
+  }
+  std::memcpy(dst, src, n);
+}
