@@ -10,7 +10,7 @@ opts=(-DCMAKE_BUILD_TYPE=Release)
 if [ "${1:-}" = "--sanitize" ]; then
   build=build/asan
   opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DQXVMD_SANITIZE=address,undefined")
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
 cmake -S . -B "$build" -G Ninja -DQXVMD_BUILD_BENCH=OFF "${opts[@]}"

@@ -10,16 +10,21 @@
 namespace {
 
 constexpr int64_t kSizes[] = {64, 4 << 10, 1 << 20, 8 << 20};
+// Destination rows start 1 KiB further into their page than source rows, so
+// that loads and stores do not alias on the low address bits.
+constexpr size_t kDstOffset = 1024;
 
 struct Buffers {
+  // The destination has room for a gap after every row.
   explicit Buffers(size_t n) : src(static_cast<uint8_t*>(std::aligned_alloc(64, n + 64))),
-                               dst(static_cast<uint8_t*>(std::aligned_alloc(64, n + 64))) {
+                               dst(static_cast<uint8_t*>(std::aligned_alloc(64, 2 * n + 64 + kDstOffset))) {
     std::memset(src, 7, n + 64);
-    std::memset(dst, 0, n + 64);
+    std::memset(dst, 0, 2 * n + 64);
+    dst += kDstOffset;
   }
   ~Buffers() {
     std::free(src);
-    std::free(dst);
+    std::free(dst - kDstOffset);
   }
   uint8_t* src;
   uint8_t* dst;
@@ -54,20 +59,25 @@ void BM_ZeroRow_8u(benchmark::State& s) {
 void BM_memset_zero(benchmark::State& s) {
   runBytes(s, [](const uint8_t*, uint8_t* d, size_t n) { std::memset(d, 0, n); });
 }
-// A region of rows 64 bytes shorter than the step (never merged), same bytes.
-void BM_CopyRegion_8u_C1R(benchmark::State& s) {
-  runBytes(s, [](const uint8_t* a, uint8_t* d, size_t n) {
-    const int w = n >= 4096 ? 1024 : 64;
-    const int h = static_cast<int>(n / w);
-    ownCopyRegion_8u_C1R(a, w, d, w + (n >= 4096 ? 0 : 0), qxvRegionSize{w, h});
-  });
+// Regions of 1 KiB rows (64-byte rows for the smallest size): contiguous
+// (width equal to both steps, copied as one row) and with a 64-byte gap after
+// every destination row (copied row by row).
+template <int Gap>
+void regionCopy(const uint8_t* a, uint8_t* d, size_t n) {
+  const int w = n >= 4096 ? 1024 : 64;
+  const int h = static_cast<int>(n / static_cast<size_t>(w));
+  ownCopyRegion_8u_C1R(a, w, d, w + Gap, qxvRegionSize{w, h});
 }
-void BM_CopyRegion_memcpy_rows(benchmark::State& s) {
-  runBytes(s, [](const uint8_t* a, uint8_t* d, size_t n) {
-    const size_t w = n >= 4096 ? 1024 : 64;
-    for (size_t r = 0; r < n / w; ++r) std::memcpy(d + r * w, a + r * w, w);
-  });
+template <int Gap>
+void regionMemcpy(const uint8_t* a, uint8_t* d, size_t n) {
+  const size_t w = n >= 4096 ? 1024 : 64;
+  const size_t h = n / w;
+  for (size_t r = 0; r < h; ++r) std::memcpy(d + r * (w + Gap), a + r * w, w);
 }
+void BM_CopyRegion_8u_C1R_contiguous(benchmark::State& s) { runBytes(s, regionCopy<0>); }
+void BM_CopyRegion_memcpy_contiguous(benchmark::State& s) { runBytes(s, regionMemcpy<0>); }
+void BM_CopyRegion_8u_C1R_gapped(benchmark::State& s) { runBytes(s, regionCopy<64>); }
+void BM_CopyRegion_memcpy_gapped(benchmark::State& s) { runBytes(s, regionMemcpy<64>); }
 
 }  // namespace
 
@@ -78,5 +88,7 @@ BENCHMARK(BM_FillRow_8u) QXV_SIZES;
 BENCHMARK(BM_memset_fill) QXV_SIZES;
 BENCHMARK(BM_ZeroRow_8u) QXV_SIZES;
 BENCHMARK(BM_memset_zero) QXV_SIZES;
-BENCHMARK(BM_CopyRegion_8u_C1R) QXV_SIZES;
-BENCHMARK(BM_CopyRegion_memcpy_rows) QXV_SIZES;
+BENCHMARK(BM_CopyRegion_8u_C1R_contiguous) QXV_SIZES;
+BENCHMARK(BM_CopyRegion_memcpy_contiguous) QXV_SIZES;
+BENCHMARK(BM_CopyRegion_8u_C1R_gapped) QXV_SIZES;
+BENCHMARK(BM_CopyRegion_memcpy_gapped) QXV_SIZES;

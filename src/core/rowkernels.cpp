@@ -32,7 +32,8 @@ void fillPattern(const uint8_t* buf, uint8_t* dst, uint32_t len, uint32_t stream
     store16(dst, load16(buf), false, false);
     k = 16 - (reinterpret_cast<uintptr_t>(dst) & 15);
   }
-  if (n - k >= static_cast<size_t>(kRound)) {
+  // Rounds only run on an aligned destination, that is for rows of 64 or more.
+  if (n >= 64 && n - k >= static_cast<size_t>(kRound)) {
     const uint8_t* phase = buf + (k % P);
     __m128i v[kVectors];
     for (int i = 0; i < kVectors; ++i) v[i] = load16(phase + 16 * i);

@@ -11,6 +11,10 @@
 //   Placement::aligned(a)     the first row starts at an address that is
 //                             a (mod 64), with canary bytes around it.
 //
+// Samples wider than a byte stay naturally aligned only when the alignment
+// and the step are multiples of the sample size; scalar code touching them
+// otherwise is undefined behaviour (UBSan reports it).
+//
 // Every byte of the mapping outside the footprint rows (the gaps between rows
 // when |step| exceeds the row, and the slack before and after) holds a canary
 // pattern; intact() reports the first such byte that changed.
