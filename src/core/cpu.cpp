@@ -112,17 +112,22 @@ int32_t ownCpuIsTargetVendor(void) {
   return std::memcmp(vendor, kTarget, 12) == 0 ? 1 : 0;
 }
 
-int32_t ownCpuGetCacheValue(const int32_t* table) {
+int ownCpuCacheDescriptors(uint8_t bytes[15]) {
   const Regs l2 = cpuid(2);
   if ((l2.a & 0xFFu) != 1) return -1;
   const uint32_t words[4] = {l2.a, l2.b, l2.c, l2.d};
-  uint8_t bytes[16];
   int count = 0;
   for (int w = 0; w < 4; ++w) {
     if (words[w] & 0x80000000u) continue;
     for (int k = (w == 0 ? 1 : 0); k < 4; ++k) bytes[count++] = static_cast<uint8_t>(words[w] >> (8 * k));
   }
-  if (count == 0) return -1;
+  return count;
+}
+
+int32_t ownCpuGetCacheValue(const int32_t* table) {
+  uint8_t bytes[15];
+  const int count = ownCpuCacheDescriptors(bytes);
+  if (count <= 0) return -1;
   for (const int32_t* p = table; p[0] != 0; p += 2) {
     const uint8_t want = static_cast<uint8_t>(p[0]);
     for (int i = 0; i < count; ++i)

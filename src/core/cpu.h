@@ -52,6 +52,11 @@ int32_t ownCpuGetCoresPerPackage(void);
 void ownCpuGetFeatures(ownCpuFeatures* features);
 uint64_t ownCpuGetTimeStamp(void);
 int32_t ownCpuIsTargetVendor(void);
+// The cache and TLB descriptor bytes of identification leaf 2: every byte of
+// its four words except the low byte of the first (the query count) and
+// except words with bit 31 set, which hold none. Returns the number stored in
+// `bytes`, or -1 when the query count is not 1.
+int ownCpuCacheDescriptors(uint8_t bytes[15]);
 // `table` holds {descriptor, value} pairs of 32-bit words ending with a
 // descriptor word of zero. Returns the value of the first pair whose
 // descriptor's low byte is one of the leaf-2 descriptor bytes, else -1.

@@ -6,17 +6,17 @@
 
 #include "core/common.h"
 #include "core/rowops.h"
+#include "core/simd.h"
 
 namespace {
 
-QXV_INLINE __m128i load16(const uint8_t* s) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)); }
 QXV_INLINE void store16(uint8_t* d, __m128i v, bool aligned, bool stream) {
   if (stream)
-    _mm_stream_si128(reinterpret_cast<__m128i*>(d), v);
+    ownStream16(d, v);
   else if (aligned)
-    _mm_store_si128(reinterpret_cast<__m128i*>(d), v);
+    ownStoreAligned16(d, v);
   else
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v);
+    ownStore16(d, v);
 }
 
 // Pattern fill with period P. `buf` holds the pattern repeated; vectors are
@@ -29,14 +29,14 @@ void fillPattern(const uint8_t* buf, uint8_t* dst, uint32_t len, uint32_t stream
   size_t n = len;
   size_t k = 0;  // bytes of the row written so far, from its start
   if (n >= 64 && (reinterpret_cast<uintptr_t>(dst) & 15)) {
-    store16(dst, load16(buf), false, false);
+    store16(dst, ownLoad16(buf), false, false);
     k = 16 - (reinterpret_cast<uintptr_t>(dst) & 15);
   }
   // Rounds only run on an aligned destination, that is for rows of 64 or more.
   if (n >= 64 && n - k >= static_cast<size_t>(kRound)) {
     const uint8_t* phase = buf + (k % P);
     __m128i v[kVectors];
-    for (int i = 0; i < kVectors; ++i) v[i] = load16(phase + 16 * i);
+    for (int i = 0; i < kVectors; ++i) v[i] = ownLoad16(phase + 16 * i);
     for (; n - k >= static_cast<size_t>(kRound); k += kRound)
       for (int r = 0; r < kRound / 16; ++r) store16(dst + k + 16 * r, v[r % kVectors], true, stream != 0);
     if (stream) _mm_sfence();
@@ -58,8 +58,8 @@ void ownCopyRow_8u_C4C1(const uint8_t* src, uint8_t* dst, uint32_t n) {
   const __m128i low = _mm_set1_epi32(0xFF);
   for (; i + 16 <= n; i += 16) {
     const uint8_t* s = src + 4 * static_cast<size_t>(i);
-    __m128i a = _mm_and_si128(load16(s), low), b = _mm_and_si128(load16(s + 16), low);
-    __m128i c = _mm_and_si128(load16(s + 32), low), d = _mm_and_si128(load16(s + 48), low);
+    __m128i a = _mm_and_si128(ownLoad16(s), low), b = _mm_and_si128(ownLoad16(s + 16), low);
+    __m128i c = _mm_and_si128(ownLoad16(s + 32), low), d = _mm_and_si128(ownLoad16(s + 48), low);
     const __m128i ab = _mm_packs_epi32(a, b), cd = _mm_packs_epi32(c, d);
     store16(dst + i, _mm_packus_epi16(ab, cd), false, false);
   }
@@ -67,17 +67,17 @@ void ownCopyRow_8u_C4C1(const uint8_t* src, uint8_t* dst, uint32_t n) {
 }
 
 void ownSetRowMasked_8u_C1(const uint8_t* pattern16, uint8_t* dst, uint32_t n, const uint8_t* mask) {
-  const __m128i v = load16(pattern16);
+  const __m128i v = ownLoad16(pattern16);
   const __m128i zero = _mm_setzero_si128();
   uint32_t i = 0;
   for (; i + 16 <= n; i += 16) {
-    const __m128i m = _mm_cmpeq_epi8(load16(mask + i), zero);  // 0xFF where the mask is clear
+    const __m128i m = _mm_cmpeq_epi8(ownLoad16(mask + i), zero);  // 0xFF where the mask is clear
     const int bits = _mm_movemask_epi8(m);
     if (bits == 0xFFFF) continue;
     if (bits == 0) {
       store16(dst + i, v, false, false);
     } else {
-      const __m128i old = load16(dst + i);
+      const __m128i old = ownLoad16(dst + i);
       store16(dst + i, _mm_or_si128(_mm_and_si128(m, old), _mm_andnot_si128(m, v)), false, false);
     }
   }
@@ -89,7 +89,7 @@ void ownSetRowMasked_8u_C3(const uint8_t* pattern48, uint8_t* dst, uint32_t n, c
   const __m128i zero = _mm_setzero_si128();
   uint32_t i = 0;
   for (; i + 16 <= n; i += 16) {
-    const int bits = _mm_movemask_epi8(_mm_cmpeq_epi8(load16(mask + i), zero));
+    const int bits = _mm_movemask_epi8(_mm_cmpeq_epi8(ownLoad16(mask + i), zero));
     uint8_t* d = dst + 3 * static_cast<size_t>(i);
     if (bits == 0xFFFF) continue;
     if (bits == 0) {
@@ -107,14 +107,14 @@ void ownCopyRowMasked_8u_C1(const uint8_t* src, uint8_t* dst, uint32_t n, const 
   const __m128i zero = _mm_setzero_si128();
   uint32_t i = 0;
   for (; i + 16 <= n; i += 16) {
-    const __m128i m = _mm_cmpeq_epi8(load16(mask + i), zero);
+    const __m128i m = _mm_cmpeq_epi8(ownLoad16(mask + i), zero);
     const int bits = _mm_movemask_epi8(m);
     if (bits == 0xFFFF) continue;
-    const __m128i v = load16(src + i);
+    const __m128i v = ownLoad16(src + i);
     if (bits == 0) {
       store16(dst + i, v, false, false);
     } else {
-      const __m128i old = load16(dst + i);
+      const __m128i old = ownLoad16(dst + i);
       store16(dst + i, _mm_or_si128(_mm_and_si128(m, old), _mm_andnot_si128(m, v)), false, false);
     }
   }
@@ -126,7 +126,7 @@ void ownCopyRowMasked_8u_C3(const uint8_t* src, uint8_t* dst, uint32_t n, const 
   const __m128i zero = _mm_setzero_si128();
   uint32_t i = 0;
   for (; i + 16 <= n; i += 16) {
-    const int bits = _mm_movemask_epi8(_mm_cmpeq_epi8(load16(mask + i), zero));
+    const int bits = _mm_movemask_epi8(_mm_cmpeq_epi8(ownLoad16(mask + i), zero));
     const size_t o = 3 * static_cast<size_t>(i);
     if (bits == 0xFFFF) continue;
     if (bits == 0) {
@@ -152,7 +152,7 @@ void ownCopyRowKeep4th_8u(const uint8_t* src, uint8_t* dst, uint32_t n) {
   uint32_t i = 0;
   const __m128i keep = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   for (; i + 16 <= n; i += 16) {
-    const __m128i v = _mm_or_si128(_mm_andnot_si128(keep, load16(src + i)), _mm_and_si128(keep, load16(dst + i)));
+    const __m128i v = _mm_or_si128(_mm_andnot_si128(keep, ownLoad16(src + i)), _mm_and_si128(keep, ownLoad16(dst + i)));
     store16(dst + i, v, false, false);
   }
   for (; i < n; ++i)
@@ -165,7 +165,7 @@ void ownCopyRowKeep4th_16u(const uint16_t* src, uint16_t* dst, uint32_t n) {
   for (; i + 8 <= n; i += 8) {
     const uint8_t* s = reinterpret_cast<const uint8_t*>(src + i);
     uint8_t* d = reinterpret_cast<uint8_t*>(dst + i);
-    store16(d, _mm_or_si128(_mm_andnot_si128(keep, load16(s)), _mm_and_si128(keep, load16(d))), false, false);
+    store16(d, _mm_or_si128(_mm_andnot_si128(keep, ownLoad16(s)), _mm_and_si128(keep, ownLoad16(d))), false, false);
   }
   for (; i < n; ++i)
     if ((i & 3) != 3) dst[i] = src[i];
@@ -174,7 +174,7 @@ void ownCopyRowKeep4th_16u(const uint16_t* src, uint16_t* dst, uint32_t n) {
 void ownCopyRowKernel_8u(const uint8_t* src, uint8_t* dst, uint32_t len, uint32_t stream) {
   size_t n = len;
   if (n >= 64 && (reinterpret_cast<uintptr_t>(dst) & 15)) {
-    store16(dst, load16(src), false, false);
+    store16(dst, ownLoad16(src), false, false);
     const size_t adv = 16 - (reinterpret_cast<uintptr_t>(dst) & 15);
     src += adv;
     dst += adv;
@@ -182,7 +182,7 @@ void ownCopyRowKernel_8u(const uint8_t* src, uint8_t* dst, uint32_t len, uint32_
   }
   if (n >= 64) {
     for (; n >= 64; n -= 64, src += 64, dst += 64)
-      for (int k = 0; k < 64; k += 16) store16(dst + k, load16(src + k), true, stream != 0);
+      for (int k = 0; k < 64; k += 16) store16(dst + k, ownLoad16(src + k), true, stream != 0);
     if (stream) _mm_sfence();
   }
   std::memcpy(dst, src, n);

@@ -1,12 +1,10 @@
 #include "core/rowops.h"
 
-#include <emmintrin.h>
-
 #include <cstring>
 
 #include "core/common.h"
 #include "core/cpu.h"
-#include "platform/qxvcore.h"
+#include "core/simd.h"
 
 namespace {
 
@@ -42,12 +40,6 @@ template <int N>
 QXV_INLINE void move(uint8_t* d, const uint8_t* s) {
   std::memcpy(d, s, N);
 }
-QXV_INLINE __m128i load16(const uint8_t* s) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)); }
-QXV_INLINE void storeAligned16(uint8_t* d, __m128i v) { _mm_store_si128(reinterpret_cast<__m128i*>(d), v); }
-QXV_INLINE void storeStream16(uint8_t* d, __m128i v) { _mm_stream_si128(reinterpret_cast<__m128i*>(d), v); }
-QXV_INLINE void storeAny16(uint8_t* d, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v); }
-
-QXV_INLINE bool aligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15) == 0; }
 
 // Below 16 bytes: 8, then 4, then the last one to three bytes backwards.
 QXV_INLINE void copyTail(const uint8_t* s, uint8_t* d, size_t n) {
@@ -61,7 +53,7 @@ QXV_INLINE void copyTail(const uint8_t* s, uint8_t* d, size_t n) {
 QXV_INLINE void copyMid(const uint8_t*& s, uint8_t*& d, size_t n) {
   for (int chunk = 64; chunk >= 16; chunk >>= 1) {
     if (n & static_cast<size_t>(chunk)) {
-      for (int k = 0; k < chunk; k += 16) storeAligned16(d + k, load16(s + k));
+      for (int k = 0; k < chunk; k += 16) ownStoreAligned16(d + k, ownLoad16(s + k));
       s += chunk;
       d += chunk;
     }
@@ -77,18 +69,18 @@ void copyRow(const uint8_t* s, uint8_t* d, size_t n, bool mayStream) {
     if (reinterpret_cast<uintptr_t>(d) & 4) { move<4>(d, s); s += 4; d += 4; n -= 4; }
     if (reinterpret_cast<uintptr_t>(d) & 8) { move<8>(d, s); s += 8; d += 8; n -= 8; }
     if (n >= 128 && mayStream && ownCopyRowStreams(n)) {
-      for (; n >= 16; n -= 16, s += 16, d += 16) storeStream16(d, load16(s));
+      for (; n >= 16; n -= 16, s += 16, d += 16) ownStream16(d, ownLoad16(s));
       _mm_sfence();
     } else {
       if (n >= 128) {
         // Aligned loads when the source lines up as well; same bytes either way.
-        if (aligned16(s)) {
+        if (ownIsAligned16(s)) {
           for (; n >= 128; n -= 128, s += 128, d += 128)
             for (int k = 0; k < 128; k += 16)
-              storeAligned16(d + k, _mm_load_si128(reinterpret_cast<const __m128i*>(s + k)));
+              ownStoreAligned16(d + k, ownLoadAligned16(s + k));
         } else {
           for (; n >= 128; n -= 128, s += 128, d += 128)
-            for (int k = 0; k < 128; k += 16) storeAligned16(d + k, load16(s + k));
+            for (int k = 0; k < 128; k += 16) ownStoreAligned16(d + k, ownLoad16(s + k));
         }
       }
       copyMid(s, d, n);
@@ -114,7 +106,7 @@ QXV_INLINE void fillSmall(uint8_t* d, size_t n, uint64_t v8) {
 
 // Under 64 bytes from a 16-aligned destination.
 QXV_INLINE void fillUnder64(uint8_t* d, size_t n, __m128i v16, uint64_t v8) {
-  for (; n >= 16; n -= 16, d += 16) storeAligned16(d, v16);
+  for (; n >= 16; n -= 16, d += 16) ownStoreAligned16(d, v16);
   fillSmall(d, n, v8);
 }
 
@@ -136,14 +128,14 @@ void fillRow(uint8_t value, uint8_t* d, size_t n) {
   }
   if (n >= 64) {
     if (ownFillRowStreams(n)) {
-      for (; n >= 16; n -= 16, d += 16) storeStream16(d, v16);
+      for (; n >= 16; n -= 16, d += 16) ownStream16(d, v16);
       _mm_sfence();
     } else {
       for (; n >= 64; n -= 64, d += 64) {
-        storeAligned16(d, v16);
-        storeAligned16(d + 16, v16);
-        storeAligned16(d + 32, v16);
-        storeAligned16(d + 48, v16);
+        ownStoreAligned16(d, v16);
+        ownStoreAligned16(d + 16, v16);
+        ownStoreAligned16(d + 32, v16);
+        ownStoreAligned16(d + 48, v16);
       }
     }
   }
@@ -155,11 +147,11 @@ void fillRow(uint8_t value, uint8_t* d, size_t n) {
 void streamRow(const uint8_t* s, uint8_t* d, uint64_t n) {
   while (n > 0 && (reinterpret_cast<uintptr_t>(d) & 63)) { *d++ = *s++; --n; }
   for (; n >= 64; n -= 64, s += 64, d += 64) {
-    const __m128i a = load16(s), b = load16(s + 16), c = load16(s + 32), e = load16(s + 48);
-    storeStream16(d, a);
-    storeStream16(d + 16, b);
-    storeStream16(d + 32, c);
-    storeStream16(d + 48, e);
+    const __m128i a = ownLoad16(s), b = ownLoad16(s + 16), c = ownLoad16(s + 32), e = ownLoad16(s + 48);
+    ownStream16(d, a);
+    ownStream16(d + 16, b);
+    ownStream16(d + 32, c);
+    ownStream16(d + 48, e);
   }
   while (n > 0) { *d++ = *s++; --n; }
 }
@@ -171,18 +163,10 @@ void streamRow(const uint8_t* s, uint8_t* d, uint64_t n) {
 
 int64_t ownStreamingCacheSize(void) {
   if (!ownCpuIsTargetVendor()) return 0;
-  uint32_t r[4];
-  qxvCpuId(2, 0, r);
-  if ((r[0] & 0xFFu) != 1) return 0;
-  uint8_t bytes[16];
-  int count = 0;
-  for (int w = 0; w < 4; ++w) {
-    if (r[w] & 0x80000000u) continue;
-    for (int k = (w == 0 ? 1 : 0); k < 4; ++k) {
-      const uint8_t b = static_cast<uint8_t>(r[w] >> (8 * k));
-      if (b != 0) bytes[count++] = b;
-    }
-  }
+  uint8_t bytes[15];
+  const int count = ownCpuCacheDescriptors(bytes);
+  // The table runs from the largest size down, so the first entry that any
+  // descriptor names is the largest cache. A zero byte names nothing.
   for (const auto& entry : kCacheDescriptorSizeTable) {
     if (entry[0] == 0) break;
     for (int i = 0; i < count; ++i)
@@ -290,10 +274,10 @@ qxvStatus ownCopyRegion_8u_C1R(const uint8_t* src, int32_t srcStep, uint8_t* dst
 // Fill kernel of the region fill.
 
 void ownFillRowKernel_8u(const uint8_t* pattern, uint8_t* dst, uint32_t len, uint32_t stream) {
-  const __m128i v = load16(pattern);
+  const __m128i v = ownLoad16(pattern);
   size_t n = len;
-  if (n >= 64 && !aligned16(dst)) {
-    storeAny16(dst, v);
+  if (n >= 64 && !ownIsAligned16(dst)) {
+    ownStore16(dst, v);
     const size_t adv = 16 - (reinterpret_cast<uintptr_t>(dst) & 15);
     dst += adv;
     n -= adv;
@@ -301,24 +285,24 @@ void ownFillRowKernel_8u(const uint8_t* pattern, uint8_t* dst, uint32_t len, uin
   if (n >= 64) {
     if (stream) {
       for (; n >= 64; n -= 64, dst += 64) {
-        storeStream16(dst, v);
-        storeStream16(dst + 16, v);
-        storeStream16(dst + 32, v);
-        storeStream16(dst + 48, v);
+        ownStream16(dst, v);
+        ownStream16(dst + 16, v);
+        ownStream16(dst + 32, v);
+        ownStream16(dst + 48, v);
       }
       _mm_sfence();
     } else {
       for (; n >= 64; n -= 64, dst += 64) {
-        storeAligned16(dst, v);
-        storeAligned16(dst + 16, v);
-        storeAligned16(dst + 32, v);
-        storeAligned16(dst + 48, v);
+        ownStoreAligned16(dst, v);
+        ownStoreAligned16(dst + 16, v);
+        ownStoreAligned16(dst + 32, v);
+        ownStoreAligned16(dst + 48, v);
       }
     }
   }
   const size_t rest = n;
-  if (rest >= 16) { storeAny16(dst, v); dst += 16; n -= 16; }
-  if (rest > 32) { storeAny16(dst, v); dst += 16; n -= 16; }
-  if (rest > 48) { storeAny16(dst, v); dst += 16; n -= 16; }
+  if (rest >= 16) { ownStore16(dst, v); dst += 16; n -= 16; }
+  if (rest > 32) { ownStore16(dst, v); dst += 16; n -= 16; }
+  if (rest > 48) { ownStore16(dst, v); dst += 16; n -= 16; }
   for (size_t i = 0; i < n; ++i) dst[i] = pattern[0];
 }
