@@ -58,25 +58,16 @@ qxvStatus ownEncodeCavlc4x4(const Coeff* pSrc, Index firstIdx, const qxv32s* pSc
   return qxvStatusOk;
 }
 
-template <class Coeff>
-qxvStatus ownEncodeCavlcChromaDc2x2(const Coeff* pSrc, qxv8u* pTrailingOnes, qxv8u* pTrailingOneSigns,
-                                    qxv8u* pNumCoeffs, qxv8u* pTotalZeros, Coeff* pLevels, qxv8u* pRuns) {
+// Chroma DC: 2x2 blocks are walked 3, 2, 1, 0; 2x4 blocks backwards along
+// their scan.
+template <int N, class Coeff>
+qxvStatus ownEncodeCavlcChromaDc(const Coeff* pSrc, qxv8u* pTrailingOnes, qxv8u* pTrailingOneSigns,
+                                 qxv8u* pNumCoeffs, qxv8u* pTotalZeros, Coeff* pLevels, qxv8u* pRuns) {
   if (!pSrc || !pTrailingOnes || !pTrailingOneSigns || !pNumCoeffs || !pTotalZeros || !pLevels || !pRuns)
     return qxvStatusMissingPointer;
   ownCavlcSyntax<Coeff>(
-      4, [&](int i) { return pSrc[3 - i]; }, pTrailingOnes, pTrailingOneSigns, pNumCoeffs, pTotalZeros, pLevels,
-      pRuns);
-  return qxvStatusOk;
-}
-
-template <class Coeff>
-qxvStatus ownEncodeCavlcChromaDc2x4(const Coeff* pSrc, qxv8u* pTrailingOnes, qxv8u* pTrailingOneSigns,
-                                    qxv8u* pNumCoeffs, qxv8u* pTotalZeros, Coeff* pLevels, qxv8u* pRuns) {
-  if (!pSrc || !pTrailingOnes || !pTrailingOneSigns || !pNumCoeffs || !pTotalZeros || !pLevels || !pRuns)
-    return qxvStatusMissingPointer;
-  ownCavlcSyntax<Coeff>(
-      8, [&](int i) { return pSrc[ChromaDC2x4Scan_H264[7 - i]]; }, pTrailingOnes, pTrailingOneSigns, pNumCoeffs,
-      pTotalZeros, pLevels, pRuns);
+      N, [&](int i) { return pSrc[N == 4 ? 3 - i : ChromaDC2x4Scan_H264[7 - i]]; }, pTrailingOnes,
+      pTrailingOneSigns, pNumCoeffs, pTotalZeros, pLevels, pRuns);
   return qxvStatusOk;
 }
 
@@ -99,23 +90,23 @@ qxvStatus qxviEncodeCoeffsCAVLC_H264_32s(const qxv32s* pSrc, qxv32s firstIdx, co
 qxvStatus qxviEncodeChromaDcCoeffsCAVLC_H264_16s(const qxv16s* pSrc, qxv8u* pTrailingOnes,
                                                  qxv8u* pTrailingOneSigns, qxv8u* pNumCoeffs, qxv8u* pTotalZeros,
                                                  qxv16s* pLevels, qxv8u* pRuns) {
-  return ownEncodeCavlcChromaDc2x2(pSrc, pTrailingOnes, pTrailingOneSigns, pNumCoeffs, pTotalZeros, pLevels, pRuns);
+  return ownEncodeCavlcChromaDc<4>(pSrc, pTrailingOnes, pTrailingOneSigns, pNumCoeffs, pTotalZeros, pLevels, pRuns);
 }
 
 qxvStatus qxviEncodeCoeffsCAVLCChromaDC2x2_H264_32s(const qxv32s* pSrc, qxv8u* pTrailingOnes,
                                                     qxv8u* pTrailingOneSigns, qxv8u* pNumCoeffs,
                                                     qxv8u* pTotalZeros, qxv32s* pLevels, qxv8u* pRuns) {
-  return ownEncodeCavlcChromaDc2x2(pSrc, pTrailingOnes, pTrailingOneSigns, pNumCoeffs, pTotalZeros, pLevels, pRuns);
+  return ownEncodeCavlcChromaDc<4>(pSrc, pTrailingOnes, pTrailingOneSigns, pNumCoeffs, pTotalZeros, pLevels, pRuns);
 }
 
 qxvStatus qxviEncodeCoeffsCAVLCChromaDC2x4_H264_16s(const qxv16s* pSrc, qxv8u* pTrailingOnes,
                                                     qxv8u* pTrailingOneSigns, qxv8u* pNumCoeffs,
                                                     qxv8u* pTotalZeros, qxv16s* pLevels, qxv8u* pRuns) {
-  return ownEncodeCavlcChromaDc2x4(pSrc, pTrailingOnes, pTrailingOneSigns, pNumCoeffs, pTotalZeros, pLevels, pRuns);
+  return ownEncodeCavlcChromaDc<8>(pSrc, pTrailingOnes, pTrailingOneSigns, pNumCoeffs, pTotalZeros, pLevels, pRuns);
 }
 
 qxvStatus qxviEncodeCoeffsCAVLCChromaDC2x4_H264_32s(const qxv32s* pSrc, qxv8u* pTrailingOnes,
                                                     qxv8u* pTrailingOneSigns, qxv8u* pNumCoeffs,
                                                     qxv8u* pTotalZeros, qxv32s* pLevels, qxv8u* pRuns) {
-  return ownEncodeCavlcChromaDc2x4(pSrc, pTrailingOnes, pTrailingOneSigns, pNumCoeffs, pTotalZeros, pLevels, pRuns);
+  return ownEncodeCavlcChromaDc<8>(pSrc, pTrailingOnes, pTrailingOneSigns, pNumCoeffs, pTotalZeros, pLevels, pRuns);
 }
