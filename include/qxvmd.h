@@ -118,12 +118,150 @@ QXVMD_API const qxvLibVersion *qxvmdGetLibVersion(void);
 /* Bit cursors and Huffman decode tables                                     */
 /* @section huffman */
 
+/*
+ * Word read cursor: a pointer to the caller's word pointer (qxv32u **) and a
+ * pointer to the bit index (qxv32s *). Words are native 32-bit integers whose
+ * bit 31 is the first stream bit (on a little-endian machine each group of
+ * four stream bytes is supplied in reversed order); the index (31..0) is the
+ * number of the next unread bit of the current word. A read may load the
+ * word after the current one even when it ends exactly on bit 0, so callers
+ * provide one readable word after the last word that holds stream bits.
+ *
+ * Code list (qxv32s words): word 0 unused; word 1 the number of lookup
+ * levels L; words 2..L+1 the lookup widths (1..30 bits) of levels 1..L;
+ * then, for code lengths 1, 2, 3, ... in turn, a count n and n records (a
+ * count of 0 skips the length, a negative count ends the list). A record is
+ * (code, value) for one-value tables and (code, run, level) for run-level
+ * tables; the code holds its bits right-aligned, first stream bit at bit
+ * length - 1.
+ *
+ * Decode table: one block of qxv32u words; word 0 the root width w, words
+ * 1..2^w the root entries, then sub-tables (a width word and 2^width
+ * entries). An entry is a leaf (payload << 8) | excess (bit 7 clear), a link
+ * (header index << 8) | 0x80, or 0x00F0F101 where no code reaches. The
+ * one-value payload is the value (signed 24 bits, 0xF0F1 reserved); the
+ * run-level payload holds the low 8 bits of the run in bits 8..15 and the low
+ * 16 bits of the level in bits 16..31.
+ */
+
+/* Build a decode table from a code list; the table is released with
+ * qxviHuffmanTableFree_32s. -8 for a null pointer; -9 when the scratch
+ * array or the table cannot be allocated (also for a list without codes, a
+ * width outside 1..30, a table above 2^31 - 1 bytes, or a sub-table beyond
+ * what a link can name), with nothing stored through ppTable. */
+QXVMD_API qxvStatus qxviHuffmanTableInitAlloc_32s(const qxv32s *pCodeList, qxv32u **ppTable);
+QXVMD_API qxvStatus qxviHuffmanRunLevelTableInitAlloc_32s(const qxv32s *pCodeList, qxv32u **ppTable);
+/* Releases a table built above (or a run-level encode table). */
+QXVMD_API qxvStatus qxviHuffmanTableFree_32s(qxv32u *pTable);
+
+/* Decodes one code of a one-value table. Bits that match no code: -74, the
+ * value 0xF0F1, and the cursor left after every bit the lookups took. */
+QXVMD_API qxvStatus qxviDecodeHuffmanOne_1u32s(qxv32u **ppBitStream, qxv32s *pBitOffset, qxv32s *pDst,
+                                               const qxv32u *pTable);
+/* Decodes one code of a run-level table into (run, level). Bits that match
+ * no code: -74 with the cursor and both outputs untouched. */
+QXVMD_API qxvStatus qxviDecodeHuffmanPair_1u16s(qxv32u **ppBitStream, qxv32s *pBitOffset, const qxv32u *pTable,
+                                                qxv8u *pFirst, qxv16s *pSecond);
+
 /* @end huffman */
 
 
 /* ------------------------------------------------------------------------ */
 /* H.264 CAVLC and Exp-Golomb                                                */
 /* @section h264-cavlc */
+
+/*
+ * CAVLC residual decoding (H.264 9.2) from a word read cursor (see the
+ * huffman section) into a coefficient cursor: *ppCoeffs points into a packed
+ * buffer; a block with at least one coefficient is cleared, filled and takes
+ * exactly its element count (16 for 4x4 blocks, AC blocks included; 4 for
+ * 2x2 and 8 for 2x4 chroma DC), after which *ppCoeffs moves past it. A block
+ * with TotalCoeff 0 takes nothing. *pNumCoeff receives TotalCoeff.
+ *
+ * The caller supplies decode tables built by qxviHuffmanTableInitAlloc_32s:
+ * coeff_token leaves hold (TotalCoeff << 8) | TrailingOnes, total_zeros and
+ * run_before leaves their value. ppCoeffTokenTables[0..2] serve nC 0..1,
+ * 2..3 and 4..7 (nC 8 and above use the fixed-length code);
+ * ppTotalZerosTables[TotalCoeff] and ppRunBeforeTables[zerosLeft] are
+ * indexed directly (the caller repeats the zerosLeft > 6 table from entry 7
+ * on). pScan[p] is the 4x4 block index of scan position p; maxCoeff is 16, or
+ * 15 for AC blocks. 4x4 blocks: -8 for null pointers, -11 for maxCoeff not
+ * 15 or 16 or for a negative nC. Corrupt data returns -74 with the bit cursor
+ * as it was at entry.
+ */
+QXVMD_API qxvStatus qxviDecodeCAVLCCoeffs_H264_1u16s(qxv32u **ppBitStream, qxv32s *pBitOffset, qxv16s *pNumCoeff,
+                                                     qxv16s **ppCoeffs, qxv32s nC, qxv16s maxCoeff,
+                                                     const qxv32u *const *ppCoeffTokenTables,
+                                                     const qxv32u *const *ppTotalZerosTables,
+                                                     const qxv32u *const *ppRunBeforeTables, const qxv32s *pScan);
+QXVMD_API qxvStatus qxviDecodeCAVLCCoeffs_H264_1u32s(qxv32u **ppBitStream, qxv32s *pBitOffset, qxv16s *pNumCoeff,
+                                                     qxv32s **ppCoeffs, qxv32s nC, qxv16s maxCoeff,
+                                                     const qxv32u *const *ppCoeffTokenTables,
+                                                     const qxv32u *const *ppTotalZerosTables,
+                                                     const qxv32u *const *ppRunBeforeTables, const qxv32s *pScan);
+/* 2x2 chroma DC (4:2:0): chroma DC index order, coeff_token table for nC -1. */
+QXVMD_API qxvStatus qxviDecodeCAVLCChromaDcCoeffs_H264_1u16s(qxv32u **ppBitStream, qxv32s *pBitOffset,
+                                                             qxv16s *pNumCoeff, qxv16s **ppCoeffs,
+                                                             const qxv32u *pCoeffTokenTable,
+                                                             const qxv32u *const *ppTotalZerosTables,
+                                                             const qxv32u *const *ppRunBeforeTables);
+QXVMD_API qxvStatus qxviDecodeCAVLCChromaDcCoeffs_H264_1u32s(qxv32u **ppBitStream, qxv32s *pBitOffset,
+                                                             qxv16s *pNumCoeff, qxv32s **ppCoeffs,
+                                                             const qxv32u *pCoeffTokenTable,
+                                                             const qxv32u *const *ppTotalZerosTables,
+                                                             const qxv32u *const *ppRunBeforeTables);
+/* 2x4 chroma DC (4:2:2): raster order of a block 2 wide and 4 tall,
+ * coeff_token table for nC -2. */
+QXVMD_API qxvStatus qxviDecodeCAVLCChroma422DcCoeffs_H264_1u16s(qxv32u **ppBitStream, qxv32s *pBitOffset,
+                                                                qxv16s *pNumCoeff, qxv16s **ppCoeffs,
+                                                                const qxv32u *pCoeffTokenTable,
+                                                                const qxv32u *const *ppTotalZerosTables,
+                                                                const qxv32u *const *ppRunBeforeTables);
+QXVMD_API qxvStatus qxviDecodeCAVLCChroma422DcCoeffs_H264_1u32s(qxv32u **ppBitStream, qxv32s *pBitOffset,
+                                                                qxv16s *pNumCoeff, qxv32s **ppCoeffs,
+                                                                const qxv32u *pCoeffTokenTable,
+                                                                const qxv32u *const *ppTotalZerosTables,
+                                                                const qxv32u *const *ppRunBeforeTables);
+
+/* Exp-Golomb ue(v) (isSigned 0) or se(v) (any other value) (H.264 9.1). -8
+ * for null pointers, -5 for a bit index outside 0..31, -74 (cursor
+ * unchanged) for a code with more than 31 leading zeros. The 16-bit form
+ * keeps the low 16 bits of the value. */
+QXVMD_API qxvStatus qxviDecodeExpGolombOne_H264_1u16s(qxv32u **ppBitStream, qxv32s *pBitOffset, qxv16s *pDst,
+                                                      qxv8u isSigned);
+QXVMD_API qxvStatus qxviDecodeExpGolombOne_H264_1u32s(qxv32u **ppBitStream, qxv32s *pBitOffset, qxv32s *pDst,
+                                                      qxv32s isSigned);
+
+/*
+ * CAVLC syntax elements of one block for encoders (no bits are written). The
+ * block is walked from scan position lastIdx down to firstIdx (4x4 forms,
+ * through pScan into the raster-order block), 3..0 (2x2 chroma DC) or scan
+ * position 7..0 of the 2x4 chroma DC scan. Outputs: TrailingOnes (0..3), their
+ * signs (1 for -1, the first met in bit TrailingOnes - 1), TotalCoeff,
+ * TotalZeros, the other levels (highest scan position first) and the
+ * run_before of each coefficient but the last. 4x4 forms: -11 for lastIdx
+ * above 15, below firstIdx, or (32-bit form) a negative firstIdx.
+ */
+QXVMD_API qxvStatus qxviEncodeCoeffsCAVLC_H264_16s(const qxv16s *pSrc, qxv8u firstIdx, const qxv32s *pScan,
+                                                   qxv8u lastIdx, qxv8u *pTrailingOnes, qxv8u *pTrailingOneSigns,
+                                                   qxv8u *pNumCoeffs, qxv8u *pTotalZeros, qxv16s *pLevels,
+                                                   qxv8u *pRuns);
+QXVMD_API qxvStatus qxviEncodeCoeffsCAVLC_H264_32s(const qxv32s *pSrc, qxv32s firstIdx, const qxv32s *pScan,
+                                                   qxv32s lastIdx, qxv8u *pTrailingOnes, qxv8u *pTrailingOneSigns,
+                                                   qxv8u *pNumCoeffs, qxv8u *pTotalZeros, qxv32s *pLevels,
+                                                   qxv8u *pRuns);
+QXVMD_API qxvStatus qxviEncodeChromaDcCoeffsCAVLC_H264_16s(const qxv16s *pSrc, qxv8u *pTrailingOnes,
+                                                           qxv8u *pTrailingOneSigns, qxv8u *pNumCoeffs,
+                                                           qxv8u *pTotalZeros, qxv16s *pLevels, qxv8u *pRuns);
+QXVMD_API qxvStatus qxviEncodeCoeffsCAVLCChromaDC2x2_H264_32s(const qxv32s *pSrc, qxv8u *pTrailingOnes,
+                                                              qxv8u *pTrailingOneSigns, qxv8u *pNumCoeffs,
+                                                              qxv8u *pTotalZeros, qxv32s *pLevels, qxv8u *pRuns);
+QXVMD_API qxvStatus qxviEncodeCoeffsCAVLCChromaDC2x4_H264_16s(const qxv16s *pSrc, qxv8u *pTrailingOnes,
+                                                              qxv8u *pTrailingOneSigns, qxv8u *pNumCoeffs,
+                                                              qxv8u *pTotalZeros, qxv16s *pLevels, qxv8u *pRuns);
+QXVMD_API qxvStatus qxviEncodeCoeffsCAVLCChromaDC2x4_H264_32s(const qxv32s *pSrc, qxv8u *pTrailingOnes,
+                                                              qxv8u *pTrailingOneSigns, qxv8u *pNumCoeffs,
+                                                              qxv8u *pTotalZeros, qxv32s *pLevels, qxv8u *pRuns);
 
 /* @end h264-cavlc */
 

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (AddressSanitizer and UBSan) in
+# build/fuzz and runs each for the given number of seconds (default 20).
+# Fails on any crash or sanitizer report; prints the executions per target
+# and in total.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-20}"
+tools/deps.sh
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DQXVMD_BUILD_FUZZ=ON -DQXVMD_BUILD_TESTS=OFF \
+  -DQXVMD_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build/fuzz --target qxvmd_fuzz
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+total=0
+for target in build/fuzz/fuzz/fuzz_*; do
+  [ -x "$target" ] || continue
+  name=$(basename "$target")
+  corpus="build/fuzz/corpus/$name"
+  mkdir -p "$corpus"
+  log="build/fuzz/$name.log"
+  if ! "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 "$corpus" >"$log" 2>&1; then
+    tail -n 60 "$log"
+    echo "fuzz: $name failed (log in $log)"
+    exit 1
+  fi
+  runs=$(sed -n 's/^Done \([0-9]*\) runs.*/\1/p' "$log" | tail -n 1)
+  runs=${runs:-0}
+  echo "fuzz: $name $runs executions in ${seconds}s"
+  total=$((total + runs))
+done
+echo "fuzz: total $total executions"
