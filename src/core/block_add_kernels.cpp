@@ -30,28 +30,15 @@ QXV_INLINE void addHP(const int16_t* pSrc, int32_t srcStep, const uint8_t* pRef,
 
 }  // namespace
 
-#define OWN_ADD_KERNEL(name, Pos, R)                                                                          \
+#define OWN_ADD_KERNEL(name, Pos, R, ...)                                                               \
   void name(const int16_t* pSrc, int32_t srcStep, const uint8_t* pRef, int32_t refStep, uint8_t* pDst,       \
             int32_t dstStep) {                                                                              \
     addHP<Pos, R>(pSrc, srcStep, pRef, refStep, pDst, dstStep);                                             \
   }
-OWN_ADD_KERNEL(ownqxviAdd8x8HPFull_16s8u, 0, 0)
-OWN_ADD_KERNEL(ownqxviAdd8x8HPX0_16s8u, 1, 0)
-OWN_ADD_KERNEL(ownqxviAdd8x8HPX1_16s8u, 1, 1)
-OWN_ADD_KERNEL(ownqxviAdd8x8HPY0_16s8u, 2, 0)
-OWN_ADD_KERNEL(ownqxviAdd8x8HPY1_16s8u, 2, 1)
-OWN_ADD_KERNEL(ownqxviAdd8x8HPXY0_16s8u, 3, 0)
-OWN_ADD_KERNEL(ownqxviAdd8x8HPXY1_16s8u, 3, 1)
-#undef OWN_ADD_KERNEL
+OWN_HPEL_KERNELS(OWN_ADD_KERNEL, ownqxviAdd8x8HPFull_16s8u, ownqxviAdd8x8, _16s8u, )
 
-ownqxviAddHPKernel* const AddHPTable[8] = {
-    ownqxviAdd8x8HPFull_16s8u, ownqxviAdd8x8HPFull_16s8u, ownqxviAdd8x8HPX0_16s8u,  ownqxviAdd8x8HPX1_16s8u,
-    ownqxviAdd8x8HPY0_16s8u,   ownqxviAdd8x8HPY1_16s8u,   ownqxviAdd8x8HPXY0_16s8u, ownqxviAdd8x8HPXY1_16s8u};
-
-ownqxviAddHPKernel* const AddHPScalarTable[8] = {
-    ownScalarAdd8x8HP_16s8u<0, 0>, ownScalarAdd8x8HP_16s8u<0, 0>, ownScalarAdd8x8HP_16s8u<1, 0>,
-    ownScalarAdd8x8HP_16s8u<1, 1>, ownScalarAdd8x8HP_16s8u<2, 0>, ownScalarAdd8x8HP_16s8u<2, 1>,
-    ownScalarAdd8x8HP_16s8u<3, 0>, ownScalarAdd8x8HP_16s8u<3, 1>};
+ownqxviAddHPKernel* const AddHPTable[8] = OWN_HPEL_TABLE(ownqxviAdd8x8HPFull_16s8u, ownqxviAdd8x8, _16s8u);
+ownqxviAddHPKernel* const AddHPScalarTable[8] = OWN_HPEL_INSTANCES(ownScalarAdd8x8HP_16s8u);
 
 // The base row is loaded before the sum is stored over it.
 void ownqxviAdd8x8_16s8u(const int16_t* pSrc, int32_t srcStep, uint8_t* pSrcDst, int32_t srcDstStep) {

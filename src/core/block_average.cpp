@@ -6,13 +6,6 @@
 
 namespace {
 
-QXV_INLINE qxvStatus averageThrough(ownqxviAverageKernel* const* table, const qxv8u* pSrc, qxv32s srcStep,
-                                    qxv8u* pSrcDst, qxv32s srcDstStep, qxv32s hpelPos, qxv32s roundControl) {
-  if (!pSrc || !pSrcDst) return qxvStatusMissingPointer;
-  table[ownHpelSlot(hpelPos, roundControl)](pSrc, srcStep, pSrcDst, srcDstStep);
-  return qxvStatusOk;
-}
-
 QXV_INLINE qxvStatus average3(ownqxviAverage3Kernel* kernel, const qxv8u* pSrc1, qxv32s src1Step, const qxv8u* pSrc2,
                               qxv32s src2Step, qxv8u* pDst, qxv32s dstStep) {
   if (!pSrc1 || !pSrc2 || !pDst) return qxvStatusMissingPointer;
@@ -46,20 +39,20 @@ qxvStatus qxviAverage16x16_8u_C1R(const qxv8u* pSrc1, qxv32s src1Step, const qxv
 
 qxvStatus qxviInterpolateAverage16x16_8u_C1IR(const qxv8u* pSrc, qxv32s srcStep, qxv8u* pSrcDst, qxv32s srcDstStep,
                                               qxv32s hpelPos, qxv32s roundControl) {
-  return averageThrough(InterpolateAverageTable_16x16, pSrc, srcStep, pSrcDst, srcDstStep, hpelPos, roundControl);
+  return ownHpelEntry(InterpolateAverageTable_16x16, pSrc, srcStep, pSrcDst, srcDstStep, hpelPos, roundControl);
 }
 
 qxvStatus qxviInterpolateAverage16x8_8u_C1IR(const qxv8u* pSrc, qxv32s srcStep, qxv8u* pSrcDst, qxv32s srcDstStep,
                                              qxv32s hpelPos, qxv32s roundControl) {
-  return averageThrough(InterpolateAverageTable_16x8, pSrc, srcStep, pSrcDst, srcDstStep, hpelPos, roundControl);
+  return ownHpelEntry(InterpolateAverageTable_16x8, pSrc, srcStep, pSrcDst, srcDstStep, hpelPos, roundControl);
 }
 
 qxvStatus qxviInterpolateAverage8x4_8u_C1IR(const qxv8u* pSrc, qxv32s srcStep, qxv8u* pSrcDst, qxv32s srcDstStep,
                                             qxv32s hpelPos, qxv32s roundControl) {
-  return averageThrough(InterpolateAverageTable_8x4, pSrc, srcStep, pSrcDst, srcDstStep, hpelPos, roundControl);
+  return ownHpelEntry(InterpolateAverageTable_8x4, pSrc, srcStep, pSrcDst, srcDstStep, hpelPos, roundControl);
 }
 
 qxvStatus qxviInterpolateAverage8x8_8u_C1IR(const qxv8u* pSrc, qxv32s srcStep, qxv8u* pSrcDst, qxv32s srcDstStep,
                                             qxv32s hpelPos, qxv32s roundControl) {
-  return averageThrough(InterpolateAverageTable_8x8, pSrc, srcStep, pSrcDst, srcDstStep, hpelPos, roundControl);
+  return ownHpelEntry(InterpolateAverageTable_8x8, pSrc, srcStep, pSrcDst, srcDstStep, hpelPos, roundControl);
 }

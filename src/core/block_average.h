@@ -5,29 +5,24 @@
 
 #include <cstdint>
 
-#include "core/common.h"
+#include "core/block_copy.h"
 
 // In place: pSrcDst = (P + pSrcDst + 1) >> 1, each pSrcDst byte read once and
 // then written once. P is pSrc at full sample (the plain averages) or its
 // half-sample prediction rounded as the copy kernel of the same size and
 // slot rounds it, read with that kernel's footprint; the outer average
-// always rounds halves up.
-using ownqxviAverageKernel = void(const uint8_t* pSrc, int32_t srcStep, uint8_t* pSrcDst, int32_t srcDstStep);
+// always rounds halves up. The signature is the copy kernels' one, with
+// pDst read and written in place.
+using ownqxviAverageKernel = ownqxviCopyKernel;
 
-#define OWN_DECLARE_AVERAGE_KERNELS(size)                       \
-  ownqxviAverageKernel ownqxviAverage##size##_8u_C1IR;          \
-  ownqxviAverageKernel ownqxviInterpolateAverage##size##HPX0_8u;  \
-  ownqxviAverageKernel ownqxviInterpolateAverage##size##HPX1_8u;  \
-  ownqxviAverageKernel ownqxviInterpolateAverage##size##HPY0_8u;  \
-  ownqxviAverageKernel ownqxviInterpolateAverage##size##HPY1_8u;  \
-  ownqxviAverageKernel ownqxviInterpolateAverage##size##HPXY0_8u; \
-  ownqxviAverageKernel ownqxviInterpolateAverage##size##HPXY1_8u;
-
-OWN_DECLARE_AVERAGE_KERNELS(16x16)
-OWN_DECLARE_AVERAGE_KERNELS(16x8)
-OWN_DECLARE_AVERAGE_KERNELS(8x4)
-OWN_DECLARE_AVERAGE_KERNELS(8x8)
-#undef OWN_DECLARE_AVERAGE_KERNELS
+OWN_HPEL_KERNELS(OWN_DECLARE_HPEL_KERNEL, ownqxviAverage16x16_8u_C1IR, ownqxviInterpolateAverage16x16, _8u,
+                 ownqxviAverageKernel)
+OWN_HPEL_KERNELS(OWN_DECLARE_HPEL_KERNEL, ownqxviAverage16x8_8u_C1IR, ownqxviInterpolateAverage16x8, _8u,
+                 ownqxviAverageKernel)
+OWN_HPEL_KERNELS(OWN_DECLARE_HPEL_KERNEL, ownqxviAverage8x4_8u_C1IR, ownqxviInterpolateAverage8x4, _8u,
+                 ownqxviAverageKernel)
+OWN_HPEL_KERNELS(OWN_DECLARE_HPEL_KERNEL, ownqxviAverage8x8_8u_C1IR, ownqxviInterpolateAverage8x8, _8u,
+                 ownqxviAverageKernel)
 
 // Slot (roundControl & 1) + 2 * (hpelPos & 3); slots 0 and 1 hold the plain
 // in-place average.

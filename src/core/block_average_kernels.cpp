@@ -43,33 +43,21 @@ QXV_INLINE void average3Rows(const uint8_t* pSrc1, int32_t src1Step, const uint8
 
 }  // namespace
 
-#define OWN_AVERAGE_KERNEL(name, W, H, Pos, R)                                                \
+#define OWN_AVERAGE_KERNEL(name, Pos, R, W, H)                                                \
   void name(const uint8_t* pSrc, int32_t srcStep, uint8_t* pSrcDst, int32_t srcDstStep) {     \
     interpolateAverage<W, H, Pos, R>(pSrc, srcStep, pSrcDst, srcDstStep);                     \
   }
-#define OWN_AVERAGE_KERNELS(size, W, H)                                                         \
-  OWN_AVERAGE_KERNEL(ownqxviAverage##size##_8u_C1IR, W, H, 0, 0)                                \
-  OWN_AVERAGE_KERNEL(ownqxviInterpolateAverage##size##HPX0_8u, W, H, 1, 0)                      \
-  OWN_AVERAGE_KERNEL(ownqxviInterpolateAverage##size##HPX1_8u, W, H, 1, 1)                      \
-  OWN_AVERAGE_KERNEL(ownqxviInterpolateAverage##size##HPY0_8u, W, H, 2, 0)                      \
-  OWN_AVERAGE_KERNEL(ownqxviInterpolateAverage##size##HPY1_8u, W, H, 2, 1)                      \
-  OWN_AVERAGE_KERNEL(ownqxviInterpolateAverage##size##HPXY0_8u, W, H, 3, 0)                     \
-  OWN_AVERAGE_KERNEL(ownqxviInterpolateAverage##size##HPXY1_8u, W, H, 3, 1)                     \
-  ownqxviAverageKernel* const InterpolateAverageTable_##size[8] = {                             \
-      ownqxviAverage##size##_8u_C1IR,            ownqxviAverage##size##_8u_C1IR,                \
-      ownqxviInterpolateAverage##size##HPX0_8u,  ownqxviInterpolateAverage##size##HPX1_8u,      \
-      ownqxviInterpolateAverage##size##HPY0_8u,  ownqxviInterpolateAverage##size##HPY1_8u,      \
-      ownqxviInterpolateAverage##size##HPXY0_8u, ownqxviInterpolateAverage##size##HPXY1_8u};    \
-  ownqxviAverageKernel* const InterpolateAverageScalarTable_##size[8] = {                       \
-      ownScalarInterpolateAverage_8u<W, H, 0, 0>, ownScalarInterpolateAverage_8u<W, H, 0, 0>,   \
-      ownScalarInterpolateAverage_8u<W, H, 1, 0>, ownScalarInterpolateAverage_8u<W, H, 1, 1>,   \
-      ownScalarInterpolateAverage_8u<W, H, 2, 0>, ownScalarInterpolateAverage_8u<W, H, 2, 1>,   \
-      ownScalarInterpolateAverage_8u<W, H, 3, 0>, ownScalarInterpolateAverage_8u<W, H, 3, 1>};
+#define OWN_AVERAGE_SIZE(size, W, H)                                                                       \
+  OWN_HPEL_KERNELS(OWN_AVERAGE_KERNEL, ownqxviAverage##size##_8u_C1IR, ownqxviInterpolateAverage##size, _8u, W, H) \
+  ownqxviAverageKernel* const InterpolateAverageTable_##size[8] =                                          \
+      OWN_HPEL_TABLE(ownqxviAverage##size##_8u_C1IR, ownqxviInterpolateAverage##size, _8u);                \
+  ownqxviAverageKernel* const InterpolateAverageScalarTable_##size[8] =                                    \
+      OWN_HPEL_INSTANCES(ownScalarInterpolateAverage_8u, W, H);
 
-OWN_AVERAGE_KERNELS(16x16, 16, 16)
-OWN_AVERAGE_KERNELS(16x8, 16, 8)
-OWN_AVERAGE_KERNELS(8x4, 8, 4)
-OWN_AVERAGE_KERNELS(8x8, 8, 8)
+OWN_AVERAGE_SIZE(16x16, 16, 16)
+OWN_AVERAGE_SIZE(16x8, 16, 8)
+OWN_AVERAGE_SIZE(8x4, 8, 4)
+OWN_AVERAGE_SIZE(8x8, 8, 8)
 
 void ownqxviAverage8x8_8u_C1R(const uint8_t* pSrc1, int32_t src1Step, const uint8_t* pSrc2, int32_t src2Step,
                               uint8_t* pDst, int32_t dstStep) {

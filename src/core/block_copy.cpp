@@ -3,17 +3,6 @@
 
 #include "qxvmd.h"
 
-namespace {
-
-QXV_INLINE qxvStatus copyThrough(ownqxviCopyKernel* const* table, const qxv8u* pSrc, qxv32s srcStep, qxv8u* pDst,
-                                 qxv32s dstStep, qxv32s hpelPos, qxv32s roundControl) {
-  if (!pSrc || !pDst) return qxvStatusMissingPointer;
-  table[ownHpelSlot(hpelPos, roundControl)](pSrc, srcStep, pDst, dstStep);
-  return qxvStatusOk;
-}
-
-}  // namespace
-
 qxvStatus qxviCopy8x8_8u_C1R(const qxv8u* pSrc, qxv32s srcStep, qxv8u* pDst, qxv32s dstStep) {
   if (!pSrc || !pDst) return qxvStatusMissingPointer;
   ownqxviCopy8x8_8u(pSrc, srcStep, pDst, dstStep);
@@ -28,20 +17,20 @@ qxvStatus qxviCopy16x16_8u_C1R(const qxv8u* pSrc, qxv32s srcStep, qxv8u* pDst, q
 
 qxvStatus qxviCopy16x16HP_8u_C1R(const qxv8u* pSrc, qxv32s srcStep, qxv8u* pDst, qxv32s dstStep, qxv32s hpelPos,
                                  qxv32s roundControl) {
-  return copyThrough(CopyHPTable_16x16, pSrc, srcStep, pDst, dstStep, hpelPos, roundControl);
+  return ownHpelEntry(CopyHPTable_16x16, pSrc, srcStep, pDst, dstStep, hpelPos, roundControl);
 }
 
 qxvStatus qxviCopy16x8HP_8u_C1R(const qxv8u* pSrc, qxv32s srcStep, qxv8u* pDst, qxv32s dstStep, qxv32s hpelPos,
                                 qxv32s roundControl) {
-  return copyThrough(CopyHPTable_16x8, pSrc, srcStep, pDst, dstStep, hpelPos, roundControl);
+  return ownHpelEntry(CopyHPTable_16x8, pSrc, srcStep, pDst, dstStep, hpelPos, roundControl);
 }
 
 qxvStatus qxviCopy8x4HP_8u_C1R(const qxv8u* pSrc, qxv32s srcStep, qxv8u* pDst, qxv32s dstStep, qxv32s hpelPos,
                                qxv32s roundControl) {
-  return copyThrough(CopyHPTable_8x4, pSrc, srcStep, pDst, dstStep, hpelPos, roundControl);
+  return ownHpelEntry(CopyHPTable_8x4, pSrc, srcStep, pDst, dstStep, hpelPos, roundControl);
 }
 
 qxvStatus qxviCopy8x8HP_8u_C1R(const qxv8u* pSrc, qxv32s srcStep, qxv8u* pDst, qxv32s dstStep, qxv32s hpelPos,
                                qxv32s roundControl) {
-  return copyThrough(CopyHPTable_8x8, pSrc, srcStep, pDst, dstStep, hpelPos, roundControl);
+  return ownHpelEntry(CopyHPTable_8x8, pSrc, srcStep, pDst, dstStep, hpelPos, roundControl);
 }

@@ -29,28 +29,16 @@ QXV_INLINE void copyHP(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int3
 
 }  // namespace
 
-#define OWN_COPY_KERNEL(name, W, H, Pos, R)                                               \
+#define OWN_COPY_KERNEL(name, Pos, R, W, H)                                             \
   void name(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep) {     \
     copyHP<W, H, Pos, R>(pSrc, srcStep, pDst, dstStep);                                 \
   }
-#define OWN_COPY_KERNELS(size, W, H)                      \
-  OWN_COPY_KERNEL(ownqxviCopy##size##_8u, W, H, 0, 0)     \
-  OWN_COPY_KERNEL(ownqxviCopy##size##HPX0_8u, W, H, 1, 0) \
-  OWN_COPY_KERNEL(ownqxviCopy##size##HPX1_8u, W, H, 1, 1) \
-  OWN_COPY_KERNEL(ownqxviCopy##size##HPY0_8u, W, H, 2, 0) \
-  OWN_COPY_KERNEL(ownqxviCopy##size##HPY1_8u, W, H, 2, 1) \
-  OWN_COPY_KERNEL(ownqxviCopy##size##HPXY0_8u, W, H, 3, 0) \
-  OWN_COPY_KERNEL(ownqxviCopy##size##HPXY1_8u, W, H, 3, 1) \
-  ownqxviCopyKernel* const CopyHPTable_##size[8] = {                                        \
-      ownqxviCopy##size##_8u,      ownqxviCopy##size##_8u,      ownqxviCopy##size##HPX0_8u,  \
-      ownqxviCopy##size##HPX1_8u,  ownqxviCopy##size##HPY0_8u,  ownqxviCopy##size##HPY1_8u,  \
-      ownqxviCopy##size##HPXY0_8u, ownqxviCopy##size##HPXY1_8u};                             \
-  ownqxviCopyKernel* const CopyHPScalarTable_##size[8] = {                                  \
-      ownScalarCopyHP_8u<W, H, 0, 0>, ownScalarCopyHP_8u<W, H, 0, 0>, ownScalarCopyHP_8u<W, H, 1, 0>, \
-      ownScalarCopyHP_8u<W, H, 1, 1>, ownScalarCopyHP_8u<W, H, 2, 0>, ownScalarCopyHP_8u<W, H, 2, 1>, \
-      ownScalarCopyHP_8u<W, H, 3, 0>, ownScalarCopyHP_8u<W, H, 3, 1>};
+#define OWN_COPY_SIZE(size, W, H)                                                                            \
+  OWN_HPEL_KERNELS(OWN_COPY_KERNEL, ownqxviCopy##size##_8u, ownqxviCopy##size, _8u, W, H)                    \
+  ownqxviCopyKernel* const CopyHPTable_##size[8] = OWN_HPEL_TABLE(ownqxviCopy##size##_8u, ownqxviCopy##size, _8u); \
+  ownqxviCopyKernel* const CopyHPScalarTable_##size[8] = OWN_HPEL_INSTANCES(ownScalarCopyHP_8u, W, H);
 
-OWN_COPY_KERNELS(16x16, 16, 16)
-OWN_COPY_KERNELS(16x8, 16, 8)
-OWN_COPY_KERNELS(8x4, 8, 4)
-OWN_COPY_KERNELS(8x8, 8, 8)
+OWN_COPY_SIZE(16x16, 16, 16)
+OWN_COPY_SIZE(16x8, 16, 8)
+OWN_COPY_SIZE(8x4, 8, 4)
+OWN_COPY_SIZE(8x8, 8, 8)

@@ -3,6 +3,8 @@
 // the same rows.
 #include "core/block_diff.h"
 
+#include <cstring>
+
 #include "core/block_simd.h"
 
 namespace {
@@ -45,5 +47,6 @@ void ownqxviSub16x16_8u16s(const uint8_t* pSrc1, int32_t src1Step, const uint8_t
 
 void ownqxviSubSAD8x8_8u16s(const uint8_t* pSrc1, int32_t src1Step, const uint8_t* pSrc2, int32_t src2Step,
                             int16_t* pDst, int32_t dstStep, int32_t* pSAD) {
-  *pSAD = sub<8, 8, true>(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep);
+  const int32_t sad = sub<8, 8, true>(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep);
+  std::memcpy(pSAD, &sad, sizeof(sad));
 }

@@ -116,12 +116,14 @@ class OwnHpelRows {
   }
 
  private:
-  // a + b of every horizontal pair of a row, in 16-bit lanes.
+  // a + b of every horizontal pair of a row, in 16-bit lanes: the bytes of
+  // the row and of its one-byte-on load interleaved, then multiply-added
+  // with ones (at most 510, far from saturation).
   QXV_INLINE static void pairSums(const uint8_t* p, __m128i* sums) {
-    const __m128i zero = _mm_setzero_si128();
+    const __m128i ones = _mm_set1_epi8(1);
     const __m128i a = ownLoadRow<W>(p), b = ownLoadRow<W>(p + 1);
-    sums[0] = _mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
-    if constexpr (kLanes == 2) sums[1] = _mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+    sums[0] = _mm_maddubs_epi16(_mm_unpacklo_epi8(a, b), ones);
+    if constexpr (kLanes == 2) sums[1] = _mm_maddubs_epi16(_mm_unpackhi_epi8(a, b), ones);
   }
 
   const uint8_t* src_;

@@ -1,6 +1,7 @@
-// Residual addition: kernels against their scalar twins, the exports against
-// the clamped-sum model, the saturation of large residuals, and the
-// composition with the half-sample copy.
+// Residual addition: the in-place kernel and the constant add against their
+// scalar twins, the exports against the clamped-sum model, the saturation of
+// large residuals, and the composition with the half-sample copy. (Every
+// AddHPTable slot against its scalar twin: see block_tables_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -16,28 +17,14 @@ namespace {
 using namespace qxvtest;
 using namespace qxvtest::blockref;
 
-const PlaneShape kResidual{16, 8, Sample::S16, Role::In};
-
-std::vector<PlaneShape> addHPShapes(int hpelPos) { return {kResidual, hpelSource(8, 8, hpelPos), out8u(8, 8)}; }
-
-BlockCall addHPKernelCall(ownqxviAddHPKernel* k) {
-  return [k](const BlockArgs& a) { k(a.as<int16_t>(0), a.step[0], a.ptr[1], a.step[1], a.ptr[2], a.step[2]); };
-}
-
-TEST(AddHPTable, EverySlotMatchesItsScalarTwin) {
-  QXV_SEEDED_RNG(rng);
-  for (int slot = 0; slot < 8; ++slot)
-    EXPECT_TRUE(SweepTwins(addHPShapes(slot >> 1), addHPKernelCall(AddHPScalarTable[slot]),
-                           addHPKernelCall(AddHPTable[slot]), Coverage::Full, rng))
-        << "AddHPTable slot " << slot;
-}
+std::vector<PlaneShape> addHPShapes(int hpelPos) { return {residual8x8(), hpelSource(8, 8, hpelPos), out8u(8, 8)}; }
 
 TEST(Add8x8, InPlaceKernelMatchesItsScalarTwin) {
   QXV_SEEDED_RNG(rng);
   auto call = [](auto kernel) {
     return [kernel](const BlockArgs& a) { kernel(a.as<int16_t>(0), a.step[0], a.ptr[1], a.step[1]); };
   };
-  EXPECT_TRUE(SweepTwins({kResidual, inOut8u(8, 8)}, call(ownScalarAdd8x8_16s8u), call(ownqxviAdd8x8_16s8u),
+  EXPECT_TRUE(SweepTwins({residual8x8(), inOut8u(8, 8)}, call(ownScalarAdd8x8_16s8u), call(ownqxviAdd8x8_16s8u),
                          Coverage::Full, rng));
 }
 
@@ -81,7 +68,7 @@ TEST(Add8x8HP, EveryPositionAndRoundingFollowsTheModel) {
 TEST(Add8x8, InPlaceEntryFollowsTheModel) {
   QXV_SEEDED_RNG(rng);
   EXPECT_TRUE(SweepTwins(
-      {kResidual, inOut8u(8, 8)},
+      {residual8x8(), inOut8u(8, 8)},
       [](const BlockArgs& a) { addHP(a.ptr[0], a.step[0], a.ptr[1], a.step[1], a.ptr[1], a.step[1], 0, 0); },
       [](const BlockArgs& a) {
         EXPECT_EQ(qxviAdd8x8_16s8u_C1IRS(a.as<qxv16s>(0), a.step[0], a.ptr[1], a.step[1]), qxvStatusOk);

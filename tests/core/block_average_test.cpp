@@ -1,6 +1,7 @@
-// Block averages and interpolated averages: every table slot and kernel
-// against its scalar twin, the exports against the two-stage rounding
-// model, and the composition with the half-sample copy.
+// Block averages and interpolated averages: the three-block kernels against
+// their scalar twins, the exports against the two-stage rounding model, and
+// the composition with the half-sample copy. (Every table slot against its
+// scalar twin: see block_tables_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -23,29 +24,21 @@ using CopyHPEntry = qxvStatus (*)(const qxv8u*, qxv32s, qxv8u*, qxv32s, qxv32s, 
 struct AverageSize {
   const char* name;
   int w, h;
-  ownqxviAverageKernel* const* simd;
-  ownqxviAverageKernel* const* scalar;
   InterpolateEntry entry;
   CopyHPEntry copy;
 };
 
 const AverageSize kAverageSizes[] = {
-    {"16x16", 16, 16, InterpolateAverageTable_16x16, InterpolateAverageScalarTable_16x16,
-     qxviInterpolateAverage16x16_8u_C1IR, qxviCopy16x16HP_8u_C1R},
-    {"16x8", 16, 8, InterpolateAverageTable_16x8, InterpolateAverageScalarTable_16x8,
-     qxviInterpolateAverage16x8_8u_C1IR, qxviCopy16x8HP_8u_C1R},
-    {"8x4", 8, 4, InterpolateAverageTable_8x4, InterpolateAverageScalarTable_8x4, qxviInterpolateAverage8x4_8u_C1IR,
+    {"16x16", 16, 16, qxviInterpolateAverage16x16_8u_C1IR, qxviCopy16x16HP_8u_C1R},
+    {"16x8", 16, 8, qxviInterpolateAverage16x8_8u_C1IR, qxviCopy16x8HP_8u_C1R},
+    {"8x4", 8, 4, qxviInterpolateAverage8x4_8u_C1IR,
      qxviCopy8x4HP_8u_C1R},
-    {"8x8", 8, 8, InterpolateAverageTable_8x8, InterpolateAverageScalarTable_8x8, qxviInterpolateAverage8x8_8u_C1IR,
+    {"8x8", 8, 8, qxviInterpolateAverage8x8_8u_C1IR,
      qxviCopy8x8HP_8u_C1R},
 };
 
 std::vector<PlaneShape> averageShapes(int w, int h, int hpelPos) {
   return {hpelSource(w, h, hpelPos), inOut8u(w, h)};
-}
-
-BlockCall kernelCall(ownqxviAverageKernel* kernel) {
-  return [kernel](const BlockArgs& a) { kernel(a.ptr[0], a.step[0], a.ptr[1], a.step[1]); };
 }
 
 BlockCall modelCall(int w, int h, int hpelPos, int roundControl) {
@@ -57,15 +50,6 @@ BlockCall modelCall(int w, int h, int hpelPos, int roundControl) {
 void PrintTo(const AverageSize& s, std::ostream* os) { *os << s.name; }
 
 class InterpolateAverage : public ::testing::TestWithParam<AverageSize> {};
-
-TEST_P(InterpolateAverage, EverySlotMatchesItsScalarTwin) {
-  QXV_SEEDED_RNG(rng);
-  const AverageSize& s = GetParam();
-  for (int slot = 0; slot < 8; ++slot)
-    EXPECT_TRUE(SweepTwins(averageShapes(s.w, s.h, slot >> 1), kernelCall(s.scalar[slot]), kernelCall(s.simd[slot]),
-                           Coverage::Full, rng))
-        << "InterpolateAverageTable_" << s.name << " slot " << slot;
-}
 
 TEST_P(InterpolateAverage, EveryPositionAndRoundingFollowsTheTwoStageModel) {
   QXV_SEEDED_RNG(rng);

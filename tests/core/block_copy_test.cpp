@@ -1,6 +1,7 @@
-// Full- and half-sample block copies: every table slot against its scalar
-// twin over guarded layouts, the exports against the half-sample formulas,
-// the named kernels other families call, and the rounding edge cases.
+// Full- and half-sample block copies: the exports against the half-sample
+// formulas over guarded layouts, the named kernels other families call, and
+// the rounding edge cases. (Every table slot against its scalar twin: see
+// block_tables_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -21,23 +22,17 @@ using CopyHPEntry = qxvStatus (*)(const qxv8u*, qxv32s, qxv8u*, qxv32s, qxv32s, 
 struct CopySize {
   const char* name;
   int w, h;
-  ownqxviCopyKernel* const* simd;
-  ownqxviCopyKernel* const* scalar;
   CopyHPEntry entry;
 };
 
 const CopySize kCopySizes[] = {
-    {"16x16", 16, 16, CopyHPTable_16x16, CopyHPScalarTable_16x16, qxviCopy16x16HP_8u_C1R},
-    {"16x8", 16, 8, CopyHPTable_16x8, CopyHPScalarTable_16x8, qxviCopy16x8HP_8u_C1R},
-    {"8x4", 8, 4, CopyHPTable_8x4, CopyHPScalarTable_8x4, qxviCopy8x4HP_8u_C1R},
-    {"8x8", 8, 8, CopyHPTable_8x8, CopyHPScalarTable_8x8, qxviCopy8x8HP_8u_C1R},
+    {"16x16", 16, 16, qxviCopy16x16HP_8u_C1R},
+    {"16x8", 16, 8, qxviCopy16x8HP_8u_C1R},
+    {"8x4", 8, 4, qxviCopy8x4HP_8u_C1R},
+    {"8x8", 8, 8, qxviCopy8x8HP_8u_C1R},
 };
 
 std::vector<PlaneShape> copyShapes(int w, int h, int hpelPos) { return {hpelSource(w, h, hpelPos), out8u(w, h)}; }
-
-BlockCall kernelCall(ownqxviCopyKernel* kernel) {
-  return [kernel](const BlockArgs& a) { kernel(a.ptr[0], a.step[0], a.ptr[1], a.step[1]); };
-}
 
 BlockCall modelCall(int w, int h, int hpelPos, int roundControl) {
   return [=](const BlockArgs& a) { copyHP(w, h, a.ptr[0], a.step[0], a.ptr[1], a.step[1], hpelPos, roundControl); };
@@ -52,15 +47,6 @@ BlockCall entryCall(CopyHPEntry entry, int hpelPos, int roundControl) {
 void PrintTo(const CopySize& s, std::ostream* os) { *os << s.name; }
 
 class CopyHP : public ::testing::TestWithParam<CopySize> {};
-
-TEST_P(CopyHP, EverySlotMatchesItsScalarTwin) {
-  QXV_SEEDED_RNG(rng);
-  const CopySize& s = GetParam();
-  for (int slot = 0; slot < 8; ++slot)
-    EXPECT_TRUE(SweepTwins(copyShapes(s.w, s.h, slot >> 1), kernelCall(s.scalar[slot]), kernelCall(s.simd[slot]),
-                           Coverage::Full, rng))
-        << "CopyHPTable_" << s.name << " slot " << slot;
-}
 
 TEST_P(CopyHP, EveryPositionAndRoundingFollowsTheFormula) {
   QXV_SEEDED_RNG(rng);
@@ -211,7 +197,7 @@ TEST(CopyKernels, EachNamedKernelComputesItsPositionAndRounding) {
 #undef OWN_NAMED
   for (const Named& k : kernels)
     EXPECT_TRUE(SweepTwins(copyShapes(k.w, k.h, k.hpelPos), modelCall(k.w, k.h, k.hpelPos, k.roundControl),
-                           kernelCall(k.kernel), Coverage::Quick, rng))
+                           twoPlaneCall(k.kernel), Coverage::Quick, rng))
         << k.name;
 }
 

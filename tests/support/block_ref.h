@@ -130,10 +130,19 @@ enum class Coverage {
 ::testing::AssertionResult SweepTwins(const std::vector<PlaneShape>& shapes, const BlockCall& expected,
                                       const BlockCall& actual, Coverage coverage, Rng& rng);
 
+// A copy, average or in-place kernel k(pSrc, srcStep, pDst, dstStep) on the
+// first two planes.
+template <class Kernel>
+BlockCall twoPlaneCall(Kernel* kernel) {
+  return [kernel](const BlockArgs& a) { kernel(a.ptr[0], a.step[0], a.ptr[1], a.step[1]); };
+}
+
 // Shapes of common arguments.
 inline PlaneShape in8u(int w, int h) { return {w, h, Sample::U8, Role::In}; }
 inline PlaneShape out8u(int w, int h) { return {w, h, Sample::U8, Role::Out}; }
 inline PlaneShape inOut8u(int w, int h) { return {w, h, Sample::U8, Role::InOut}; }
+// An 8x8 block of int16 residuals, 16 bytes a row.
+inline PlaneShape residual8x8() { return {16, 8, Sample::S16, Role::In}; }
 inline PlaneShape hpelSource(int w, int h, int hpelPos) {
   return in8u(hpelSourceWidth(w, hpelPos), hpelSourceHeight(h, hpelPos));
 }
