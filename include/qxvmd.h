@@ -113,7 +113,8 @@ QXVMD_API const qxvLibVersion *qxvmdGetLibVersion(void);
 
 /*
  * Every entry returns -8 when one of its pointers is null (nothing is read or
- * written) and 0 otherwise; it makes no other check. Blocks are W x H
+ * written; only the pDiff arguments of the 4x4-sum functions may be null)
+ * and 0 otherwise; it makes no other check. Blocks are W x H
  * (width x height) samples addressed by a pointer and a signed step in bytes,
  * also for 16-bit data. hpelPos: bit 0 half a sample to the right, bit 1
  * half a sample down (other bits ignored); roundControl: bit 0 set rounds

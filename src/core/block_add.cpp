@@ -27,8 +27,8 @@ qxvStatus qxviAddC8x8_16s8u_C1IR(qxv16s value, qxv8u* pSrcDst, qxv32s srcDstStep
   const __m128i v = _mm_set1_epi16(value);
   for (int y = 0; y < 8; ++y) {
     qxv8u* row = ownRowPtr(pSrcDst, srcDstStep, y);
-    const __m128i s = _mm_adds_epi16(_mm_unpacklo_epi8(ownLoad64(row), zero), v);
-    ownStore64(row, _mm_packus_epi16(s, zero));
+    const __m128i s = _mm_adds_epi16(_mm_unpacklo_epi8(ownLoad8(row), zero), v);
+    ownStore8(row, _mm_packus_epi16(s, zero));
   }
   return qxvStatusOk;
 }

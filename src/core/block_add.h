@@ -13,6 +13,7 @@
 using ownqxviAddHPKernel = void(const int16_t* pSrc, int32_t srcStep, const uint8_t* pRef, int32_t refStep,
                                 uint8_t* pDst, int32_t dstStep);
 
+// ownqxviAdd8x8HPFull_16s8u, ownqxviAdd8x8HPX0_16s8u ... ownqxviAdd8x8HPXY1_16s8u.
 OWN_HPEL_KERNELS(OWN_DECLARE_HPEL_KERNEL, ownqxviAdd8x8HPFull_16s8u, ownqxviAdd8x8, _16s8u, ownqxviAddHPKernel)
 
 // Slot (roundControl & 1) + 2 * (hpelPos & 3), as for the copy tables.

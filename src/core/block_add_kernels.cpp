@@ -14,15 +14,15 @@ QXV_INLINE void addRows(const int16_t* pSrc, int32_t srcStep, const uint8_t* pRe
   const __m128i zero = _mm_setzero_si128();
   for (int y = 0; y < 8; ++y) {
     const __m128i p = _mm_unpacklo_epi8(pred.row(y), zero);
-    const __m128i w = ownLoad128<AlignedResidual>(ownRowPtr(pSrc, srcStep, y));
-    ownStore64(ownRowPtr(pDst, dstStep, y), _mm_packus_epi16(_mm_adds_epi16(p, w), zero));
+    const __m128i w = ownLoad16If<AlignedResidual>(ownRowPtr(pSrc, srcStep, y));
+    ownStore8(ownRowPtr(pDst, dstStep, y), _mm_packus_epi16(_mm_adds_epi16(p, w), zero));
   }
 }
 
 template <int Pos, int R>
 QXV_INLINE void addHP(const int16_t* pSrc, int32_t srcStep, const uint8_t* pRef, int32_t refStep, uint8_t* pDst,
                       int32_t dstStep) {
-  if (ownAligned16(pSrc, srcStep))
+  if (ownRowsAligned16(pSrc, srcStep))
     addRows<Pos, R, true>(pSrc, srcStep, pRef, refStep, pDst, dstStep);
   else
     addRows<Pos, R, false>(pSrc, srcStep, pRef, refStep, pDst, dstStep);

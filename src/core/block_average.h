@@ -15,6 +15,8 @@
 // pDst read and written in place.
 using ownqxviAverageKernel = ownqxviCopyKernel;
 
+// ownqxviAverage16x16_8u_C1IR, ownqxviInterpolateAverage16x16HPX0_8u ...
+// ownqxviInterpolateAverage16x16HPXY1_8u, and the same for 16x8, 8x4 and 8x8.
 OWN_HPEL_KERNELS(OWN_DECLARE_HPEL_KERNEL, ownqxviAverage16x16_8u_C1IR, ownqxviInterpolateAverage16x16, _8u,
                  ownqxviAverageKernel)
 OWN_HPEL_KERNELS(OWN_DECLARE_HPEL_KERNEL, ownqxviAverage16x8_8u_C1IR, ownqxviInterpolateAverage16x8, _8u,

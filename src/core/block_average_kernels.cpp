@@ -22,9 +22,9 @@ QXV_INLINE void averageRows(const uint8_t* pSrc, int32_t srcStep, uint8_t* pSrcD
 template <int W, int H, int Pos, int R>
 QXV_INLINE void interpolateAverage(const uint8_t* pSrc, int32_t srcStep, uint8_t* pSrcDst, int32_t srcDstStep) {
   if constexpr (W == 16) {
-    if (ownAligned16(pSrcDst, srcDstStep)) {
+    if (ownRowsAligned16(pSrcDst, srcDstStep)) {
       if constexpr (Pos == 0)
-        if (ownAligned16(pSrc, srcStep))
+        if (ownRowsAligned16(pSrc, srcStep))
           return averageRows<W, H, Pos, R, true, true>(pSrc, srcStep, pSrcDst, srcDstStep);
       return averageRows<W, H, Pos, R, false, true>(pSrc, srcStep, pSrcDst, srcDstStep);
     }
@@ -66,7 +66,7 @@ void ownqxviAverage8x8_8u_C1R(const uint8_t* pSrc1, int32_t src1Step, const uint
 
 void ownqxviAverage16x16_8u_C1R(const uint8_t* pSrc1, int32_t src1Step, const uint8_t* pSrc2, int32_t src2Step,
                                 uint8_t* pDst, int32_t dstStep) {
-  if (ownAligned16(pSrc1, src1Step) && ownAligned16(pSrc2, src2Step) && ownAligned16(pDst, dstStep))
+  if (ownRowsAligned16(pSrc1, src1Step) && ownRowsAligned16(pSrc2, src2Step) && ownRowsAligned16(pDst, dstStep))
     average3Rows<16, 16, true>(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep);
   else
     average3Rows<16, 16, false>(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep);

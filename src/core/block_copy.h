@@ -50,6 +50,8 @@ using ownqxviCopyKernel = void(const uint8_t* pSrc, int32_t srcStep, uint8_t* pD
    tmpl<__VA_ARGS__ __VA_OPT__(, ) 3, 0>, tmpl<__VA_ARGS__ __VA_OPT__(, ) 3, 1>}
 #define OWN_DECLARE_HPEL_KERNEL(name, Pos, R, Kernel) Kernel name;
 
+// ownqxviCopy16x16_8u, ownqxviCopy16x16HPX0_8u ... ownqxviCopy16x16HPXY1_8u,
+// and the same for 16x8, 8x4 and 8x8.
 OWN_HPEL_KERNELS(OWN_DECLARE_HPEL_KERNEL, ownqxviCopy16x16_8u, ownqxviCopy16x16, _8u, ownqxviCopyKernel)
 OWN_HPEL_KERNELS(OWN_DECLARE_HPEL_KERNEL, ownqxviCopy16x8_8u, ownqxviCopy16x8, _8u, ownqxviCopyKernel)
 OWN_HPEL_KERNELS(OWN_DECLARE_HPEL_KERNEL, ownqxviCopy8x4_8u, ownqxviCopy8x4, _8u, ownqxviCopyKernel)

@@ -18,9 +18,9 @@ QXV_INLINE void copyRows(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, in
 template <int W, int H, int Pos, int R>
 QXV_INLINE void copyHP(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep) {
   if constexpr (W == 16) {
-    if (ownAligned16(pDst, dstStep)) {
+    if (ownRowsAligned16(pDst, dstStep)) {
       if constexpr (Pos == 0)
-        if (ownAligned16(pSrc, srcStep)) return copyRows<W, H, Pos, R, true, true>(pSrc, srcStep, pDst, dstStep);
+        if (ownRowsAligned16(pSrc, srcStep)) return copyRows<W, H, Pos, R, true, true>(pSrc, srcStep, pDst, dstStep);
       return copyRows<W, H, Pos, R, false, true>(pSrc, srcStep, pDst, dstStep);
     }
   }

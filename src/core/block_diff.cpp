@@ -10,8 +10,8 @@ qxvStatus qxviSub4x4_8u16s_C1R(const qxv8u* pSrc1, qxv32s src1Step, const qxv8u*
                                qxv16s* pDst, qxv32s dstStep) {
   if (!pSrc1 || !pSrc2 || !pDst) return qxvStatusMissingPointer;
   for (int y = 0; y < 4; ++y)
-    ownStore64(ownRowPtr(pDst, dstStep, y), ownDiffLo_8u16s(ownLoad32(ownRowPtr(pSrc1, src1Step, y)),
-                                                            ownLoad32(ownRowPtr(pSrc2, src2Step, y))));
+    ownStore8(ownRowPtr(pDst, dstStep, y), ownDiffLo_8u16s(ownLoad4(ownRowPtr(pSrc1, src1Step, y)),
+                                                            ownLoad4(ownRowPtr(pSrc2, src2Step, y))));
   return qxvStatusOk;
 }
 
@@ -34,8 +34,8 @@ qxvStatus qxviSub4x4_16u16s_C1R(const qxv16u* pSrc1, qxv32s src1Step, const qxv1
                                 qxv16s* pDst, qxv32s dstStep) {
   if (!pSrc1 || !pSrc2 || !pDst) return qxvStatusMissingPointer;
   for (int y = 0; y < 4; ++y)
-    ownStore64(ownRowPtr(pDst, dstStep, y), _mm_sub_epi16(ownLoad64(ownRowPtr(pSrc1, src1Step, y)),
-                                                          ownLoad64(ownRowPtr(pSrc2, src2Step, y))));
+    ownStore8(ownRowPtr(pDst, dstStep, y), _mm_sub_epi16(ownLoad8(ownRowPtr(pSrc1, src1Step, y)),
+                                                          ownLoad8(ownRowPtr(pSrc2, src2Step, y))));
   return qxvStatusOk;
 }
 
@@ -45,9 +45,9 @@ template <bool Aligned>
 QXV_INLINE void sub8x8_16u16s(const qxv16u* pSrc1, qxv32s src1Step, const qxv16u* pSrc2, qxv32s src2Step,
                               qxv16s* pDst, qxv32s dstStep) {
   for (int y = 0; y < 8; ++y)
-    ownStore128<Aligned>(ownRowPtr(pDst, dstStep, y),
-                         _mm_sub_epi16(ownLoad128<Aligned>(ownRowPtr(pSrc1, src1Step, y)),
-                                       ownLoad128<Aligned>(ownRowPtr(pSrc2, src2Step, y))));
+    ownStore16If<Aligned>(ownRowPtr(pDst, dstStep, y),
+                         _mm_sub_epi16(ownLoad16If<Aligned>(ownRowPtr(pSrc1, src1Step, y)),
+                                       ownLoad16If<Aligned>(ownRowPtr(pSrc2, src2Step, y))));
 }
 
 }  // namespace
@@ -55,7 +55,7 @@ QXV_INLINE void sub8x8_16u16s(const qxv16u* pSrc1, qxv32s src1Step, const qxv16u
 qxvStatus qxviSub8x8_16u16s_C1R(const qxv16u* pSrc1, qxv32s src1Step, const qxv16u* pSrc2, qxv32s src2Step,
                                 qxv16s* pDst, qxv32s dstStep) {
   if (!pSrc1 || !pSrc2 || !pDst) return qxvStatusMissingPointer;
-  if (ownAligned16(pSrc1, src1Step) && ownAligned16(pSrc2, src2Step) && ownAligned16(pDst, dstStep))
+  if (ownRowsAligned16(pSrc1, src1Step) && ownRowsAligned16(pSrc2, src2Step) && ownRowsAligned16(pDst, dstStep))
     sub8x8_16u16s<true>(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep);
   else
     sub8x8_16u16s<false>(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep);

@@ -17,8 +17,8 @@ QXV_INLINE int32_t subRows(const uint8_t* pSrc1, int32_t src1Step, const uint8_t
     const __m128i a = ownLoadRow<W>(ownRowPtr(pSrc1, src1Step, y));
     const __m128i b = ownLoadRow<W>(ownRowPtr(pSrc2, src2Step, y));
     int16_t* d = ownRowPtr(pDst, dstStep, y);
-    ownStore128<AlignedDst>(d, ownDiffLo_8u16s(a, b));
-    if constexpr (W == 16) ownStore128<AlignedDst>(d + 8, ownDiffHi_8u16s(a, b));
+    ownStore16If<AlignedDst>(d, ownDiffLo_8u16s(a, b));
+    if constexpr (W == 16) ownStore16If<AlignedDst>(d + 8, ownDiffHi_8u16s(a, b));
     if constexpr (WithSad) sad = _mm_add_epi32(sad, _mm_sad_epu8(a, b));
   }
   if constexpr (W == 16) sad = _mm_add_epi32(sad, _mm_unpackhi_epi64(sad, sad));
@@ -28,7 +28,7 @@ QXV_INLINE int32_t subRows(const uint8_t* pSrc1, int32_t src1Step, const uint8_t
 template <int W, int H, bool WithSad>
 QXV_INLINE int32_t sub(const uint8_t* pSrc1, int32_t src1Step, const uint8_t* pSrc2, int32_t src2Step,
                        int16_t* pDst, int32_t dstStep) {
-  if (ownAligned16(pDst, dstStep))
+  if (ownRowsAligned16(pDst, dstStep))
     return subRows<W, H, true, WithSad>(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep);
   return subRows<W, H, false, WithSad>(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep);
 }

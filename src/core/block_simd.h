@@ -9,34 +9,36 @@
 #include <cstring>
 
 #include "core/common.h"
+#include "core/simd.h"
 
 // Whether a pointer and a step keep every row on a 16-byte boundary.
-QXV_INLINE bool ownAligned16(const void* p, int32_t step) {
-  return ((reinterpret_cast<uintptr_t>(p) | static_cast<uint32_t>(step)) & 15) == 0;
+QXV_INLINE bool ownRowsAligned16(const void* p, int32_t step) { return ownIsAligned16(p) && (step & 15) == 0; }
+
+// 16-byte accesses, aligned when Aligned is set.
+template <bool Aligned>
+QXV_INLINE __m128i ownLoad16If(const void* p) {
+  if constexpr (Aligned)
+    return ownLoadAligned16(p);
+  else
+    return ownLoad16(p);
+}
+template <bool Aligned>
+QXV_INLINE void ownStore16If(void* p, __m128i v) {
+  if constexpr (Aligned)
+    ownStoreAligned16(p, v);
+  else
+    ownStore16(p, v);
 }
 
-template <bool Aligned = false>
-QXV_INLINE __m128i ownLoad128(const void* p) {
-  if constexpr (Aligned)
-    return _mm_load_si128(static_cast<const __m128i*>(p));
-  else
-    return _mm_loadu_si128(static_cast<const __m128i*>(p));
-}
-template <bool Aligned = false>
-QXV_INLINE void ownStore128(void* p, __m128i v) {
-  if constexpr (Aligned)
-    _mm_store_si128(static_cast<__m128i*>(p), v);
-  else
-    _mm_storeu_si128(static_cast<__m128i*>(p), v);
-}
-QXV_INLINE __m128i ownLoad64(const void* p) { return _mm_loadl_epi64(static_cast<const __m128i*>(p)); }
-QXV_INLINE void ownStore64(void* p, __m128i v) { _mm_storel_epi64(static_cast<__m128i*>(p), v); }
-QXV_INLINE __m128i ownLoad32(const void* p) {
+// 8- and 4-byte accesses in the low bytes of a vector (the rest zero).
+QXV_INLINE __m128i ownLoad8(const void* p) { return _mm_loadl_epi64(static_cast<const __m128i*>(p)); }
+QXV_INLINE void ownStore8(void* p, __m128i v) { _mm_storel_epi64(static_cast<__m128i*>(p), v); }
+QXV_INLINE __m128i ownLoad4(const void* p) {
   int32_t v;
   std::memcpy(&v, p, 4);
   return _mm_cvtsi32_si128(v);
 }
-QXV_INLINE void ownStore32(void* p, __m128i v) {
+QXV_INLINE void ownStore4(void* p, __m128i v) {
   const int32_t w = _mm_cvtsi128_si32(v);
   std::memcpy(p, &w, 4);
 }
@@ -46,17 +48,17 @@ template <int W, bool Aligned = false>
 QXV_INLINE __m128i ownLoadRow(const uint8_t* p) {
   static_assert(W == 8 || W == 16);
   if constexpr (W == 8)
-    return ownLoad64(p);
+    return ownLoad8(p);
   else
-    return ownLoad128<Aligned>(p);
+    return ownLoad16If<Aligned>(p);
 }
 template <int W, bool Aligned = false>
 QXV_INLINE void ownStoreRow(uint8_t* p, __m128i v) {
   static_assert(W == 8 || W == 16);
   if constexpr (W == 8)
-    ownStore64(p, v);
+    ownStore8(p, v);
   else
-    ownStore128<Aligned>(p, v);
+    ownStore16If<Aligned>(p, v);
 }
 
 // (a + b) >> 1 per byte without widening: the rounding-up byte average less

@@ -17,9 +17,9 @@ struct Sums16 {
     __m128i s = _mm_hadd_epi16(acc[0], acc[N / 8 - 1]);
     s = _mm_hadd_epi16(s, s);
     if constexpr (N == 16)
-      ownStore64(pSums, s);
+      ownStore8(pSums, s);
     else
-      ownStore32(pSums, s);
+      ownStore4(pSums, s);
   }
 };
 
@@ -33,9 +33,9 @@ struct Sums32 {
   static QXV_INLINE void store(int32_t* pSums, const __m128i* acc) {
     const __m128i s = _mm_hadd_epi32(acc[0], acc[N / 8 - 1]);
     if constexpr (N == 16)
-      ownStore128(pSums, s);
+      ownStore16(pSums, s);
     else
-      ownStore64(pSums, s);
+      ownStore8(pSums, s);
   }
 };
 
@@ -55,8 +55,8 @@ QXV_INLINE void sumsDiffRows(RowDiff rowDiff, S* pSums, int16_t* pDiff) {
         acc[i] = Acc::add(Acc::add(acc[i], d0[i]), d1[i]);
         if constexpr (WithDiff) {
           int16_t* blk = pDiff + 16 * (kBlocksPerRow * br + 2 * i) + 4 * r;
-          ownStore128<AlignedDiff>(blk, _mm_unpacklo_epi64(d0[i], d1[i]));
-          ownStore128<AlignedDiff>(blk + 16, _mm_unpackhi_epi64(d0[i], d1[i]));
+          ownStore16If<AlignedDiff>(blk, _mm_unpacklo_epi64(d0[i], d1[i]));
+          ownStore16If<AlignedDiff>(blk + 16, _mm_unpackhi_epi64(d0[i], d1[i]));
         }
       }
     }
@@ -82,7 +82,7 @@ template <int N, bool WithDiff>
 QXV_INLINE void sumsDiff8uKernel(const uint8_t* pSrc, int32_t srcStep, const uint8_t* pPred, int32_t predStep,
                                  int16_t* pSums, int16_t* pDiff) {
   if constexpr (N == 16)
-    if (ownAligned16(pSrc, srcStep) && ownAligned16(pPred, predStep))
+    if (ownRowsAligned16(pSrc, srcStep) && ownRowsAligned16(pPred, predStep))
       return sumsDiff8u<N, WithDiff, true>(pSrc, srcStep, pPred, predStep, pSums, pDiff);
   sumsDiff8u<N, WithDiff, false>(pSrc, srcStep, pPred, predStep, pSums, pDiff);
 }
@@ -94,7 +94,7 @@ QXV_INLINE void sumsDiff16u(const uint16_t* pSrc, int32_t srcStep, const uint16_
       [&](int y, __m128i* d) {
         const uint16_t* a = ownRowPtr(pSrc, srcStep, y);
         const uint16_t* b = ownRowPtr(pPred, predStep, y);
-        for (int i = 0; i < N / 8; ++i) d[i] = _mm_sub_epi16(ownLoad128<Aligned>(a + 8 * i), ownLoad128<Aligned>(b + 8 * i));
+        for (int i = 0; i < N / 8; ++i) d[i] = _mm_sub_epi16(ownLoad16If<Aligned>(a + 8 * i), ownLoad16If<Aligned>(b + 8 * i));
       },
       pSums, pDiff);
 }
@@ -104,7 +104,7 @@ QXV_INLINE void sumsDiff16uKernel(const uint16_t* pSrc, int32_t srcStep, const u
                                   int32_t* pSums, int16_t* pDiff) {
   srcStep = ownHalvedStepBytes(srcStep);
   predStep = ownHalvedStepBytes(predStep);
-  const bool aligned = ownAligned16(pSrc, srcStep) && ownAligned16(pPred, predStep) && ownAligned16(pDiff, 0);
+  const bool aligned = ownRowsAligned16(pSrc, srcStep) && ownRowsAligned16(pPred, predStep) && ownRowsAligned16(pDiff, 0);
   if (!pDiff)
     aligned ? sumsDiff16u<N, false, true>(pSrc, srcStep, pPred, predStep, pSums, pDiff)
             : sumsDiff16u<N, false, false>(pSrc, srcStep, pPred, predStep, pSums, pDiff);
@@ -121,7 +121,7 @@ QXV_INLINE void sumsDiffComponent(const __m128i* rows, bool high, const uint8_t*
   sumsDiffRows<8, WithDiff, false, Sums16<8>>(
       [&](int y, __m128i* d) {
         const __m128i s = high ? _mm_unpackhi_epi64(rows[y], rows[y]) : rows[y];
-        d[0] = ownDiffLo_8u16s(s, ownLoad64(ownRowPtr(pPred, predStep, y)));
+        d[0] = ownDiffLo_8u16s(s, ownLoad8(ownRowPtr(pPred, predStep, y)));
       },
       pSums, pDiff);
 }
@@ -129,7 +129,7 @@ QXV_INLINE void sumsDiffComponent(const __m128i* rows, bool high, const uint8_t*
 template <bool Aligned>
 QXV_INLINE void deinterleaveRows(const uint8_t* pSrcUV, int32_t srcStep, __m128i* rows) {
   const __m128i split = _mm_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
-  for (int y = 0; y < 8; ++y) rows[y] = _mm_shuffle_epi8(ownLoad128<Aligned>(ownRowPtr(pSrcUV, srcStep, y)), split);
+  for (int y = 0; y < 8; ++y) rows[y] = _mm_shuffle_epi8(ownLoad16If<Aligned>(ownRowPtr(pSrcUV, srcStep, y)), split);
 }
 
 }  // namespace
@@ -169,7 +169,7 @@ void ownqxviSumsDiff8x8Blocks4x4_8u16s_C2P2(const uint8_t* pSrcUV, int32_t srcSt
                                             int32_t predStepU, const uint8_t* pPredV, int32_t predStepV,
                                             int16_t* pSumsU, int16_t* pDiffU, int16_t* pSumsV, int16_t* pDiffV) {
   __m128i rows[8];
-  if (ownAligned16(pSrcUV, srcStep))
+  if (ownRowsAligned16(pSrcUV, srcStep))
     deinterleaveRows<true>(pSrcUV, srcStep, rows);
   else
     deinterleaveRows<false>(pSrcUV, srcStep, rows);
