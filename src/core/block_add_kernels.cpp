@@ -1,0 +1,46 @@
+// Residual addition kernels: prediction (as the 8x8 copy kernels form it)
+// plus a 16-bit residual, saturated to 16 bits and packed to 0..255.
+#include "core/block_add.h"
+
+#include "core/block_scalar.h"
+#include "core/block_simd.h"
+
+namespace {
+
+template <int Pos, int R, bool AlignedResidual>
+QXV_INLINE void addRows(const int16_t* pSrc, int32_t srcStep, const uint8_t* pRef, int32_t refStep, uint8_t* pDst,
+                        int32_t dstStep) {
+  OwnHpelRows<8, Pos, R> pred(pRef, refStep);
+  const __m128i zero = _mm_setzero_si128();
+  for (int y = 0; y < 8; ++y) {
+    const __m128i p = _mm_unpacklo_epi8(pred.row(y), zero);
+    const __m128i w = ownLoad16If<AlignedResidual>(ownRowPtr(pSrc, srcStep, y));
+    ownStore8(ownRowPtr(pDst, dstStep, y), _mm_packus_epi16(_mm_adds_epi16(p, w), zero));
+  }
+}
+
+template <int Pos, int R>
+QXV_INLINE void addHP(const int16_t* pSrc, int32_t srcStep, const uint8_t* pRef, int32_t refStep, uint8_t* pDst,
+                      int32_t dstStep) {
+  if (ownRowsAligned16(pSrc, srcStep))
+    addRows<Pos, R, true>(pSrc, srcStep, pRef, refStep, pDst, dstStep);
+  else
+    addRows<Pos, R, false>(pSrc, srcStep, pRef, refStep, pDst, dstStep);
+}
+
+}  // namespace
+
+#define OWN_ADD_KERNEL(name, Pos, R, ...)                                                               \
+  void name(const int16_t* pSrc, int32_t srcStep, const uint8_t* pRef, int32_t refStep, uint8_t* pDst,       \
+            int32_t dstStep) {                                                                              \
+    addHP<Pos, R>(pSrc, srcStep, pRef, refStep, pDst, dstStep);                                             \
+  }
+OWN_HPEL_KERNELS(OWN_ADD_KERNEL, ownqxviAdd8x8HPFull_16s8u, ownqxviAdd8x8, _16s8u, )
+
+ownqxviAddHPKernel* const AddHPTable[8] = OWN_HPEL_TABLE(ownqxviAdd8x8HPFull_16s8u, ownqxviAdd8x8, _16s8u);
+ownqxviAddHPKernel* const AddHPScalarTable[8] = OWN_HPEL_INSTANCES(ownScalarAdd8x8HP_16s8u);
+
+// The base row is loaded before the sum is stored over it.
+void ownqxviAdd8x8_16s8u(const int16_t* pSrc, int32_t srcStep, uint8_t* pSrcDst, int32_t srcDstStep) {
+  addHP<0, 0>(pSrc, srcStep, pSrcDst, srcDstStep, pSrcDst, srcDstStep);
+}

@@ -1,0 +1,73 @@
+// Average kernels: in-place and interpolated averages of 8- and 16-wide
+// blocks, their dispatch tables and scalar twins, and the three-block
+// averages.
+#include "core/block_average.h"
+
+#include "core/block_scalar.h"
+#include "core/block_simd.h"
+
+namespace {
+
+template <int W, int H, int Pos, int R, bool AlignedSrc, bool AlignedDst>
+QXV_INLINE void averageRows(const uint8_t* pSrc, int32_t srcStep, uint8_t* pSrcDst, int32_t srcDstStep) {
+  OwnHpelRows<W, Pos, R, AlignedSrc> pred(pSrc, srcStep);
+  for (int y = 0; y < H; ++y) {
+    uint8_t* d = ownRowPtr(pSrcDst, srcDstStep, y);
+    ownStoreRow<W, AlignedDst>(d, _mm_avg_epu8(pred.row(y), ownLoadRow<W, AlignedDst>(d)));
+  }
+}
+
+// 16-wide blocks access the destination aligned when it allows it; the plain
+// average also reads the source aligned when both allow it.
+template <int W, int H, int Pos, int R>
+QXV_INLINE void interpolateAverage(const uint8_t* pSrc, int32_t srcStep, uint8_t* pSrcDst, int32_t srcDstStep) {
+  if constexpr (W == 16) {
+    if (ownRowsAligned16(pSrcDst, srcDstStep)) {
+      if constexpr (Pos == 0)
+        if (ownRowsAligned16(pSrc, srcStep))
+          return averageRows<W, H, Pos, R, true, true>(pSrc, srcStep, pSrcDst, srcDstStep);
+      return averageRows<W, H, Pos, R, false, true>(pSrc, srcStep, pSrcDst, srcDstStep);
+    }
+  }
+  averageRows<W, H, Pos, R, false, false>(pSrc, srcStep, pSrcDst, srcDstStep);
+}
+
+template <int W, int H, bool Aligned>
+QXV_INLINE void average3Rows(const uint8_t* pSrc1, int32_t src1Step, const uint8_t* pSrc2, int32_t src2Step,
+                             uint8_t* pDst, int32_t dstStep) {
+  for (int y = 0; y < H; ++y)
+    ownStoreRow<W, Aligned>(ownRowPtr(pDst, dstStep, y),
+                            _mm_avg_epu8(ownLoadRow<W, Aligned>(ownRowPtr(pSrc1, src1Step, y)),
+                                         ownLoadRow<W, Aligned>(ownRowPtr(pSrc2, src2Step, y))));
+}
+
+}  // namespace
+
+#define OWN_AVERAGE_KERNEL(name, Pos, R, W, H)                                                \
+  void name(const uint8_t* pSrc, int32_t srcStep, uint8_t* pSrcDst, int32_t srcDstStep) {     \
+    interpolateAverage<W, H, Pos, R>(pSrc, srcStep, pSrcDst, srcDstStep);                     \
+  }
+#define OWN_AVERAGE_SIZE(size, W, H)                                                                       \
+  OWN_HPEL_KERNELS(OWN_AVERAGE_KERNEL, ownqxviAverage##size##_8u_C1IR, ownqxviInterpolateAverage##size, _8u, W, H) \
+  ownqxviAverageKernel* const InterpolateAverageTable_##size[8] =                                          \
+      OWN_HPEL_TABLE(ownqxviAverage##size##_8u_C1IR, ownqxviInterpolateAverage##size, _8u);                \
+  ownqxviAverageKernel* const InterpolateAverageScalarTable_##size[8] =                                    \
+      OWN_HPEL_INSTANCES(ownScalarInterpolateAverage_8u, W, H);
+
+OWN_AVERAGE_SIZE(16x16, 16, 16)
+OWN_AVERAGE_SIZE(16x8, 16, 8)
+OWN_AVERAGE_SIZE(8x4, 8, 4)
+OWN_AVERAGE_SIZE(8x8, 8, 8)
+
+void ownqxviAverage8x8_8u_C1R(const uint8_t* pSrc1, int32_t src1Step, const uint8_t* pSrc2, int32_t src2Step,
+                              uint8_t* pDst, int32_t dstStep) {
+  average3Rows<8, 8, false>(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep);
+}
+
+void ownqxviAverage16x16_8u_C1R(const uint8_t* pSrc1, int32_t src1Step, const uint8_t* pSrc2, int32_t src2Step,
+                                uint8_t* pDst, int32_t dstStep) {
+  if (ownRowsAligned16(pSrc1, src1Step) && ownRowsAligned16(pSrc2, src2Step) && ownRowsAligned16(pDst, dstStep))
+    average3Rows<16, 16, true>(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep);
+  else
+    average3Rows<16, 16, false>(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep);
+}

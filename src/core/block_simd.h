@@ -1,0 +1,144 @@
+// SSSE3 building blocks of the generic 8-bit block kernels: row loads and
+// stores of exactly 4, 8 or 16 bytes, and the half-sample row predictor that
+// the copy, average and residual-add kernels share.
+#pragma once
+
+#include <tmmintrin.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "core/common.h"
+#include "core/simd.h"
+
+// Whether a pointer and a step keep every row on a 16-byte boundary.
+QXV_INLINE bool ownRowsAligned16(const void* p, int32_t step) { return ownIsAligned16(p) && (step & 15) == 0; }
+
+// 16-byte accesses, aligned when Aligned is set.
+template <bool Aligned>
+QXV_INLINE __m128i ownLoad16If(const void* p) {
+  if constexpr (Aligned)
+    return ownLoadAligned16(p);
+  else
+    return ownLoad16(p);
+}
+template <bool Aligned>
+QXV_INLINE void ownStore16If(void* p, __m128i v) {
+  if constexpr (Aligned)
+    ownStoreAligned16(p, v);
+  else
+    ownStore16(p, v);
+}
+
+// 8- and 4-byte accesses in the low bytes of a vector (the rest zero).
+QXV_INLINE __m128i ownLoad8(const void* p) { return _mm_loadl_epi64(static_cast<const __m128i*>(p)); }
+QXV_INLINE void ownStore8(void* p, __m128i v) { _mm_storel_epi64(static_cast<__m128i*>(p), v); }
+QXV_INLINE __m128i ownLoad4(const void* p) {
+  int32_t v;
+  std::memcpy(&v, p, 4);
+  return _mm_cvtsi32_si128(v);
+}
+QXV_INLINE void ownStore4(void* p, __m128i v) {
+  const int32_t w = _mm_cvtsi128_si32(v);
+  std::memcpy(p, &w, 4);
+}
+
+// A row of W = 8 or 16 bytes in the low bytes of a vector (the rest zero).
+template <int W, bool Aligned = false>
+QXV_INLINE __m128i ownLoadRow(const uint8_t* p) {
+  static_assert(W == 8 || W == 16);
+  if constexpr (W == 8)
+    return ownLoad8(p);
+  else
+    return ownLoad16If<Aligned>(p);
+}
+template <int W, bool Aligned = false>
+QXV_INLINE void ownStoreRow(uint8_t* p, __m128i v) {
+  static_assert(W == 8 || W == 16);
+  if constexpr (W == 8)
+    ownStore8(p, v);
+  else
+    ownStore16If<Aligned>(p, v);
+}
+
+// (a + b) >> 1 per byte without widening: the rounding-up byte average less
+// the bit it added when a + b is odd.
+QXV_INLINE __m128i ownAvgDown_epu8(__m128i a, __m128i b) {
+  return _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), _mm_set1_epi8(1)));
+}
+template <int R>
+QXV_INLINE __m128i ownAvg2_epu8(__m128i a, __m128i b) {
+  if constexpr (R == 0)
+    return _mm_avg_epu8(a, b);
+  else
+    return ownAvgDown_epu8(a, b);
+}
+
+// Half-sample prediction of the rows of a block of width W, position Pos
+// (bit 0 half a sample right, bit 1 half a sample down) and rounding R.
+// row(y) must be called for y = 0, 1, 2, ... in order. It reads W bytes, or
+// W + 1 for horizontal positions (the second load starts one byte on), of
+// rows 0 .. H - 1, and of row H for vertical positions; the vertical
+// positions carry the previous row, or its horizontal pair sums in 16-bit
+// lanes, so each source row is loaded once. AlignedSrc applies to the
+// full-sample position only.
+template <int W, int Pos, int R, bool AlignedSrc = false>
+class OwnHpelRows {
+  static_assert(Pos >= 0 && Pos <= 3 && (R == 0 || R == 1));
+  static constexpr int kLanes = W / 8;  // vectors of eight 16-bit pair sums
+
+ public:
+  QXV_INLINE OwnHpelRows(const uint8_t* pSrc, int32_t srcStep) : src_(pSrc), step_(srcStep) {
+    if constexpr (Pos == 2) prev_[0] = ownLoadRow<W>(src_);
+    if constexpr (Pos == 3) pairSums(src_, prev_);
+  }
+
+  QXV_INLINE __m128i row(int y) {
+    const uint8_t* p = ownRowPtr(src_, step_, y);
+    if constexpr (Pos == 0) {
+      return ownLoadRow<W, AlignedSrc>(p);
+    } else if constexpr (Pos == 1) {
+      return ownAvg2_epu8<R>(ownLoadRow<W>(p), ownLoadRow<W>(p + 1));
+    } else if constexpr (Pos == 2) {
+      const __m128i next = ownLoadRow<W>(ownRowPtr(src_, step_, y + 1));
+      const __m128i out = ownAvg2_epu8<R>(prev_[0], next);
+      prev_[0] = next;
+      return out;
+    } else {
+      __m128i next[kLanes];
+      pairSums(ownRowPtr(src_, step_, y + 1), next);
+      const __m128i bias = _mm_set1_epi16(2 - R);
+      __m128i out[2];
+      for (int i = 0; i < kLanes; ++i) {
+        out[i] = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(prev_[i], next[i]), bias), 2);
+        prev_[i] = next[i];
+      }
+      return _mm_packus_epi16(out[0], out[kLanes - 1]);
+    }
+  }
+
+ private:
+  // a + b of every horizontal pair of a row, in 16-bit lanes: the bytes of
+  // the row and of its one-byte-on load interleaved, then multiply-added
+  // with ones (at most 510, far from saturation).
+  QXV_INLINE static void pairSums(const uint8_t* p, __m128i* sums) {
+    const __m128i ones = _mm_set1_epi8(1);
+    const __m128i a = ownLoadRow<W>(p), b = ownLoadRow<W>(p + 1);
+    sums[0] = _mm_maddubs_epi16(_mm_unpacklo_epi8(a, b), ones);
+    if constexpr (kLanes == 2) sums[1] = _mm_maddubs_epi16(_mm_unpackhi_epi8(a, b), ones);
+  }
+
+  const uint8_t* src_;
+  int32_t step_;
+  __m128i prev_[kLanes];
+};
+
+// a - b of the low (or high) eight bytes of two vectors, in 16-bit lanes.
+QXV_INLINE __m128i ownDiffLo_8u16s(__m128i a, __m128i b) {
+  const __m128i zero = _mm_setzero_si128();
+  return _mm_sub_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+}
+QXV_INLINE __m128i ownDiffHi_8u16s(__m128i a, __m128i b) {
+  const __m128i zero = _mm_setzero_si128();
+  return _mm_sub_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+}
