@@ -5,7 +5,7 @@
 
 #include <fstream>
 #include <iterator>
-#include <regex>
+#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
@@ -44,9 +44,19 @@ std::set<std::string> declaredFunctions() {
   std::ifstream f(QXVMD_PUBLIC_HEADER);
   const std::string text((std::istreambuf_iterator<char>(f)), {});
   std::set<std::string> names;
-  const std::regex decl(R"(QXVMD_API[^;(]*?\b((?:qxvi|qxvmd)\w+)\s*\()");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), decl); it != std::sregex_iterator(); ++it)
-    names.insert((*it)[1]);
+  const std::string marker = "QXVMD_API";
+  for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + marker.size())) {
+    // The declared name is the identifier right before the first '('.
+    const size_t paren = text.find('(', at);
+    if (paren == std::string::npos) break;
+    size_t end = paren;
+    while (end > at && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+    size_t begin = end;
+    while (begin > at && (std::isalnum(static_cast<unsigned char>(text[begin - 1])) || text[begin - 1] == '_'))
+      --begin;
+    const std::string name = text.substr(begin, end - begin);
+    if (name.rfind("qxvi", 0) == 0 || name.rfind("qxvmd", 0) == 0) names.insert(name);
+  }
   return names;
 }
 
