@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -36,71 +37,61 @@ Data& data() {
 // Block i sits at a 4- (or 8-) sample position of the 16x16 plane.
 inline uint8_t* blockAt(Data& d, int i, int w) { return d.plane + 64 * ((i >> 2) & 3) + (w * (i & 3)) % 16; }
 
+// Calls body(i) for i = 0, 1, 2, ... once per iteration.
+template <class F>
+void cycle(benchmark::State& s, F body) {
+  int i = 0;
+  for (auto _ : s) {
+    body(i++);
+    benchmark::ClobberMemory();
+  }
+}
+
 template <ownDequantAddFullKernel* K, int kW>
 void full(benchmark::State& s) {
   Data& d = data();
-  int i = 0;
-  for (auto _ : s) {
+  cycle(s, [&](int i) {
     uint8_t* p = blockAt(d, i, kW);
     K(p, 16, p, 16, d.coeffs.data() + 32 * (i & (kBlocks - 1)), 28);
-    ++i;
-    benchmark::ClobberMemory();
-  }
+  });
 }
 
 template <ownDequantAddExtDCKernel* K, int kW>
 void extDC(benchmark::State& s) {
   Data& d = data();
-  int i = 0;
-  for (auto _ : s) {
+  cycle(s, [&](int i) {
     uint8_t* p = blockAt(d, i, kW);
     const int b = i & (kBlocks - 1);
     K(p, 16, p, 16, d.dc + 2 * b, d.coeffs.data() + 32 * b, 28);
-    ++i;
-    benchmark::ClobberMemory();
-  }
+  });
 }
 
 template <ownAddDCKernel* K, int kW>
 void addDC(benchmark::State& s) {
   Data& d = data();
-  int i = 0;
-  for (auto _ : s) {
+  cycle(s, [&](int i) {
     uint8_t* p = blockAt(d, i, kW);
     K(p, 16, p, 16, d.dc + 2 * (i & (kBlocks - 1)));
-    ++i;
-    benchmark::ClobberMemory();
-  }
+  });
 }
 
-// The general kernel writes the residual back, so each call restores levels.
+// The general kernel and the export write the residual back, so each call
+// starts from a fresh copy of the levels.
 template <ownDequantAddGeneralKernel* K>
 void general(benchmark::State& s) {
   Data& d = data();
-  int16_t work[16];
-  int i = 0;
-  for (auto _ : s) {
+  alignas(16) int16_t work[16];
+  cycle(s, [&](int i) {
     uint8_t* p = blockAt(d, i, 4);
-    const int16_t* src = d.coeffs.data() + 32 * (i & (kBlocks - 1));
-    for (int k = 0; k < 16; ++k) work[k] = src[k];
+    std::memcpy(work, d.coeffs.data() + 32 * (i & (kBlocks - 1)), sizeof work);
     K(p, work, nullptr, p, 16, 16, 28, 1);
-    ++i;
-    benchmark::ClobberMemory();
-  }
+  });
 }
 
-void exportAndAdd(benchmark::State& s) {
-  Data& d = data();
-  int16_t work[16];
-  int i = 0;
-  for (auto _ : s) {
-    uint8_t* p = blockAt(d, i, 4);
-    const int16_t* src = d.coeffs.data() + 32 * (i & (kBlocks - 1));
-    for (int k = 0; k < 16; ++k) work[k] = src[k];
-    qxviDequantTransformResidualAndAdd_H264_16s_C1I(p, work, nullptr, p, 16, 16, 28, 1);
-    ++i;
-    benchmark::ClobberMemory();
-  }
+// The export, for its checks on top of the general kernel.
+void exportAndAdd(const uint8_t* pred, int16_t* coeffs, const int16_t* dc, uint8_t* dst, int32_t predStep,
+                  int32_t dstStep, int32_t qp, int32_t ac) {
+  qxviDequantTransformResidualAndAdd_H264_16s_C1I(pred, coeffs, dc, dst, predStep, dstStep, qp, ac);
 }
 
 }  // namespace
@@ -119,4 +110,4 @@ BENCHMARK(addDC<ownqxviAddDC4x4_H264, 4>)->Name("AddDC4x4/ssse3");
 BENCHMARK(addDC<ownqxviAddDC4x4_H264_scalar, 4>)->Name("AddDC4x4/scalar");
 BENCHMARK(addDC<ownqxviAddDC8x4_H264, 8>)->Name("AddDC8x4/ssse3");
 BENCHMARK(addDC<ownqxviAddDC8x4_H264_scalar, 8>)->Name("AddDC8x4/scalar");
-BENCHMARK(exportAndAdd)->Name("qxviDequantTransformResidualAndAdd_H264_16s_C1I");
+BENCHMARK(general<exportAndAdd>)->Name("qxviDequantTransformResidualAndAdd_H264_16s_C1I");

@@ -35,6 +35,46 @@ QXV_INLINE FwdParams fwdParams(int32_t QP, const qxv16s* pQuantScale, bool intra
 // QP' of 4:2:2 chroma DC.
 constexpr int32_t kChroma422Offset = 3;
 
+// Caller-scale inverse members: pointer, QP, then the level scale of
+// QP + offset and its shift class.
+template <class T>
+QXV_INLINE qxvStatus inverseEntry(T* pSrcDst, int32_t QP, int32_t lastQp, int32_t offset,
+                                  const qxv16s* pLevelScale, void (*kernel)(T*, int32_t, int32_t)) {
+  if (!pSrcDst) return qxvStatusMissingPointer;
+  if (outside(QP, lastQp)) return qxvStatusRangeViolation;
+  const int32_t qp = QP + offset;
+  kernel(pSrcDst, levelScale(pLevelScale, qp), qp / 6);
+  return qxvStatusOk;
+}
+
+// The TransformQuantFwd members; the 16-bit kernels take the rounding (below
+// 2^24) as 32 bits, the 32-bit ones as 64.
+template <class T, class Round>
+QXV_INLINE qxvStatus forwardChromaEntry(T* pSrcDst, T* pTBlock, int32_t QP, qxv32s* pNumLevels, int32_t isIntra,
+                                        int32_t needTransform, const qxv16s* pQuantScale, int32_t lastQp,
+                                        int32_t offset, Rounding rounding,
+                                        void (*kernel)(T*, T*, int32_t*, int32_t, Round, int32_t, int32_t)) {
+  if (!pSrcDst || !pTBlock || !pNumLevels) return qxvStatusMissingPointer;
+  if (outside(QP, lastQp)) return qxvStatusRangeViolation;
+  const FwdParams p = fwdParams(QP + offset, pQuantScale, isIntra != 0, rounding);
+  kernel(pSrcDst, pTBlock, pNumLevels, needTransform, static_cast<Round>(p.round), p.scale, p.shift);
+  return qxvStatusOk;
+}
+
+// The luma members round by 682 x 2^(shift - 11) with caller multipliers.
+template <class T, class Round>
+QXV_INLINE qxvStatus forwardLumaEntry(T* pSrcDst, T* pTBlock, int32_t QP, qxv32s* pNumLevels, int32_t needTransform,
+                                      const qxv16s* pScanPos, qxv32s* pLastPos, const qxv16s* pQuantScale,
+                                      int32_t lastQp,
+                                      void (*kernel)(T*, T*, int32_t*, int32_t, const int16_t*, int32_t*, Round,
+                                                     int32_t, int32_t)) {
+  if (!pSrcDst || !pTBlock || !pNumLevels || !pScanPos || !pLastPos) return qxvStatusMissingPointer;
+  if (outside(QP, lastQp)) return qxvStatusRangeViolation;
+  const FwdParams p = fwdParams(QP, pQuantScale, true, pQuantScale ? Rounding::Fixed : Rounding::Fraction);
+  kernel(pSrcDst, pTBlock, pNumLevels, needTransform, pScanPos, pLastPos, static_cast<Round>(p.round), p.scale, p.shift);
+  return qxvStatusOk;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -55,47 +95,27 @@ qxvStatus qxviTransformDequantLumaDC_H264_16s_C1I(qxv16s* pSrcDst, qxv32s QP) {
 }
 
 qxvStatus qxviTransformQuantInvChromaDC2x2_H264_16s_C1I(qxv16s* pSrcDst, qxv32s QP, const qxv16s* pLevelScale) {
-  if (!pSrcDst) return qxvStatusMissingPointer;
-  if (outside(QP, 39)) return qxvStatusRangeViolation;
-  ownqxviTransformQuantInvChromaDC2x2_H264_16s(pSrcDst, levelScale(pLevelScale, QP), QP / 6);
-  return qxvStatusOk;
+  return inverseEntry(pSrcDst, QP, 39, 0, pLevelScale, ownqxviTransformQuantInvChromaDC2x2_H264_16s);
 }
 
 qxvStatus qxviTransformQuantInvChromaDC2x2_H264_32s_C1I(qxv32s* pSrcDst, qxv32s QP, const qxv16s* pLevelScale) {
-  if (!pSrcDst) return qxvStatusMissingPointer;
-  if (outside(QP, 75)) return qxvStatusRangeViolation;
-  ownqxviTransformQuantInvChromaDC2x2_H264_32s(pSrcDst, levelScale(pLevelScale, QP), QP / 6);
-  return qxvStatusOk;
+  return inverseEntry(pSrcDst, QP, 75, 0, pLevelScale, ownqxviTransformQuantInvChromaDC2x2_H264_32s);
 }
 
 qxvStatus qxviTransformQuantInvChromaDC2x4_H264_16s_C1I(qxv16s* pSrcDst, qxv32s QP, const qxv16s* pLevelScale) {
-  if (!pSrcDst) return qxvStatusMissingPointer;
-  if (outside(QP, 39)) return qxvStatusRangeViolation;
-  const int32_t qp = QP + kChroma422Offset;
-  ownqxviTransformQuantInvChromaDC2x4_H264_16s(pSrcDst, levelScale(pLevelScale, qp), qp / 6);
-  return qxvStatusOk;
+  return inverseEntry(pSrcDst, QP, 39, kChroma422Offset, pLevelScale, ownqxviTransformQuantInvChromaDC2x4_H264_16s);
 }
 
 qxvStatus qxviTransformQuantInvChromaDC2x4_H264_32s_C1I(qxv32s* pSrcDst, qxv32s QP, const qxv16s* pLevelScale) {
-  if (!pSrcDst) return qxvStatusMissingPointer;
-  if (outside(QP, 75)) return qxvStatusRangeViolation;
-  const int32_t qp = QP + kChroma422Offset;
-  ownqxviTransformQuantInvChromaDC2x4_H264_32s(pSrcDst, levelScale(pLevelScale, qp), qp / 6);
-  return qxvStatusOk;
+  return inverseEntry(pSrcDst, QP, 75, kChroma422Offset, pLevelScale, ownqxviTransformQuantInvChromaDC2x4_H264_32s);
 }
 
 qxvStatus qxviTransformQuantInvLumaDC4x4_H264_16s_C1I(qxv16s* pSrcDst, qxv32s QP, const qxv16s* pLevelScale) {
-  if (!pSrcDst) return qxvStatusMissingPointer;
-  if (outside(QP, 51)) return qxvStatusRangeViolation;
-  ownqxviTransformQuantInvLumaDC4x4_H264_16s(pSrcDst, levelScale(pLevelScale, QP), QP / 6);
-  return qxvStatusOk;
+  return inverseEntry(pSrcDst, QP, 51, 0, pLevelScale, ownqxviTransformQuantInvLumaDC4x4_H264_16s);
 }
 
 qxvStatus qxviTransformQuantInvLumaDC4x4_H264_32s_C1I(qxv32s* pSrcDst, qxv32s QP, const qxv16s* pLevelScale) {
-  if (!pSrcDst) return qxvStatusMissingPointer;
-  if (outside(QP, 87)) return qxvStatusRangeViolation;
-  ownqxviTransformQuantInvLumaDC4x4_H264_32s(pSrcDst, levelScale(pLevelScale, QP), QP / 6);
-  return qxvStatusOk;
+  return inverseEntry(pSrcDst, QP, 87, 0, pLevelScale, ownqxviTransformQuantInvLumaDC4x4_H264_32s);
 }
 
 // ---------------------------------------------------------------------------
@@ -122,67 +142,43 @@ qxvStatus qxviTransformQuantLumaDC_H264_16s_C1I(qxv16s* pSrcDst, qxv16s* pTBlock
 qxvStatus qxviTransformQuantFwdChromaDC2x2_H264_16s_C1I(qxv16s* pSrcDst, qxv16s* pTBlock, qxv32s QP,
                                                         qxv32s* pNumLevels, qxv32s isIntra, qxv32s needTransform,
                                                         const qxv16s* pQuantScale) {
-  if (!pSrcDst || !pTBlock || !pNumLevels) return qxvStatusMissingPointer;
-  if (outside(QP, 39)) return qxvStatusRangeViolation;
-  const FwdParams p = fwdParams(QP, pQuantScale, isIntra != 0, Rounding::Fraction);
-  ownqxviTransformQuantFwdChromaDC2x2_H264_16s(pSrcDst, pTBlock, pNumLevels, needTransform,
-                                               static_cast<uint32_t>(p.round), p.scale, p.shift);
-  return qxvStatusOk;
+  return forwardChromaEntry(pSrcDst, pTBlock, QP, pNumLevels, isIntra, needTransform, pQuantScale, 39, 0,
+                            Rounding::Fraction, ownqxviTransformQuantFwdChromaDC2x2_H264_16s);
 }
 
 qxvStatus qxviTransformQuantFwdChromaDC2x2_H264_32s_C1I(qxv32s* pSrcDst, qxv32s* pTBlock, qxv32s QP,
                                                         qxv32s* pNumLevels, qxv32s isIntra, qxv32s needTransform,
                                                         const qxv16s* pQuantScale) {
-  if (!pSrcDst || !pTBlock || !pNumLevels) return qxvStatusMissingPointer;
-  if (outside(QP, 75)) return qxvStatusRangeViolation;
-  const FwdParams p = fwdParams(QP, pQuantScale, isIntra != 0, Rounding::Fraction);
-  ownqxviTransformQuantFwdChromaDC2x2_H264_32s(pSrcDst, pTBlock, pNumLevels, needTransform, p.round, p.scale,
-                                               p.shift);
-  return qxvStatusOk;
+  return forwardChromaEntry(pSrcDst, pTBlock, QP, pNumLevels, isIntra, needTransform, pQuantScale, 75, 0,
+                            Rounding::Fraction, ownqxviTransformQuantFwdChromaDC2x2_H264_32s);
 }
 
 qxvStatus qxviTransformQuantFwdChromaDC2x4_H264_16s_C1I(qxv16s* pSrcDst, qxv16s* pTBlock, qxv32s QP,
                                                         qxv32s* pNumLevels, qxv32s isIntra, qxv32s needTransform,
                                                         const qxv16s* pQuantScale) {
-  if (!pSrcDst || !pTBlock || !pNumLevels) return qxvStatusMissingPointer;
-  if (outside(QP, 39)) return qxvStatusRangeViolation;
-  const FwdParams p = fwdParams(QP + kChroma422Offset, pQuantScale, isIntra != 0, Rounding::Fixed);
-  ownqxviTransformQuantFwdChromaDC2x4_H264_16s(pSrcDst, pTBlock, pNumLevels, needTransform,
-                                               static_cast<uint32_t>(p.round), p.scale, p.shift);
-  return qxvStatusOk;
+  return forwardChromaEntry(pSrcDst, pTBlock, QP, pNumLevels, isIntra, needTransform, pQuantScale, 39,
+                            kChroma422Offset, Rounding::Fixed, ownqxviTransformQuantFwdChromaDC2x4_H264_16s);
 }
 
 qxvStatus qxviTransformQuantFwdChromaDC2x4_H264_32s_C1I(qxv32s* pSrcDst, qxv32s* pTBlock, qxv32s QP,
                                                         qxv32s* pNumLevels, qxv32s isIntra, qxv32s needTransform,
                                                         const qxv16s* pQuantScale) {
-  if (!pSrcDst || !pTBlock || !pNumLevels) return qxvStatusMissingPointer;
-  if (outside(QP, 75)) return qxvStatusRangeViolation;
-  const FwdParams p = fwdParams(QP + kChroma422Offset, pQuantScale, isIntra != 0, Rounding::Fixed);
-  ownqxviTransformQuantFwdChromaDC2x4_H264_32s(pSrcDst, pTBlock, pNumLevels, needTransform, p.round, p.scale,
-                                               p.shift);
-  return qxvStatusOk;
+  return forwardChromaEntry(pSrcDst, pTBlock, QP, pNumLevels, isIntra, needTransform, pQuantScale, 75,
+                            kChroma422Offset, Rounding::Fixed, ownqxviTransformQuantFwdChromaDC2x4_H264_32s);
 }
 
 qxvStatus qxviTransformQuantFwdLumaDC4x4_H264_16s_C1I(qxv16s* pSrcDst, qxv16s* pTBlock, qxv32s QP,
                                                       qxv32s* pNumLevels, qxv32s needTransform,
                                                       const qxv16s* pScanPos, qxv32s* pLastPos,
                                                       const qxv16s* pQuantScale) {
-  if (!pSrcDst || !pTBlock || !pNumLevels || !pScanPos || !pLastPos) return qxvStatusMissingPointer;
-  if (outside(QP, 51)) return qxvStatusRangeViolation;
-  const FwdParams p = fwdParams(QP, pQuantScale, true, pQuantScale ? Rounding::Fixed : Rounding::Fraction);
-  ownqxviTransformQuantFwdLumaDC4x4_H264_16s(pSrcDst, pTBlock, pNumLevels, needTransform, pScanPos, pLastPos,
-                                             static_cast<uint32_t>(p.round), p.scale, p.shift);
-  return qxvStatusOk;
+  return forwardLumaEntry(pSrcDst, pTBlock, QP, pNumLevels, needTransform, pScanPos, pLastPos, pQuantScale, 51,
+                          ownqxviTransformQuantFwdLumaDC4x4_H264_16s);
 }
 
 qxvStatus qxviTransformQuantFwdLumaDC4x4_H264_32s_C1I(qxv32s* pSrcDst, qxv32s* pTBlock, qxv32s QP,
                                                       qxv32s* pNumLevels, qxv32s needTransform,
                                                       const qxv16s* pScanPos, qxv32s* pLastPos,
                                                       const qxv16s* pQuantScale) {
-  if (!pSrcDst || !pTBlock || !pNumLevels || !pScanPos || !pLastPos) return qxvStatusMissingPointer;
-  if (outside(QP, 87)) return qxvStatusRangeViolation;
-  const FwdParams p = fwdParams(QP, pQuantScale, true, pQuantScale ? Rounding::Fixed : Rounding::Fraction);
-  ownqxviTransformQuantFwdLumaDC4x4_H264_32s(pSrcDst, pTBlock, pNumLevels, needTransform, pScanPos, pLastPos,
-                                             p.round, p.scale, p.shift);
-  return qxvStatusOk;
+  return forwardLumaEntry(pSrcDst, pTBlock, QP, pNumLevels, needTransform, pScanPos, pLastPos, pQuantScale, 87,
+                          ownqxviTransformQuantFwdLumaDC4x4_H264_32s);
 }

@@ -80,24 +80,6 @@ QXV_INLINE __m128i scaleDC32(__m128i f, int32_t scale, int32_t q, int k) {
   return _mm_sll_epi32(p, _mm_cvtsi32_si128(q - k));
 }
 
-// Scales N 32-bit values: the 16-byte-aligned part four lanes at a time, the
-// elements before and after it (or all, for a block not aligned to 4 bytes)
-// one at a time.
-template <int N>
-QXV_INLINE void scaleBlock32(int32_t* p, int32_t scale, int32_t q, int k) {
-  int i = 0;
-  const uintptr_t addr = reinterpret_cast<uintptr_t>(p);
-  if ((addr & 3) == 0) {
-    const int head = static_cast<int>(((16 - (addr & 15)) & 15) / 4);
-    for (; i < head && i < N; ++i) p[i] = ownScaleDC32(p[i], scale, q, k);
-    for (; i + 4 <= N; i += 4) {
-      __m128i* v = reinterpret_cast<__m128i*>(p + i);
-      _mm_store_si128(v, scaleDC32(_mm_load_si128(v), scale, q, k));
-    }
-  }
-  for (; i < N; ++i) p[i] = ownScaleDC32(p[i], scale, q, k);
-}
-
 template <int N>
 QXV_INLINE void hadamardWrap32(int32_t* p) {
   int64_t c[N], f[N];
@@ -106,6 +88,29 @@ QXV_INLINE void hadamardWrap32(int32_t* p) {
   if (N == 8) ownHadamard2x4(c, f);
   if (N == 16) ownHadamard4x4(c, f);
   for (int i = 0; i < N; ++i) p[i] = ownWrap32(f[i]);
+}
+
+// The 32-bit inverse members: the transform in scalar code (on a copy, so a
+// block need not be aligned to 4 bytes), then the scaling four lanes at a
+// time over the 16-byte-aligned part of the block and one element at a time
+// before and after it, or for all of a block not aligned to 4 bytes.
+template <int N>
+QXV_INLINE void inverseDC32(int32_t* p, int32_t scale, int32_t q, int k) {
+  alignas(16) int32_t f[N];
+  std::memcpy(f, p, sizeof f);
+  hadamardWrap32<N>(f);
+  int i = 0;
+  const uintptr_t addr = reinterpret_cast<uintptr_t>(p);
+  if ((addr & 3) == 0) {
+    const int head = static_cast<int>(((16 - (addr & 15)) & 15) / 4);
+    for (; i < head && i < N; ++i) p[i] = ownScaleDC32(f[i], scale, q, k);
+    for (; i + 4 <= N; i += 4)
+      _mm_store_si128(reinterpret_cast<__m128i*>(p + i), scaleDC32(ownLoadU128(f + i), scale, q, k));
+  }
+  for (; i < N; ++i) {
+    const int32_t v = ownScaleDC32(f[i], scale, q, k);
+    std::memcpy(reinterpret_cast<uint8_t*>(p) + 4 * i, &v, 4);
+  }
 }
 
 // Forward quantiser of the 16-bit members (see ownQuantDC16), eight lanes.
@@ -141,6 +146,51 @@ QXV_INLINE int32_t signedCount(int mask) {
   return (mask & 1) ? -n : n;
 }
 
+// 2x2 Hadamard of the four values in the low lanes, each sum saturated:
+// p = (c0 + c1, c2 + c3, c0 - c1, c2 - c3), then the same on p.
+QXV_INLINE __m128i hadamard2x2Sat(__m128i c) {
+  const __m128i w = _mm_set_epi16(-1, 1, -1, 1, 1, 1, 1, 1);
+  const __m128i z = _mm_setzero_si128();
+  const __m128i p = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi64(c, c), w), z);
+  return _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi64(p, p), w), z);
+}
+
+// 2x2 Hadamard with 16-bit wrap-around: f = c0 (1, 1, 1, 1) + c1 (1, -1, 1, -1)
+// + c2 (1, 1, -1, -1) + c3 (1, -1, -1, 1), each input broadcast and
+// sign-inverted where its pattern has -1. The high lanes come out 0.
+QXV_INLINE __m128i hadamard2x2Wrap(__m128i c) {
+  __m128i f = _mm_shufflelo_epi16(c, 0x00);
+  f = _mm_add_epi16(f, _mm_sign_epi16(_mm_shufflelo_epi16(c, 0x55), _mm_set_epi16(0, 0, 0, 0, -1, 1, -1, 1)));
+  f = _mm_add_epi16(f, _mm_sign_epi16(_mm_shufflelo_epi16(c, 0xAA), _mm_set_epi16(0, 0, 0, 0, -1, -1, 1, 1)));
+  return _mm_add_epi16(f, _mm_sign_epi16(_mm_shufflelo_epi16(c, 0xFF), _mm_set_epi16(0, 0, 0, 0, 1, -1, -1, 1)));
+}
+
+// Transforms N (4 or 8) values of pSrcDst into pTBlock, or reads them back
+// from pTBlock, quantises them into pSrcDst and returns the levels (lanes
+// from N on are 0).
+template <int N, class Transform>
+QXV_INLINE __m128i transformQuant(int16_t* pSrcDst, int16_t* pTBlock, int32_t needTransform,
+                                  const QuantParams& quant, Transform transform) {
+  const auto load = [](const int16_t* p) { return N == 4 ? ownLoad64(p) : ownLoadU128(p); };
+  const auto store = [](int16_t* p, __m128i v) {
+    if (N == 4)
+      ownStore64(p, v);
+    else
+      ownStoreU128(p, v);
+  };
+  __m128i f;
+  if (needTransform) {
+    f = transform(load(pSrcDst));
+    store(pTBlock, f);
+  } else {
+    f = load(pTBlock);
+  }
+  __m128i level = quant(f);
+  if (N == 4) level = _mm_unpacklo_epi64(level, _mm_setzero_si128());
+  store(pSrcDst, level);
+  return level;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -157,19 +207,20 @@ void ownqxviTransformQuantInvLumaDC4x4_H264_16s(int16_t* pSrcDst, int32_t scale,
   ownStoreU128(pSrcDst + 8, scaleDC6Sat16(b, scale, q));
 }
 
+// The four values scaled in one vector.
 void ownqxviTransformQuantInvChromaDC2x2_H264_32s(int32_t* pSrcDst, int32_t scale, int32_t q) {
-  hadamardWrap32<4>(pSrcDst);
-  ownStoreU128(pSrcDst, scaleDC32(ownLoadU128(pSrcDst), scale, q, 5));
+  alignas(16) int32_t f[4];
+  std::memcpy(f, pSrcDst, sizeof f);
+  hadamardWrap32<4>(f);
+  ownStoreU128(pSrcDst, scaleDC32(_mm_load_si128(reinterpret_cast<const __m128i*>(f)), scale, q, 5));
 }
 
 void ownqxviTransformQuantInvChromaDC2x4_H264_32s(int32_t* pSrcDst, int32_t scale, int32_t q) {
-  hadamardWrap32<8>(pSrcDst);
-  scaleBlock32<8>(pSrcDst, scale, q, 6);
+  inverseDC32<8>(pSrcDst, scale, q, 6);
 }
 
 void ownqxviTransformQuantInvLumaDC4x4_H264_32s(int32_t* pSrcDst, int32_t scale, int32_t q) {
-  hadamardWrap32<16>(pSrcDst);
-  scaleBlock32<16>(pSrcDst, scale, q, 6);
+  inverseDC32<16>(pSrcDst, scale, q, 6);
 }
 
 // ---------------------------------------------------------------------------
@@ -178,56 +229,24 @@ void ownqxviTransformQuantInvLumaDC4x4_H264_32s(int32_t* pSrcDst, int32_t scale,
 void ownqxviTransformQuantFwdChromaDC2x2_H264_16s(int16_t* pSrcDst, int16_t* pTBlock, int32_t* pNumLevels,
                                                   int32_t needTransform, uint32_t round, int32_t scale,
                                                   int32_t shift) {
-  __m128i f;
-  if (needTransform) {
-    // p = (c0 + c1, c2 + c3, c0 - c1, c2 - c3), then the same on p.
-    const __m128i w = _mm_set_epi16(-1, 1, -1, 1, 1, 1, 1, 1);
-    const __m128i z = _mm_setzero_si128();
-    const __m128i c = ownLoad64(pSrcDst);
-    const __m128i p = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi64(c, c), w), z);
-    f = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi64(p, p), w), z);
-    ownStore64(pTBlock, f);
-  } else {
-    f = ownLoad64(pTBlock);
-  }
-  const __m128i level = QuantParams(scale, round, shift)(f);
-  ownStore64(pSrcDst, level);
-  *pNumLevels = signedCount(nonZeroLanes(level) & 0xF);
+  const __m128i level = transformQuant<4>(pSrcDst, pTBlock, needTransform, QuantParams(scale, round, shift),
+                                          hadamard2x2Sat);
+  *pNumLevels = signedCount(nonZeroLanes(level));
 }
 
 void ownqxviTransformQuantFwdChromaDC2x4_H264_16s(int16_t* pSrcDst, int16_t* pTBlock, int32_t* pNumLevels,
                                                   int32_t needTransform, uint32_t round, int32_t scale,
                                                   int32_t shift) {
-  __m128i f;
-  if (needTransform) {
-    f = hadamard2x4(ownLoadU128(pSrcDst));
-    ownStoreU128(pTBlock, f);
-  } else {
-    f = ownLoadU128(pTBlock);
-  }
-  const __m128i level = QuantParams(scale, round, shift)(f);
-  ownStoreU128(pSrcDst, level);
+  const __m128i level = transformQuant<8>(pSrcDst, pTBlock, needTransform, QuantParams(scale, round, shift),
+                                          hadamard2x4);
   *pNumLevels = signedCount(nonZeroLanes(level));
 }
 
 qxvStatus ownqxviTransformQuantChromaDC_H264(int16_t* pSrcDst, int16_t* pTBlock, int8_t* pNumLevels,
                                              int32_t needTransform, uint32_t round, int32_t scale, int32_t shift) {
-  __m128i f;
-  if (needTransform) {
-    // f = c0 (1, 1, 1, 1) + c1 (1, -1, 1, -1) + c2 (1, 1, -1, -1) + c3 (1, -1, -1, 1),
-    // each input broadcast and sign-inverted where its pattern has -1.
-    const __m128i c = ownLoad64(pSrcDst);
-    f = _mm_shufflelo_epi16(c, 0x00);
-    f = _mm_add_epi16(f, _mm_sign_epi16(_mm_shufflelo_epi16(c, 0x55), _mm_set_epi16(0, 0, 0, 0, -1, 1, -1, 1)));
-    f = _mm_add_epi16(f, _mm_sign_epi16(_mm_shufflelo_epi16(c, 0xAA), _mm_set_epi16(0, 0, 0, 0, -1, -1, 1, 1)));
-    f = _mm_add_epi16(f, _mm_sign_epi16(_mm_shufflelo_epi16(c, 0xFF), _mm_set_epi16(0, 0, 0, 0, 1, -1, -1, 1)));
-    ownStore64(pTBlock, f);
-  } else {
-    f = ownLoad64(pTBlock);
-  }
-  const __m128i level = _mm_unpacklo_epi64(QuantParams(scale, round, shift)(f), _mm_setzero_si128());
-  ownStore64(pSrcDst, level);
-  *pNumLevels = static_cast<int8_t>(signedCount(nonZeroLanes(level) & 0xF));
+  const __m128i level = transformQuant<4>(pSrcDst, pTBlock, needTransform, QuantParams(scale, round, shift),
+                                          hadamard2x2Wrap);
+  *pNumLevels = static_cast<int8_t>(signedCount(nonZeroLanes(level)));
   return anyOverflow(level) ? qxvStatusLevelOverflow : qxvStatusOk;
 }
 

@@ -50,8 +50,11 @@ QXV_INLINE void ownWidenBlock(const T* p, int64_t* c) {
 }
 
 // 2x4 at 16 bits: each signed term +-s_r or +-d_r saturated by itself, the
-// four terms of an output added with 16-bit wrap-around.
-QXV_INLINE void ownHadamard2x4TermSat16(const int16_t* c, int16_t* f) {
+// four terms of an output added with 16-bit wrap-around. c and f may be
+// the same block.
+QXV_INLINE void ownHadamard2x4TermSat16(const int16_t* in, int16_t* f) {
+  int16_t c[8];
+  for (int i = 0; i < 8; ++i) c[i] = in[i];
   for (int k = 0; k < 4; ++k) {
     int32_t s = 0, d = 0;
     for (int r = 0; r < 4; ++r) {
@@ -64,7 +67,8 @@ QXV_INLINE void ownHadamard2x4TermSat16(const int16_t* c, int16_t* f) {
   }
 }
 
-// 4x4 at 16 bits, every addition and subtraction saturating: rows
+// 4x4 at 16 bits, every addition and subtraction saturating (c and f may be
+// the same block): rows
 // r0..r3 give a = r0 + r1, b = r0 - r1, c = r2 + r3, d = r2 - r3 and the rows
 // a + c, a - c, b - d, b + d; then the same butterfly within each row.
 QXV_INLINE void ownHadamard4Sat16(int16_t x0, int16_t x1, int16_t x2, int16_t x3, int16_t* y, int step) {

@@ -1,5 +1,7 @@
 // Scalar DC-transform kernels: the members that are scalar by design, and
 // the scalar twins of the SSSE3 kernels.
+#include <cstring>
+
 #include "h264/entropy/dc_transform.h"
 #include "h264/entropy/dc_transform_model.h"
 
@@ -18,9 +20,15 @@ QXV_INLINE void hadamardWrap(const T* c, T* f) {
   for (int i = 0; i < N; ++i) f[i] = static_cast<T>(sizeof(T) == 2 ? ownWrap16(y[i]) : ownWrap32(y[i]));
 }
 
+// The 32-bit inverse members on a copy of the block, which need not be
+// aligned to 4 bytes.
 template <int N>
-QXV_INLINE void scaleDC32(int32_t* p, int32_t scale, int32_t q, int k) {
-  for (int i = 0; i < N; ++i) p[i] = ownScaleDC32(p[i], scale, q, k);
+QXV_INLINE void inverseDC32(int32_t* p, int32_t scale, int32_t q, int k) {
+  int32_t f[N];
+  std::memcpy(f, p, sizeof f);
+  hadamardWrap<int32_t, N>(f, f);
+  for (int i = 0; i < N; ++i) f[i] = ownScaleDC32(f[i], scale, q, k);
+  std::memcpy(p, f, sizeof f);
 }
 
 template <int N>
@@ -91,18 +99,15 @@ void ownqxviTransformQuantInvLumaDC4x4_H264_16s_scalar(int16_t* pSrcDst, int32_t
 }
 
 void ownqxviTransformQuantInvChromaDC2x2_H264_32s_scalar(int32_t* pSrcDst, int32_t scale, int32_t q) {
-  hadamardWrap<int32_t, 4>(pSrcDst, pSrcDst);
-  scaleDC32<4>(pSrcDst, scale, q, 5);
+  inverseDC32<4>(pSrcDst, scale, q, 5);
 }
 
 void ownqxviTransformQuantInvChromaDC2x4_H264_32s_scalar(int32_t* pSrcDst, int32_t scale, int32_t q) {
-  hadamardWrap<int32_t, 8>(pSrcDst, pSrcDst);
-  scaleDC32<8>(pSrcDst, scale, q, 6);
+  inverseDC32<8>(pSrcDst, scale, q, 6);
 }
 
 void ownqxviTransformQuantInvLumaDC4x4_H264_32s_scalar(int32_t* pSrcDst, int32_t scale, int32_t q) {
-  hadamardWrap<int32_t, 16>(pSrcDst, pSrcDst);
-  scaleDC32<16>(pSrcDst, scale, q, 6);
+  inverseDC32<16>(pSrcDst, scale, q, 6);
 }
 
 // ---------------------------------------------------------------------------

@@ -58,6 +58,7 @@ TEST(TransformResidual4x4Inv, MatchesTheStandardInRange) {
     for (int k = 0; k < 16; ++k) in16[k] = static_cast<int16_t>(d[k]);
     ASSERT_EQ(qxviTransformResidual4x4Inv_H264_16s_C1(in16, out16), qxvStatusOk);
     for (int k = 0; k < 16; ++k) ASSERT_EQ(out16[k], r[k]) << "16-bit at " << k;
+    for (int k = 0; k < 16; ++k) ASSERT_EQ(out16[k], out32[k]) << "16-bit against 32-bit at " << k;
     ownqxviTransformResidual4x4Inv_H264_16s_scalar(in16, out16);
     for (int k = 0; k < 16; ++k) ASSERT_EQ(out16[k], r[k]) << "16-bit scalar at " << k;
   }
@@ -330,13 +331,15 @@ TEST(TransformQuantInvAddPred4x4, SmallLevelsAndFlags) {
 }
 
 // With the flag clear and pDC given, only the DC counts: the levels are
-// neither read nor changed; the sum clamps at 0 and at 2^bitDepth - 1.
+// neither read nor changed; the sum clamps at 0 and at 2^bitDepth - 1. At
+// the top of the 16-bit range (DC + 32) >> 6 is 512, not -512.
 TEST(TransformQuantInvAddPred4x4, ClampsAndIgnoresLevelsForDcOnly) {
   struct Case {
     int pred, dc, bitDepth, want;
   };
-  const Case cases[] = {{250, 640, 8, 255}, {3, -640, 8, 0},    {1020, 640, 10, 1023},
-                        {3, -640, 10, 0},   {245, 640, 8, 255}, {1013, 640, 10, 1023}};
+  const Case cases[] = {{250, 640, 8, 255},  {3, -640, 8, 0},    {1020, 640, 10, 1023}, {3, -640, 10, 0},
+                        {245, 640, 8, 255},  {1013, 640, 10, 1023}, {0, 32767, 8, 255},  {0, 32736, 8, 255},
+                        {255, -32768, 8, 0}, {100, 32735, 8, 255}};
   for (const Case& c : cases) {
     if (c.bitDepth == 8) {
       uint8_t pred[16], dst[16];
