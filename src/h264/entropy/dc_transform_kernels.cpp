@@ -105,7 +105,7 @@ QXV_INLINE void inverseDC32(int32_t* p, int32_t scale, int32_t q, int k) {
     const int head = static_cast<int>(((16 - (addr & 15)) & 15) / 4);
     for (; i < head && i < N; ++i) p[i] = ownScaleDC32(f[i], scale, q, k);
     for (; i + 4 <= N; i += 4)
-      _mm_store_si128(reinterpret_cast<__m128i*>(p + i), scaleDC32(ownLoadU128(f + i), scale, q, k));
+      ownStoreAligned16(p + i, scaleDC32(ownLoad16(f + i), scale, q, k));
   }
   for (; i < N; ++i) {
     const int32_t v = ownScaleDC32(f[i], scale, q, k);
@@ -171,12 +171,12 @@ QXV_INLINE __m128i hadamard2x2Wrap(__m128i c) {
 template <int N, class Transform>
 QXV_INLINE __m128i transformQuant(int16_t* pSrcDst, int16_t* pTBlock, int32_t needTransform,
                                   const QuantParams& quant, Transform transform) {
-  const auto load = [](const int16_t* p) { return N == 4 ? ownLoad64(p) : ownLoadU128(p); };
+  const auto load = [](const int16_t* p) { return N == 4 ? ownLoad64(p) : ownLoad16(p); };
   const auto store = [](int16_t* p, __m128i v) {
     if (N == 4)
       ownStore64(p, v);
     else
-      ownStoreU128(p, v);
+      ownStore16(p, v);
   };
   __m128i f;
   if (needTransform) {
@@ -197,14 +197,14 @@ QXV_INLINE __m128i transformQuant(int16_t* pSrcDst, int16_t* pTBlock, int32_t ne
 // Inverse.
 
 void ownqxviTransformQuantInvChromaDC2x4_H264_16s(int16_t* pSrcDst, int32_t scale, int32_t q) {
-  ownStoreU128(pSrcDst, scaleDC6Sat16(hadamard2x4(ownLoadU128(pSrcDst)), scale, q));
+  ownStore16(pSrcDst, scaleDC6Sat16(hadamard2x4(ownLoad16(pSrcDst)), scale, q));
 }
 
 void ownqxviTransformQuantInvLumaDC4x4_H264_16s(int16_t* pSrcDst, int32_t scale, int32_t q) {
-  __m128i a = ownLoadU128(pSrcDst), b = ownLoadU128(pSrcDst + 8);
+  __m128i a = ownLoad16(pSrcDst), b = ownLoad16(pSrcDst + 8);
   hadamard4x4<true>(a, b);
-  ownStoreU128(pSrcDst, scaleDC6Sat16(a, scale, q));
-  ownStoreU128(pSrcDst + 8, scaleDC6Sat16(b, scale, q));
+  ownStore16(pSrcDst, scaleDC6Sat16(a, scale, q));
+  ownStore16(pSrcDst + 8, scaleDC6Sat16(b, scale, q));
 }
 
 // The four values scaled in one vector.
@@ -212,7 +212,7 @@ void ownqxviTransformQuantInvChromaDC2x2_H264_32s(int32_t* pSrcDst, int32_t scal
   alignas(16) int32_t f[4];
   std::memcpy(f, pSrcDst, sizeof f);
   hadamardWrap32<4>(f);
-  ownStoreU128(pSrcDst, scaleDC32(_mm_load_si128(reinterpret_cast<const __m128i*>(f)), scale, q, 5));
+  ownStore16(pSrcDst, scaleDC32(ownLoadAligned16(f), scale, q, 5));
 }
 
 void ownqxviTransformQuantInvChromaDC2x4_H264_32s(int32_t* pSrcDst, int32_t scale, int32_t q) {
@@ -255,29 +255,29 @@ qxvStatus ownqxviTransformQuantLumaDC_H264(int16_t* pSrcDst, int16_t* pTBlock, c
                                            int32_t shift, int32_t needTransform) {
   __m128i f0, f1;
   if (needTransform) {
-    f0 = ownLoadU128(pSrcDst);
-    f1 = ownLoadU128(pSrcDst + 8);
+    f0 = ownLoad16(pSrcDst);
+    f1 = ownLoad16(pSrcDst + 8);
     hadamard4x4<false>(f0, f1);
     f0 = _mm_srai_epi16(f0, 1);
     f1 = _mm_srai_epi16(f1, 1);
-    ownStoreU128(pTBlock, f0);
-    ownStoreU128(pTBlock + 8, f1);
+    ownStore16(pTBlock, f0);
+    ownStore16(pTBlock + 8, f1);
   } else {
-    f0 = ownLoadU128(pTBlock);
-    f1 = ownLoadU128(pTBlock + 8);
+    f0 = ownLoad16(pTBlock);
+    f1 = ownLoad16(pTBlock + 8);
   }
   const QuantParams quant(scale, round, shift);
   const __m128i l0 = quant(f0), l1 = quant(f1);
   if (anyOverflow(l0)) return qxvStatusLevelOverflow;
-  ownStoreU128(pSrcDst, l0);
+  ownStore16(pSrcDst, l0);
   if (anyOverflow(l1)) return qxvStatusLevelOverflow;
-  ownStoreU128(pSrcDst + 8, l1);
+  ownStore16(pSrcDst + 8, l1);
   const int mask = nonZeroLanes(l0) | (nonZeroLanes(l1) << 8);
   *pNumLevels = static_cast<int8_t>(signedCount(mask));
   // Ranks of the non-zero levels (0 elsewhere), then their maximum.
   const __m128i z = _mm_setzero_si128();
-  __m128i m = _mm_max_epi16(_mm_andnot_si128(_mm_cmpeq_epi16(l0, z), ownLoadU128(pScanPos)),
-                            _mm_andnot_si128(_mm_cmpeq_epi16(l1, z), ownLoadU128(pScanPos + 8)));
+  __m128i m = _mm_max_epi16(_mm_andnot_si128(_mm_cmpeq_epi16(l0, z), ownLoad16(pScanPos)),
+                            _mm_andnot_si128(_mm_cmpeq_epi16(l1, z), ownLoad16(pScanPos + 8)));
   m = _mm_max_epi16(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
   m = _mm_max_epi16(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
   m = _mm_max_epi16(m, _mm_shufflelo_epi16(m, _MM_SHUFFLE(2, 3, 0, 1)));

@@ -12,15 +12,15 @@
 namespace {
 
 QXV_INLINE __m128i scaleRow(int32_t QP, int half) {
-  return _mm_load_si128(reinterpret_cast<const __m128i*>(qxvH264DequantScale4x4[QP]) + half);
+  return ownLoadAligned16(qxvH264DequantScale4x4[QP] + 8 * half);
 }
 
 // One block: dequantise (position 0 from *dc when given), transform, add.
 // Returns the residual rows as [row0 | row1], [row3 | row2].
 QXV_INLINE void transformAdd4x4(const uint8_t* pred, ptrdiff_t ps, uint8_t* dst, ptrdiff_t ds, const int16_t* c,
                                 const int16_t* dc, int32_t QP, __m128i& r01, __m128i& r32) {
-  __m128i v01 = _mm_mullo_epi16(ownLoadU128(c), scaleRow(QP, 0));
-  const __m128i v23 = _mm_mullo_epi16(ownLoadU128(c + 8), scaleRow(QP, 1));
+  __m128i v01 = _mm_mullo_epi16(ownLoad16(c), scaleRow(QP, 0));
+  const __m128i v23 = _mm_mullo_epi16(ownLoad16(c + 8), scaleRow(QP, 1));
   if (dc) v01 = _mm_insert_epi16(v01, *dc, 0);
   ownInvTransform4x4Sat16V(v01, v23, r01, r32);
   ownAddStore4x4_8u(pred, ps, dst, ds, r01, r32);
@@ -49,8 +49,8 @@ QXV_INLINE void invPass8Sat(__m128i x0, __m128i x1, __m128i x2, __m128i x3, __m1
 QXV_INLINE void transformAdd8x4(const uint8_t* pred, ptrdiff_t ps, uint8_t* dst, ptrdiff_t ds, const int16_t* c,
                                 const int16_t* dc, int32_t QP) {
   const __m128i s01 = scaleRow(QP, 0), s23 = scaleRow(QP, 1);
-  __m128i l01 = _mm_mullo_epi16(ownLoadU128(c), s01), l23 = _mm_mullo_epi16(ownLoadU128(c + 8), s23);
-  __m128i q01 = _mm_mullo_epi16(ownLoadU128(c + 16), s01), q23 = _mm_mullo_epi16(ownLoadU128(c + 24), s23);
+  __m128i l01 = _mm_mullo_epi16(ownLoad16(c), s01), l23 = _mm_mullo_epi16(ownLoad16(c + 8), s23);
+  __m128i q01 = _mm_mullo_epi16(ownLoad16(c + 16), s01), q23 = _mm_mullo_epi16(ownLoad16(c + 24), s23);
   if (dc) {
     l01 = _mm_insert_epi16(l01, dc[0], 0);
     q01 = _mm_insert_epi16(q01, dc[1], 0);
@@ -87,8 +87,8 @@ void ownqxviDequantTransformAdd4x4_H264(const uint8_t* pPred, int16_t* pCoeffs, 
   if (acFlag) {
     __m128i r01, r32;
     transformAdd4x4(pPred, predStep, pDst, dstStep, pCoeffs, pDC, QP, r01, r32);
-    ownStoreU128(pCoeffs, r01);
-    ownStoreU128(pCoeffs + 8, ownSwapHalves(r32));
+    ownStore16(pCoeffs, r01);
+    ownStore16(pCoeffs + 8, ownSwapHalves(r32));
     return;
   }
   const int16_t dc = pDC ? *pDC : ownWrap16(static_cast<int32_t>(pCoeffs[0]) * qxvH264DequantScale4x4[QP][0]);

@@ -11,9 +11,8 @@
 #include <cstring>
 
 #include "core/common.h"
+#include "core/simd.h"
 
-QXV_INLINE __m128i ownLoadU128(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
-QXV_INLINE void ownStoreU128(void* p, __m128i v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
 QXV_INLINE __m128i ownLoad32(const void* p) {
   int32_t v;
   std::memcpy(&v, p, 4);

@@ -40,16 +40,16 @@ QXV_INLINE uint16_t* rowAt(uint16_t* p, uint32_t step, int i) {
 
 void ownqxviTransformResidual4x4Inv_H264_16s(const int16_t* pSrc, int16_t* pDst) {
   __m128i r01, r32;
-  ownInvTransform4x4Sat16V(ownLoadU128(pSrc), ownLoadU128(pSrc + 8), r01, r32);
-  ownStoreU128(pDst, r01);
-  ownStoreU128(pDst + 8, ownSwapHalves(r32));
+  ownInvTransform4x4Sat16V(ownLoad16(pSrc), ownLoad16(pSrc + 8), r01, r32);
+  ownStore16(pDst, r01);
+  ownStore16(pDst + 8, ownSwapHalves(r32));
 }
 
 void ownqxviTransformResidual4x4Inv_H264_32s(const int32_t* pSrc, int32_t* pDst) {
   __m128i v[4];
-  for (int i = 0; i < 4; ++i) v[i] = ownLoadU128(pSrc + 4 * i);
+  for (int i = 0; i < 4; ++i) v[i] = ownLoad16(pSrc + 4 * i);
   invTransform32(v);
-  for (int i = 0; i < 4; ++i) ownStoreU128(pDst + 4 * i, v[i]);
+  for (int i = 0; i < 4; ++i) ownStore16(pDst + 4 * i, v[i]);
 }
 
 void ownqxviTransformQuantInvAddPred4x4_H264_32s(const uint16_t* pPred, uint32_t predStep, int32_t* pSrcDst,
@@ -60,12 +60,12 @@ void ownqxviTransformQuantInvAddPred4x4_H264_32s(const uint16_t* pPred, uint32_t
   // Level scales as four rows of 32-bit values.
   __m128i s16[2];
   if (pLevelScale) {
-    s16[0] = ownLoadU128(pLevelScale);
-    s16[1] = ownLoadU128(pLevelScale + 8);
+    s16[0] = ownLoad16(pLevelScale);
+    s16[1] = ownLoad16(pLevelScale + 8);
   } else {
     const int16_t* flat = LevelScale4x4_H264[QP % 6];
-    s16[0] = _mm_slli_epi16(ownLoadU128(flat), 4);
-    s16[1] = _mm_slli_epi16(ownLoadU128(flat + 8), 4);
+    s16[0] = _mm_slli_epi16(ownLoad16(flat), 4);
+    s16[1] = _mm_slli_epi16(ownLoad16(flat + 8), 4);
   }
   const __m128i s[4] = {_mm_unpacklo_epi16(s16[0], z), _mm_unpackhi_epi16(s16[0], z),
                         _mm_unpacklo_epi16(s16[1], z), _mm_unpackhi_epi16(s16[1], z)};
@@ -77,13 +77,13 @@ void ownqxviTransformQuantInvAddPred4x4_H264_32s(const uint16_t* pPred, uint32_t
   };
   __m128i r[4];
   if (acFlag & 1) {
-    for (int i = 0; i < 4; ++i) r[i] = dequant(ownLoadU128(pSrcDst + 4 * i), s[i]);
+    for (int i = 0; i < 4; ++i) r[i] = dequant(ownLoad16(pSrcDst + 4 * i), s[i]);
     if (pDC) {
       const __m128i lane0 = _mm_cvtsi32_si128(-1);
       r[0] = _mm_or_si128(_mm_andnot_si128(lane0, r[0]), _mm_cvtsi32_si128(*pDC));
     }
     invTransform32(r);
-    for (int i = 0; i < 4; ++i) ownStoreU128(pSrcDst + 4 * i, r[i]);
+    for (int i = 0; i < 4; ++i) ownStore16(pSrcDst + 4 * i, r[i]);
   } else {
     const int32_t dc = pDC ? *pDC : _mm_cvtsi128_si32(dequant(_mm_cvtsi32_si128(pSrcDst[0]), s[0]));
     // Kept in 32 bits, as the transform path does for a DC-only block.
