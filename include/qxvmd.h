@@ -366,6 +366,79 @@ QXVMD_API qxvStatus qxviEncodeCoeffsCAVLCChromaDC2x4_H264_32s(const qxv32s *pSrc
 /* H.264 decoder-side transforms (dequantise, inverse transform, add, DC)    */
 /* @section h264-inverse */
 
+/*
+ * 4x4 dequantise, inverse-transform and add (8-bit samples). Levels are in
+ * raster order; pDC, when given, is the block's DC already dequantised.
+ */
+QXVMD_API qxvStatus qxviDequantTransformResidualAndAdd_H264_16s_C1I(const qxv8u *pPred, qxv16s *pCoeffs,
+                                                                   const qxv16s *pDC, qxv8u *pDst,
+                                                                   qxv32s predStep, qxv32s dstStep, qxv32s QP,
+                                                                   qxv32s acFlag);
+QXVMD_API qxvStatus qxviDequantTransformResidual_H264_16s_C1I(qxv16s *pSrcDst, qxv32s srcDstStep,
+                                                             const qxv16s *pDC, qxv32u acFlag, qxv32s QP);
+
+/* Luma and chroma DC transforms: inverse with dequantisation. */
+QXVMD_API qxvStatus qxviTransformDequantChromaDC_H264_16s_C1I(qxv16s *pSrcDst, qxv32s QP);
+QXVMD_API qxvStatus qxviTransformDequantLumaDC_H264_16s_C1I(qxv16s *pSrcDst, qxv32s QP);
+QXVMD_API qxvStatus qxviTransformQuantInvChromaDC2x2_H264_16s_C1I(qxv16s *pSrcDst, qxv32s QP,
+                                                                 const qxv16s *pLevelScale);
+QXVMD_API qxvStatus qxviTransformQuantInvChromaDC2x2_H264_32s_C1I(qxv32s *pSrcDst, qxv32s QP,
+                                                                 const qxv16s *pLevelScale);
+QXVMD_API qxvStatus qxviTransformQuantInvChromaDC2x4_H264_16s_C1I(qxv16s *pSrcDst, qxv32s QP,
+                                                                 const qxv16s *pLevelScale);
+QXVMD_API qxvStatus qxviTransformQuantInvChromaDC2x4_H264_32s_C1I(qxv32s *pSrcDst, qxv32s QP,
+                                                                 const qxv16s *pLevelScale);
+QXVMD_API qxvStatus qxviTransformQuantInvLumaDC4x4_H264_16s_C1I(qxv16s *pSrcDst, qxv32s QP,
+                                                               const qxv16s *pLevelScale);
+QXVMD_API qxvStatus qxviTransformQuantInvLumaDC4x4_H264_32s_C1I(qxv32s *pSrcDst, qxv32s QP,
+                                                               const qxv16s *pLevelScale);
+
+/* Luma and chroma DC transforms: forward with quantisation. */
+QXVMD_API qxvStatus qxviTransformQuantChromaDC_H264_16s_C1I(qxv16s *pSrcDst, qxv16s *pTBlock, qxv32s QP,
+                                                           qxv8s *pNumLevels, qxv8u isIntra,
+                                                           qxv8u needTransform);
+QXVMD_API qxvStatus qxviTransformQuantLumaDC_H264_16s_C1I(qxv16s *pSrcDst, qxv16s *pTBlock, qxv32s QP,
+                                                         qxv8s *pNumLevels, qxv8u needTransform,
+                                                         const qxv16s *pScanPos, qxv8u *pLastPos);
+QXVMD_API qxvStatus qxviTransformQuantFwdChromaDC2x2_H264_16s_C1I(qxv16s *pSrcDst, qxv16s *pTBlock, qxv32s QP,
+                                                                 qxv32s *pNumLevels, qxv32s isIntra,
+                                                                 qxv32s needTransform,
+                                                                 const qxv16s *pQuantScale);
+QXVMD_API qxvStatus qxviTransformQuantFwdChromaDC2x2_H264_32s_C1I(qxv32s *pSrcDst, qxv32s *pTBlock, qxv32s QP,
+                                                                 qxv32s *pNumLevels, qxv32s isIntra,
+                                                                 qxv32s needTransform,
+                                                                 const qxv16s *pQuantScale);
+QXVMD_API qxvStatus qxviTransformQuantFwdChromaDC2x4_H264_16s_C1I(qxv16s *pSrcDst, qxv16s *pTBlock, qxv32s QP,
+                                                                 qxv32s *pNumLevels, qxv32s isIntra,
+                                                                 qxv32s needTransform,
+                                                                 const qxv16s *pQuantScale);
+QXVMD_API qxvStatus qxviTransformQuantFwdChromaDC2x4_H264_32s_C1I(qxv32s *pSrcDst, qxv32s *pTBlock, qxv32s QP,
+                                                                 qxv32s *pNumLevels, qxv32s isIntra,
+                                                                 qxv32s needTransform,
+                                                                 const qxv16s *pQuantScale);
+QXVMD_API qxvStatus qxviTransformQuantFwdLumaDC4x4_H264_16s_C1I(qxv16s *pSrcDst, qxv16s *pTBlock, qxv32s QP,
+                                                               qxv32s *pNumLevels, qxv32s needTransform,
+                                                               const qxv16s *pScanPos, qxv32s *pLastPos,
+                                                               const qxv16s *pQuantScale);
+QXVMD_API qxvStatus qxviTransformQuantFwdLumaDC4x4_H264_32s_C1I(qxv32s *pSrcDst, qxv32s *pTBlock, qxv32s QP,
+                                                               qxv32s *pNumLevels, qxv32s needTransform,
+                                                               const qxv16s *pScanPos, qxv32s *pLastPos,
+                                                               const qxv16s *pQuantScale);
+
+/* 4x4 inverse transform, and dequantise-transform-add with prediction. */
+QXVMD_API qxvStatus qxviTransformResidual4x4Inv_H264_16s_C1(const qxv16s *pSrc, qxv16s *pDst);
+QXVMD_API qxvStatus qxviTransformResidual4x4Inv_H264_32s_C1(const qxv32s *pSrc, qxv32s *pDst);
+QXVMD_API qxvStatus qxviTransformQuantInvAddPred4x4_H264_16s_C1IR(const qxv8u *pPred, qxv32s predStep,
+                                                                 qxv16s *pSrcDst, const qxv16s *pDC,
+                                                                 qxv8u *pDst, qxv32s dstStep, qxv32s QP,
+                                                                 qxv32s acFlag, const qxv16s *pLevelScale);
+/* Steps count bytes and must not be negative; samples have bitDepth 9..14. */
+QXVMD_API qxvStatus qxviTransformQuantInvAddPred4x4_H264_32s_C1IR(const qxv16u *pPred, qxv32u predStep,
+                                                                 qxv32s *pSrcDst, const qxv32s *pDC,
+                                                                 qxv16u *pDst, qxv32u dstStep, qxv32s QP,
+                                                                 qxv32s acFlag, qxv32s bitDepth,
+                                                                 const qxv16u *pLevelScale);
+
 /* @end h264-inverse */
 
 

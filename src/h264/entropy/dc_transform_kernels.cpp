@@ -1,0 +1,287 @@
+// SSSE3 DC-transform kernels.
+//
+// The 2x2 and 2x4 Hadamards multiply-add against +-1 patterns (each pair sum
+// in 32 bits, packed back with saturation); the 4x4 ones use butterflies on
+// half vectors with unpack transposes. The forward quantisers multiply
+// 16 x 16 -> 32 bits and pack with saturation. The 32-bit inverse members
+// transform with scalar code and scale with vector multiplies.
+#include "h264/entropy/dc_transform.h"
+#include "h264/entropy/dc_transform_model.h"
+#include "h264/entropy/dequant_add4x4_simd.h"
+
+namespace {
+
+constexpr int16_t kMaxDCLevel = 2063;
+
+// One butterfly stage of the 4-point Hadamard on a = [x0 | x1], b = [x2 | x3]:
+// a', b' = x0 +- x1 and c', d' = x2 +- x3, then [a' + c' | a' - c'] and
+// [b' - d' | b' + d'] as [y0 | y1], [y2 | y3]. Saturating or wrapping.
+template <bool kSat>
+QXV_INLINE void hadamard4Pass(__m128i& a, __m128i& b) {
+  const auto add = [](__m128i x, __m128i y) { return kSat ? _mm_adds_epi16(x, y) : _mm_add_epi16(x, y); };
+  const auto sub = [](__m128i x, __m128i y) { return kSat ? _mm_subs_epi16(x, y) : _mm_sub_epi16(x, y); };
+  const __m128i x = _mm_unpacklo_epi64(a, b), y = _mm_unpackhi_epi64(a, b);  // [x0 | x2], [x1 | x3]
+  const __m128i s = add(x, y), d = sub(x, y);                                // [a' | c'], [b' | d']
+  const __m128i u = _mm_unpacklo_epi64(s, d), w = _mm_unpackhi_epi64(s, d);  // [a' | b'], [c' | d']
+  const __m128i o1 = add(u, w), o2 = sub(u, w);                              // [y0 | y3], [y1 | y2]
+  a = _mm_unpacklo_epi64(o1, o2);
+  b = _mm_unpackhi_epi64(o2, o1);
+}
+
+// 4x4 Hadamard of a raster block held as [row0 | row1], [row2 | row3]:
+// rows first, then within rows; the result is in the same layout.
+template <bool kSat>
+QXV_INLINE void hadamard4x4(__m128i& a, __m128i& b) {
+  hadamard4Pass<kSat>(a, b);
+  ownTranspose4x4_16(a, b);
+  hadamard4Pass<kSat>(a, b);
+  ownTranspose4x4_16(a, b);
+}
+
+// 2x4 Hadamard of 8 values: output o gets the four terms +-(c[2r] +- c[2r+1])
+// of its row of H4 (as 32-bit pair sums packed with saturation) added with
+// 16-bit wrap-around by horizontal adds.
+QXV_INLINE __m128i hadamard2x4(__m128i c) {
+  const __m128i t[8] = {
+      _mm_madd_epi16(c, _mm_set_epi16(1, 1, 1, 1, 1, 1, 1, 1)),
+      _mm_madd_epi16(c, _mm_set_epi16(-1, 1, -1, 1, -1, 1, -1, 1)),
+      _mm_madd_epi16(c, _mm_set_epi16(-1, -1, -1, -1, 1, 1, 1, 1)),
+      _mm_madd_epi16(c, _mm_set_epi16(1, -1, 1, -1, -1, 1, -1, 1)),
+      _mm_madd_epi16(c, _mm_set_epi16(1, 1, -1, -1, -1, -1, 1, 1)),
+      _mm_madd_epi16(c, _mm_set_epi16(-1, 1, 1, -1, 1, -1, -1, 1)),
+      _mm_madd_epi16(c, _mm_set_epi16(-1, -1, 1, 1, -1, -1, 1, 1)),
+      _mm_madd_epi16(c, _mm_set_epi16(1, -1, -1, 1, 1, -1, -1, 1)),
+  };
+  const __m128i h01 = _mm_hadd_epi16(_mm_packs_epi32(t[0], t[1]), _mm_packs_epi32(t[2], t[3]));
+  const __m128i h23 = _mm_hadd_epi16(_mm_packs_epi32(t[4], t[5]), _mm_packs_epi32(t[6], t[7]));
+  return _mm_hadd_epi16(h01, h23);
+}
+
+// Scaling of the 16-bit inverse members (see ownScaleDC6Sat16).
+QXV_INLINE __m128i scaleDC6Sat16(__m128i f, int32_t scale, int32_t q) {
+  if (q < 6) {
+    const __m128i sr = _mm_set1_epi32((static_cast<int32_t>(1 << (5 - q)) << 16) | static_cast<uint16_t>(scale));
+    const __m128i count = _mm_cvtsi32_si128(6 - q);
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i lo = _mm_sra_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(f, one), sr), count);
+    const __m128i hi = _mm_sra_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(f, one), sr), count);
+    return _mm_packs_epi32(lo, hi);
+  }
+  return _mm_sll_epi16(_mm_mullo_epi16(f, _mm_set1_epi16(static_cast<int16_t>(scale))), _mm_cvtsi32_si128(q - 6));
+}
+
+// Scaling of the 32-bit inverse members (see ownScaleDC32), four lanes.
+QXV_INLINE __m128i scaleDC32(__m128i f, int32_t scale, int32_t q, int k) {
+  const __m128i p = ownMulLo32(f, _mm_set1_epi32(scale));
+  if (q < k) {
+    const __m128i round = _mm_set1_epi32(k == 6 ? 1 << (5 - q) : 0);
+    return _mm_sra_epi32(_mm_add_epi32(p, round), _mm_cvtsi32_si128(k - q));
+  }
+  return _mm_sll_epi32(p, _mm_cvtsi32_si128(q - k));
+}
+
+template <int N>
+QXV_INLINE void hadamardWrap32(int32_t* p) {
+  int64_t c[N], f[N];
+  ownWidenBlock<int32_t, N>(p, c);
+  if (N == 4) ownHadamard2x2(c, f);
+  if (N == 8) ownHadamard2x4(c, f);
+  if (N == 16) ownHadamard4x4(c, f);
+  for (int i = 0; i < N; ++i) p[i] = ownWrap32(f[i]);
+}
+
+// The 32-bit inverse members: the transform in scalar code (on a copy, so a
+// block need not be aligned to 4 bytes), then the scaling four lanes at a
+// time over the 16-byte-aligned part of the block and one element at a time
+// before and after it, or for all of a block not aligned to 4 bytes.
+template <int N>
+QXV_INLINE void inverseDC32(int32_t* p, int32_t scale, int32_t q, int k) {
+  alignas(16) int32_t f[N];
+  std::memcpy(f, p, sizeof f);
+  hadamardWrap32<N>(f);
+  int i = 0;
+  const uintptr_t addr = reinterpret_cast<uintptr_t>(p);
+  if ((addr & 3) == 0) {
+    const int head = static_cast<int>(((16 - (addr & 15)) & 15) / 4);
+    for (; i < head && i < N; ++i) p[i] = ownScaleDC32(f[i], scale, q, k);
+    for (; i + 4 <= N; i += 4)
+      ownStoreAligned16(p + i, scaleDC32(ownLoad16(f + i), scale, q, k));
+  }
+  for (; i < N; ++i) {
+    const int32_t v = ownScaleDC32(f[i], scale, q, k);
+    std::memcpy(reinterpret_cast<uint8_t*>(p) + 4 * i, &v, 4);
+  }
+}
+
+// Forward quantiser of the 16-bit members (see ownQuantDC16), eight lanes.
+QXV_INLINE __m128i quantDC16(__m128i f, __m128i scale, __m128i round, __m128i shift) {
+  const __m128i a = _mm_abs_epi16(f);  // -32768 gives 0x8000, read as unsigned
+  const __m128i lo = _mm_mullo_epi16(a, scale), hi = _mm_mulhi_epu16(a, scale);
+  const __m128i p0 = _mm_srl_epi32(_mm_add_epi32(_mm_unpacklo_epi16(lo, hi), round), shift);
+  const __m128i p1 = _mm_srl_epi32(_mm_add_epi32(_mm_unpackhi_epi16(lo, hi), round), shift);
+  return _mm_sign_epi16(_mm_packs_epi32(p0, p1), f);
+}
+
+struct QuantParams {
+  __m128i scale, round, shift;
+  QuantParams(int32_t s, uint32_t r, int32_t sh)
+      : scale(_mm_set1_epi16(static_cast<int16_t>(s))), round(_mm_set1_epi32(static_cast<int32_t>(r))),
+        shift(_mm_cvtsi32_si128(sh)) {}
+  __m128i operator()(__m128i f) const { return quantDC16(f, scale, round, shift); }
+};
+
+// Bit i set when 16-bit lane i is non-zero (lanes 0..7).
+QXV_INLINE int nonZeroLanes(__m128i v) {
+  const __m128i z = _mm_cmpeq_epi16(v, _mm_setzero_si128());
+  const int bytes = ~_mm_movemask_epi8(_mm_packs_epi16(z, z)) & 0xFF;
+  return bytes;
+}
+
+QXV_INLINE bool anyOverflow(__m128i level) {
+  return _mm_movemask_epi8(_mm_cmpgt_epi16(_mm_abs_epi16(level), _mm_set1_epi16(kMaxDCLevel))) != 0;
+}
+
+QXV_INLINE int32_t signedCount(int mask) {
+  const int32_t n = __builtin_popcount(static_cast<unsigned>(mask));
+  return (mask & 1) ? -n : n;
+}
+
+// 2x2 Hadamard of the four values in the low lanes, each sum saturated:
+// p = (c0 + c1, c2 + c3, c0 - c1, c2 - c3), then the same on p.
+QXV_INLINE __m128i hadamard2x2Sat(__m128i c) {
+  const __m128i w = _mm_set_epi16(-1, 1, -1, 1, 1, 1, 1, 1);
+  const __m128i z = _mm_setzero_si128();
+  const __m128i p = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi64(c, c), w), z);
+  return _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi64(p, p), w), z);
+}
+
+// 2x2 Hadamard with 16-bit wrap-around: f = c0 (1, 1, 1, 1) + c1 (1, -1, 1, -1)
+// + c2 (1, 1, -1, -1) + c3 (1, -1, -1, 1), each input broadcast and
+// sign-inverted where its pattern has -1. The high lanes come out 0.
+QXV_INLINE __m128i hadamard2x2Wrap(__m128i c) {
+  __m128i f = _mm_shufflelo_epi16(c, 0x00);
+  f = _mm_add_epi16(f, _mm_sign_epi16(_mm_shufflelo_epi16(c, 0x55), _mm_set_epi16(0, 0, 0, 0, -1, 1, -1, 1)));
+  f = _mm_add_epi16(f, _mm_sign_epi16(_mm_shufflelo_epi16(c, 0xAA), _mm_set_epi16(0, 0, 0, 0, -1, -1, 1, 1)));
+  return _mm_add_epi16(f, _mm_sign_epi16(_mm_shufflelo_epi16(c, 0xFF), _mm_set_epi16(0, 0, 0, 0, 1, -1, -1, 1)));
+}
+
+// Transforms N (4 or 8) values of pSrcDst into pTBlock, or reads them back
+// from pTBlock, quantises them into pSrcDst and returns the levels (lanes
+// from N on are 0).
+template <int N, class Transform>
+QXV_INLINE __m128i transformQuant(int16_t* pSrcDst, int16_t* pTBlock, int32_t needTransform,
+                                  const QuantParams& quant, Transform transform) {
+  const auto load = [](const int16_t* p) { return N == 4 ? ownLoad64(p) : ownLoad16(p); };
+  const auto store = [](int16_t* p, __m128i v) {
+    if (N == 4)
+      ownStore64(p, v);
+    else
+      ownStore16(p, v);
+  };
+  __m128i f;
+  if (needTransform) {
+    f = transform(load(pSrcDst));
+    store(pTBlock, f);
+  } else {
+    f = load(pTBlock);
+  }
+  __m128i level = quant(f);
+  if (N == 4) level = _mm_unpacklo_epi64(level, _mm_setzero_si128());
+  store(pSrcDst, level);
+  return level;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Inverse.
+
+void ownqxviTransformQuantInvChromaDC2x4_H264_16s(int16_t* pSrcDst, int32_t scale, int32_t q) {
+  ownStore16(pSrcDst, scaleDC6Sat16(hadamard2x4(ownLoad16(pSrcDst)), scale, q));
+}
+
+void ownqxviTransformQuantInvLumaDC4x4_H264_16s(int16_t* pSrcDst, int32_t scale, int32_t q) {
+  __m128i a = ownLoad16(pSrcDst), b = ownLoad16(pSrcDst + 8);
+  hadamard4x4<true>(a, b);
+  ownStore16(pSrcDst, scaleDC6Sat16(a, scale, q));
+  ownStore16(pSrcDst + 8, scaleDC6Sat16(b, scale, q));
+}
+
+// The four values scaled in one vector.
+void ownqxviTransformQuantInvChromaDC2x2_H264_32s(int32_t* pSrcDst, int32_t scale, int32_t q) {
+  alignas(16) int32_t f[4];
+  std::memcpy(f, pSrcDst, sizeof f);
+  hadamardWrap32<4>(f);
+  ownStore16(pSrcDst, scaleDC32(ownLoadAligned16(f), scale, q, 5));
+}
+
+void ownqxviTransformQuantInvChromaDC2x4_H264_32s(int32_t* pSrcDst, int32_t scale, int32_t q) {
+  inverseDC32<8>(pSrcDst, scale, q, 6);
+}
+
+void ownqxviTransformQuantInvLumaDC4x4_H264_32s(int32_t* pSrcDst, int32_t scale, int32_t q) {
+  inverseDC32<16>(pSrcDst, scale, q, 6);
+}
+
+// ---------------------------------------------------------------------------
+// Forward.
+
+void ownqxviTransformQuantFwdChromaDC2x2_H264_16s(int16_t* pSrcDst, int16_t* pTBlock, int32_t* pNumLevels,
+                                                  int32_t needTransform, uint32_t round, int32_t scale,
+                                                  int32_t shift) {
+  const __m128i level = transformQuant<4>(pSrcDst, pTBlock, needTransform, QuantParams(scale, round, shift),
+                                          hadamard2x2Sat);
+  *pNumLevels = signedCount(nonZeroLanes(level));
+}
+
+void ownqxviTransformQuantFwdChromaDC2x4_H264_16s(int16_t* pSrcDst, int16_t* pTBlock, int32_t* pNumLevels,
+                                                  int32_t needTransform, uint32_t round, int32_t scale,
+                                                  int32_t shift) {
+  const __m128i level = transformQuant<8>(pSrcDst, pTBlock, needTransform, QuantParams(scale, round, shift),
+                                          hadamard2x4);
+  *pNumLevels = signedCount(nonZeroLanes(level));
+}
+
+qxvStatus ownqxviTransformQuantChromaDC_H264(int16_t* pSrcDst, int16_t* pTBlock, int8_t* pNumLevels,
+                                             int32_t needTransform, uint32_t round, int32_t scale, int32_t shift) {
+  const __m128i level = transformQuant<4>(pSrcDst, pTBlock, needTransform, QuantParams(scale, round, shift),
+                                          hadamard2x2Wrap);
+  *pNumLevels = static_cast<int8_t>(signedCount(nonZeroLanes(level)));
+  return anyOverflow(level) ? qxvStatusLevelOverflow : qxvStatusOk;
+}
+
+qxvStatus ownqxviTransformQuantLumaDC_H264(int16_t* pSrcDst, int16_t* pTBlock, const int16_t* pScanPos,
+                                           int8_t* pNumLevels, uint8_t* pLastPos, uint32_t round, int32_t scale,
+                                           int32_t shift, int32_t needTransform) {
+  __m128i f0, f1;
+  if (needTransform) {
+    f0 = ownLoad16(pSrcDst);
+    f1 = ownLoad16(pSrcDst + 8);
+    hadamard4x4<false>(f0, f1);
+    f0 = _mm_srai_epi16(f0, 1);
+    f1 = _mm_srai_epi16(f1, 1);
+    ownStore16(pTBlock, f0);
+    ownStore16(pTBlock + 8, f1);
+  } else {
+    f0 = ownLoad16(pTBlock);
+    f1 = ownLoad16(pTBlock + 8);
+  }
+  const QuantParams quant(scale, round, shift);
+  const __m128i l0 = quant(f0), l1 = quant(f1);
+  if (anyOverflow(l0)) return qxvStatusLevelOverflow;
+  ownStore16(pSrcDst, l0);
+  if (anyOverflow(l1)) return qxvStatusLevelOverflow;
+  ownStore16(pSrcDst + 8, l1);
+  const int mask = nonZeroLanes(l0) | (nonZeroLanes(l1) << 8);
+  *pNumLevels = static_cast<int8_t>(signedCount(mask));
+  // Ranks of the non-zero levels (0 elsewhere), then their maximum.
+  const __m128i z = _mm_setzero_si128();
+  __m128i m = _mm_max_epi16(_mm_andnot_si128(_mm_cmpeq_epi16(l0, z), ownLoad16(pScanPos)),
+                            _mm_andnot_si128(_mm_cmpeq_epi16(l1, z), ownLoad16(pScanPos + 8)));
+  m = _mm_max_epi16(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
+  m = _mm_max_epi16(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
+  m = _mm_max_epi16(m, _mm_shufflelo_epi16(m, _MM_SHUFFLE(2, 3, 0, 1)));
+  m = _mm_max_epi16(m, z);
+  *pLastPos = static_cast<uint8_t>(_mm_cvtsi128_si32(m) & 0x7F);
+  return qxvStatusOk;
+}

@@ -1,0 +1,131 @@
+// SSSE3 kernels of the 4x4 dequantise, inverse-transform and add family.
+//
+// One block is held as two vectors [row0 | row1], [row2 | row3]; the
+// dequantisation is one 16-bit multiply per vector by the 16-byte-aligned
+// row of qxvH264DequantScale4x4. The two-block kernels hold one row of both
+// blocks per vector, so each transform pass is a full-width butterfly.
+#include "h264/entropy/dequant_add4x4.h"
+#include "h264/entropy/dequant_add4x4_model.h"
+#include "h264/entropy/dequant_add4x4_simd.h"
+#include "h264/entropy/h264_tables.h"
+
+namespace {
+
+QXV_INLINE __m128i scaleRow(int32_t QP, int half) {
+  return ownLoadAligned16(qxvH264DequantScale4x4[QP] + 8 * half);
+}
+
+// One block: dequantise (position 0 from *dc when given), transform, add.
+// Returns the residual rows as [row0 | row1], [row3 | row2].
+QXV_INLINE void transformAdd4x4(const uint8_t* pred, ptrdiff_t ps, uint8_t* dst, ptrdiff_t ds, const int16_t* c,
+                                const int16_t* dc, int32_t QP, __m128i& r01, __m128i& r32) {
+  __m128i v01 = _mm_mullo_epi16(ownLoad16(c), scaleRow(QP, 0));
+  const __m128i v23 = _mm_mullo_epi16(ownLoad16(c + 8), scaleRow(QP, 1));
+  if (dc) v01 = _mm_insert_epi16(v01, *dc, 0);
+  ownInvTransform4x4Sat16V(v01, v23, r01, r32);
+  ownAddStore4x4_8u(pred, ps, dst, ds, r01, r32);
+}
+
+// Saturating butterfly of one full-width pass: x0..x3 in, o0..o3 out.
+template <bool kRound>
+QXV_INLINE void invPass8Sat(__m128i x0, __m128i x1, __m128i x2, __m128i x3, __m128i* o) {
+  __m128i e0 = _mm_adds_epi16(x0, x2);
+  __m128i e1 = _mm_subs_epi16(x0, x2);
+  const __m128i e2 = _mm_subs_epi16(_mm_srai_epi16(x1, 1), x3);
+  const __m128i e3 = _mm_adds_epi16(x1, _mm_srai_epi16(x3, 1));
+  if (kRound) {
+    const __m128i r = _mm_set1_epi16(32);
+    e0 = _mm_adds_epi16(e0, r);
+    e1 = _mm_adds_epi16(e1, r);
+  }
+  o[0] = _mm_adds_epi16(e0, e3);
+  o[1] = _mm_adds_epi16(e1, e2);
+  o[2] = _mm_subs_epi16(e1, e2);
+  o[3] = _mm_subs_epi16(e0, e3);
+}
+
+// Two horizontally adjacent blocks: 32 levels (left block first), external
+// DCs dc[0] and dc[1] when dc is non-null.
+QXV_INLINE void transformAdd8x4(const uint8_t* pred, ptrdiff_t ps, uint8_t* dst, ptrdiff_t ds, const int16_t* c,
+                                const int16_t* dc, int32_t QP) {
+  const __m128i s01 = scaleRow(QP, 0), s23 = scaleRow(QP, 1);
+  __m128i l01 = _mm_mullo_epi16(ownLoad16(c), s01), l23 = _mm_mullo_epi16(ownLoad16(c + 8), s23);
+  __m128i q01 = _mm_mullo_epi16(ownLoad16(c + 16), s01), q23 = _mm_mullo_epi16(ownLoad16(c + 24), s23);
+  if (dc) {
+    l01 = _mm_insert_epi16(l01, dc[0], 0);
+    q01 = _mm_insert_epi16(q01, dc[1], 0);
+  }
+  // Columns of both blocks: x_j = [left column j | right column j].
+  ownTranspose4x4_16(l01, l23);
+  ownTranspose4x4_16(q01, q23);
+  __m128i g[4];
+  invPass8Sat<false>(_mm_unpacklo_epi64(l01, q01), _mm_unpackhi_epi64(l01, q01), _mm_unpacklo_epi64(l23, q23),
+                     _mm_unpackhi_epi64(l23, q23), g);
+  // Back to rows: y_i = [left row i | right row i].
+  const __m128i t0 = _mm_unpacklo_epi16(g[0], g[1]), t1 = _mm_unpackhi_epi16(g[0], g[1]);
+  const __m128i t2 = _mm_unpacklo_epi16(g[2], g[3]), t3 = _mm_unpackhi_epi16(g[2], g[3]);
+  const __m128i u0 = _mm_unpacklo_epi32(t0, t2), u1 = _mm_unpackhi_epi32(t0, t2);
+  const __m128i u2 = _mm_unpacklo_epi32(t1, t3), u3 = _mm_unpackhi_epi32(t1, t3);
+  __m128i r[4];
+  invPass8Sat<true>(_mm_unpacklo_epi64(u0, u2), _mm_unpackhi_epi64(u0, u2), _mm_unpacklo_epi64(u1, u3),
+                    _mm_unpackhi_epi64(u1, u3), r);
+  const __m128i z = _mm_setzero_si128();
+  __m128i p[4];
+  for (int i = 0; i < 4; ++i) p[i] = _mm_unpacklo_epi8(ownLoad64(pred + i * ps), z);
+  for (int i = 0; i < 4; ++i) p[i] = _mm_add_epi16(p[i], _mm_srai_epi16(r[i], 6));
+  const __m128i o01 = _mm_packus_epi16(p[0], p[1]), o23 = _mm_packus_epi16(p[2], p[3]);
+  ownStore64(dst, o01);
+  ownStore64(dst + ds, _mm_unpackhi_epi64(o01, o01));
+  ownStore64(dst + 2 * ds, o23);
+  ownStore64(dst + 3 * ds, _mm_unpackhi_epi64(o23, o23));
+}
+
+}  // namespace
+
+void ownqxviDequantTransformAdd4x4_H264(const uint8_t* pPred, int16_t* pCoeffs, const int16_t* pDC, uint8_t* pDst,
+                                        int32_t predStep, int32_t dstStep, int32_t QP, int32_t acFlag) {
+  if (acFlag) {
+    __m128i r01, r32;
+    transformAdd4x4(pPred, predStep, pDst, dstStep, pCoeffs, pDC, QP, r01, r32);
+    ownStore16(pCoeffs, r01);
+    ownStore16(pCoeffs + 8, ownSwapHalves(r32));
+    return;
+  }
+  const int16_t dc = pDC ? *pDC : ownWrap16(static_cast<int32_t>(pCoeffs[0]) * qxvH264DequantScale4x4[QP][0]);
+  ownAddConstStore_8u<4>(pPred, predStep, pDst, dstStep, _mm_set1_epi16(static_cast<int16_t>(ownDCResidual(dc))));
+}
+
+void ownqxviDequantTransformAdd4x4ExtDC_H264(const uint8_t* pPred, int32_t predStep, uint8_t* pDst,
+                                             int32_t dstStep, const int16_t* pDC, const int16_t* pCoeffs,
+                                             int32_t QP) {
+  __m128i r01, r32;
+  transformAdd4x4(pPred, predStep, pDst, dstStep, pCoeffs, pDC, QP, r01, r32);
+}
+
+void ownqxviAddDC4x4_H264(const uint8_t* pPred, int32_t predStep, uint8_t* pDst, int32_t dstStep,
+                          const int16_t* pDC) {
+  ownAddConstStore_8u<4>(pPred, predStep, pDst, dstStep, _mm_set1_epi16(static_cast<int16_t>(ownDCResidual(*pDC))));
+}
+
+void ownqxviDequantTransformAdd4x4Full_H264(const uint8_t* pPred, int32_t predStep, uint8_t* pDst,
+                                            int32_t dstStep, const int16_t* pCoeffs, int32_t QP) {
+  __m128i r01, r32;
+  transformAdd4x4(pPred, predStep, pDst, dstStep, pCoeffs, nullptr, QP, r01, r32);
+}
+
+void ownqxviDequantTransformAdd8x4ExtDC_H264(const uint8_t* pPred, int32_t predStep, uint8_t* pDst,
+                                             int32_t dstStep, const int16_t* pDC, const int16_t* pCoeffs,
+                                             int32_t QP) {
+  transformAdd8x4(pPred, predStep, pDst, dstStep, pCoeffs, pDC, QP);
+}
+
+void ownqxviAddDC8x4_H264(const uint8_t* pPred, int32_t predStep, uint8_t* pDst, int32_t dstStep,
+                          const int16_t* pDC) {
+  const int16_t l = static_cast<int16_t>(ownDCResidual(pDC[0])), r = static_cast<int16_t>(ownDCResidual(pDC[1]));
+  ownAddConstStore_8u<8>(pPred, predStep, pDst, dstStep, _mm_set_epi16(r, r, r, r, l, l, l, l));
+}
+
+void ownqxviDequantTransformAdd8x4_H264(const uint8_t* pPred, int32_t predStep, uint8_t* pDst, int32_t dstStep,
+                                        const int16_t* pCoeffs, int32_t QP) {
+  transformAdd8x4(pPred, predStep, pDst, dstStep, pCoeffs, nullptr, QP);
+}

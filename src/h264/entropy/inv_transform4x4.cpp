@@ -1,0 +1,55 @@
+// Exported 4x4 inverse transforms and dequantise-transform-add with
+// prediction (8-bit and high-depth samples).
+#include "h264/entropy/inv_transform4x4.h"
+
+#include "core/common.h"
+#include "h264/entropy/dequant_add4x4_model.h"
+#include "h264/entropy/h264_tables.h"
+
+qxvStatus qxviTransformResidual4x4Inv_H264_16s_C1(const qxv16s* pSrc, qxv16s* pDst) {
+  if (!pSrc || !pDst) return qxvStatusMissingPointer;
+  ownqxviTransformResidual4x4Inv_H264_16s(pSrc, pDst);
+  return qxvStatusOk;
+}
+
+qxvStatus qxviTransformResidual4x4Inv_H264_32s_C1(const qxv32s* pSrc, qxv32s* pDst) {
+  if (!pSrc || !pDst) return qxvStatusMissingPointer;
+  ownqxviTransformResidual4x4Inv_H264_32s(pSrc, pDst);
+  return qxvStatusOk;
+}
+
+// 8-bit samples: dequantisation in 32 bits kept to 16, the inverse transform
+// with 16-bit wrap-around and full-width last column sums, then the add.
+qxvStatus qxviTransformQuantInvAddPred4x4_H264_16s_C1IR(const qxv8u* pPred, qxv32s predStep, qxv16s* pSrcDst,
+                                                        const qxv16s* pDC, qxv8u* pDst, qxv32s dstStep, qxv32s QP,
+                                                        qxv32s acFlag, const qxv16s* pLevelScale) {
+  if (!pPred || !pDst || !pSrcDst) return qxvStatusMissingPointer;
+  if (QP < 0 || QP > 51) return qxvStatusRangeViolation;
+  const int q = QP / 6;
+  const int16_t* flat = LevelScale4x4_H264[QP % 6];
+  const auto dequant = [&](int i) -> int32_t {
+    const int32_t p = static_cast<int32_t>(pSrcDst[i]) * (pLevelScale ? pLevelScale[i] : 16 * flat[i]);
+    if (QP >= 24) return static_cast<int32_t>(static_cast<uint32_t>(p) << (q - 4));
+    return (p + (1 << (3 - q))) >> (4 - q);
+  };
+  if (acFlag) {
+    for (int i = 0; i < 16; ++i) pSrcDst[i] = ownWrap16(dequant(i));
+    if (pDC) pSrcDst[0] = *pDC;
+    ownInvTransform4x4Wrap16(pSrcDst, pSrcDst);
+    ownAddResidual4x4_8u(pPred, predStep, pDst, dstStep, pSrcDst, 4);
+  } else {
+    const int16_t dc = pDC ? *pDC : ownWrap16(dequant(0));
+    ownAddConst4x4_8u(pPred, predStep, pDst, dstStep, ownDCResidual(dc));
+  }
+  return qxvStatusOk;
+}
+
+qxvStatus qxviTransformQuantInvAddPred4x4_H264_32s_C1IR(const qxv16u* pPred, qxv32u predStep, qxv32s* pSrcDst,
+                                                        const qxv32s* pDC, qxv16u* pDst, qxv32u dstStep, qxv32s QP,
+                                                        qxv32s acFlag, qxv32s bitDepth, const qxv16u* pLevelScale) {
+  if (!pPred || !pSrcDst || !pDst) return qxvStatusMissingPointer;
+  if (QP < 0 || QP > 87 || bitDepth < 9 || bitDepth > 14) return qxvStatusRangeViolation;
+  ownqxviTransformQuantInvAddPred4x4_H264_32s(pPred, predStep, pSrcDst, pDC, pDst, dstStep, QP, acFlag, bitDepth,
+                                              pLevelScale);
+  return qxvStatusOk;
+}

@@ -1,0 +1,29 @@
+// Scalar arithmetic of the high-depth 4x4 dequantise-transform-add.
+#pragma once
+
+#include <cstdint>
+
+#include "core/common.h"
+#include "h264/entropy/h264_tables.h"
+
+// Level scale of raster position i: the caller's, or 16 x normAdjust4x4.
+QXV_INLINE uint32_t ownLevelScaleHigh(const uint16_t* pLevelScale, int32_t QP, int i) {
+  return pLevelScale ? pLevelScale[i] : 16u * static_cast<uint32_t>(LevelScale4x4_H264[QP % 6][i]);
+}
+
+// H.264 8.5.12.1 in 32 bits: |c| x s (kept to 32 bits), the sign restored,
+// then << (QP / 6 - 4) from QP 24, else rounded >> (4 - QP / 6).
+QXV_INLINE int32_t ownDequantHigh(int32_t c, uint32_t s, int32_t QP) {
+  const uint32_t mag = (c < 0 ? 0u - static_cast<uint32_t>(c) : static_cast<uint32_t>(c)) * s;
+  const uint32_t v = c < 0 ? 0u - mag : mag;
+  const int q = QP / 6;
+  if (QP >= 24) return static_cast<int32_t>(v << (q - 4));
+  return static_cast<int32_t>(v + (1u << (3 - q))) >> (4 - q);
+}
+
+// Reconstructed sample: prediction + residual in 32 bits, saturated to 16
+// bits, clamped to 0..maxSample.
+QXV_INLINE uint16_t ownReconHigh(uint16_t pred, int32_t r, int32_t maxSample) {
+  const int16_t s = ownSat16(static_cast<int32_t>(static_cast<uint32_t>(pred) + static_cast<uint32_t>(r)));
+  return static_cast<uint16_t>(s < 0 ? 0 : (s > maxSample ? maxSample : s));
+}
