@@ -67,7 +67,9 @@ QXV_INLINE void countLast16(__m128i zero0, __m128i zero1, __m128i scan0, __m128i
                             int32_t& last) {
   const int zeros = _mm_movemask_epi8(_mm_packs_epi16(zero0, zero1));
   count = 16 - __builtin_popcount(static_cast<unsigned>(zeros));
-  const __m128i m = _mm_max_epi16(_mm_andnot_si128(zero0, scan0), _mm_andnot_si128(zero1, scan1));
+  // Zero lanes count as rank 0, so the result is never below 0.
+  const __m128i m = _mm_max_epi16(_mm_max_epi16(_mm_andnot_si128(zero0, scan0), _mm_andnot_si128(zero1, scan1)),
+                                  _mm_setzero_si128());
   last = ownHMaxEpi16(m);
 }
 

@@ -626,7 +626,8 @@ TEST(Forward4x4Kernels, QuantiserMatchesScalarTwin) {
         // ranks outside 0..15): the twins agree on every input.
         const auto x = t < 4 ? extremes<int16_t>(rng, -32768, 32767) : mixedBlock<int16_t>(rng, 32768);
         const auto m = randomBlock<int16_t>(rng, t < 8 ? 0 : -32768, 32767);
-        const auto sc = randomBlock<int16_t>(rng, t < 8 ? 0 : -40, t < 8 ? 15 : 40);
+        // Negative ranks alone (t 0, every level non-zero) must still give 0.
+        const auto sc = t == 0 ? std::vector<int16_t>(16, -5) : randomBlock<int16_t>(rng, t < 8 ? 0 : -40, t < 8 ? 15 : 40);
         const auto src = guardedCopy(x, p), gm = guardedCopy(m, p), gsc = guardedCopy(sc, p);
         GuardedSpan<int16_t> a(16, p), b(16, p);
         uint32_t na, la, nb, lb;
@@ -650,7 +651,7 @@ TEST(Forward4x4Kernels, TransformQuant16s32sMatchesScalarTwin) {
         const bool intra = t % 2, caller = (t / 2) % 2;
         const auto x = t < 4 ? extremes<int16_t>(rng, -32768, 32767) : randomBlock<int16_t>(rng, -32768, 32767);
         const auto m = randomBlock<uint16_t>(rng, 0, 65535);
-        const auto sc = randomBlock<int16_t>(rng, -20, 20);
+        const auto sc = t == 0 ? std::vector<int16_t>(16, -5) : randomBlock<int16_t>(rng, -20, 20);
         // The 16-bit arrays follow the 32-bit placement's alignment class.
         const Placement p16 = p.kind == Placement::Aligned ? Placement::aligned(p.align / 2) : p;
         const auto src = guardedCopy(x, p16), gsc = guardedCopy(sc, p16);
@@ -677,7 +678,7 @@ TEST(Forward4x4Kernels, LevelLimitMatchesScalarTwin) {
         const uint8_t intra = t % 2;
         const auto x = t < 4 ? extremes<int16_t>(rng, -32768, 32767)
                              : randomBlock<int16_t>(rng, -(int64_t(16) << (qp / 6)), int64_t(16) << (qp / 6));
-        const auto sc = randomBlock<int16_t>(rng, 0, 127);
+        const auto sc = t == 0 ? std::vector<int16_t>(16, -5) : randomBlock<int16_t>(rng, 0, 200);
         auto a = guardedCopy(x, p);
         const auto gsc = guardedCopy(sc, p);
         std::vector<int16_t> b = x;
