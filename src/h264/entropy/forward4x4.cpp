@@ -50,11 +50,8 @@ qxvStatus qxviQuantizeResidual4x4Fwd_H264_16s32s_C1(const qxv16s* pSrc, qxv16s* 
   const uint32_t round = static_cast<uint32_t>(ownQuantRound4x4(shift, isIntra != 0));
   int32_t level[16];
   for (int i = 0; i < 16; ++i) level[i] = quantLevel32(pSrc[i], static_cast<uint32_t>(pQuantScale[i]), round, shift);
-  int32_t n, last;
-  ownCountLevels(level, pScanPos, 16, n, last);  // the full levels count
+  ownReportLevels(level, pScanPos, 16, false, pNumLevels, pLastPos);  // the full levels count
   for (int i = 0; i < 16; ++i) pDst[i] = ownWrap16(level[i]);
-  *pNumLevels = static_cast<uint32_t>(n);
-  *pLastPos = static_cast<uint32_t>(last);
   return qxvStatusOk;
 }
 
@@ -80,11 +77,8 @@ qxvStatus qxviQuantizeResidual4x4Fwd_H264_32s_C1(const qxv32s* pSrc, qxv32s* pDs
     const int32_t m = pQuantScale ? pQuantScale[i] : QuantScale4x4_H264[rem][i];
     level[i] = quantLevel32(pSrc[i], static_cast<uint32_t>(m), round, shift);
   }
-  int32_t n, last;
-  ownCountLevels(level, pScanPos, 16, n, last);
+  ownReportLevels(level, pScanPos, 16, false, pNumLevels, pLastPos);
   for (int i = 0; i < 16; ++i) pDst[i] = level[i];
-  *pNumLevels = static_cast<uint32_t>(n);
-  *pLastPos = static_cast<uint32_t>(last);
   return qxvStatusOk;
 }
 
@@ -104,11 +98,8 @@ qxvStatus qxviTransformQuantFwd4x4_H264_16s_C1(const qxv16s* pSrc, qxv16s* pDst,
     const int32_t m = pQuantScale ? pQuantScale[i] : QuantScale4x4_H264[rem][i];
     b[i] = ownWrap16(quantLevel32(b[i], static_cast<uint32_t>(m), round, shift));
   }
-  int32_t n, last;
-  ownCountLevels(b, pScanPos, 16, n, last);
+  ownReportLevels(b, pScanPos, 16, true, pNumLevels, pLastPos);
   for (int i = 0; i < 16; ++i) pDst[i] = b[i];
-  *pNumLevels = b[0] != 0 ? -n : n;
-  *pLastPos = last;
   return qxvStatusOk;
 }
 

@@ -15,6 +15,7 @@
 #include <tmmintrin.h>
 
 #include <cstdint>
+#include <type_traits>
 
 #include "core/common.h"
 
@@ -70,6 +71,17 @@ struct ownVecWrap32 {
 // Vector helpers shared by the transform and quantisation kernels.
 
 QXV_INLINE bool ownAligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15) == 0; }
+template <class... P>
+QXV_INLINE bool ownAllAligned16(const P*... p) {
+  return (ownAligned16(p) && ...);
+}
+
+// Runs f(std::true_type) for the aligned path of a kernel, f(std::false_type)
+// for the unaligned one.
+template <class F>
+QXV_INLINE decltype(auto) ownAlignedPath(bool aligned, F&& f) {
+  return aligned ? f(std::true_type{}) : f(std::false_type{});
+}
 
 template <bool Aligned, class T>
 QXV_INLINE __m128i ownLoad(const T* p) {
@@ -134,17 +146,20 @@ QXV_INLINE void ownTranspose8x8_epi16(__m128i r[8]) {
   r[7] = _mm_unpackhi_epi64(b3, b7);
 }
 
-// Number of non-zero levels and the largest scan position among them (0
-// when there is none, and never below 0).
-template <class T>
-QXV_INLINE void ownCountLevels(const T* level, const int16_t* pScanPos, int n, int32_t& count, int32_t& last) {
-  count = 0;
-  last = 0;
+// Writes the number of non-zero levels, negated when `signDC` is set and the
+// DC level is non-zero, and the largest scan position among them (0 when
+// there is none, never below 0) kept to the bits of `lastMask`.
+template <class T, class N, class L>
+QXV_INLINE void ownReportLevels(const T* level, const int16_t* pScanPos, int n, bool signDC, N* pNumLevels,
+                                L* pLastPos, int32_t lastMask = -1) {
+  int32_t count = 0, last = 0;
   for (int i = 0; i < n; ++i) {
     if (level[i] == 0) continue;
     ++count;
     if (pScanPos[i] > last) last = pScanPos[i];
   }
+  *pNumLevels = static_cast<N>(signDC && level[0] != 0 ? -count : count);
+  *pLastPos = static_cast<L>(last & lastMask);
 }
 
 // ---------------------------------------------------------------------------

@@ -184,10 +184,7 @@ void ownqxviTransformResidual4x4Fwd_H264_16s(const int16_t* pSrc, int16_t* pDst)
 }
 
 void ownqxviTransformResidual4x4Fwd_H264_32s(const int32_t* pSrc, int32_t* pDst) {
-  if (ownAligned16(pSrc) && ownAligned16(pDst))
-    transform32<true>(pSrc, pDst);
-  else
-    transform32<false>(pSrc, pDst);
+  ownAlignedPath(ownAllAligned16(pSrc, pDst), [&](auto a) { transform32<decltype(a)::value>(pSrc, pDst); });
 }
 
 void ownqxviQuantizeResidual4x4Fwd_H264_16s(const int16_t* pSrc, int16_t* pDst, uint32_t* pNumLevels,
@@ -224,18 +221,16 @@ void ownqxviQuantizeResidual4x4Fwd_H264_16s(const int16_t* pSrc, int16_t* pDst, 
 void ownqxviTransformQuantFwd4x4_H264_16s32s(const int16_t* pSrc, int32_t* pDst, int32_t QP, int32_t* pNumLevels,
                                              int32_t isIntra, const int16_t* pScanPos, int32_t* pLastPos,
                                              const uint16_t* pQuantScale) {
-  if (ownAligned16(pSrc) && ownAligned16(pDst) && ownAligned16(pScanPos) &&
-      (!pQuantScale || ownAligned16(pQuantScale)))
-    transformQuant16s32s<true>(pSrc, pDst, QP, pNumLevels, isIntra, pScanPos, pLastPos, pQuantScale);
-  else
-    transformQuant16s32s<false>(pSrc, pDst, QP, pNumLevels, isIntra, pScanPos, pLastPos, pQuantScale);
+  ownAlignedPath(ownAllAligned16(pSrc, pDst, pScanPos) && (!pQuantScale || ownAligned16(pQuantScale)), [&](auto a) {
+    transformQuant16s32s<decltype(a)::value>(pSrc, pDst, QP, pNumLevels, isIntra, pScanPos, pLastPos, pQuantScale);
+  });
 }
 
 qxvStatus ownqxviTransformQuantResidual_H264_16s(int16_t* pSrcDst, int32_t QP, int8_t* pNumLevels, uint8_t isIntra,
                                                  const int16_t* pScanPos, uint8_t* pLastPos) {
-  if (ownAligned16(pSrcDst) && ownAligned16(pScanPos))
-    return transformQuantResidual<true>(pSrcDst, QP, pNumLevels, isIntra, pScanPos, pLastPos);
-  return transformQuantResidual<false>(pSrcDst, QP, pNumLevels, isIntra, pScanPos, pLastPos);
+  return ownAlignedPath(ownAllAligned16(pSrcDst, pScanPos), [&](auto a) {
+    return transformQuantResidual<decltype(a)::value>(pSrcDst, QP, pNumLevels, isIntra, pScanPos, pLastPos);
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -266,11 +261,8 @@ void ownqxviQuantizeResidual4x4Fwd_H264_16s_c(const int16_t* pSrc, int16_t* pDst
     const int32_t m = pQuantScale ? pQuantScale[i] : QuantScale4x4_H264[rem][i];
     level[i] = quantSat16(pSrc[i], m, round, shift);
   }
-  int32_t n, last;
-  ownCountLevels(level, pScanPos, 16, n, last);
+  ownReportLevels(level, pScanPos, 16, false, pNumLevels, pLastPos);
   for (int i = 0; i < 16; ++i) pDst[i] = level[i];
-  *pNumLevels = static_cast<uint32_t>(n);
-  *pLastPos = static_cast<uint32_t>(last);
 }
 
 void ownqxviTransformQuantFwd4x4_H264_16s32s_c(const int16_t* pSrc, int32_t* pDst, int32_t QP, int32_t* pNumLevels,
@@ -288,11 +280,8 @@ void ownqxviTransformQuantFwd4x4_H264_16s32s_c(const int16_t* pSrc, int32_t* pDs
     const int32_t mag = static_cast<int32_t>((a * m + round) >> shift);
     b[i] = b[i] < 0 ? -mag : (b[i] == 0 ? 0 : mag);
   }
-  int32_t n, last;
-  ownCountLevels(b, pScanPos, 16, n, last);
+  ownReportLevels(b, pScanPos, 16, true, pNumLevels, pLastPos);
   for (int i = 0; i < 16; ++i) pDst[i] = b[i];
-  *pNumLevels = b[0] != 0 ? -n : n;
-  *pLastPos = last;
 }
 
 qxvStatus ownqxviTransformQuantResidual_H264_16s_c(int16_t* pSrcDst, int32_t QP, int8_t* pNumLevels,
@@ -314,9 +303,6 @@ qxvStatus ownqxviTransformQuantResidual_H264_16s_c(int16_t* pSrcDst, int32_t QP,
       pSrcDst[h + i] = x < 0 ? static_cast<int16_t>(-mag[i]) : (x == 0 ? int16_t(0) : mag[i]);
     }
   }
-  int32_t n, last;
-  ownCountLevels(pSrcDst, pScanPos, 16, n, last);
-  *pNumLevels = static_cast<int8_t>(pSrcDst[0] != 0 ? -n : n);
-  *pLastPos = static_cast<uint8_t>(last & 0x7F);
+  ownReportLevels(pSrcDst, pScanPos, 16, true, pNumLevels, pLastPos, 0x7F);
   return qxvStatusOk;
 }

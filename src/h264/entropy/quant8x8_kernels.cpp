@@ -18,6 +18,21 @@ QXV_INLINE int32_t hsumEpi16(__m128i v) {
   return _mm_cvtsi128_si32(s);
 }
 
+// Zero count and largest scan rank of the non-zero levels, per lane, from
+// "level is zero" masks of eight levels at a time; reduced once at the end.
+struct LevelStats {
+  __m128i zeros = _mm_setzero_si128(), last = _mm_setzero_si128();
+  QXV_INLINE void add(__m128i zeroMask, __m128i scan) {
+    zeros = _mm_add_epi16(zeros, zeroMask);
+    last = _mm_max_epi16(last, _mm_andnot_si128(zeroMask, scan));
+  }
+  QXV_INLINE void finish(bool dcCoded, int32_t* pNumLevels, int32_t* pLastPos) const {
+    const int32_t n = 64 + hsumEpi16(zeros);
+    *pNumLevels = dcCoded ? -n : n;
+    *pLastPos = ownHMaxEpi16(last);
+  }
+};
+
 // Low 32 bits of each 64-bit lane of the even and odd products, back in
 // element order.
 QXV_INLINE __m128i joinLow32(__m128i even, __m128i odd) {
@@ -31,8 +46,7 @@ void quant16(const int16_t* pSrc, int16_t* pDst, int32_t q, int32_t isIntra, con
   const __m128i f = _mm_set1_epi32(ownQuantRound8x8(q, isIntra != 0));
   const __m128i shift = _mm_cvtsi32_si128(12 + q);
   const __m128i minMag = _mm_set1_epi16(-32767);
-  __m128i zeros = zero, last = zero;
-  int16_t dc = 0;
+  LevelStats stats;
   for (int k = 0; k < 64; k += 8) {
     const __m128i c = ownLoad<A>(pSrc + k), s = ownLoad<A>(pQuantScale + k);
     const __m128i a = _mm_abs_epi16(_mm_max_epi16(c, minMag));
@@ -44,14 +58,9 @@ void quant16(const int16_t* pSrc, int16_t* pDst, int32_t q, int32_t isIntra, con
     const __m128i out = _mm_or_si128(_mm_and_si128(negative, _mm_subs_epi16(zero, level)),
                                      _mm_andnot_si128(negative, level));
     ownStore<A>(pDst + k, out);
-    if (k == 0) dc = static_cast<int16_t>(_mm_cvtsi128_si32(out));
-    const __m128i z = _mm_cmpeq_epi16(out, zero);
-    zeros = _mm_add_epi16(zeros, z);
-    last = _mm_max_epi16(last, _mm_andnot_si128(z, ownLoad<A>(pScanPos + k)));
+    stats.add(_mm_cmpeq_epi16(out, zero), ownLoad<A>(pScanPos + k));
   }
-  const int32_t n = 64 + hsumEpi16(zeros);
-  *pNumLevels = dc != 0 ? -n : n;
-  *pLastPos = ownHMaxEpi16(last);
+  stats.finish(pDst[0] != 0, pNumLevels, pLastPos);
 }
 
 template <bool A>
@@ -60,8 +69,7 @@ void quant32(const int32_t* pSrc, int32_t* pDst, int32_t q, int32_t isIntra, con
   const __m128i zero = _mm_setzero_si128();
   const __m128i f = _mm_set1_epi64x(ownQuantRound8x8(q, isIntra != 0));
   const __m128i shift = _mm_cvtsi32_si128(12 + q);
-  __m128i zeros = zero, last = zero;
-  int32_t dc = 0;
+  LevelStats stats;
   for (int k = 0; k < 64; k += 8) {
     const __m128i s16 = ownLoad<A>(pQuantScale + k);
     const __m128i s[2] = {_mm_unpacklo_epi16(s16, zero), _mm_unpackhi_epi16(s16, zero)};
@@ -74,16 +82,11 @@ void quant32(const int32_t* pSrc, int32_t* pDst, int32_t q, int32_t isIntra, con
           _mm_add_epi64(_mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(s[h], 32)), f), shift);
       const __m128i out = _mm_sign_epi32(joinLow32(even, odd), c);
       ownStore<A>(pDst + k + 4 * h, out);
-      if (k == 0 && h == 0) dc = _mm_cvtsi128_si32(out);
       z[h] = _mm_cmpeq_epi32(out, zero);
     }
-    const __m128i z16 = _mm_packs_epi32(z[0], z[1]);
-    zeros = _mm_add_epi16(zeros, z16);
-    last = _mm_max_epi16(last, _mm_andnot_si128(z16, ownLoad<A>(pScanPos + k)));
+    stats.add(_mm_packs_epi32(z[0], z[1]), ownLoad<A>(pScanPos + k));
   }
-  const int32_t n = 64 + hsumEpi16(zeros);
-  *pNumLevels = dc != 0 ? -n : n;
-  *pLastPos = ownHMaxEpi16(last);
+  stats.finish(pDst[0] != 0, pNumLevels, pLastPos);
 }
 
 template <bool A>
@@ -108,39 +111,33 @@ void dequant16(int16_t* pSrcDst, int32_t q, const int16_t* pLevelScale) {
   }
 }
 
-// The exact 64-bit products c * s of the even and the odd elements of c and
-// s (32-bit lanes, s within 16 bits): unsigned products of the magnitudes,
-// negated where the signs differ.
-QXV_INLINE void signedProducts(__m128i c, __m128i s, __m128i& even, __m128i& odd) {
-  const __m128i negative = _mm_srai_epi32(_mm_xor_si128(c, s), 31);
-  const __m128i a = _mm_abs_epi32(c), b = _mm_abs_epi32(s);
-  const __m128i me = _mm_shuffle_epi32(negative, _MM_SHUFFLE(2, 2, 0, 0));
-  const __m128i mo = _mm_shuffle_epi32(negative, _MM_SHUFFLE(3, 3, 1, 1));
-  even = _mm_sub_epi64(_mm_xor_si128(_mm_mul_epu32(a, b), me), me);
-  odd = _mm_sub_epi64(_mm_xor_si128(_mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32)), mo), mo);
-}
-
+// Exact products in 32-bit lanes. With c = ch * 2^16 + cl (ch the signed
+// high half, cl the unsigned low half) and s within 16 bits, c * s is
+// A * 2^16 + B with A = ch * s and B = cl * s, each exact in 32 bits. Since
+// A * 2^16 is a multiple of 2^k, the low 32 bits of the scaled product are
+//   q < 6:  A * 2^(10 + q) + ((B + 2^(5 - q)) >> (6 - q))
+//   q >= 6: A * 2^(10 + q) + B * 2^(q - 6)
 template <bool A>
 void dequant32(int32_t* pSrcDst, int32_t q, const int16_t* pLevelScale) {
-  // For q < 6 the kept bits are bits 6 - q .. 37 - q of the rounded 64-bit
-  // product, which a logical shift delivers as well as an arithmetic one.
   const bool down = q < 6;
-  const __m128i r = _mm_set1_epi64x(down ? int64_t(1) << (5 - q) : 0);
-  const __m128i shift = _mm_cvtsi32_si128(down ? 6 - q : q - 6);
+  const __m128i r = _mm_set1_epi32(down ? 1 << (5 - q) : 0);
+  const __m128i shiftA = _mm_cvtsi32_si128(10 + q);
+  const __m128i shiftB = _mm_cvtsi32_si128(down ? 6 - q : q - 6);
   for (int k = 0; k < 64; k += 8) {
-    const __m128i s16 = ownLoad<A>(pLevelScale + k);
-    const __m128i s[2] = {ownWiden16Lo(s16), ownWiden16Hi(s16)};
+    const __m128i s = ownLoad<A>(pLevelScale + k);
+    const __m128i c0 = ownLoad<A>(pSrcDst + k), c1 = ownLoad<A>(pSrcDst + k + 4);
+    const __m128i ch = _mm_packs_epi32(_mm_srai_epi32(c0, 16), _mm_srai_epi32(c1, 16));
+    const __m128i cl = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(c0, 16), 16),
+                                       _mm_srai_epi32(_mm_slli_epi32(c1, 16), 16));
+    const __m128i aLo = _mm_mullo_epi16(ch, s), aHi = _mm_mulhi_epi16(ch, s);
+    // cl is unsigned: where its top bit is set, the signed high half lacks s.
+    const __m128i bLo = _mm_mullo_epi16(cl, s);
+    const __m128i bHi = _mm_add_epi16(_mm_mulhi_epi16(cl, s), _mm_and_si128(_mm_srai_epi16(cl, 15), s));
+    const __m128i a[2] = {_mm_unpacklo_epi16(aLo, aHi), _mm_unpackhi_epi16(aLo, aHi)};
+    const __m128i b[2] = {_mm_unpacklo_epi16(bLo, bHi), _mm_unpackhi_epi16(bLo, bHi)};
     for (int h = 0; h < 2; ++h) {
-      __m128i even, odd;
-      signedProducts(ownLoad<A>(pSrcDst + k + 4 * h), s[h], even, odd);
-      if (down) {
-        even = _mm_srl_epi64(_mm_add_epi64(even, r), shift);
-        odd = _mm_srl_epi64(_mm_add_epi64(odd, r), shift);
-      } else {
-        even = _mm_sll_epi64(even, shift);
-        odd = _mm_sll_epi64(odd, shift);
-      }
-      ownStore<A>(pSrcDst + k + 4 * h, joinLow32(even, odd));
+      const __m128i low = down ? _mm_sra_epi32(_mm_add_epi32(b[h], r), shiftB) : _mm_sll_epi32(b[h], shiftB);
+      ownStore<A>(pSrcDst + k + 4 * h, _mm_add_epi32(_mm_sll_epi32(a[h], shiftA), low));
     }
   }
 }
@@ -169,33 +166,27 @@ QXV_INLINE int64_t dequantCoef(int64_t c, int16_t s, int32_t q) {
 void ownqxviQuantLuma8x8_H264_16s(const int16_t* pSrc, int16_t* pDst, int32_t qpDiv6, int32_t isIntra,
                                   const int16_t* pScanPos, const int16_t* pQuantScale, int32_t* pNumLevels,
                                   int32_t* pLastPos) {
-  if (ownAligned16(pSrc) && ownAligned16(pDst) && ownAligned16(pScanPos) && ownAligned16(pQuantScale))
-    quant16<true>(pSrc, pDst, qpDiv6, isIntra, pScanPos, pQuantScale, pNumLevels, pLastPos);
-  else
-    quant16<false>(pSrc, pDst, qpDiv6, isIntra, pScanPos, pQuantScale, pNumLevels, pLastPos);
+  ownAlignedPath(ownAllAligned16(pSrc, pDst, pScanPos, pQuantScale), [&](auto a) {
+    quant16<decltype(a)::value>(pSrc, pDst, qpDiv6, isIntra, pScanPos, pQuantScale, pNumLevels, pLastPos);
+  });
 }
 
 void ownqxviQuantLuma8x8_H264_32s(const int32_t* pSrc, int32_t* pDst, int32_t qpDiv6, int32_t isIntra,
                                   const int16_t* pScanPos, const uint16_t* pQuantScale, int32_t* pNumLevels,
                                   int32_t* pLastPos) {
-  if (ownAligned16(pSrc) && ownAligned16(pDst) && ownAligned16(pScanPos) && ownAligned16(pQuantScale))
-    quant32<true>(pSrc, pDst, qpDiv6, isIntra, pScanPos, pQuantScale, pNumLevels, pLastPos);
-  else
-    quant32<false>(pSrc, pDst, qpDiv6, isIntra, pScanPos, pQuantScale, pNumLevels, pLastPos);
+  ownAlignedPath(ownAllAligned16(pSrc, pDst, pScanPos, pQuantScale), [&](auto a) {
+    quant32<decltype(a)::value>(pSrc, pDst, qpDiv6, isIntra, pScanPos, pQuantScale, pNumLevels, pLastPos);
+  });
 }
 
 void ownqxviQuantLuma8x8Inv_H264_16s(int16_t* pSrcDst, int32_t qpDiv6, const int16_t* pLevelScale) {
-  if (ownAligned16(pSrcDst) && ownAligned16(pLevelScale))
-    dequant16<true>(pSrcDst, qpDiv6, pLevelScale);
-  else
-    dequant16<false>(pSrcDst, qpDiv6, pLevelScale);
+  ownAlignedPath(ownAllAligned16(pSrcDst, pLevelScale),
+                 [&](auto a) { dequant16<decltype(a)::value>(pSrcDst, qpDiv6, pLevelScale); });
 }
 
 void ownqxviQuantInvLuma8x8_H264_32s(int32_t* pSrcDst, int32_t qpDiv6, const int16_t* pLevelScale) {
-  if (ownAligned16(pSrcDst) && ownAligned16(pLevelScale))
-    dequant32<true>(pSrcDst, qpDiv6, pLevelScale);
-  else
-    dequant32<false>(pSrcDst, qpDiv6, pLevelScale);
+  ownAlignedPath(ownAllAligned16(pSrcDst, pLevelScale),
+                 [&](auto a) { dequant32<decltype(a)::value>(pSrcDst, qpDiv6, pLevelScale); });
 }
 
 void ownqxviQuantLuma8x8_H264_16s_c(const int16_t* pSrc, int16_t* pDst, int32_t qpDiv6, int32_t isIntra,
@@ -203,10 +194,7 @@ void ownqxviQuantLuma8x8_H264_16s_c(const int16_t* pSrc, int16_t* pDst, int32_t 
                                     int32_t* pLastPos) {
   const int32_t f = ownQuantRound8x8(qpDiv6, isIntra != 0);
   for (int k = 0; k < 64; ++k) pDst[k] = quantCoef16(pSrc[k], pQuantScale[k], f, 12 + qpDiv6);
-  int32_t n, last;
-  ownCountLevels(pDst, pScanPos, 64, n, last);
-  *pNumLevels = pDst[0] != 0 ? -n : n;
-  *pLastPos = last;
+  ownReportLevels(pDst, pScanPos, 64, true, pNumLevels, pLastPos);
 }
 
 void ownqxviQuantLuma8x8_H264_32s_c(const int32_t* pSrc, int32_t* pDst, int32_t qpDiv6, int32_t isIntra,
@@ -214,10 +202,7 @@ void ownqxviQuantLuma8x8_H264_32s_c(const int32_t* pSrc, int32_t* pDst, int32_t 
                                     int32_t* pLastPos) {
   const int32_t f = ownQuantRound8x8(qpDiv6, isIntra != 0);
   for (int k = 0; k < 64; ++k) pDst[k] = quantCoef32(pSrc[k], pQuantScale[k], f, 12 + qpDiv6);
-  int32_t n, last;
-  ownCountLevels(pDst, pScanPos, 64, n, last);
-  *pNumLevels = pDst[0] != 0 ? -n : n;
-  *pLastPos = last;
+  ownReportLevels(pDst, pScanPos, 64, true, pNumLevels, pLastPos);
 }
 
 void ownqxviQuantLuma8x8Inv_H264_16s_c(int16_t* pSrcDst, int32_t qpDiv6, const int16_t* pLevelScale) {

@@ -85,15 +85,9 @@ void fwd16(const int16_t* pSrc, int16_t* pDst) {
 }
 
 void fwd16Any(const int16_t* pSrc, int16_t* pDst) {
-  const bool as = ownAligned16(pSrc), ad = ownAligned16(pDst);
-  if (as && ad)
-    fwd16<true, true>(pSrc, pDst);
-  else if (as)
-    fwd16<true, false>(pSrc, pDst);
-  else if (ad)
-    fwd16<false, true>(pSrc, pDst);
-  else
-    fwd16<false, false>(pSrc, pDst);
+  ownAlignedPath(ownAligned16(pSrc), [&](auto as) {
+    ownAlignedPath(ownAligned16(pDst), [&](auto ad) { fwd16<decltype(as)::value, decltype(ad)::value>(pSrc, pDst); });
+  });
 }
 
 // Transposes the two 4x4 blocks c[0..3] and c[4..7] of column vectors (lanes
@@ -119,40 +113,53 @@ QXV_INLINE void loadColumns4(const int32_t* src, __m128i c[8]) {
   ownTranspose4x4_epi32(c[4], c[5], c[6], c[7]);
 }
 
+// The row pass of four rows held as column vectors c[0..7] (one lane per
+// row), stored as rows 0..3 of the 16-byte aligned `work`.
+template <bool Forward>
+QXV_INLINE void rowPass32(__m128i c[8], int32_t* work) {
+  Forward ? fwd8<ownVecWrap32>(c) : inv8<ownVecWrap32>(c);
+  storeRows4<true>(c, work);
+}
+
+// The column pass over the rows of the aligned `work`, four columns at a
+// time, into `dst`.
+template <bool Forward, bool AD>
+QXV_INLINE void columnPass32(const int32_t* work, int32_t* dst) {
+  for (int g = 0; g < 2; ++g) {
+    __m128i r[8];
+    for (int v = 0; v < 8; ++v) r[v] = ownLoad<true>(work + 8 * v + 4 * g);
+    Forward ? fwd8<ownVecWrap32>(r) : inv8<ownVecWrap32>(r);
+    for (int v = 0; v < 8; ++v) ownStore<AD>(dst + 8 * v + 4 * g, r[v]);
+  }
+}
+
 template <bool AC, bool AD>
 void inv32(const uint16_t* pPred, int32_t predStep, int32_t* pSrc, uint16_t* pDst, int32_t dstStep,
            int32_t* pWork) {
   // Rows: each group of four rows as column vectors, transformed, then back
-  // to rows in the working area.
+  // to rows in the working area; then the columns, with the residual going
+  // back into the coefficient block.
   for (int h = 0; h < 2; ++h) {
     __m128i c[8];
     loadColumns4<AC>(pSrc + 32 * h, c);
-    inv8<ownVecWrap32>(c);
-    storeRows4<true>(c, pWork + 32 * h);
+    rowPass32<false>(c, pWork + 32 * h);
   }
-  // Columns: row vectors of four columns at a time; the residual goes back
-  // into the coefficient block.
-  for (int g = 0; g < 2; ++g) {
-    __m128i r[8];
-    for (int v = 0; v < 8; ++v) r[v] = ownLoad<true>(pWork + 8 * v + 4 * g);
-    inv8<ownVecWrap32>(r);
-    for (int v = 0; v < 8; ++v) ownStore<AC>(pSrc + 8 * v + 4 * g, r[v]);
-  }
+  columnPass32<false, AC>(pWork, pSrc);
+  // Clipping to 0..bound and then limiting to 32767 is clipping the signed
+  // 16-bit saturation of the sum to 0..min(bound, 32767).
   const __m128i zero = _mm_setzero_si128();
   const __m128i round = ownLoad<true>(pWork + kInv8x8WorkRound);
-  const __m128i bound = ownLoad<true>(pWork + kInv8x8WorkBound);
+  const __m128i bound32 = ownLoad<true>(pWork + kInv8x8WorkBound);
+  const __m128i bound = _mm_packs_epi32(bound32, bound32);
   for (int v = 0; v < 8; ++v) {
     const __m128i p = ownLoad<false>(ownRowPtr(pPred, predStep, v));
     __m128i t[2] = {_mm_unpacklo_epi16(p, zero), _mm_unpackhi_epi16(p, zero)};
-    for (int h = 0; h < 2; ++h) {
-      const __m128i r = ownLoad<AC>(pSrc + 8 * v + 4 * h);
-      __m128i x = _mm_srai_epi32(_mm_add_epi32(_mm_add_epi32(_mm_slli_epi32(t[h], 6), round), r), 6);
-      x = _mm_and_si128(x, _mm_cmpgt_epi32(x, zero));
-      const __m128i over = _mm_cmpgt_epi32(x, bound);
-      t[h] = _mm_or_si128(_mm_and_si128(over, bound), _mm_andnot_si128(over, x));
-    }
-    // The signed pack limits the samples to 32767.
-    ownStore<AD>(ownRowPtr(pDst, dstStep, v), _mm_packs_epi32(t[0], t[1]));
+    for (int h = 0; h < 2; ++h)
+      t[h] = _mm_srai_epi32(_mm_add_epi32(_mm_add_epi32(_mm_slli_epi32(t[h], 6), round),
+                                          ownLoad<AC>(pSrc + 8 * v + 4 * h)),
+                            6);
+    const __m128i x = _mm_min_epi16(_mm_max_epi16(_mm_packs_epi32(t[0], t[1]), zero), bound);
+    ownStore<AD>(ownRowPtr(pDst, dstStep, v), x);
   }
 }
 
@@ -193,15 +200,9 @@ void ownqxviTransformFwdLuma8x8_H264_16s32s(const int16_t* pSrc, int32_t* pDst, 
   for (int h = 0; h < 2; ++h) {
     __m128i c[8];
     for (int u = 0; u < 8; ++u) c[u] = h ? ownWiden16Hi(r[u]) : ownWiden16Lo(r[u]);
-    fwd8<ownVecWrap32>(c);
-    storeRows4<true>(c, pWork + 32 * h);
+    rowPass32<true>(c, pWork + 32 * h);
   }
-  for (int g = 0; g < 2; ++g) {
-    __m128i c[8];
-    for (int v = 0; v < 8; ++v) c[v] = ownLoad<true>(pWork + 8 * v + 4 * g);
-    fwd8<ownVecWrap32>(c);
-    for (int v = 0; v < 8; ++v) ownStore<false>(pDst + 8 * v + 4 * g, c[v]);
-  }
+  columnPass32<true, false>(pWork, pDst);
 }
 
 void ownqxviTransformFwdLuma8x8_H264_16s(const int16_t* pSrc, int16_t* pDst) { fwd16Any(pSrc, pDst); }
@@ -210,20 +211,19 @@ void ownqxviTransformLuma8x8Fwd_H264_16s_I(int16_t* pSrcDst) { fwd16Any(pSrcDst,
 
 void ownqxviTransformLuma8x8InvAddPred_H264_16s8u(const uint8_t* pPred, int32_t predStep, const int16_t* pSrc,
                                                   uint8_t* pDst, int32_t dstStep) {
-  if (ownAligned16(pSrc))
-    inv16<true>(pPred, predStep, pSrc, pDst, dstStep);
-  else
-    inv16<false>(pPred, predStep, pSrc, pDst, dstStep);
+  ownAlignedPath(ownAligned16(pSrc),
+                 [&](auto a) { inv16<decltype(a)::value>(pPred, predStep, pSrc, pDst, dstStep); });
 }
 
 void ownqxviTransformInvAddPredLuma8x8_H264_32s16u(const uint16_t* pPred, int32_t predStep, int32_t* pSrc,
                                                    uint16_t* pDst, int32_t dstStep, int32_t* pWork) {
+  // The destination is tested only when the coefficient block is aligned.
   if (!ownAligned16(pSrc))
     inv32<false, false>(pPred, predStep, pSrc, pDst, dstStep, pWork);
-  else if (ownAligned16(pDst) && (dstStep & 15) == 0)
-    inv32<true, true>(pPred, predStep, pSrc, pDst, dstStep, pWork);
   else
-    inv32<true, false>(pPred, predStep, pSrc, pDst, dstStep, pWork);
+    ownAlignedPath(ownAligned16(pDst) && (dstStep & 15) == 0, [&](auto ad) {
+      inv32<true, decltype(ad)::value>(pPred, predStep, pSrc, pDst, dstStep, pWork);
+    });
 }
 
 // ---------------------------------------------------------------------------

@@ -22,33 +22,19 @@ using qxvtest::GuardedSpan;
 using qxvtest::Placement;
 using qxvtest::Rng;
 using qxvtest::SameSamples;
+using ref::guardedCopy;
+using ref::widen;
 
 const std::vector<int16_t> kScan = ref::zigzagRanks(4);
 
 template <class T>
-std::vector<T> randomBlock(Rng& rng, int64_t lo, int64_t hi, int n = 16) {
-  std::vector<T> v(static_cast<size_t>(n));
-  for (auto& x : v) x = static_cast<T>(rng.range(lo, hi));
-  return v;
+std::vector<T> randomBlock(Rng& rng, int64_t lo, int64_t hi) {
+  return ref::randomBlock<T>(rng, lo, hi, 16);
 }
 
-// A block of mostly small values with a few large ones, so that levels of
-// every size and many zeros occur.
 template <class T>
 std::vector<T> mixedBlock(Rng& rng, int64_t big) {
-  std::vector<T> v(16);
-  for (auto& x : v) {
-    const int kind = static_cast<int>(rng.range(0, 3));
-    x = static_cast<T>(kind == 0 ? 0 : kind == 1 ? rng.range(-8, 8) : rng.range(-big, big));
-  }
-  return v;
-}
-
-template <class T>
-GuardedSpan<T> guardedCopy(const std::vector<T>& v, Placement p) {
-  GuardedSpan<T> s(static_cast<int>(v.size()), p);
-  for (size_t i = 0; i < v.size(); ++i) s[static_cast<int>(i)] = v[i];
-  return s;
+  return ref::mixedBlock<T>(rng, 16, 8, big);
 }
 
 // Expected levels of one quantised block, with count and last position.
@@ -67,11 +53,6 @@ std::vector<int64_t> refTransform(const std::vector<int64_t>& x) {
   std::vector<int64_t> y(16);
   ref::forward4x4(x.data(), y.data());
   return y;
-}
-
-template <class T>
-std::vector<int64_t> widen(const std::vector<T>& v) {
-  return std::vector<int64_t>(v.begin(), v.end());
 }
 
 int64_t sat(int64_t v, int64_t lo, int64_t hi) { return std::clamp(v, lo, hi); }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -22,32 +23,19 @@ using qxvtest::GuardedSpan;
 using qxvtest::Placement;
 using qxvtest::Rng;
 using qxvtest::SameSamples;
+using ref::guardedCopy;
+using ref::widen;
 
 const std::vector<int16_t> kScan = ref::zigzagRanks(8);
 
 template <class T>
 std::vector<T> randomBlock(Rng& rng, int64_t lo, int64_t hi) {
-  std::vector<T> v(64);
-  for (auto& x : v) x = static_cast<T>(rng.range(lo, hi));
-  return v;
+  return ref::randomBlock<T>(rng, lo, hi, 64);
 }
 
-// Coefficients with many zeros and small values, and some large ones.
 template <class T>
 std::vector<T> mixedBlock(Rng& rng, int64_t big) {
-  std::vector<T> v(64);
-  for (auto& x : v) {
-    const int kind = static_cast<int>(rng.range(0, 3));
-    x = static_cast<T>(kind == 0 ? 0 : kind == 1 ? rng.range(-20, 20) : rng.range(-big, big));
-  }
-  return v;
-}
-
-template <class T>
-GuardedSpan<T> guardedCopy(const std::vector<T>& v, Placement p) {
-  GuardedSpan<T> s(static_cast<int>(v.size()), p);
-  for (size_t i = 0; i < v.size(); ++i) s[static_cast<int>(i)] = v[i];
-  return s;
+  return ref::mixedBlock<T>(rng, 64, 20, big);
 }
 
 // The scale rows of a random scaling list for QP % 6 = m, from the standard.
@@ -393,54 +381,71 @@ TEST(Quant8x8Checks, StatusCodesAndOrder) {
 // ---------------------------------------------------------------------------
 // SIMD kernels against their scalar twins, in guarded buffers
 
+// Coefficients that hunt for overflow: all extremes for the first cases,
+// then mixed sizes.
+template <class T>
+std::vector<T> huntingBlock(Rng& rng, int t) {
+  if (t >= 4) return mixedBlock<T>(rng, std::numeric_limits<T>::max());
+  std::vector<T> c(64);
+  rng.fillExtremes(c.data(), 64, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+  return c;
+}
+
+// 16-bit arrays beside 32-bit blocks keep the 32-bit placement's class.
+Placement halfPlacement(const Placement& p) {
+  return p.kind == Placement::Aligned ? Placement::aligned(p.align / 2) : p;
+}
+
+template <class T, class S, class K, class C>
+void expectQuantTwins(const std::vector<T>& c, const std::vector<S>& s, const std::vector<int16_t>& sc,
+                      const Placement& p, int q, int intra, K kernel, C twin) {
+  const Placement p16 = sizeof(T) == 4 ? halfPlacement(p) : p;
+  const auto gc = guardedCopy(c, p);
+  const auto gs = guardedCopy(s, p16);
+  const auto gsc = guardedCopy(sc, p16);
+  GuardedSpan<T> a(64, p);
+  std::vector<T> b(64);
+  int32_t na, la, nb, lb;
+  kernel(gc.data(), a.data(), q, intra, gsc.data(), gs.data(), &na, &la);
+  twin(c.data(), b.data(), q, intra, sc.data(), s.data(), &nb, &lb);
+  EXPECT_TRUE(SameSamples(b.data(), a.data(), 64, "levels"));
+  EXPECT_EQ(na, nb);
+  EXPECT_EQ(la, lb);
+  EXPECT_TRUE(a.intact());
+}
+
+template <class T, class K, class C>
+void expectDequantTwins(const std::vector<T>& c, const std::vector<int16_t>& s, const Placement& p, int q,
+                        K kernel, C twin) {
+  auto a = guardedCopy(c, p);
+  const auto gs = guardedCopy(s, sizeof(T) == 4 ? halfPlacement(p) : p);
+  std::vector<T> b = c;
+  kernel(a.data(), q, gs.data());
+  twin(b.data(), q, s.data());
+  EXPECT_TRUE(SameSamples(b.data(), a.data(), 64, "dequantised"));
+  EXPECT_TRUE(a.intact());
+}
+
 TEST(Quant8x8Kernels, QuantisersMatchScalarTwins) {
   QXV_SEEDED_RNG(rng);
   for (const Placement& p : ref::blockPlacements(2))
     for (int q = 0; q <= 8; ++q)
       for (int t = 0; t < 16; ++t) {
-        SCOPED_TRACE(p.describe() + " q " + std::to_string(q));
-        std::vector<int16_t> c(64);
-        if (t < 4)
-          rng.fillExtremes(c.data(), 64, int16_t(-32768), int16_t(32767));
-        else
-          c = mixedBlock<int16_t>(rng, 32768);
-        const auto s = randomBlock<int16_t>(rng, t < 8 ? 0 : -32768, 32767);
-        const auto sc = randomBlock<int16_t>(rng, t < 8 ? 0 : -100, t < 8 ? 63 : 100);
-        const auto gc = guardedCopy(c, p), gs = guardedCopy(s, p), gsc = guardedCopy(sc, p);
-        GuardedSpan<int16_t> a(64, p);
-        std::vector<int16_t> b(64);
-        int32_t na, la, nb, lb;
-        ownqxviQuantLuma8x8_H264_16s(gc.data(), a.data(), q, t % 2, gsc.data(), gs.data(), &na, &la);
-        ownqxviQuantLuma8x8_H264_16s_c(c.data(), b.data(), q, t % 2, sc.data(), s.data(), &nb, &lb);
-        ASSERT_TRUE(SameSamples(b.data(), a.data(), 64, "16s levels"));
-        ASSERT_EQ(na, nb);
-        ASSERT_EQ(la, lb);
-        ASSERT_TRUE(a.intact());
+        SCOPED_TRACE("16s, " + p.describe() + " q " + std::to_string(q));
+        // Out-of-contract negative multipliers and scan ranks too.
+        expectQuantTwins(huntingBlock<int16_t>(rng, t), randomBlock<int16_t>(rng, t < 8 ? 0 : -32768, 32767),
+                         randomBlock<int16_t>(rng, t < 8 ? 0 : -100, t < 8 ? 63 : 100), p, q, t % 2,
+                         ownqxviQuantLuma8x8_H264_16s, ownqxviQuantLuma8x8_H264_16s_c);
+        if (HasFailure()) return;
       }
   for (const Placement& p : ref::blockPlacements(4))
     for (int q = 0; q <= 14; ++q)
       for (int t = 0; t < 16; ++t) {
-        SCOPED_TRACE(p.describe() + " q " + std::to_string(q));
-        std::vector<int32_t> c(64);
-        if (t < 4)
-          rng.fillExtremes(c.data(), 64, INT32_MIN, INT32_MAX);
-        else
-          c = mixedBlock<int32_t>(rng, INT32_MAX);
-        const auto s = randomBlock<uint16_t>(rng, 0, 65535);
-        const auto sc = randomBlock<int16_t>(rng, -100, 100);
-        const Placement p16 = p.kind == Placement::Aligned ? Placement::aligned(p.align / 2) : p;
-        const auto gc = guardedCopy(c, p);
-        const auto gs = guardedCopy(s, p16);
-        const auto gsc = guardedCopy(sc, p16);
-        GuardedSpan<int32_t> a(64, p);
-        std::vector<int32_t> b(64);
-        int32_t na, la, nb, lb;
-        ownqxviQuantLuma8x8_H264_32s(gc.data(), a.data(), q, t % 2, gsc.data(), gs.data(), &na, &la);
-        ownqxviQuantLuma8x8_H264_32s_c(c.data(), b.data(), q, t % 2, sc.data(), s.data(), &nb, &lb);
-        ASSERT_TRUE(SameSamples(b.data(), a.data(), 64, "32s levels"));
-        ASSERT_EQ(na, nb);
-        ASSERT_EQ(la, lb);
-        ASSERT_TRUE(a.intact());
+        SCOPED_TRACE("32s, " + p.describe() + " q " + std::to_string(q));
+        expectQuantTwins(huntingBlock<int32_t>(rng, t), randomBlock<uint16_t>(rng, 0, 65535),
+                         randomBlock<int16_t>(rng, -100, 100), p, q, t % 2, ownqxviQuantLuma8x8_H264_32s,
+                         ownqxviQuantLuma8x8_H264_32s_c);
+        if (HasFailure()) return;
       }
 }
 
@@ -449,39 +454,18 @@ TEST(Quant8x8Kernels, DequantisersMatchScalarTwins) {
   for (const Placement& p : ref::blockPlacements(2))
     for (int q = 0; q <= 8; ++q)
       for (int t = 0; t < 12; ++t) {
-        SCOPED_TRACE(p.describe() + " q " + std::to_string(q));
-        std::vector<int16_t> c(64);
-        if (t < 4)
-          rng.fillExtremes(c.data(), 64, int16_t(-32768), int16_t(32767));
-        else
-          c = mixedBlock<int16_t>(rng, 32768);
-        const auto s = randomBlock<int16_t>(rng, -32768, 32767);
-        auto a = guardedCopy(c, p);
-        const auto gs = guardedCopy(s, p);
-        std::vector<int16_t> b = c;
-        ownqxviQuantLuma8x8Inv_H264_16s(a.data(), q, gs.data());
-        ownqxviQuantLuma8x8Inv_H264_16s_c(b.data(), q, s.data());
-        ASSERT_TRUE(SameSamples(b.data(), a.data(), 64, "16s dequantised"));
-        ASSERT_TRUE(a.intact());
+        SCOPED_TRACE("16s, " + p.describe() + " q " + std::to_string(q));
+        expectDequantTwins(huntingBlock<int16_t>(rng, t), randomBlock<int16_t>(rng, -32768, 32767), p, q,
+                           ownqxviQuantLuma8x8Inv_H264_16s, ownqxviQuantLuma8x8Inv_H264_16s_c);
+        if (HasFailure()) return;
       }
   for (const Placement& p : ref::blockPlacements(4))
     for (int q = 0; q <= 14; ++q)
       for (int t = 0; t < 12; ++t) {
-        SCOPED_TRACE(p.describe() + " q " + std::to_string(q));
-        std::vector<int32_t> c(64);
-        if (t < 4)
-          rng.fillExtremes(c.data(), 64, INT32_MIN, INT32_MAX);
-        else
-          c = mixedBlock<int32_t>(rng, INT32_MAX);
-        const auto s = randomBlock<int16_t>(rng, -32768, 32767);
-        const Placement p16 = p.kind == Placement::Aligned ? Placement::aligned(p.align / 2) : p;
-        auto a = guardedCopy(c, p);
-        const auto gs = guardedCopy(s, p16);
-        std::vector<int32_t> b = c;
-        ownqxviQuantInvLuma8x8_H264_32s(a.data(), q, gs.data());
-        ownqxviQuantInvLuma8x8_H264_32s_c(b.data(), q, s.data());
-        ASSERT_TRUE(SameSamples(b.data(), a.data(), 64, "32s dequantised"));
-        ASSERT_TRUE(a.intact());
+        SCOPED_TRACE("32s, " + p.describe() + " q " + std::to_string(q));
+        expectDequantTwins(huntingBlock<int32_t>(rng, t), randomBlock<int16_t>(rng, -32768, 32767), p, q,
+                           ownqxviQuantInvLuma8x8_H264_32s, ownqxviQuantInvLuma8x8_H264_32s_c);
+        if (HasFailure()) return;
       }
 }
 

@@ -24,12 +24,12 @@ using qxvtest::Placement;
 using qxvtest::Rng;
 using qxvtest::SamePlane;
 using qxvtest::SameSamples;
+using ref::guardedCopy;
+using ref::widen;
 
 template <class T>
-std::vector<T> randomBlock(Rng& rng, int64_t lo, int64_t hi, int n = 64) {
-  std::vector<T> v(static_cast<size_t>(n));
-  for (auto& x : v) x = static_cast<T>(rng.range(lo, hi));
-  return v;
+std::vector<T> randomBlock(Rng& rng, int64_t lo, int64_t hi) {
+  return ref::randomBlock<T>(rng, lo, hi, 64);
 }
 
 // Coefficients as a decoder sees them: mostly zero, a few of any size.
@@ -39,18 +39,6 @@ std::vector<T> sparseBlock(Rng& rng, int64_t big) {
   const int n = static_cast<int>(rng.range(1, 12));
   for (int i = 0; i < n; ++i) v[static_cast<size_t>(rng.range(0, 63))] = static_cast<T>(rng.range(-big, big));
   return v;
-}
-
-template <class T>
-GuardedSpan<T> guardedCopy(const std::vector<T>& v, Placement p) {
-  GuardedSpan<T> s(static_cast<int>(v.size()), p);
-  for (size_t i = 0; i < v.size(); ++i) s[static_cast<int>(i)] = v[i];
-  return s;
-}
-
-template <class T>
-std::vector<int64_t> widen(const std::vector<T>& v) {
-  return std::vector<int64_t>(v.begin(), v.end());
 }
 
 std::vector<int64_t> refForward(const std::vector<int64_t>& x) {
