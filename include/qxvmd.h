@@ -140,10 +140,11 @@ QXVMD_API const qxvLibVersion *qxvmdGetLibVersion(void);
 /* @section h264-forward */
 
 /*
- * 4x4 forward core transform and quantisation (H.264 8.5.12 run backwards).
- * Blocks are 16 coefficients in raster order (4 * row + column). Quantisers
- * take QP 0..51 (0..87 where the name ends in 32s or 16s32s, for samples
- * deeper than 8 bits) and round intra blocks by 1/3 and inter blocks by 1/6.
+ * 4x4 forward core transform and quantisation (the encoder side of H.264
+ * 8.5.12). Blocks are 16 coefficients in raster order (4 * row + column).
+ * Quantisers take QP 0..51, the two forms for samples deeper than 8 bits
+ * (qxviQuantizeResidual4x4Fwd_H264_32s_C1, qxviTransformQuantFwd4x4_H264_16s32s_C1)
+ * QP 0..87, and round intra blocks by 1/3 and inter blocks by 1/6.
  * pQuantScale, where optional, is a row of 16 caller multipliers (as
  * qxviGenScaleLevel4x4_H264_8u16s_C1 makes them; the shift is then 4
  * smaller) or null for the built-in ones. pScanPos gives each raster

@@ -36,7 +36,7 @@ int class8x8(int i, int j) {
   return 5;
 }
 
-int levelScale4x4(int m, int pos, int weight) { return weight * kNormAdjust4x4[m][class4x4(pos)]; }
+int levelScale4x4At(int m, int pos, int weight) { return weight * kNormAdjust4x4[m][class4x4(pos)]; }
 int levelScale8x8(int m, int pos, int weight) { return weight * kNormAdjust8x8[m][class8x8(pos / 8, pos % 8)]; }
 
 double qstep(int qp) {
@@ -162,7 +162,7 @@ int64_t quantise4x4(int64_t x, int pos, int qp, bool intra) {
 }
 
 int64_t dequant4x4(int64_t c, int pos, int qp, int weight) {
-  const int64_t ls = levelScale4x4(qp % 6, pos, weight);
+  const int64_t ls = levelScale4x4At(qp % 6, pos, weight);
   if (qp >= 24) return c * ls * pow2(qp / 6 - 4);
   return (c * ls + pow2(3 - qp / 6)) >> (4 - qp / 6);
 }

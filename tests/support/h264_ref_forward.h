@@ -30,7 +30,7 @@ int class4x4(int pos);           // raster position 0..15
 int class8x8(int row, int col);  // row, column 0..7, classes of 8.5.9
 
 // LevelScale4x4 / LevelScale8x8 (8.5.9): weight * normAdjust.
-int levelScale4x4(int m, int pos, int weight);
+int levelScale4x4At(int m, int pos, int weight);
 int levelScale8x8(int m, int pos, int weight);
 
 // Quantiser step of the standard's design (0.625 at QP 0, doubling every 6).

@@ -34,23 +34,19 @@ int mf8x8(int m, int pos) { return kForwardMF8x8[m][ref::class8x8(pos / 8, pos %
 // ---------------------------------------------------------------------------
 // Factor tables, re-derived from the standard's classes
 
+// The tables of the forward, 8x8, scaling-level and SP/SI families (the
+// decoder-side ones are checked with their families).
 TEST(H264FactorTables, MatchTheStandardByClass) {
   for (int m = 0; m < 6; ++m) {
     for (int k = 0; k < 3; ++k) EXPECT_EQ(QuantCoef_H264[m][k], ref::kForwardMF4x4[m][k]) << m << "," << k;
-    for (int pos = 0; pos < 16; ++pos) {
+    for (int pos = 0; pos < 16; ++pos)
       EXPECT_EQ(QuantScale4x4_H264[m][pos], mf4x4(m, pos)) << "QuantScale4x4 " << m << "," << pos;
-      EXPECT_EQ(LevelScale4x4_H264[m][pos], ref::levelScale4x4(m, pos, 1)) << "LevelScale4x4 " << m << "," << pos;
-      EXPECT_EQ(kH264Class4x4[pos], ref::class4x4(pos)) << pos;
-    }
     for (int pos = 0; pos < 64; ++pos) {
       EXPECT_EQ(QuantScale8x8_H264[m][pos], mf8x8(m, pos)) << "QuantScale8x8 " << m << "," << pos;
       EXPECT_EQ(LevelScale8x8_H264[m][pos], ref::levelScale8x8(m, pos, 1)) << "LevelScale8x8 " << m << "," << pos;
       EXPECT_EQ(ownH264Class8x8(pos / 8, pos % 8), ref::class8x8(pos / 8, pos % 8)) << pos;
     }
   }
-  for (int qp = 0; qp < 52; ++qp)
-    for (int k = 0; k < 3; ++k)
-      EXPECT_EQ(qxvH264DequantScale[qp][k], ref::kNormAdjust4x4[qp % 6][k] << (qp / 6)) << qp << "," << k;
   for (int qp = 0; qp < 90; ++qp) {
     EXPECT_EQ(QpDivMod6_H264[qp][0], qp / 6) << qp;
     EXPECT_EQ(QpDivMod6_H264[qp][1], qp % 6) << qp;
@@ -79,7 +75,7 @@ TEST(ScalingLevel, EveryQpRemWeightAndPositionAgainstFloorDivision) {
       ASSERT_EQ(qxviGenScaleLevel4x4_H264_8u16s_C1(list.data(), ls4, qs4, m), qxvStatusOk);
       ASSERT_EQ(qxviGenScaleLevel8x8_H264_8u16s_D2(list.data(), 8, ls8, qs8, m), qxvStatusOk);
       for (int pos = 0; pos < 16; ++pos) {
-        ASSERT_EQ(ls4[pos], ref::levelScale4x4(m, pos, w)) << "4x4 m " << m << " w " << w << " pos " << pos;
+        ASSERT_EQ(ls4[pos], ref::levelScale4x4At(m, pos, w)) << "4x4 m " << m << " w " << w << " pos " << pos;
         ASSERT_EQ(qs4[pos], mf4x4(m, pos) / w) << "4x4 m " << m << " w " << w << " pos " << pos;
       }
       for (int pos = 0; pos < 64; ++pos) {
@@ -115,7 +111,7 @@ TEST(ScalingLevel, MixedListsAndRowSteps) {
     int16_t ls[16], qs[16];
     ASSERT_EQ(qxviGenScaleLevel4x4_H264_8u16s_C1(list.data(), ls, qs, m), qxvStatusOk);
     for (int pos = 0; pos < 16; ++pos) {
-      ASSERT_EQ(ls[pos], ref::levelScale4x4(m, pos, list[pos]));
+      ASSERT_EQ(ls[pos], ref::levelScale4x4At(m, pos, list[pos]));
       ASSERT_EQ(qs[pos], mf4x4(m, pos) / list[pos]);
     }
   }
