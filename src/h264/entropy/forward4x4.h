@@ -48,5 +48,6 @@ inline constexpr int kH264MaxLevel4x4 = 2063;
 // Rounding offset of the H.264 forward quantisers: floor(2^shift / 3) for
 // intra blocks, floor(2^shift / 6) for inter blocks.
 constexpr int32_t ownQuantRound4x4(int shift, bool intra) {
-  return static_cast<int32_t>((int64_t(1) << shift) / (intra ? 3 : 6));
+  const int64_t p = int64_t(1) << shift;  // two constant divisions, no divide instruction
+  return static_cast<int32_t>(intra ? p / 3 : p / 6);
 }
