@@ -1,0 +1,308 @@
+// H.264 4x4 forward transform and quantisation kernels (SSSE3) and their
+// scalar twins.
+#include <tmmintrin.h>
+
+#include "core/common.h"
+#include "h264/entropy/forward4x4.h"
+#include "h264/entropy/forward4x4_arith.h"
+#include "h264/entropy/h264_tables.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// 16-bit transform on a block held as [row 0 | row 1], [row 2 | row 3].
+
+// Transposes a 4x4 block of 16-bit values held as two vectors of two rows.
+QXV_INLINE void transpose4x4Packed(__m128i& a, __m128i& b) {
+  const __m128i u = _mm_unpacklo_epi16(a, b);
+  const __m128i v = _mm_unpackhi_epi16(a, b);
+  a = _mm_unpacklo_epi16(u, v);
+  b = _mm_unpackhi_epi16(u, v);
+}
+
+// One pass of the forward core transform on [x0 | x1], [x2 | x3] (four lanes
+// each), giving [y0 | y1], [y2 | y3], in the grouping of ownFwd4.
+template <class V>
+QXV_INLINE void fwdPass4Packed(__m128i& ab, __m128i& cd) {
+  const __m128i highHalf = _mm_set_epi32(-1, -1, 0, 0);
+  const __m128i dc = _mm_shuffle_epi32(cd, _MM_SHUFFLE(1, 0, 3, 2));  // [x3 | x2]
+  const __m128i s = V::add(ab, dc);                                   // [s0 | s1]
+  const __m128i d = V::sub(ab, dc);                                   // [d0 | d1]
+  const __m128i lo = _mm_unpacklo_epi64(s, d);                        // [s0 | d0]
+  const __m128i hi = _mm_unpackhi_epi64(s, d);                        // [s1 | d1]
+  const __m128i p = V::add(lo, _mm_and_si128(lo, highHalf));          // [s0 | d0 + d0]
+  const __m128i q = V::sub(lo, _mm_and_si128(hi, highHalf));          // [s0 | d0 - d1]
+  ab = V::add(p, hi);
+  cd = V::sub(q, hi);
+}
+
+// Rows first (the block transposed, so that each lane is a row), then
+// columns.
+template <class V>
+QXV_INLINE void fwd4x4Packed(__m128i& a, __m128i& b) {
+  transpose4x4Packed(a, b);
+  fwdPass4Packed<V>(a, b);
+  transpose4x4Packed(a, b);
+  fwdPass4Packed<V>(a, b);
+}
+
+// 32-bit transform on four row vectors.
+QXV_INLINE void fwd4x4Rows32(__m128i r[4]) {
+  ownTranspose4x4_epi32(r[0], r[1], r[2], r[3]);
+  ownFwd4<ownVecWrap32>(r[0], r[1], r[2], r[3]);
+  ownTranspose4x4_epi32(r[0], r[1], r[2], r[3]);
+  ownFwd4<ownVecWrap32>(r[0], r[1], r[2], r[3]);
+}
+
+// Built-in multipliers of QP % 6 as two vectors of eight 16-bit values.
+QXV_INLINE void builtinScale16(int rem, __m128i& m0, __m128i& m1) {
+  const int32_t* q = QuantScale4x4_H264[rem];
+  m0 = _mm_packs_epi32(ownLoad<false>(q), ownLoad<false>(q + 4));
+  m1 = _mm_packs_epi32(ownLoad<false>(q + 8), ownLoad<false>(q + 12));
+}
+
+// Count of non-zero levels and largest scan position among them, from the
+// 16-bit "level is zero" masks of 16 coefficients.
+QXV_INLINE void countLast16(__m128i zero0, __m128i zero1, __m128i scan0, __m128i scan1, int32_t& count,
+                            int32_t& last) {
+  const int zeros = _mm_movemask_epi8(_mm_packs_epi16(zero0, zero1));
+  count = 16 - __builtin_popcount(static_cast<unsigned>(zeros));
+  // Zero lanes count as rank 0, so the result is never below 0.
+  const __m128i m = _mm_max_epi16(_mm_max_epi16(_mm_andnot_si128(zero0, scan0), _mm_andnot_si128(zero1, scan1)),
+                                  _mm_setzero_si128());
+  last = ownHMaxEpi16(m);
+}
+
+// Magnitude sat16((a * m + round) >> shift) of eight 16-bit magnitudes `a`
+// (unsigned 0..32768 when `Unsigned`, else signed) and multipliers `m`.
+template <bool Unsigned>
+QXV_INLINE __m128i quantMag16(__m128i a, __m128i m, __m128i round, __m128i shift) {
+  const __m128i lo = _mm_mullo_epi16(a, m);
+  const __m128i hi = Unsigned ? _mm_mulhi_epu16(a, m) : _mm_mulhi_epi16(a, m);
+  const __m128i p0 = _mm_sra_epi32(_mm_add_epi32(_mm_unpacklo_epi16(lo, hi), round), shift);
+  const __m128i p1 = _mm_sra_epi32(_mm_add_epi32(_mm_unpackhi_epi16(lo, hi), round), shift);
+  return _mm_packs_epi32(p0, p1);
+}
+
+template <bool Aligned>
+void transformQuant16s32s(const int16_t* pSrc, int32_t* pDst, int32_t QP, int32_t* pNumLevels, int32_t isIntra,
+                          const int16_t* pScanPos, int32_t* pLastPos, const uint16_t* pQuantScale) {
+  const int div = QpDivMod6_H264[QP][0], rem = QpDivMod6_H264[QP][1];
+  const __m128i a = ownLoad<Aligned>(pSrc), b = ownLoad<Aligned>(pSrc + 8);
+  __m128i r[4] = {ownWiden16Lo(a), ownWiden16Hi(a), ownWiden16Lo(b), ownWiden16Hi(b)};
+  fwd4x4Rows32(r);
+
+  __m128i m[4];
+  int shift;
+  if (pQuantScale) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i q0 = ownLoad<Aligned>(pQuantScale), q1 = ownLoad<Aligned>(pQuantScale + 8);
+    m[0] = _mm_unpacklo_epi16(q0, zero);
+    m[1] = _mm_unpackhi_epi16(q0, zero);
+    m[2] = _mm_unpacklo_epi16(q1, zero);
+    m[3] = _mm_unpackhi_epi16(q1, zero);
+    shift = div + 11;
+  } else {
+    for (int i = 0; i < 4; ++i) m[i] = ownLoad<false>(QuantScale4x4_H264[rem] + 4 * i);
+    shift = div + 15;
+  }
+  const __m128i round = _mm_set1_epi32(ownQuantRound4x4(shift, isIntra != 0));
+  const __m128i count = _mm_cvtsi32_si128(shift);
+  __m128i z[4];
+  for (int i = 0; i < 4; ++i) {
+    const __m128i mag = _mm_srl_epi32(_mm_add_epi32(ownMullo32(_mm_abs_epi32(r[i]), m[i]), round), count);
+    const __m128i level = _mm_sign_epi32(mag, r[i]);
+    ownStore<Aligned>(pDst + 4 * i, level);
+    z[i] = _mm_cmpeq_epi32(level, _mm_setzero_si128());
+  }
+  int32_t n, last;
+  countLast16(_mm_packs_epi32(z[0], z[1]), _mm_packs_epi32(z[2], z[3]), ownLoad<Aligned>(pScanPos),
+              ownLoad<Aligned>(pScanPos + 8), n, last);
+  *pNumLevels = pDst[0] != 0 ? -n : n;
+  *pLastPos = last;
+}
+
+template <bool Aligned>
+qxvStatus transformQuantResidual(int16_t* pSrcDst, int32_t QP, int8_t* pNumLevels, uint8_t isIntra,
+                                 const int16_t* pScanPos, uint8_t* pLastPos) {
+  const int div = QpDivMod6_H264[QP][0], rem = QpDivMod6_H264[QP][1];
+  __m128i x[2] = {ownLoad<Aligned>(pSrcDst), ownLoad<Aligned>(pSrcDst + 8)};
+  fwd4x4Packed<ownVecWrap16>(x[0], x[1]);
+  ownStore<Aligned>(pSrcDst, x[0]);
+  ownStore<Aligned>(pSrcDst + 8, x[1]);
+
+  __m128i m[2];
+  builtinScale16(rem, m[0], m[1]);
+  const int shift = div + 15;
+  const __m128i round = _mm_set1_epi32(ownQuantRound4x4(shift, isIntra != 0));
+  const __m128i count = _mm_cvtsi32_si128(shift);
+  const __m128i limit = _mm_set1_epi16(kH264MaxLevel4x4);
+  __m128i z[2];
+  for (int h = 0; h < 2; ++h) {
+    const __m128i mag = quantMag16<true>(_mm_abs_epi16(x[h]), m[h], round, count);
+    if (_mm_movemask_epi8(_mm_cmpgt_epi16(mag, limit))) return qxvStatusLevelOverflow;
+    const __m128i level = _mm_sign_epi16(mag, x[h]);
+    ownStore<Aligned>(pSrcDst + 8 * h, level);
+    z[h] = _mm_cmpeq_epi16(level, _mm_setzero_si128());
+  }
+  int32_t n, last;
+  countLast16(z[0], z[1], ownLoad<Aligned>(pScanPos), ownLoad<Aligned>(pScanPos + 8), n, last);
+  *pNumLevels = static_cast<int8_t>(pSrcDst[0] != 0 ? -n : n);
+  *pLastPos = static_cast<uint8_t>(last & 0x7F);
+  return qxvStatusOk;
+}
+
+template <bool Aligned>
+void transform32(const int32_t* pSrc, int32_t* pDst) {
+  __m128i r[4];
+  for (int i = 0; i < 4; ++i) r[i] = ownLoad<Aligned>(pSrc + 4 * i);
+  fwd4x4Rows32(r);
+  for (int i = 0; i < 4; ++i) ownStore<Aligned>(pDst + 4 * i, r[i]);
+}
+
+// ---------------------------------------------------------------------------
+// Scalar models.
+
+// sign(x) * min((min(|x|, 32767) * m + round) >> shift, 32767), the sign
+// restored as a 16-bit negation.
+QXV_INLINE int16_t quantSat16(int16_t x, int32_t m, int32_t round, int shift) {
+  const int32_t a = x < -32767 ? 32767 : (x < 0 ? -x : x);
+  const int16_t mag = ownSat16((a * m + round) >> shift);
+  return x < 0 ? ownWrap16(-int32_t(mag)) : (x == 0 ? int16_t(0) : mag);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// SIMD kernels.
+
+void ownqxviTransformResidual4x4Fwd_H264_16s(const int16_t* pSrc, int16_t* pDst) {
+  __m128i a = ownLoad<false>(pSrc), b = ownLoad<false>(pSrc + 8);
+  fwd4x4Packed<ownVecSat16>(a, b);
+  ownStore<false>(pDst, a);
+  ownStore<false>(pDst + 8, b);
+}
+
+void ownqxviTransformResidual4x4Fwd_H264_32s(const int32_t* pSrc, int32_t* pDst) {
+  ownAlignedPath(ownAllAligned16(pSrc, pDst), [&](auto a) { transform32<decltype(a)::value>(pSrc, pDst); });
+}
+
+void ownqxviQuantizeResidual4x4Fwd_H264_16s(const int16_t* pSrc, int16_t* pDst, uint32_t* pNumLevels,
+                                            uint32_t* pLastPos, const int16_t* pQuantScale,
+                                            const int16_t* pScanPos, int32_t QP, int32_t isIntra) {
+  const int div = QpDivMod6_H264[QP][0], rem = QpDivMod6_H264[QP][1];
+  __m128i m[2];
+  int shift;
+  if (pQuantScale) {
+    m[0] = ownLoad<false>(pQuantScale);
+    m[1] = ownLoad<false>(pQuantScale + 8);
+    shift = div + 11;
+  } else {
+    builtinScale16(rem, m[0], m[1]);
+    shift = div + 15;
+  }
+  const __m128i round = _mm_set1_epi32(ownQuantRound4x4(shift, isIntra != 0));
+  const __m128i count = _mm_cvtsi32_si128(shift);
+  const __m128i minMag = _mm_set1_epi16(-32767);
+  __m128i z[2];
+  for (int h = 0; h < 2; ++h) {
+    const __m128i x = ownLoad<false>(pSrc + 8 * h);
+    const __m128i mag = quantMag16<false>(_mm_abs_epi16(_mm_max_epi16(x, minMag)), m[h], round, count);
+    const __m128i level = _mm_sign_epi16(mag, x);
+    ownStore<false>(pDst + 8 * h, level);
+    z[h] = _mm_cmpeq_epi16(level, _mm_setzero_si128());
+  }
+  int32_t n, last;
+  countLast16(z[0], z[1], ownLoad<false>(pScanPos), ownLoad<false>(pScanPos + 8), n, last);
+  *pNumLevels = static_cast<uint32_t>(n);
+  *pLastPos = static_cast<uint32_t>(last);
+}
+
+void ownqxviTransformQuantFwd4x4_H264_16s32s(const int16_t* pSrc, int32_t* pDst, int32_t QP, int32_t* pNumLevels,
+                                             int32_t isIntra, const int16_t* pScanPos, int32_t* pLastPos,
+                                             const uint16_t* pQuantScale) {
+  ownAlignedPath(ownAllAligned16(pSrc, pDst, pScanPos) && (!pQuantScale || ownAligned16(pQuantScale)), [&](auto a) {
+    transformQuant16s32s<decltype(a)::value>(pSrc, pDst, QP, pNumLevels, isIntra, pScanPos, pLastPos, pQuantScale);
+  });
+}
+
+qxvStatus ownqxviTransformQuantResidual_H264_16s(int16_t* pSrcDst, int32_t QP, int8_t* pNumLevels, uint8_t isIntra,
+                                                 const int16_t* pScanPos, uint8_t* pLastPos) {
+  return ownAlignedPath(ownAllAligned16(pSrcDst, pScanPos), [&](auto a) {
+    return transformQuantResidual<decltype(a)::value>(pSrcDst, QP, pNumLevels, isIntra, pScanPos, pLastPos);
+  });
+}
+
+// ---------------------------------------------------------------------------
+// Scalar twins.
+
+void ownqxviTransformResidual4x4Fwd_H264_16s_c(const int16_t* pSrc, int16_t* pDst) {
+  int16_t b[16];
+  for (int i = 0; i < 16; ++i) b[i] = pSrc[i];
+  ownFwd4x4<ownArithSat16>(b);
+  for (int i = 0; i < 16; ++i) pDst[i] = b[i];
+}
+
+void ownqxviTransformResidual4x4Fwd_H264_32s_c(const int32_t* pSrc, int32_t* pDst) {
+  int32_t b[16];
+  for (int i = 0; i < 16; ++i) b[i] = pSrc[i];
+  ownFwd4x4<ownArithWrap32>(b);
+  for (int i = 0; i < 16; ++i) pDst[i] = b[i];
+}
+
+void ownqxviQuantizeResidual4x4Fwd_H264_16s_c(const int16_t* pSrc, int16_t* pDst, uint32_t* pNumLevels,
+                                              uint32_t* pLastPos, const int16_t* pQuantScale,
+                                              const int16_t* pScanPos, int32_t QP, int32_t isIntra) {
+  const int div = QpDivMod6_H264[QP][0], rem = QpDivMod6_H264[QP][1];
+  const int shift = div + (pQuantScale ? 11 : 15);
+  const int32_t round = ownQuantRound4x4(shift, isIntra != 0);
+  int16_t level[16];
+  for (int i = 0; i < 16; ++i) {
+    const int32_t m = pQuantScale ? pQuantScale[i] : QuantScale4x4_H264[rem][i];
+    level[i] = quantSat16(pSrc[i], m, round, shift);
+  }
+  ownReportLevels(level, pScanPos, 16, false, pNumLevels, pLastPos);
+  for (int i = 0; i < 16; ++i) pDst[i] = level[i];
+}
+
+void ownqxviTransformQuantFwd4x4_H264_16s32s_c(const int16_t* pSrc, int32_t* pDst, int32_t QP, int32_t* pNumLevels,
+                                               int32_t isIntra, const int16_t* pScanPos, int32_t* pLastPos,
+                                               const uint16_t* pQuantScale) {
+  const int div = QpDivMod6_H264[QP][0], rem = QpDivMod6_H264[QP][1];
+  int32_t b[16];
+  for (int i = 0; i < 16; ++i) b[i] = pSrc[i];
+  ownFwd4x4<ownArithWrap32>(b);
+  const int shift = div + (pQuantScale ? 11 : 15);
+  const uint32_t round = static_cast<uint32_t>(ownQuantRound4x4(shift, isIntra != 0));
+  for (int i = 0; i < 16; ++i) {
+    const uint32_t m = pQuantScale ? pQuantScale[i] : static_cast<uint32_t>(QuantScale4x4_H264[rem][i]);
+    const uint32_t a = b[i] < 0 ? 0u - static_cast<uint32_t>(b[i]) : static_cast<uint32_t>(b[i]);
+    const int32_t mag = static_cast<int32_t>((a * m + round) >> shift);
+    b[i] = b[i] < 0 ? -mag : (b[i] == 0 ? 0 : mag);
+  }
+  ownReportLevels(b, pScanPos, 16, true, pNumLevels, pLastPos);
+  for (int i = 0; i < 16; ++i) pDst[i] = b[i];
+}
+
+qxvStatus ownqxviTransformQuantResidual_H264_16s_c(int16_t* pSrcDst, int32_t QP, int8_t* pNumLevels,
+                                                   uint8_t isIntra, const int16_t* pScanPos, uint8_t* pLastPos) {
+  const int div = QpDivMod6_H264[QP][0], rem = QpDivMod6_H264[QP][1];
+  ownFwd4x4<ownArithWrap16>(pSrcDst);
+  const int shift = div + 15;
+  const int32_t round = ownQuantRound4x4(shift, isIntra != 0);
+  for (int h = 0; h < 16; h += 8) {
+    int16_t mag[8];
+    for (int i = 0; i < 8; ++i) {
+      const int32_t x = pSrcDst[h + i];
+      const int32_t a = x < 0 ? -x : x;
+      mag[i] = ownSat16((a * QuantScale4x4_H264[rem][h + i] + round) >> shift);
+      if (mag[i] > kH264MaxLevel4x4) return qxvStatusLevelOverflow;
+    }
+    for (int i = 0; i < 8; ++i) {
+      const int16_t x = pSrcDst[h + i];
+      pSrcDst[h + i] = x < 0 ? static_cast<int16_t>(-mag[i]) : (x == 0 ? int16_t(0) : mag[i]);
+    }
+  }
+  ownReportLevels(pSrcDst, pScanPos, 16, true, pNumLevels, pLastPos, 0x7F);
+  return qxvStatusOk;
+}

@@ -1,0 +1,105 @@
+// H.264 SP and SI reconstruction (8.6): the transformed prediction and the
+// dequantised residual are summed in the transform domain, requantised and
+// dequantised with the switching quantiser QS, then inverse transformed.
+//
+// All products and sums of the requantisation are 32-bit two's-complement
+// values with arithmetic shifts.
+#include "core/common.h"
+#include "h264/entropy/h264_tables.h"
+#include "qxvmd.h"
+
+namespace {
+
+constexpr int kMaxQp = 51;
+
+// Transform-domain weight of each 4x4 position class: 16, 25, 20.
+constexpr int32_t kWeightA[3] = {16, 25, 20};
+
+QXV_INLINE int32_t mul32(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+QXV_INLINE int32_t add32(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+// sign(s) * ((|s| * m + 2^(shift - 1)) >> shift).
+QXV_INLINE int32_t requantise(int32_t s, int32_t m, int shift) {
+  const int32_t a = s < 0 ? mul32(s, -1) : s;
+  const int32_t level = add32(mul32(a, m), int32_t(1) << (shift - 1)) >> shift;
+  return s < 0 ? mul32(level, -1) : level;
+}
+
+// The 4x4 inverse core transform in 16-bit wrap-around arithmetic: the row
+// results and, in the column pass, the first-stage terms are kept to 16
+// bits; each output is formed at full precision from them, plus 32, shifted
+// right by 6, and clamped to 0..255.
+void inverseTransformClamp(const int16_t d[16], int16_t* out) {
+  int16_t g[16];
+  for (int i = 0; i < 4; ++i) {
+    const int32_t d0 = d[4 * i], d1 = d[4 * i + 1], d2 = d[4 * i + 2], d3 = d[4 * i + 3];
+    const int32_t e0 = d0 + d2, e1 = d0 - d2, e2 = (d1 >> 1) - d3, e3 = d1 + (d3 >> 1);
+    g[4 * i] = ownWrap16(e0 + e3);
+    g[4 * i + 1] = ownWrap16(e1 + e2);
+    g[4 * i + 2] = ownWrap16(e1 - e2);
+    g[4 * i + 3] = ownWrap16(e0 - e3);
+  }
+  for (int j = 0; j < 4; ++j) {
+    const int32_t g0 = g[j], g1 = g[4 + j], g2 = g[8 + j], g3 = g[12 + j];
+    const int32_t k0 = ownWrap16(g0 + g2), k1 = ownWrap16(g0 - g2);
+    const int32_t k2 = ownWrap16((g1 >> 1) - g3), k3 = ownWrap16(g1 + (g3 >> 1));
+    out[j] = ownClampU8((k0 + k3 + 32) >> 6);
+    out[4 + j] = ownClampU8((k1 + k2 + 32) >> 6);
+    out[8 + j] = ownClampU8((k1 - k2 + 32) >> 6);
+    out[12 + j] = ownClampU8((k0 - k3 + 32) >> 6);
+  }
+}
+
+QXV_INLINE bool qpOutside(int32_t q) { return q < 0 || q > kMaxQp; }
+
+}  // namespace
+
+qxvStatus qxviDequantTransformResidual_SISP_H264_16s_C1I(qxv16s* pSrcDst, const qxv16s* pPredCoeffs,
+                                                          const qxv16s* pDC, qxv32u acFlag, qxv32s QP, qxv32s QS,
+                                                          qxv32u useQS) {
+  if (!pSrcDst || !pPredCoeffs) return qxvStatusMissingPointer;
+  if (qpOutside(QP) || qpOutside(QS)) return qxvStatusRangeViolation;
+  const int qr = useQS ? QS : QP;
+  const int qs = QpDivMod6_H264[QS][0], ms = QpDivMod6_H264[QS][1];
+  int16_t d[16];
+  for (int pos = 0; pos < 16; ++pos) {
+    if (pos == 0 && pDC) {
+      d[0] = *pDC;
+      continue;
+    }
+    const int k = kH264Class4x4[pos];
+    int32_t s = pPredCoeffs[pos];
+    if (pos == 0 || acFlag)
+      s = add32(s, mul32(mul32(pSrcDst[pos], qxvH264DequantScale[qr][k]), kWeightA[k]) >> 6);
+    const int32_t level = requantise(s, QuantCoef_H264[ms][k], qs + 15);
+    d[pos] = ownWrap16(mul32(level, qxvH264DequantScale[QS][k]));
+  }
+  inverseTransformClamp(d, pSrcDst);
+  return qxvStatusOk;
+}
+
+qxvStatus qxviTransformDequantChromaDC_SISP_H264_16s_C1I(qxv16s* pSrcDst, const qxv16s* pPredCoeffs, qxv32s QP,
+                                                          qxv32s QS, qxv32u useQS) {
+  if (!pSrcDst || !pPredCoeffs) return qxvStatusMissingPointer;
+  if (qpOutside(QP) || qpOutside(QS)) return qxvStatusRangeViolation;
+  const int qr = useQS ? QS : QP;
+  const int qs = QpDivMod6_H264[QS][0], ms = QpDivMod6_H264[QS][1];
+  const int32_t p0 = pPredCoeffs[0], p1 = pPredCoeffs[1], p2 = pPredCoeffs[2], p3 = pPredCoeffs[3];
+  const int16_t pf[4] = {ownWrap16(p0 + p1 + p2 + p3), ownWrap16(p0 - p1 + p2 - p3), ownWrap16(p0 + p1 - p2 - p3),
+                         ownWrap16(p0 - p1 - p2 + p3)};
+  int32_t d[4];
+  for (int k = 0; k < 4; ++k) {
+    const int32_t s = add32(pf[k], mul32(mul32(pSrcDst[k], qxvH264DequantScale[qr][0]), 16) >> 5);
+    const int32_t level = requantise(s, QuantCoef_H264[ms][0], qs + 16);
+    d[k] = ownWrap16(mul32(level, qxvH264DequantScale[QS][0]));
+  }
+  pSrcDst[0] = ownWrap16((d[0] + d[1] + d[2] + d[3]) >> 1);
+  pSrcDst[1] = ownWrap16((d[0] - d[1] + d[2] - d[3]) >> 1);
+  pSrcDst[2] = ownWrap16((d[0] + d[1] - d[2] - d[3]) >> 1);
+  pSrcDst[3] = ownWrap16((d[0] - d[1] - d[2] + d[3]) >> 1);
+  return qxvStatusOk;
+}
