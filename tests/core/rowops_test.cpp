@@ -126,9 +126,6 @@ TEST_P(RowSweep, CopyFillZeroWriteExactlyTheirBytes) {
       ASSERT_EQ(ownZeroRow_8u(dst.data(), n), qxvStatusOk);
       for (int i = 0; i < n; ++i) ASSERT_EQ(dst[i], 0) << "zero at " << i;
       ASSERT_TRUE(dst.intact());
-
-      // Large rows: one alignment per pass suffices once the others passed.
-      if (n > 4096 && align >= 3) break;
     }
   }
 }
