@@ -33,9 +33,9 @@ QXV_INLINE void hadamard4Pass(__m128i& a, __m128i& b) {
 template <bool kSat>
 QXV_INLINE void hadamard4x4(__m128i& a, __m128i& b) {
   hadamard4Pass<kSat>(a, b);
-  ownTranspose4x4_16(a, b);
+  ownTranspose4x4_epi16(a, b);
   hadamard4Pass<kSat>(a, b);
-  ownTranspose4x4_16(a, b);
+  ownTranspose4x4_epi16(a, b);
 }
 
 // 2x4 Hadamard of 8 values: output o gets the four terms +-(c[2r] +- c[2r+1])
@@ -171,10 +171,10 @@ QXV_INLINE __m128i hadamard2x2Wrap(__m128i c) {
 template <int N, class Transform>
 QXV_INLINE __m128i transformQuant(int16_t* pSrcDst, int16_t* pTBlock, int32_t needTransform,
                                   const QuantParams& quant, Transform transform) {
-  const auto load = [](const int16_t* p) { return N == 4 ? ownLoad64(p) : ownLoad16(p); };
+  const auto load = [](const int16_t* p) { return N == 4 ? ownLoad8(p) : ownLoad16(p); };
   const auto store = [](int16_t* p, __m128i v) {
     if (N == 4)
-      ownStore64(p, v);
+      ownStore8(p, v);
     else
       ownStore16(p, v);
   };

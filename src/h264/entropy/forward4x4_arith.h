@@ -15,9 +15,9 @@
 #include <tmmintrin.h>
 
 #include <cstdint>
-#include <type_traits>
 
 #include "core/common.h"
+#include "core/simd.h"
 
 struct ownArithSat16 {
   using T = int16_t;
@@ -68,47 +68,13 @@ struct ownVecWrap32 {
 };
 
 // ---------------------------------------------------------------------------
-// Vector helpers shared by the transform and quantisation kernels.
-
-QXV_INLINE bool ownAligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15) == 0; }
-template <class... P>
-QXV_INLINE bool ownAllAligned16(const P*... p) {
-  return (ownAligned16(p) && ...);
-}
-
-// Runs f(std::true_type) for the aligned path of a kernel, f(std::false_type)
-// for the unaligned one.
-template <class F>
-QXV_INLINE decltype(auto) ownAlignedPath(bool aligned, F&& f) {
-  return aligned ? f(std::true_type{}) : f(std::false_type{});
-}
-
-template <bool Aligned, class T>
-QXV_INLINE __m128i ownLoad(const T* p) {
-  if constexpr (Aligned)
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(p));
-  else
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-template <bool Aligned, class T>
-QXV_INLINE void ownStore(T* p, __m128i v) {
-  if constexpr (Aligned)
-    _mm_store_si128(reinterpret_cast<__m128i*>(p), v);
-  else
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-}
+// Vector helpers shared by the transform and quantisation kernels (the
+// loads, stores, alignment tests, lane products and 4x4 transposes are those
+// of core/simd.h).
 
 // Sign-extends the low or high four 16-bit lanes to 32 bits.
 QXV_INLINE __m128i ownWiden16Lo(__m128i v) { return _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16); }
 QXV_INLINE __m128i ownWiden16Hi(__m128i v) { return _mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16); }
-
-// Low 32 bits of the four lane products.
-QXV_INLINE __m128i ownMullo32(__m128i a, __m128i b) {
-  const __m128i even = _mm_mul_epu32(a, b);
-  const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
-  return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
-                            _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
-}
 
 // Largest of the eight signed 16-bit lanes.
 QXV_INLINE int32_t ownHMaxEpi16(__m128i m) {
@@ -116,15 +82,6 @@ QXV_INLINE int32_t ownHMaxEpi16(__m128i m) {
   m = _mm_max_epi16(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
   m = _mm_max_epi16(m, _mm_shufflelo_epi16(m, _MM_SHUFFLE(2, 3, 0, 1)));
   return static_cast<int16_t>(_mm_cvtsi128_si32(m));
-}
-
-QXV_INLINE void ownTranspose4x4_epi32(__m128i& r0, __m128i& r1, __m128i& r2, __m128i& r3) {
-  const __m128i t0 = _mm_unpacklo_epi32(r0, r1), t1 = _mm_unpackhi_epi32(r0, r1);
-  const __m128i t2 = _mm_unpacklo_epi32(r2, r3), t3 = _mm_unpackhi_epi32(r2, r3);
-  r0 = _mm_unpacklo_epi64(t0, t2);
-  r1 = _mm_unpackhi_epi64(t0, t2);
-  r2 = _mm_unpacklo_epi64(t1, t3);
-  r3 = _mm_unpackhi_epi64(t1, t3);
 }
 
 QXV_INLINE void ownTranspose8x8_epi16(__m128i r[8]) {
