@@ -8,10 +8,9 @@
 #include "h264/entropy/dc_transform.h"
 #include "h264/entropy/dc_transform_model.h"
 #include "h264/entropy/dequant_add4x4_simd.h"
+#include "h264/entropy/h264_tables.h"
 
 namespace {
-
-constexpr int16_t kMaxDCLevel = 2063;
 
 // One butterfly stage of the 4-point Hadamard on a = [x0 | x1], b = [x2 | x3]:
 // a', b' = x0 +- x1 and c', d' = x2 +- x3, then [a' + c' | a' - c'] and
@@ -138,7 +137,7 @@ QXV_INLINE int nonZeroLanes(__m128i v) {
 }
 
 QXV_INLINE bool anyOverflow(__m128i level) {
-  return _mm_movemask_epi8(_mm_cmpgt_epi16(_mm_abs_epi16(level), _mm_set1_epi16(kMaxDCLevel))) != 0;
+  return _mm_movemask_epi8(_mm_cmpgt_epi16(_mm_abs_epi16(level), _mm_set1_epi16(kH264MaxLevel))) != 0;
 }
 
 QXV_INLINE int32_t signedCount(int mask) {

@@ -119,6 +119,15 @@ QXV_INLINE void ownReportLevels(const T* level, const int16_t* pScanPos, int n, 
   *pLastPos = static_cast<L>(last & lastMask);
 }
 
+// sign(x) * ((|x| * m + round) >> shift) in 32-bit two's-complement
+// arithmetic with an arithmetic shift: the scalar quantiser of the 4x4
+// exports and of the SP/SI requantisation.
+QXV_INLINE int32_t ownQuantLevel32(int32_t x, uint32_t m, uint32_t round, int shift) {
+  const uint32_t a = x < 0 ? 0u - static_cast<uint32_t>(x) : static_cast<uint32_t>(x);
+  const int32_t t = static_cast<int32_t>(a * m + round) >> shift;
+  return x < 0 ? static_cast<int32_t>(0u - static_cast<uint32_t>(t)) : t;
+}
+
 // ---------------------------------------------------------------------------
 // Four-point forward core transform of H.264, in place:
 //   s0 = x0 + x3, s1 = x1 + x2, d0 = x0 - x3, d1 = x1 - x2

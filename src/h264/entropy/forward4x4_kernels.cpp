@@ -128,7 +128,7 @@ qxvStatus transformQuantResidual(int16_t* pSrcDst, int32_t QP, int8_t* pNumLevel
   const int shift = div + 15;
   const __m128i round = _mm_set1_epi32(ownQuantRound4x4(shift, isIntra != 0));
   const __m128i count = _mm_cvtsi32_si128(shift);
-  const __m128i limit = _mm_set1_epi16(kH264MaxLevel4x4);
+  const __m128i limit = _mm_set1_epi16(kH264MaxLevel);
   __m128i z[2];
   for (int h = 0; h < 2; ++h) {
     const __m128i mag = quantMag16<true>(_mm_abs_epi16(x[h]), m[h], round, count);
@@ -288,7 +288,7 @@ qxvStatus ownqxviTransformQuantResidual_H264_16s_c(int16_t* pSrcDst, int32_t QP,
       const int32_t x = pSrcDst[h + i];
       const int32_t a = x < 0 ? -x : x;
       mag[i] = ownSat16((a * QuantScale4x4_H264[rem][h + i] + round) >> shift);
-      if (mag[i] > kH264MaxLevel4x4) return qxvStatusLevelOverflow;
+      if (mag[i] > kH264MaxLevel) return qxvStatusLevelOverflow;
     }
     for (int i = 0; i < 8; ++i) {
       const int16_t x = pSrcDst[h + i];

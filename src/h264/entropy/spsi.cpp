@@ -6,6 +6,7 @@
 // values with arithmetic shifts.
 #include "core/common.h"
 #include "h264/entropy/dequant_add4x4_model.h"
+#include "h264/entropy/forward4x4_arith.h"
 #include "h264/entropy/h264_tables.h"
 #include "qxvmd.h"
 
@@ -25,9 +26,7 @@ QXV_INLINE int32_t add32(int32_t a, int32_t b) {
 
 // sign(s) * ((|s| * m + 2^(shift - 1)) >> shift).
 QXV_INLINE int32_t requantise(int32_t s, int32_t m, int shift) {
-  const int32_t a = s < 0 ? mul32(s, -1) : s;
-  const int32_t level = add32(mul32(a, m), int32_t(1) << (shift - 1)) >> shift;
-  return s < 0 ? mul32(level, -1) : level;
+  return ownQuantLevel32(s, static_cast<uint32_t>(m), 1u << (shift - 1), shift);
 }
 
 QXV_INLINE bool qpOutside(int32_t q) { return q < 0 || q > kMaxQp; }
