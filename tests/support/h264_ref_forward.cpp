@@ -5,10 +5,6 @@
 
 namespace qxvtest::h264ref {
 
-const int kNormAdjust4x4[6][3] = {
-    {10, 16, 13}, {11, 18, 14}, {13, 20, 16}, {14, 23, 18}, {16, 25, 20}, {18, 29, 23},
-};
-
 const int kNormAdjust8x8[6][6] = {
     {20, 18, 32, 19, 25, 24}, {22, 19, 35, 21, 28, 26}, {26, 23, 42, 24, 33, 31},
     {28, 25, 45, 26, 35, 33}, {32, 28, 51, 30, 40, 38}, {36, 32, 58, 34, 46, 43},
@@ -18,13 +14,6 @@ const int kForwardMF4x4[6][3] = {
     {13107, 5243, 8066}, {11916, 4660, 7490}, {10082, 4194, 6554},
     {9362, 3647, 5825},  {8192, 3355, 5243},  {7282, 2893, 4559},
 };
-
-int class4x4(int pos) {
-  const int i = pos / 4, j = pos % 4;
-  if (i % 2 == 0 && j % 2 == 0) return 0;
-  if (i % 2 == 1 && j % 2 == 1) return 1;
-  return 2;
-}
 
 int class8x8(int i, int j) {
   // The order of the tests of 8.5.9: v0 .. v5.
@@ -36,7 +25,6 @@ int class8x8(int i, int j) {
   return 5;
 }
 
-int levelScale4x4At(int m, int pos, int weight) { return weight * kNormAdjust4x4[m][class4x4(pos)]; }
 int levelScale8x8(int m, int pos, int weight) { return weight * kNormAdjust8x8[m][class8x8(pos / 8, pos % 8)]; }
 
 double qstep(int qp) {
@@ -48,8 +36,6 @@ namespace {
 
 int64_t sgn(int64_t v) { return v < 0 ? -1 : 1; }
 int64_t pow2(int n) { return int64_t(1) << n; }
-
-int16_t sat16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, -32768, 32767)); }
 
 const int kCf[4][4] = {{1, 1, 1, 1}, {2, 1, -1, -2}, {1, -1, -1, 1}, {1, -2, 2, -1}};
 
@@ -158,34 +144,7 @@ int64_t quantise(int64_t x, int64_t m, int shift, bool intra) {
 }
 
 int64_t quantise4x4(int64_t x, int pos, int qp, bool intra) {
-  return quantise(x, kForwardMF4x4[qp % 6][class4x4(pos)], 15 + qp / 6, intra);
-}
-
-int64_t dequant4x4(int64_t c, int pos, int qp, int weight) {
-  const int64_t ls = levelScale4x4At(qp % 6, pos, weight);
-  if (qp >= 24) return c * ls * pow2(qp / 6 - 4);
-  return (c * ls + pow2(3 - qp / 6)) >> (4 - qp / 6);
-}
-
-void inverse4x4(const int64_t d[16], int64_t r[16]) {
-  int64_t f[16], h[16];
-  for (int i = 0; i < 4; ++i) {
-    const int64_t* di = d + 4 * i;
-    const int64_t e0 = di[0] + di[2], e1 = di[0] - di[2], e2 = (di[1] >> 1) - di[3], e3 = di[1] + (di[3] >> 1);
-    f[4 * i] = e0 + e3;
-    f[4 * i + 1] = e1 + e2;
-    f[4 * i + 2] = e1 - e2;
-    f[4 * i + 3] = e0 - e3;
-  }
-  for (int j = 0; j < 4; ++j) {
-    const int64_t g0 = f[j] + f[8 + j], g1 = f[j] - f[8 + j];
-    const int64_t g2 = (f[4 + j] >> 1) - f[12 + j], g3 = f[4 + j] + (f[12 + j] >> 1);
-    h[j] = g0 + g3;
-    h[4 + j] = g1 + g2;
-    h[8 + j] = g1 - g2;
-    h[12 + j] = g0 - g3;
-  }
-  for (int k = 0; k < 16; ++k) r[k] = (h[k] + 32) >> 6;
+  return quantise(x, kForwardMF4x4[qp % 6][positionClass(pos / 4, pos % 4)], 15 + qp / 6, intra);
 }
 
 int64_t dequant8x8(int64_t c, int levelScale, int qp) {
@@ -248,15 +207,15 @@ void spsi4x4(const int16_t c[16], const int16_t p[16], const int16_t* dc, bool a
       d[0] = *dc;
       continue;
     }
-    const int k = class4x4(pos);
+    const int i = pos / 4, j = pos % 4, k = positionClass(i, j);
     int64_t cs = p[pos];
-    if (pos == 0 || acCoded) cs += (int64_t(c[pos]) * kNormAdjust4x4[qpR % 6][k] * kA[k] * pow2(qpR / 6)) >> 6;
+    if (pos == 0 || acCoded) cs += (int64_t(c[pos]) * normAdjustClass(qpR % 6, k) * kA[k] * pow2(qpR / 6)) >> 6;
     const int64_t level =
         sgn(cs) * ((std::llabs(cs) * kForwardMF4x4[qs % 6][k] + (int64_t(1) << (14 + qs / 6))) >> (15 + qs / 6));
-    d[pos] = dequant4x4(level, pos, qs);
+    d[pos] = scaleLevel4x4(level, qs, levelScale4x4(qs % 6, i, j));
   }
   int64_t r[16];
-  inverse4x4(d, r);
+  inverseTransform4x4(d, r);
   for (int k = 0; k < 16; ++k) out[k] = static_cast<int16_t>(std::clamp<int64_t>(r[k], 0, 255));
 }
 
@@ -271,12 +230,12 @@ void spsiChromaDC(const int16_t c[4], const int16_t p[4], int qpR, int qs, int64
   int64_t dcp[4], dcr[4], f[4];
   hadamard(pv, dcp);
   for (int k = 0; k < 4; ++k) {
-    const int64_t dcs = dcp[k] + ((int64_t(c[k]) * kNormAdjust4x4[qpR % 6][0] * 16 * pow2(qpR / 6)) >> 5);
+    const int64_t dcs = dcp[k] + ((int64_t(c[k]) * normAdjustClass(qpR % 6, 0) * 16 * pow2(qpR / 6)) >> 5);
     dcr[k] = sgn(dcs) *
              ((std::llabs(dcs) * kForwardMF4x4[qs % 6][0] + (int64_t(1) << (15 + qs / 6))) >> (16 + qs / 6));
   }
   hadamard(dcr, f);  // 8.5.11.2 with the flat LevelScale4x4(QS % 6, 0, 0)
-  for (int k = 0; k < 4; ++k) out[k] = (f[k] * 16 * kNormAdjust4x4[qs % 6][0] * pow2(qs / 6)) >> 5;
+  for (int k = 0; k < 4; ++k) out[k] = (f[k] * 16 * normAdjustClass(qs % 6, 0) * pow2(qs / 6)) >> 5;
 }
 
 std::vector<int16_t> zigzagRanks(int n) {

@@ -24,6 +24,8 @@ using qxvtest::Rng;
 using qxvtest::SameSamples;
 using ref::guardedCopy;
 using ref::widen;
+using ref::wrap16;
+using ref::wrap32;
 
 const std::vector<int16_t> kScan = ref::zigzagRanks(4);
 
@@ -56,8 +58,6 @@ std::vector<int64_t> refTransform(const std::vector<int64_t>& x) {
 }
 
 int64_t sat(int64_t v, int64_t lo, int64_t hi) { return std::clamp(v, lo, hi); }
-int64_t wrap16(int64_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
-int64_t wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
 
 // ---------------------------------------------------------------------------
 // Transforms
@@ -688,6 +688,8 @@ TEST(Forward4x4RoundTrip, ReconstructionStaysWithinTheQuantisationError) {
   for (int qp = 0; qp <= 51; ++qp)
     for (int intra = 0; intra < 2; ++intra) {
       const double bound = 4.0 * (intra ? 2.0 / 3.0 : 5.0 / 6.0) * ref::qstep(qp) + 2.0;
+      int64_t ls[16];
+      ref::flatLevelScales(qp, ls);
       double worst = 0;
       for (int t = 0; t < 200; ++t) {
         const auto x = randomBlock<int16_t>(rng, -255, 255);
@@ -695,9 +697,10 @@ TEST(Forward4x4RoundTrip, ReconstructionStaysWithinTheQuantisationError) {
         int32_t n, last;
         ASSERT_EQ(qxviTransformQuantFwd4x4_H264_16s_C1(x.data(), lv, qp, &n, intra, kScan.data(), &last, nullptr),
                   qxvStatusOk);
-        int64_t d[16], r[16];
-        for (int i = 0; i < 16; ++i) d[i] = ref::dequant4x4(lv[i], i, qp);
-        ref::inverse4x4(d, r);
+        int64_t c[16], d[16], r[16];
+        for (int i = 0; i < 16; ++i) c[i] = lv[i];
+        ref::scale4x4(c, qp, ls, nullptr, d);
+        ref::inverseTransform4x4(d, r);
         for (int i = 0; i < 16; ++i) worst = std::max(worst, std::fabs(double(r[i] - x[i])));
       }
       EXPECT_LE(worst, bound) << "QP " << qp << (intra ? " intra" : " inter");

@@ -24,7 +24,10 @@ using qxvtest::Placement;
 using qxvtest::Rng;
 using qxvtest::SameSamples;
 using ref::guardedCopy;
+using ref::sat16;
 using ref::widen;
+using ref::wrap16;
+using ref::wrap32;
 
 const std::vector<int16_t> kScan = ref::zigzagRanks(8);
 
@@ -53,10 +56,6 @@ void scaleRows(Rng& rng, int m, std::vector<int16_t>& levelScale, std::vector<in
     quantScale[k] = static_cast<int16_t>(kMF8[m][ref::class8x8(k / 8, k % 8)] / w);
   }
 }
-
-int64_t sat16(int64_t v) { return std::clamp<int64_t>(v, -32768, 32767); }
-int64_t wrap16(int64_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
-int64_t wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
 
 // ---------------------------------------------------------------------------
 // Quantisers
