@@ -11,6 +11,13 @@ namespace {
 // v of 8.5.9: normAdjust4x4 for the three position classes.
 constexpr int kV[6][3] = {{10, 16, 13}, {11, 18, 14}, {13, 20, 16}, {14, 23, 18}, {16, 25, 20}, {18, 29, 23}};
 
+// H2 and H4 as 8.5.10 and 8.5.11 write them.
+int h(int n, int a, int b) {
+  static constexpr int kH2[2][2] = {{1, 1}, {1, -1}};
+  static constexpr int kH4[4][4] = {{1, 1, 1, 1}, {1, 1, -1, -1}, {1, -1, -1, 1}, {1, -1, 1, -1}};
+  return n == 2 ? kH2[a][b] : kH4[a][b];
+}
+
 }  // namespace
 
 int positionClass(int i, int j) {
@@ -61,6 +68,22 @@ void inverseTransform4x4(const int64_t* d, int64_t* r, Range* range) {
     r[8 + j] = shr(h2 + 32, 6);
     r[12 + j] = shr(h3 + 32, 6);
   }
+}
+
+void hadamard(const int64_t* c, int rows, int cols, int64_t* f) {
+  for (int k = 0; k < rows; ++k)
+    for (int m = 0; m < cols; ++m) {
+      int64_t s = 0;
+      for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j) s += h(rows, k, i) * c[cols * i + j] * h(cols, j, m);
+      f[cols * k + m] = s;
+    }
+}
+
+int64_t quantiseLevel(int64_t x, int64_t m, int64_t round, int shift) {
+  const int64_t a = x < 0 ? -x : x;
+  const int64_t level = (a * m + round) >> shift;
+  return x < 0 ? -level : level;
 }
 
 }  // namespace qxvtest::h264ref

@@ -1,7 +1,9 @@
-// Reference pieces of the H.264 4x4 residual equations that the encoder-side
-// and the decoder-side models share, in exact 64-bit arithmetic:
+// Reference pieces of the H.264 residual equations that the encoder-side and
+// the decoder-side models share, in exact 64-bit arithmetic:
 //   8.5.9   normAdjust4x4, its position classes and LevelScale4x4;
 //   8.5.12  the scaling of 4x4 levels and the 4x4 inverse transform;
+//   8.5.10, 8.5.11  the Hadamard transforms of the DC blocks;
+// the forward quantiser formula of the encoder side,
 // plus the 16- and 32-bit wrap and saturation rules that the library states
 // for its narrow forms. Blocks are in raster order. Independent of the
 // library's tables and kernels.
@@ -58,5 +60,13 @@ void scale4x4(const int64_t* c, int qP, const int64_t* ls, const int64_t* dc, in
 // of the same values plus the rounding 32 where an implementation may add it
 // early (g of the first two column sums, and h).
 void inverseTransform4x4(const int64_t* d, int64_t* r, Range* range = nullptr);
+
+// Hadamard transforms f = H c H of the DC blocks (rows x cols, each 2 or 4),
+// exact.
+void hadamard(const int64_t* c, int rows, int cols, int64_t* f);
+
+// The forward quantiser of the encoder side: sign(x) x ((|x| x m + round)
+// >> shift), exact.
+int64_t quantiseLevel(int64_t x, int64_t m, int64_t round, int shift);
 
 }  // namespace qxvtest::h264ref

@@ -1,7 +1,6 @@
 #include "support/h264_ref_forward.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace qxvtest::h264ref {
 
@@ -34,7 +33,6 @@ double qstep(int qp) {
 
 namespace {
 
-int64_t sgn(int64_t v) { return v < 0 ? -1 : 1; }
 int64_t pow2(int n) { return int64_t(1) << n; }
 
 const int kCf[4][4] = {{1, 1, 1, 1}, {2, 1, -1, -2}, {1, -1, -1, 1}, {1, -2, 2, -1}};
@@ -139,8 +137,7 @@ void forward4x4Sat16(const int16_t x[16], int16_t y[16]) {
 }
 
 int64_t quantise(int64_t x, int64_t m, int shift, bool intra) {
-  const int64_t round = (int64_t(1) << shift) / (intra ? 3 : 6);
-  return sgn(x) * ((std::llabs(x) * m + round) >> shift);
+  return quantiseLevel(x, m, (int64_t(1) << shift) / (intra ? 3 : 6), shift);
 }
 
 int64_t quantise4x4(int64_t x, int pos, int qp, bool intra) {
@@ -194,8 +191,7 @@ void forward8x8Rational(const int64_t x[64], double y[64]) {
 }
 
 int64_t quantise8x8(int64_t c, int64_t s, int q, bool intra) {
-  const int64_t f = (intra ? 682 : 342) * (int64_t(2) << q);
-  return sgn(c) * ((std::llabs(c) * s + f) >> (12 + q));
+  return quantiseLevel(c, s, (intra ? 682 : 342) * (int64_t(2) << q), 12 + q);
 }
 
 void spsi4x4(const int16_t c[16], const int16_t p[16], const int16_t* dc, bool acCoded, int qpR, int qs,
@@ -210,8 +206,7 @@ void spsi4x4(const int16_t c[16], const int16_t p[16], const int16_t* dc, bool a
     const int i = pos / 4, j = pos % 4, k = positionClass(i, j);
     int64_t cs = p[pos];
     if (pos == 0 || acCoded) cs += (int64_t(c[pos]) * normAdjustClass(qpR % 6, k) * kA[k] * pow2(qpR / 6)) >> 6;
-    const int64_t level =
-        sgn(cs) * ((std::llabs(cs) * kForwardMF4x4[qs % 6][k] + (int64_t(1) << (14 + qs / 6))) >> (15 + qs / 6));
+    const int64_t level = quantiseLevel(cs, kForwardMF4x4[qs % 6][k], pow2(14 + qs / 6), 15 + qs / 6);
     d[pos] = scaleLevel4x4(level, qs, levelScale4x4(qs % 6, i, j));
   }
   int64_t r[16];
@@ -220,21 +215,14 @@ void spsi4x4(const int16_t c[16], const int16_t p[16], const int16_t* dc, bool a
 }
 
 void spsiChromaDC(const int16_t c[4], const int16_t p[4], int qpR, int qs, int64_t out[4]) {
-  auto hadamard = [](const int64_t v[4], int64_t f[4]) {
-    f[0] = v[0] + v[1] + v[2] + v[3];
-    f[1] = v[0] - v[1] + v[2] - v[3];
-    f[2] = v[0] + v[1] - v[2] - v[3];
-    f[3] = v[0] - v[1] - v[2] + v[3];
-  };
   const int64_t pv[4] = {p[0], p[1], p[2], p[3]};
   int64_t dcp[4], dcr[4], f[4];
-  hadamard(pv, dcp);
+  hadamard(pv, 2, 2, dcp);
   for (int k = 0; k < 4; ++k) {
     const int64_t dcs = dcp[k] + ((int64_t(c[k]) * normAdjustClass(qpR % 6, 0) * 16 * pow2(qpR / 6)) >> 5);
-    dcr[k] = sgn(dcs) *
-             ((std::llabs(dcs) * kForwardMF4x4[qs % 6][0] + (int64_t(1) << (15 + qs / 6))) >> (16 + qs / 6));
+    dcr[k] = quantiseLevel(dcs, kForwardMF4x4[qs % 6][0], pow2(15 + qs / 6), 16 + qs / 6);
   }
-  hadamard(dcr, f);  // 8.5.11.2 with the flat LevelScale4x4(QS % 6, 0, 0)
+  hadamard(dcr, 2, 2, f);  // 8.5.11.2 with the flat LevelScale4x4(QS % 6, 0, 0)
   for (int k = 0; k < 4; ++k) out[k] = (f[k] * 16 * normAdjustClass(qs % 6, 0) * pow2(qs / 6)) >> 5;
 }
 

@@ -9,8 +9,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
+#include "qxvmd.h"
 #include "support/guarded.h"
 #include "support/h264_ref_common.h"
 #include "support/rng.h"
@@ -83,6 +85,13 @@ void spsi4x4(const int16_t c[16], const int16_t p[16], const int16_t* dc, bool a
 void spsiChromaDC(const int16_t c[4], const int16_t p[4], int qpR, int qs, int64_t out[4]);
 
 // --- Test helpers ---------------------------------------------------------------
+
+// One row of an argument-check table: a call and the status it must return.
+struct CheckCase {
+  const char* what;
+  std::function<qxvStatus()> call;
+  qxvStatus expected;
+};
 
 // Scan rank of each raster position of an n x n block in zigzag order.
 std::vector<int16_t> zigzagRanks(int n);

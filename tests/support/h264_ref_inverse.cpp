@@ -5,30 +5,9 @@
 
 namespace qxvtest::h264ref {
 
-namespace {
-
-// H2 and H4 as 8.5.10 and 8.5.11 write them.
-int h(int n, int a, int b) {
-  static constexpr int kH2[2][2] = {{1, 1}, {1, -1}};
-  static constexpr int kH4[4][4] = {{1, 1, 1, 1}, {1, 1, -1, -1}, {1, -1, -1, 1}, {1, -1, 1, -1}};
-  return n == 2 ? kH2[a][b] : kH4[a][b];
-}
-
-}  // namespace
-
 int64_t clip1(int64_t v, int bitDepth) {
   const int64_t hi = (int64_t{1} << bitDepth) - 1;
   return v < 0 ? 0 : (v > hi ? hi : v);
-}
-
-void hadamard(const int64_t* c, int rows, int cols, int64_t* f) {
-  for (int k = 0; k < rows; ++k)
-    for (int m = 0; m < cols; ++m) {
-      int64_t s = 0;
-      for (int i = 0; i < rows; ++i)
-        for (int j = 0; j < cols; ++j) s += h(rows, k, i) * c[cols * i + j] * h(cols, j, m);
-      f[cols * k + m] = s;
-    }
 }
 
 void lumaDC(const int64_t* c, int qP, int64_t ls00, int64_t* dcY, Range* range) {
@@ -62,12 +41,6 @@ void chromaDC422(const int64_t* c, int qP, int64_t ls00, int64_t* dcC, Range* ra
     dcC[k] = qPdc >= 36 ? shl(f[k] * ls00, q - 6) : shr(f[k] * ls00 + (int64_t{1} << (5 - q)), 6 - q);
     note(range, dcC[k]);
   }
-}
-
-int64_t quantiseDC(int64_t f, int64_t scale, int64_t round, int shift) {
-  const int64_t a = f < 0 ? -f : f;
-  const int64_t m = (a * scale + round) >> shift;
-  return f < 0 ? -m : m;
 }
 
 Levels4x4 drawLevels4x4(Rng& rng, int qP, const int64_t* ls, bool withDC, int64_t lo, int64_t hi,

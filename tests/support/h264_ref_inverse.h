@@ -2,10 +2,9 @@
 // 64-bit arithmetic:
 //   8.5.10  the Intra16x16 luma DC transform and scaling;
 //   8.5.11  the chroma DC transforms and scaling (4:2:0 and 4:2:2);
-// on top of the 4x4 scaling and inverse transform of h264_ref_common.h (8.5.9
-// and 8.5.12), plus the Hadamard transforms and the DC quantiser formula of
-// the encoder side, used to check the forward DC members. Blocks are in
-// raster order.
+// on top of the 4x4 scaling, inverse transform and Hadamard transforms of
+// h264_ref_common.h (whose quantiseLevel also checks the forward DC
+// members). Blocks are in raster order.
 #pragma once
 
 #include <cstdint>
@@ -27,11 +26,6 @@ void lumaDC(const int64_t* c, int qP, int64_t ls00, int64_t* dcY, Range* range =
 void chromaDC420(const int64_t* c, int qP, int64_t ls00, int64_t* dcC, Range* range = nullptr);
 void chromaDC422(const int64_t* c, int qP, int64_t ls00, int64_t* dcC, Range* range = nullptr);
 
-// Hadamard transforms f = H c H of the DC blocks (rows x cols, each 2 or 4),
-// exact.
-void hadamard(const int64_t* c, int rows, int cols, int64_t* f);
-// Encoder DC quantiser: sign(f) x ((|f| x scale + round) >> shift).
-int64_t quantiseDC(int64_t f, int64_t scale, int64_t round, int shift);
 
 }  // namespace qxvtest::h264ref
 

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,7 @@ using qxvtest::GuardedSpan;
 using qxvtest::Placement;
 using qxvtest::Rng;
 using qxvtest::SameSamples;
+using ref::CheckCase;
 using ref::guardedCopy;
 using ref::widen;
 using ref::wrap16;
@@ -465,12 +465,6 @@ TEST(Forward4x4Cases, LastPositionIsTheLargestScanRankOfANonZeroLevel) {
 
 // ---------------------------------------------------------------------------
 // Argument checks
-
-struct CheckCase {
-  const char* what;
-  std::function<qxvStatus()> call;
-  qxvStatus expected;
-};
 
 TEST(Forward4x4Checks, StatusCodesAndOrder) {
   std::vector<int16_t> s16(16, 7), d16(16, 0x5A5A);

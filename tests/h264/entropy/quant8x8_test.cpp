@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -23,6 +22,7 @@ using qxvtest::GuardedSpan;
 using qxvtest::Placement;
 using qxvtest::Rng;
 using qxvtest::SameSamples;
+using ref::CheckCase;
 using ref::guardedCopy;
 using ref::sat16;
 using ref::widen;
@@ -320,12 +320,6 @@ TEST(Dequant8x8, ThirtyTwoBitScalesLevelsBeyond16BitsExactly) {
 
 // ---------------------------------------------------------------------------
 // Argument checks
-
-struct CheckCase {
-  const char* what;
-  std::function<qxvStatus()> call;
-  qxvStatus expected;
-};
 
 TEST(Quant8x8Checks, StatusCodesAndOrder) {
   std::vector<int16_t> s16(64, 1000), d16(64, 0x5A5A), sc = kScan, q16(64, 819), ls(64, 320), b16(64, 77);
