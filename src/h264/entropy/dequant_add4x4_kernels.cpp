@@ -73,11 +73,7 @@ QXV_INLINE void transformAdd8x4(const uint8_t* pred, ptrdiff_t ps, uint8_t* dst,
   __m128i p[4];
   for (int i = 0; i < 4; ++i) p[i] = _mm_unpacklo_epi8(ownLoad8(pred + i * ps), z);
   for (int i = 0; i < 4; ++i) p[i] = _mm_add_epi16(p[i], _mm_srai_epi16(r[i], 6));
-  const __m128i o01 = _mm_packus_epi16(p[0], p[1]), o23 = _mm_packus_epi16(p[2], p[3]);
-  ownStore8(dst, o01);
-  ownStore8(dst + ds, _mm_unpackhi_epi64(o01, o01));
-  ownStore8(dst + 2 * ds, o23);
-  ownStore8(dst + 3 * ds, _mm_unpackhi_epi64(o23, o23));
+  ownStoreRows8x4_8u(dst, ds, _mm_packus_epi16(p[0], p[1]), _mm_packus_epi16(p[2], p[3]));
 }
 
 }  // namespace

@@ -55,6 +55,14 @@ QXV_INLINE void ownInvTransform4x4Sat16V(__m128i v01, __m128i v23, __m128i& r01,
   r32 = _mm_srai_epi16(r32, 6);
 }
 
+// Stores four rows of 8 bytes held as [row0 | row1], [row2 | row3].
+QXV_INLINE void ownStoreRows8x4_8u(uint8_t* dst, ptrdiff_t ds, __m128i o01, __m128i o23) {
+  ownStore8(dst, o01);
+  ownStore8(dst + ds, _mm_unpackhi_epi64(o01, o01));
+  ownStore8(dst + 2 * ds, o23);
+  ownStore8(dst + 3 * ds, _mm_unpackhi_epi64(o23, o23));
+}
+
 // Adds r01 = [row0 | row1] and r32 = [row3 | row2] (16-bit residuals with
 // |r| <= 2^15 >> 6) to a 4x4 block of 8-bit prediction, clamps and stores.
 // All four prediction rows are read before the first store.
@@ -91,11 +99,7 @@ QXV_INLINE void ownAddConstStore_8u(const uint8_t* pred, ptrdiff_t ps, uint8_t* 
   } else {
     const __m128i p01 = _mm_unpacklo_epi64(ownLoad8(pred), ownLoad8(pred + ps));
     const __m128i p23 = _mm_unpacklo_epi64(ownLoad8(pred + 2 * ps), ownLoad8(pred + 3 * ps));
-    const __m128i o01 = _mm_subs_epu8(_mm_adds_epu8(p01, pos), negv);
-    const __m128i o23 = _mm_subs_epu8(_mm_adds_epu8(p23, pos), negv);
-    ownStore8(dst, o01);
-    ownStore8(dst + ds, _mm_unpackhi_epi64(o01, o01));
-    ownStore8(dst + 2 * ds, o23);
-    ownStore8(dst + 3 * ds, _mm_unpackhi_epi64(o23, o23));
+    ownStoreRows8x4_8u(dst, ds, _mm_subs_epu8(_mm_adds_epu8(p01, pos), negv),
+                       _mm_subs_epu8(_mm_adds_epu8(p23, pos), negv));
   }
 }
