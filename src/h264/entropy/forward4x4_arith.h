@@ -119,6 +119,24 @@ QXV_INLINE void ownReportLevels(const T* level, const int16_t* pScanPos, int n, 
   *pLastPos = static_cast<L>(last & lastMask);
 }
 
+// Magnitude part of the 16-bit quantisers: sat16((min(|x|, 32767) * m +
+// round) >> shift), the product and sum in 32 bits, an arithmetic shift.
+QXV_INLINE int16_t ownQuantMagSat16(int16_t x, int32_t m, int32_t round, int shift) {
+  const int32_t a = x < -32767 ? 32767 : (x < 0 ? -x : x);
+  return ownSat16((a * m + round) >> shift);
+}
+// The same on eight lanes from magnitudes the caller has formed: `a` holds
+// them (unsigned 0..32768 when `Unsigned`, else signed), `m` the 16-bit
+// multipliers; the pack saturates.
+template <bool Unsigned>
+QXV_INLINE __m128i ownQuantMag16(__m128i a, __m128i m, __m128i round, __m128i shift) {
+  const __m128i lo = _mm_mullo_epi16(a, m);
+  const __m128i hi = Unsigned ? _mm_mulhi_epu16(a, m) : _mm_mulhi_epi16(a, m);
+  const __m128i p0 = _mm_sra_epi32(_mm_add_epi32(_mm_unpacklo_epi16(lo, hi), round), shift);
+  const __m128i p1 = _mm_sra_epi32(_mm_add_epi32(_mm_unpackhi_epi16(lo, hi), round), shift);
+  return _mm_packs_epi32(p0, p1);
+}
+
 // sign(x) * ((|x| * m + round) >> shift) in 32-bit two's-complement
 // arithmetic with an arithmetic shift: the scalar quantiser of the 4x4
 // exports and of the SP/SI requantisation.

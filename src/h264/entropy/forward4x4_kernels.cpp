@@ -65,17 +65,6 @@ QXV_INLINE void countLast16(__m128i zero0, __m128i zero1, __m128i scan0, __m128i
   last = ownHMaxEpi16(m);
 }
 
-// Magnitude sat16((a * m + round) >> shift) of eight 16-bit magnitudes `a`
-// (unsigned 0..32768 when `Unsigned`, else signed) and multipliers `m`.
-template <bool Unsigned>
-QXV_INLINE __m128i quantMag16(__m128i a, __m128i m, __m128i round, __m128i shift) {
-  const __m128i lo = _mm_mullo_epi16(a, m);
-  const __m128i hi = Unsigned ? _mm_mulhi_epu16(a, m) : _mm_mulhi_epi16(a, m);
-  const __m128i p0 = _mm_sra_epi32(_mm_add_epi32(_mm_unpacklo_epi16(lo, hi), round), shift);
-  const __m128i p1 = _mm_sra_epi32(_mm_add_epi32(_mm_unpackhi_epi16(lo, hi), round), shift);
-  return _mm_packs_epi32(p0, p1);
-}
-
 template <bool Aligned>
 void transformQuant16s32s(const int16_t* pSrc, int32_t* pDst, int32_t QP, int32_t* pNumLevels, int32_t isIntra,
                           const int16_t* pScanPos, int32_t* pLastPos, const uint16_t* pQuantScale) {
@@ -131,7 +120,7 @@ qxvStatus transformQuantResidual(int16_t* pSrcDst, int32_t QP, int8_t* pNumLevel
   const __m128i limit = _mm_set1_epi16(kH264MaxLevel);
   __m128i z[2];
   for (int h = 0; h < 2; ++h) {
-    const __m128i mag = quantMag16<true>(_mm_abs_epi16(x[h]), m[h], round, count);
+    const __m128i mag = ownQuantMag16<true>(_mm_abs_epi16(x[h]), m[h], round, count);
     if (_mm_movemask_epi8(_mm_cmpgt_epi16(mag, limit))) return qxvStatusLevelOverflow;
     const __m128i level = _mm_sign_epi16(mag, x[h]);
     ownStore16If<Aligned>(pSrcDst + 8 * h, level);
@@ -158,8 +147,7 @@ void transform32(const int32_t* pSrc, int32_t* pDst) {
 // sign(x) * min((min(|x|, 32767) * m + round) >> shift, 32767), the sign
 // restored as a 16-bit negation.
 QXV_INLINE int16_t quantSat16(int16_t x, int32_t m, int32_t round, int shift) {
-  const int32_t a = x < -32767 ? 32767 : (x < 0 ? -x : x);
-  const int16_t mag = ownSat16((a * m + round) >> shift);
+  const int16_t mag = ownQuantMagSat16(x, m, round, shift);
   return x < 0 ? ownWrap16(-int32_t(mag)) : (x == 0 ? int16_t(0) : mag);
 }
 
@@ -199,7 +187,7 @@ void ownqxviQuantizeResidual4x4Fwd_H264_16s(const int16_t* pSrc, int16_t* pDst, 
   __m128i z[2];
   for (int h = 0; h < 2; ++h) {
     const __m128i x = ownLoad16(pSrc + 8 * h);
-    const __m128i mag = quantMag16<false>(_mm_abs_epi16(_mm_max_epi16(x, minMag)), m[h], round, count);
+    const __m128i mag = ownQuantMag16<false>(_mm_abs_epi16(_mm_max_epi16(x, minMag)), m[h], round, count);
     const __m128i level = _mm_sign_epi16(mag, x);
     ownStore16(pDst + 8 * h, level);
     z[h] = _mm_cmpeq_epi16(level, _mm_setzero_si128());

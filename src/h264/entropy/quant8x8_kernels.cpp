@@ -49,11 +49,7 @@ void quant16(const int16_t* pSrc, int16_t* pDst, int32_t q, int32_t isIntra, con
   LevelStats stats;
   for (int k = 0; k < 64; k += 8) {
     const __m128i c = ownLoad16If<A>(pSrc + k), s = ownLoad16If<A>(pQuantScale + k);
-    const __m128i a = _mm_abs_epi16(_mm_max_epi16(c, minMag));
-    const __m128i lo = _mm_mullo_epi16(a, s), hi = _mm_mulhi_epi16(a, s);
-    const __m128i l0 = _mm_sra_epi32(_mm_add_epi32(_mm_unpacklo_epi16(lo, hi), f), shift);
-    const __m128i l1 = _mm_sra_epi32(_mm_add_epi32(_mm_unpackhi_epi16(lo, hi), f), shift);
-    const __m128i level = _mm_packs_epi32(l0, l1);
+    const __m128i level = ownQuantMag16<false>(_mm_abs_epi16(_mm_max_epi16(c, minMag)), s, f, shift);
     const __m128i negative = _mm_cmplt_epi16(c, zero);
     const __m128i out = _mm_or_si128(_mm_and_si128(negative, _mm_subs_epi16(zero, level)),
                                      _mm_andnot_si128(negative, level));
@@ -145,8 +141,7 @@ void dequant32(int32_t* pSrcDst, int32_t q, const int16_t* pLevelScale) {
 // Scalar models of one coefficient.
 
 QXV_INLINE int16_t quantCoef16(int16_t c, int16_t s, int32_t f, int shift) {
-  const int32_t a = c < -32767 ? 32767 : (c < 0 ? -c : c);
-  const int32_t level = ownSat16((a * s + f) >> shift);
+  const int32_t level = ownQuantMagSat16(c, s, f, shift);
   return c < 0 ? ownSat16(-level) : static_cast<int16_t>(level);
 }
 
