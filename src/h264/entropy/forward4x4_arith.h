@@ -1,5 +1,6 @@
 // Arithmetic policies and vector helpers of the H.264 forward, 8x8 and
-// quantisation kernels.
+// quantisation kernels, and the quantiser arithmetic they share with the
+// exports and the SP/SI requantisation.
 //
 // The butterflies of the 4x4 and 8x8 transforms are written once, as
 // templates over a policy that supplies add, sub and the arithmetic right
