@@ -1,4 +1,4 @@
-// Shared reference pieces of the H.264 4x4 residual equations (see the
+// Shared building blocks of the H.264 residual reference models (see the
 // header).
 #include "support/h264_ref_common.h"
 

@@ -1,12 +1,12 @@
-// Reference pieces of the H.264 residual equations that the encoder-side and
+// Building blocks of the H.264 residual equations that the encoder-side and
 // the decoder-side models share, in exact 64-bit arithmetic:
 //   8.5.9   normAdjust4x4, its position classes and LevelScale4x4;
 //   8.5.12  the scaling of 4x4 levels and the 4x4 inverse transform;
 //   8.5.10, 8.5.11  the Hadamard transforms of the DC blocks;
-// the forward quantiser formula of the encoder side,
-// plus the 16- and 32-bit wrap and saturation rules that the library states
-// for its narrow forms. Blocks are in raster order. Independent of the
-// library's tables and kernels.
+// plus the forward quantiser formula of the encoder side and the 16- and
+// 32-bit wrap and saturation rules that the library states for its narrow
+// forms. Blocks are in raster order. Independent of the library's tables
+// and kernels.
 #pragma once
 
 #include <algorithm>
