@@ -6,8 +6,11 @@
 #include <random>
 
 #include "h264/entropy/dc_transform.h"
+#include "kernel_bench.h"
 
 namespace {
+
+using h264bench::runKernel;
 
 struct Data {
   Data() {
@@ -32,44 +35,40 @@ const Data& data() {
 template <ownInvDCKernel16s* K, int N>
 void inv16(benchmark::State& s) {
   alignas(16) int16_t b[16];
-  for (auto _ : s) {
+  runKernel(s, [&] {
     std::memcpy(b, data().c16, 2 * N);
     K(b, 224, 3);
-    benchmark::DoNotOptimize(b);
-  }
+  }, b);
 }
 
 template <ownInvDCKernel32s* K, int N>
 void inv32(benchmark::State& s) {
   alignas(16) int32_t b[16];
-  for (auto _ : s) {
+  runKernel(s, [&] {
     std::memcpy(b, data().c32, 4 * N);
     K(b, 224, 9);
-    benchmark::DoNotOptimize(b);
-  }
+  }, b);
 }
 
 template <ownFwdChromaDCKernel16s* K, int N>
 void fwdChroma(benchmark::State& s) {
   alignas(16) int16_t b[16], t[16];
   int32_t n = 0;
-  for (auto _ : s) {
+  runKernel(s, [&] {
     std::memcpy(b, data().c16, 2 * N);
     K(b, t, &n, 1, (1u << 20) / 3, 9362, 20);
-    benchmark::DoNotOptimize(b);
     benchmark::DoNotOptimize(n);
-  }
+  }, b);
 }
 
 template <ownQuantChromaDCKernel* K>
 void quantChroma(benchmark::State& s) {
   alignas(16) int16_t b[16], t[16];
   int8_t n = 0;
-  for (auto _ : s) {
+  runKernel(s, [&] {
     std::memcpy(b, data().c16, 8);
     benchmark::DoNotOptimize(K(b, t, &n, 1, (1u << 20) / 3, 9362, 20));
-    benchmark::DoNotOptimize(b);
-  }
+  }, b);
 }
 
 template <ownQuantLumaDCKernel* K>
@@ -77,11 +76,10 @@ void quantLuma(benchmark::State& s) {
   alignas(16) int16_t b[16], t[16];
   int8_t n = 0;
   uint8_t last = 0;
-  for (auto _ : s) {
+  runKernel(s, [&] {
     std::memcpy(b, data().c16, 32);
     benchmark::DoNotOptimize(K(b, t, data().scan, &n, &last, (1u << 20) / 3, 9362, 20, 1));
-    benchmark::DoNotOptimize(b);
-  }
+  }, b);
 }
 
 }  // namespace

@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "h264/entropy/dequant_add4x4.h"
+#include "kernel_bench.h"
 #include "qxvmd.h"
 
 namespace {
+
+using h264bench::cycle;
 
 constexpr int kBlocks = 64;
 
@@ -36,16 +39,6 @@ Data& data() {
 
 // Block i sits at a 4- (or 8-) sample position of the 16x16 plane.
 inline uint8_t* blockAt(Data& d, int i, int w) { return d.plane + 64 * ((i >> 2) & 3) + (w * (i & 3)) % 16; }
-
-// Calls body(i) for i = 0, 1, 2, ... once per iteration.
-template <class F>
-void cycle(benchmark::State& s, F body) {
-  int i = 0;
-  for (auto _ : s) {
-    body(i++);
-    benchmark::ClobberMemory();
-  }
-}
 
 template <ownDequantAddFullKernel* K, int kW>
 void full(benchmark::State& s) {

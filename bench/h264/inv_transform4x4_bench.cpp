@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "h264/entropy/inv_transform4x4.h"
+#include "kernel_bench.h"
 #include "qxvmd.h"
 
 namespace {
+
+using h264bench::cycle;
 
 constexpr int kBlocks = 64;
 
@@ -43,55 +46,45 @@ template <ownInvTransform4x4Kernel16s* K>
 void inv16(benchmark::State& s) {
   Data& d = data();
   alignas(16) int16_t out[16];
-  int i = 0;
-  for (auto _ : s) {
-    K(d.d16 + 16 * (i++ & (kBlocks - 1)), out);
+  cycle(s, [&](int i) {
+    K(d.d16 + 16 * (i & (kBlocks - 1)), out);
     benchmark::DoNotOptimize(out);
-    benchmark::ClobberMemory();
-  }
+  });
 }
 
 template <ownInvTransform4x4Kernel32s* K>
 void inv32(benchmark::State& s) {
   Data& d = data();
   alignas(16) int32_t out[16];
-  int i = 0;
-  for (auto _ : s) {
-    K(d.d32 + 16 * (i++ & (kBlocks - 1)), out);
+  cycle(s, [&](int i) {
+    K(d.d32 + 16 * (i & (kBlocks - 1)), out);
     benchmark::DoNotOptimize(out);
-    benchmark::ClobberMemory();
-  }
+  });
 }
 
 template <ownInvAddPredHighKernel* K>
 void addHigh(benchmark::State& s) {
   Data& d = data();
   alignas(16) int32_t work[16];
-  int i = 0;
-  for (auto _ : s) {
+  cycle(s, [&](int i) {
     uint16_t* p = d.pred16 + 64 * ((i >> 2) & 3) + 4 * (i & 3);
     std::memcpy(work, d.l32 + 16 * (i & (kBlocks - 1)), sizeof work);
     K(p, 32, work, nullptr, p, 32, 30, 1, 10, nullptr);
-    ++i;
-    benchmark::ClobberMemory();
-  }
+  });
 }
 
 template <bool kNew>
 void add8(benchmark::State& s) {
   Data& d = data();
   alignas(16) int16_t work[16];
-  int i = 0;
-  for (auto _ : s) {
+  cycle(s, [&](int i) {
     uint8_t* p = d.pred8 + 64 * ((i >> 2) & 3) + 4 * (i & 3);
     std::memcpy(work, d.l16 + 16 * (i & (kBlocks - 1)), sizeof work);
     if (kNew)
       qxviTransformQuantInvAddPred4x4_H264_16s_C1IR(p, 16, work, nullptr, p, 16, 28, 1, nullptr);
     else
       qxviDequantTransformResidualAndAdd_H264_16s_C1I(p, work, nullptr, p, 16, 16, 28, 1);
-    ++i;
-    benchmark::ClobberMemory();
-  }
+  });
 }
 
 }  // namespace

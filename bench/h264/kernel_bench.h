@@ -26,4 +26,15 @@ void runKernel(benchmark::State& state, F&& call, O& out) {
   }
 }
 
+// Calls body(i) for i = 0, 1, 2, ... once per iteration, so that a kernel
+// can cycle through a set of blocks.
+template <class F>
+void cycle(benchmark::State& state, F&& body) {
+  int i = 0;
+  for (auto _ : state) {
+    body(i++);
+    benchmark::ClobberMemory();
+  }
+}
+
 }  // namespace h264bench

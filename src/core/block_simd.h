@@ -1,47 +1,18 @@
 // SSSE3 building blocks of the generic 8-bit block kernels: row loads and
-// stores of exactly 4, 8 or 16 bytes, and the half-sample row predictor that
-// the copy, average and residual-add kernels share.
+// stores of exactly 8 or 16 bytes (on the accesses of core/simd.h), and the
+// half-sample row predictor that the copy, average and residual-add kernels
+// share.
 #pragma once
 
 #include <tmmintrin.h>
 
 #include <cstdint>
-#include <cstring>
 
 #include "core/common.h"
 #include "core/simd.h"
 
 // Whether a pointer and a step keep every row on a 16-byte boundary.
 QXV_INLINE bool ownRowsAligned16(const void* p, int32_t step) { return ownIsAligned16(p) && (step & 15) == 0; }
-
-// 16-byte accesses, aligned when Aligned is set.
-template <bool Aligned>
-QXV_INLINE __m128i ownLoad16If(const void* p) {
-  if constexpr (Aligned)
-    return ownLoadAligned16(p);
-  else
-    return ownLoad16(p);
-}
-template <bool Aligned>
-QXV_INLINE void ownStore16If(void* p, __m128i v) {
-  if constexpr (Aligned)
-    ownStoreAligned16(p, v);
-  else
-    ownStore16(p, v);
-}
-
-// 8- and 4-byte accesses in the low bytes of a vector (the rest zero).
-QXV_INLINE __m128i ownLoad8(const void* p) { return _mm_loadl_epi64(static_cast<const __m128i*>(p)); }
-QXV_INLINE void ownStore8(void* p, __m128i v) { _mm_storel_epi64(static_cast<__m128i*>(p), v); }
-QXV_INLINE __m128i ownLoad4(const void* p) {
-  int32_t v;
-  std::memcpy(&v, p, 4);
-  return _mm_cvtsi32_si128(v);
-}
-QXV_INLINE void ownStore4(void* p, __m128i v) {
-  const int32_t w = _mm_cvtsi128_si32(v);
-  std::memcpy(p, &w, 4);
-}
 
 // A row of W = 8 or 16 bytes in the low bytes of a vector (the rest zero).
 template <int W, bool Aligned = false>

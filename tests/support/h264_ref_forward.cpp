@@ -1,13 +1,8 @@
 #include "support/h264_ref_forward.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace qxvtest::h264ref {
-
-const int kNormAdjust4x4[6][3] = {
-    {10, 16, 13}, {11, 18, 14}, {13, 20, 16}, {14, 23, 18}, {16, 25, 20}, {18, 29, 23},
-};
 
 const int kNormAdjust8x8[6][6] = {
     {20, 18, 32, 19, 25, 24}, {22, 19, 35, 21, 28, 26}, {26, 23, 42, 24, 33, 31},
@@ -19,13 +14,6 @@ const int kForwardMF4x4[6][3] = {
     {9362, 3647, 5825},  {8192, 3355, 5243},  {7282, 2893, 4559},
 };
 
-int class4x4(int pos) {
-  const int i = pos / 4, j = pos % 4;
-  if (i % 2 == 0 && j % 2 == 0) return 0;
-  if (i % 2 == 1 && j % 2 == 1) return 1;
-  return 2;
-}
-
 int class8x8(int i, int j) {
   // The order of the tests of 8.5.9: v0 .. v5.
   if (i % 4 == 0 && j % 4 == 0) return 0;
@@ -36,7 +24,6 @@ int class8x8(int i, int j) {
   return 5;
 }
 
-int levelScale4x4At(int m, int pos, int weight) { return weight * kNormAdjust4x4[m][class4x4(pos)]; }
 int levelScale8x8(int m, int pos, int weight) { return weight * kNormAdjust8x8[m][class8x8(pos / 8, pos % 8)]; }
 
 double qstep(int qp) {
@@ -46,10 +33,7 @@ double qstep(int qp) {
 
 namespace {
 
-int64_t sgn(int64_t v) { return v < 0 ? -1 : 1; }
 int64_t pow2(int n) { return int64_t(1) << n; }
-
-int16_t sat16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, -32768, 32767)); }
 
 const int kCf[4][4] = {{1, 1, 1, 1}, {2, 1, -1, -2}, {1, -1, -1, 1}, {1, -2, 2, -1}};
 
@@ -153,39 +137,11 @@ void forward4x4Sat16(const int16_t x[16], int16_t y[16]) {
 }
 
 int64_t quantise(int64_t x, int64_t m, int shift, bool intra) {
-  const int64_t round = (int64_t(1) << shift) / (intra ? 3 : 6);
-  return sgn(x) * ((std::llabs(x) * m + round) >> shift);
+  return quantiseLevel(x, m, (int64_t(1) << shift) / (intra ? 3 : 6), shift);
 }
 
 int64_t quantise4x4(int64_t x, int pos, int qp, bool intra) {
-  return quantise(x, kForwardMF4x4[qp % 6][class4x4(pos)], 15 + qp / 6, intra);
-}
-
-int64_t dequant4x4(int64_t c, int pos, int qp, int weight) {
-  const int64_t ls = levelScale4x4At(qp % 6, pos, weight);
-  if (qp >= 24) return c * ls * pow2(qp / 6 - 4);
-  return (c * ls + pow2(3 - qp / 6)) >> (4 - qp / 6);
-}
-
-void inverse4x4(const int64_t d[16], int64_t r[16]) {
-  int64_t f[16], h[16];
-  for (int i = 0; i < 4; ++i) {
-    const int64_t* di = d + 4 * i;
-    const int64_t e0 = di[0] + di[2], e1 = di[0] - di[2], e2 = (di[1] >> 1) - di[3], e3 = di[1] + (di[3] >> 1);
-    f[4 * i] = e0 + e3;
-    f[4 * i + 1] = e1 + e2;
-    f[4 * i + 2] = e1 - e2;
-    f[4 * i + 3] = e0 - e3;
-  }
-  for (int j = 0; j < 4; ++j) {
-    const int64_t g0 = f[j] + f[8 + j], g1 = f[j] - f[8 + j];
-    const int64_t g2 = (f[4 + j] >> 1) - f[12 + j], g3 = f[4 + j] + (f[12 + j] >> 1);
-    h[j] = g0 + g3;
-    h[4 + j] = g1 + g2;
-    h[8 + j] = g1 - g2;
-    h[12 + j] = g0 - g3;
-  }
-  for (int k = 0; k < 16; ++k) r[k] = (h[k] + 32) >> 6;
+  return quantise(x, kForwardMF4x4[qp % 6][positionClass(pos / 4, pos % 4)], 15 + qp / 6, intra);
 }
 
 int64_t dequant8x8(int64_t c, int levelScale, int qp) {
@@ -235,8 +191,7 @@ void forward8x8Rational(const int64_t x[64], double y[64]) {
 }
 
 int64_t quantise8x8(int64_t c, int64_t s, int q, bool intra) {
-  const int64_t f = (intra ? 682 : 342) * (int64_t(2) << q);
-  return sgn(c) * ((std::llabs(c) * s + f) >> (12 + q));
+  return quantiseLevel(c, s, (intra ? 682 : 342) * (int64_t(2) << q), 12 + q);
 }
 
 void spsi4x4(const int16_t c[16], const int16_t p[16], const int16_t* dc, bool acCoded, int qpR, int qs,
@@ -248,35 +203,27 @@ void spsi4x4(const int16_t c[16], const int16_t p[16], const int16_t* dc, bool a
       d[0] = *dc;
       continue;
     }
-    const int k = class4x4(pos);
+    const int i = pos / 4, j = pos % 4, k = positionClass(i, j);
     int64_t cs = p[pos];
-    if (pos == 0 || acCoded) cs += (int64_t(c[pos]) * kNormAdjust4x4[qpR % 6][k] * kA[k] * pow2(qpR / 6)) >> 6;
-    const int64_t level =
-        sgn(cs) * ((std::llabs(cs) * kForwardMF4x4[qs % 6][k] + (int64_t(1) << (14 + qs / 6))) >> (15 + qs / 6));
-    d[pos] = dequant4x4(level, pos, qs);
+    if (pos == 0 || acCoded) cs += (int64_t(c[pos]) * normAdjustClass(qpR % 6, k) * kA[k] * pow2(qpR / 6)) >> 6;
+    const int64_t level = quantiseLevel(cs, kForwardMF4x4[qs % 6][k], pow2(14 + qs / 6), 15 + qs / 6);
+    d[pos] = scaleLevel4x4(level, qs, levelScale4x4(qs % 6, i, j));
   }
   int64_t r[16];
-  inverse4x4(d, r);
+  inverseTransform4x4(d, r);
   for (int k = 0; k < 16; ++k) out[k] = static_cast<int16_t>(std::clamp<int64_t>(r[k], 0, 255));
 }
 
 void spsiChromaDC(const int16_t c[4], const int16_t p[4], int qpR, int qs, int64_t out[4]) {
-  auto hadamard = [](const int64_t v[4], int64_t f[4]) {
-    f[0] = v[0] + v[1] + v[2] + v[3];
-    f[1] = v[0] - v[1] + v[2] - v[3];
-    f[2] = v[0] + v[1] - v[2] - v[3];
-    f[3] = v[0] - v[1] - v[2] + v[3];
-  };
   const int64_t pv[4] = {p[0], p[1], p[2], p[3]};
   int64_t dcp[4], dcr[4], f[4];
-  hadamard(pv, dcp);
+  hadamard(pv, 2, 2, dcp);
   for (int k = 0; k < 4; ++k) {
-    const int64_t dcs = dcp[k] + ((int64_t(c[k]) * kNormAdjust4x4[qpR % 6][0] * 16 * pow2(qpR / 6)) >> 5);
-    dcr[k] = sgn(dcs) *
-             ((std::llabs(dcs) * kForwardMF4x4[qs % 6][0] + (int64_t(1) << (15 + qs / 6))) >> (16 + qs / 6));
+    const int64_t dcs = dcp[k] + ((int64_t(c[k]) * normAdjustClass(qpR % 6, 0) * 16 * pow2(qpR / 6)) >> 5);
+    dcr[k] = quantiseLevel(dcs, kForwardMF4x4[qs % 6][0], pow2(15 + qs / 6), 16 + qs / 6);
   }
-  hadamard(dcr, f);  // 8.5.11.2 with the flat LevelScale4x4(QS % 6, 0, 0)
-  for (int k = 0; k < 4; ++k) out[k] = (f[k] * 16 * kNormAdjust4x4[qs % 6][0] * pow2(qs / 6)) >> 5;
+  hadamard(dcr, 2, 2, f);  // 8.5.11.2 with the flat LevelScale4x4(QS % 6, 0, 0)
+  for (int k = 0; k < 4; ++k) out[k] = (f[k] * 16 * normAdjustClass(qs % 6, 0) * pow2(qs / 6)) >> 5;
 }
 
 std::vector<int16_t> zigzagRanks(int n) {

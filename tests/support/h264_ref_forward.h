@@ -1,36 +1,35 @@
 // Reference models for the H.264 encoder-side and 8x8 transform families,
 // written from the H.264 standard's equations (forward core transform and
-// the usual forward multipliers, 8.5.9 scaling, 8.5.12 and 8.5.13 scaling
-// and transformation, 8.6 SP/SI reconstruction) in plain 64-bit arithmetic,
+// the usual forward multipliers, 8.5.9 scaling, 8.5.13 scaling and
+// transformation, 8.6 SP/SI reconstruction) in plain 64-bit arithmetic, on
+// top of the 4x4 scaling and inverse transform of h264_ref_common.h (8.5.12),
 // plus models of the library's stated saturation and wrap rules where the
 // standard assumes values that fit. Independent of the library's tables and
 // kernels.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
+#include "qxvmd.h"
 #include "support/guarded.h"
+#include "support/h264_ref_common.h"
 #include "support/rng.h"
 
 namespace qxvtest::h264ref {
 
 // --- Factors of the standard ------------------------------------------------
 
-// normAdjust4x4 (8.5.9) by QP % 6 and 4x4 class (0: both even, 1: both odd,
-// 2: otherwise).
-extern const int kNormAdjust4x4[6][3];
 // normAdjust8x8 (8.5.9) by QP % 6 and the six 8x8 classes of class8x8().
 extern const int kNormAdjust8x8[6][6];
 // Forward 4x4 multipliers MF (the encoder-side companions of normAdjust4x4:
 // MF * normAdjust4x4 * (transform norm) ~ 2^21).
 extern const int kForwardMF4x4[6][3];
 
-int class4x4(int pos);           // raster position 0..15
 int class8x8(int row, int col);  // row, column 0..7, classes of 8.5.9
 
-// LevelScale4x4 / LevelScale8x8 (8.5.9): weight * normAdjust.
-int levelScale4x4At(int m, int pos, int weight);
+// LevelScale8x8 (8.5.9): weight * normAdjust8x8.
 int levelScale8x8(int m, int pos, int weight);
 
 // Quantiser step of the standard's design (0.625 at QP 0, doubling every 6).
@@ -49,11 +48,6 @@ void forward4x4Sat16(const int16_t x[16], int16_t y[16]);
 int64_t quantise(int64_t x, int64_t m, int shift, bool intra);
 // The standard multipliers at QP: shift 15 + QP / 6.
 int64_t quantise4x4(int64_t x, int pos, int qp, bool intra);
-
-// 8.5.12.1 scaling with weight (16 for a flat list) and 8.5.12.2 transform
-// with the final (x + 32) >> 6.
-int64_t dequant4x4(int64_t c, int pos, int qp, int weight = 16);
-void inverse4x4(const int64_t d[16], int64_t r[16]);
 
 // --- 8x8 ------------------------------------------------------------------------
 
@@ -91,6 +85,13 @@ void spsi4x4(const int16_t c[16], const int16_t p[16], const int16_t* dc, bool a
 void spsiChromaDC(const int16_t c[4], const int16_t p[4], int qpR, int qs, int64_t out[4]);
 
 // --- Test helpers ---------------------------------------------------------------
+
+// One row of an argument-check table: a call and the status it must return.
+struct CheckCase {
+  const char* what;
+  std::function<qxvStatus()> call;
+  qxvStatus expected;
+};
 
 // Scan rank of each raster position of an n x n block in zigzag order.
 std::vector<int16_t> zigzagRanks(int n);

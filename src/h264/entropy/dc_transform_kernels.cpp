@@ -8,10 +8,9 @@
 #include "h264/entropy/dc_transform.h"
 #include "h264/entropy/dc_transform_model.h"
 #include "h264/entropy/dequant_add4x4_simd.h"
+#include "h264/entropy/h264_tables.h"
 
 namespace {
-
-constexpr int16_t kMaxDCLevel = 2063;
 
 // One butterfly stage of the 4-point Hadamard on a = [x0 | x1], b = [x2 | x3]:
 // a', b' = x0 +- x1 and c', d' = x2 +- x3, then [a' + c' | a' - c'] and
@@ -33,9 +32,9 @@ QXV_INLINE void hadamard4Pass(__m128i& a, __m128i& b) {
 template <bool kSat>
 QXV_INLINE void hadamard4x4(__m128i& a, __m128i& b) {
   hadamard4Pass<kSat>(a, b);
-  ownTranspose4x4_16(a, b);
+  ownTranspose4x4_epi16(a, b);
   hadamard4Pass<kSat>(a, b);
-  ownTranspose4x4_16(a, b);
+  ownTranspose4x4_epi16(a, b);
 }
 
 // 2x4 Hadamard of 8 values: output o gets the four terms +-(c[2r] +- c[2r+1])
@@ -138,7 +137,7 @@ QXV_INLINE int nonZeroLanes(__m128i v) {
 }
 
 QXV_INLINE bool anyOverflow(__m128i level) {
-  return _mm_movemask_epi8(_mm_cmpgt_epi16(_mm_abs_epi16(level), _mm_set1_epi16(kMaxDCLevel))) != 0;
+  return _mm_movemask_epi8(_mm_cmpgt_epi16(_mm_abs_epi16(level), _mm_set1_epi16(kH264MaxLevel))) != 0;
 }
 
 QXV_INLINE int32_t signedCount(int mask) {
@@ -171,10 +170,10 @@ QXV_INLINE __m128i hadamard2x2Wrap(__m128i c) {
 template <int N, class Transform>
 QXV_INLINE __m128i transformQuant(int16_t* pSrcDst, int16_t* pTBlock, int32_t needTransform,
                                   const QuantParams& quant, Transform transform) {
-  const auto load = [](const int16_t* p) { return N == 4 ? ownLoad64(p) : ownLoad16(p); };
+  const auto load = [](const int16_t* p) { return N == 4 ? ownLoad8(p) : ownLoad16(p); };
   const auto store = [](int16_t* p, __m128i v) {
     if (N == 4)
-      ownStore64(p, v);
+      ownStore8(p, v);
     else
       ownStore16(p, v);
   };

@@ -4,10 +4,9 @@
 
 #include "h264/entropy/dc_transform.h"
 #include "h264/entropy/dc_transform_model.h"
+#include "h264/entropy/h264_tables.h"
 
 namespace {
-
-constexpr int32_t kMaxDCLevel = 2063;
 
 // Hadamard of an N-value block, exact, cut to T by two's-complement wrap.
 template <class T, int N>
@@ -59,7 +58,7 @@ QXV_INLINE void hadamard2x2Sat16(const int16_t* c, int16_t* f) {
 // Any level magnitude above 2063 among n levels.
 QXV_INLINE bool overflows(const int16_t* level, int n) {
   for (int i = 0; i < n; ++i)
-    if (level[i] > kMaxDCLevel || level[i] < -kMaxDCLevel) return true;
+    if (level[i] > kH264MaxLevel || level[i] < -kH264MaxLevel) return true;
   return false;
 }
 

@@ -56,8 +56,8 @@ QXV_INLINE void transformAdd8x4(const uint8_t* pred, ptrdiff_t ps, uint8_t* dst,
     q01 = _mm_insert_epi16(q01, dc[1], 0);
   }
   // Columns of both blocks: x_j = [left column j | right column j].
-  ownTranspose4x4_16(l01, l23);
-  ownTranspose4x4_16(q01, q23);
+  ownTranspose4x4_epi16(l01, l23);
+  ownTranspose4x4_epi16(q01, q23);
   __m128i g[4];
   invPass8Sat<false>(_mm_unpacklo_epi64(l01, q01), _mm_unpackhi_epi64(l01, q01), _mm_unpacklo_epi64(l23, q23),
                      _mm_unpackhi_epi64(l23, q23), g);
@@ -71,13 +71,9 @@ QXV_INLINE void transformAdd8x4(const uint8_t* pred, ptrdiff_t ps, uint8_t* dst,
                     _mm_unpackhi_epi64(u1, u3), r);
   const __m128i z = _mm_setzero_si128();
   __m128i p[4];
-  for (int i = 0; i < 4; ++i) p[i] = _mm_unpacklo_epi8(ownLoad64(pred + i * ps), z);
+  for (int i = 0; i < 4; ++i) p[i] = _mm_unpacklo_epi8(ownLoad8(pred + i * ps), z);
   for (int i = 0; i < 4; ++i) p[i] = _mm_add_epi16(p[i], _mm_srai_epi16(r[i], 6));
-  const __m128i o01 = _mm_packus_epi16(p[0], p[1]), o23 = _mm_packus_epi16(p[2], p[3]);
-  ownStore64(dst, o01);
-  ownStore64(dst + ds, _mm_unpackhi_epi64(o01, o01));
-  ownStore64(dst + 2 * ds, o23);
-  ownStore64(dst + 3 * ds, _mm_unpackhi_epi64(o23, o23));
+  ownStoreRows8x4_8u(dst, ds, _mm_packus_epi16(p[0], p[1]), _mm_packus_epi16(p[2], p[3]));
 }
 
 }  // namespace

@@ -8,54 +8,15 @@
 #include <tmmintrin.h>
 
 #include <cstdint>
-#include <cstring>
 
 #include "core/common.h"
 #include "core/simd.h"
-
-QXV_INLINE __m128i ownLoad32(const void* p) {
-  int32_t v;
-  std::memcpy(&v, p, 4);
-  return _mm_cvtsi32_si128(v);
-}
-QXV_INLINE void ownStore32(void* p, __m128i v) {
-  const int32_t x = _mm_cvtsi128_si32(v);
-  std::memcpy(p, &x, 4);
-}
-QXV_INLINE __m128i ownLoad64(const void* p) { return _mm_loadl_epi64(static_cast<const __m128i*>(p)); }
-QXV_INLINE void ownStore64(void* p, __m128i v) { _mm_storel_epi64(static_cast<__m128i*>(p), v); }
 
 // [b | a] from [a | b].
 QXV_INLINE __m128i ownSwapHalves(__m128i v) { return _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)); }
 // [low half of lo | high half of hi].
 QXV_INLINE __m128i ownLowHigh(__m128i lo, __m128i hi) {
   return _mm_castpd_si128(_mm_move_sd(_mm_castsi128_pd(hi), _mm_castsi128_pd(lo)));
-}
-
-// Low 32 bits of the lane-wise product of two vectors of 32-bit values.
-QXV_INLINE __m128i ownMulLo32(__m128i a, __m128i b) {
-  const __m128i even = _mm_mul_epu32(a, b);
-  const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
-  return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
-                            _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
-}
-
-// 4x4 transpose of 16-bit values: [row0 | row1], [row2 | row3] in,
-// [col0 | col1], [col2 | col3] out.
-QXV_INLINE void ownTranspose4x4_16(__m128i& a, __m128i& b) {
-  const __m128i t0 = _mm_unpacklo_epi16(a, b), t1 = _mm_unpackhi_epi16(a, b);
-  a = _mm_unpacklo_epi16(t0, t1);
-  b = _mm_unpackhi_epi16(t0, t1);
-}
-
-// 4x4 transpose of 32-bit values held one row per vector.
-QXV_INLINE void ownTranspose4x4_32(__m128i& r0, __m128i& r1, __m128i& r2, __m128i& r3) {
-  const __m128i t0 = _mm_unpacklo_epi32(r0, r1), t1 = _mm_unpackhi_epi32(r0, r1);
-  const __m128i t2 = _mm_unpacklo_epi32(r2, r3), t3 = _mm_unpackhi_epi32(r2, r3);
-  r0 = _mm_unpacklo_epi64(t0, t2);
-  r1 = _mm_unpackhi_epi64(t0, t2);
-  r2 = _mm_unpacklo_epi64(t1, t3);
-  r3 = _mm_unpackhi_epi64(t1, t3);
 }
 
 // One saturating pass of the inverse core transform over four 4-lane
@@ -84,14 +45,22 @@ QXV_INLINE void ownInvPass4Sat(__m128i a, __m128i b, __m128i& p, __m128i& m) {
 // [row2 | row3]; returns the residual as r01 = [row0 | row1] and
 // r32 = [row3 | row2], already shifted right by 6.
 QXV_INLINE void ownInvTransform4x4Sat16V(__m128i v01, __m128i v23, __m128i& r01, __m128i& r32) {
-  ownTranspose4x4_16(v01, v23);  // [col0 | col1], [col2 | col3]
+  ownTranspose4x4_epi16(v01, v23);  // [col0 | col1], [col2 | col3]
   __m128i p, m;
   ownInvPass4Sat<false>(v01, v23, p, m);  // columns of g: [g0 | g1], [g3 | g2]
   m = ownSwapHalves(m);
-  ownTranspose4x4_16(p, m);  // rows of g
+  ownTranspose4x4_epi16(p, m);  // rows of g
   ownInvPass4Sat<true>(p, m, r01, r32);
   r01 = _mm_srai_epi16(r01, 6);
   r32 = _mm_srai_epi16(r32, 6);
+}
+
+// Stores four rows of 8 bytes held as [row0 | row1], [row2 | row3].
+QXV_INLINE void ownStoreRows8x4_8u(uint8_t* dst, ptrdiff_t ds, __m128i o01, __m128i o23) {
+  ownStore8(dst, o01);
+  ownStore8(dst + ds, _mm_unpackhi_epi64(o01, o01));
+  ownStore8(dst + 2 * ds, o23);
+  ownStore8(dst + 3 * ds, _mm_unpackhi_epi64(o23, o23));
 }
 
 // Adds r01 = [row0 | row1] and r32 = [row3 | row2] (16-bit residuals with
@@ -100,14 +69,14 @@ QXV_INLINE void ownInvTransform4x4Sat16V(__m128i v01, __m128i v23, __m128i& r01,
 QXV_INLINE void ownAddStore4x4_8u(const uint8_t* pred, ptrdiff_t ps, uint8_t* dst, ptrdiff_t ds, __m128i r01,
                                   __m128i r32) {
   const __m128i z = _mm_setzero_si128();
-  const __m128i p01 = _mm_unpacklo_epi32(ownLoad32(pred), ownLoad32(pred + ps));
-  const __m128i p32 = _mm_unpacklo_epi32(ownLoad32(pred + 3 * ps), ownLoad32(pred + 2 * ps));
+  const __m128i p01 = _mm_unpacklo_epi32(ownLoad4(pred), ownLoad4(pred + ps));
+  const __m128i p32 = _mm_unpacklo_epi32(ownLoad4(pred + 3 * ps), ownLoad4(pred + 2 * ps));
   const __m128i o = _mm_packus_epi16(_mm_add_epi16(_mm_unpacklo_epi8(p01, z), r01),
                                      _mm_add_epi16(_mm_unpacklo_epi8(p32, z), r32));
-  ownStore32(dst, o);
-  ownStore32(dst + ds, _mm_srli_si128(o, 4));
-  ownStore32(dst + 3 * ds, _mm_srli_si128(o, 8));
-  ownStore32(dst + 2 * ds, _mm_srli_si128(o, 12));
+  ownStore4(dst, o);
+  ownStore4(dst + ds, _mm_srli_si128(o, 4));
+  ownStore4(dst + 3 * ds, _mm_srli_si128(o, 8));
+  ownStore4(dst + 2 * ds, _mm_srli_si128(o, 12));
 }
 
 // Adds a byte pattern of residuals to 4 rows of `width` (4 or 8) samples:
@@ -120,21 +89,17 @@ QXV_INLINE void ownAddConstStore_8u(const uint8_t* pred, ptrdiff_t ps, uint8_t* 
   const __m128i nr = _mm_sub_epi16(_mm_setzero_si128(), r);
   const __m128i negv = _mm_packus_epi16(nr, nr);  // max(-r, 0), at most 255
   if (kWidth == 4) {
-    const __m128i p = _mm_unpacklo_epi64(_mm_unpacklo_epi32(ownLoad32(pred), ownLoad32(pred + ps)),
-                                         _mm_unpacklo_epi32(ownLoad32(pred + 2 * ps), ownLoad32(pred + 3 * ps)));
+    const __m128i p = _mm_unpacklo_epi64(_mm_unpacklo_epi32(ownLoad4(pred), ownLoad4(pred + ps)),
+                                         _mm_unpacklo_epi32(ownLoad4(pred + 2 * ps), ownLoad4(pred + 3 * ps)));
     const __m128i o = _mm_subs_epu8(_mm_adds_epu8(p, pos), negv);
-    ownStore32(dst, o);
-    ownStore32(dst + ds, _mm_srli_si128(o, 4));
-    ownStore32(dst + 2 * ds, _mm_srli_si128(o, 8));
-    ownStore32(dst + 3 * ds, _mm_srli_si128(o, 12));
+    ownStore4(dst, o);
+    ownStore4(dst + ds, _mm_srli_si128(o, 4));
+    ownStore4(dst + 2 * ds, _mm_srli_si128(o, 8));
+    ownStore4(dst + 3 * ds, _mm_srli_si128(o, 12));
   } else {
-    const __m128i p01 = _mm_unpacklo_epi64(ownLoad64(pred), ownLoad64(pred + ps));
-    const __m128i p23 = _mm_unpacklo_epi64(ownLoad64(pred + 2 * ps), ownLoad64(pred + 3 * ps));
-    const __m128i o01 = _mm_subs_epu8(_mm_adds_epu8(p01, pos), negv);
-    const __m128i o23 = _mm_subs_epu8(_mm_adds_epu8(p23, pos), negv);
-    ownStore64(dst, o01);
-    ownStore64(dst + ds, _mm_unpackhi_epi64(o01, o01));
-    ownStore64(dst + 2 * ds, o23);
-    ownStore64(dst + 3 * ds, _mm_unpackhi_epi64(o23, o23));
+    const __m128i p01 = _mm_unpacklo_epi64(ownLoad8(pred), ownLoad8(pred + ps));
+    const __m128i p23 = _mm_unpacklo_epi64(ownLoad8(pred + 2 * ps), ownLoad8(pred + 3 * ps));
+    ownStoreRows8x4_8u(dst, ds, _mm_subs_epu8(_mm_adds_epu8(p01, pos), negv),
+                       _mm_subs_epu8(_mm_adds_epu8(p23, pos), negv));
   }
 }

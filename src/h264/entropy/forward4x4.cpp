@@ -19,14 +19,6 @@ constexpr int kMaxQpDeep = 87;  // 51 + 6 * (14 - 8)
 
 QXV_INLINE bool qpOutside(int32_t QP, int maxQp) { return QP < 0 || QP > maxQp; }
 
-// sign(x) * ((|x| * m + round) >> shift) in 32-bit two's-complement
-// arithmetic with an arithmetic shift.
-QXV_INLINE int32_t quantLevel32(int32_t x, uint32_t m, uint32_t round, int shift) {
-  const uint32_t a = x < 0 ? 0u - static_cast<uint32_t>(x) : static_cast<uint32_t>(x);
-  const int32_t t = static_cast<int32_t>(a * m + round) >> shift;
-  return x < 0 ? static_cast<int32_t>(0u - static_cast<uint32_t>(t)) : t;
-}
-
 }  // namespace
 
 qxvStatus qxviTransformResidual4x4Fwd_H264_16s_C1(const qxv16s* pSrc, qxv16s* pDst) {
@@ -49,7 +41,7 @@ qxvStatus qxviQuantizeResidual4x4Fwd_H264_16s32s_C1(const qxv16s* pSrc, qxv16s* 
   const int shift = QpDivMod6_H264[QP][0] + 11;
   const uint32_t round = static_cast<uint32_t>(ownQuantRound4x4(shift, isIntra != 0));
   int32_t level[16];
-  for (int i = 0; i < 16; ++i) level[i] = quantLevel32(pSrc[i], static_cast<uint32_t>(pQuantScale[i]), round, shift);
+  for (int i = 0; i < 16; ++i) level[i] = ownQuantLevel32(pSrc[i], static_cast<uint32_t>(pQuantScale[i]), round, shift);
   ownReportLevels(level, pScanPos, 16, false, pNumLevels, pLastPos);  // the full levels count
   for (int i = 0; i < 16; ++i) pDst[i] = ownWrap16(level[i]);
   return qxvStatusOk;
@@ -75,7 +67,7 @@ qxvStatus qxviQuantizeResidual4x4Fwd_H264_32s_C1(const qxv32s* pSrc, qxv32s* pDs
   int32_t level[16];
   for (int i = 0; i < 16; ++i) {
     const int32_t m = pQuantScale ? pQuantScale[i] : QuantScale4x4_H264[rem][i];
-    level[i] = quantLevel32(pSrc[i], static_cast<uint32_t>(m), round, shift);
+    level[i] = ownQuantLevel32(pSrc[i], static_cast<uint32_t>(m), round, shift);
   }
   ownReportLevels(level, pScanPos, 16, false, pNumLevels, pLastPos);
   for (int i = 0; i < 16; ++i) pDst[i] = level[i];
@@ -96,7 +88,7 @@ qxvStatus qxviTransformQuantFwd4x4_H264_16s_C1(const qxv16s* pSrc, qxv16s* pDst,
   const uint32_t round = static_cast<uint32_t>(ownQuantRound4x4(shift, isIntra != 0));
   for (int i = 0; i < 16; ++i) {
     const int32_t m = pQuantScale ? pQuantScale[i] : QuantScale4x4_H264[rem][i];
-    b[i] = ownWrap16(quantLevel32(b[i], static_cast<uint32_t>(m), round, shift));
+    b[i] = ownWrap16(ownQuantLevel32(b[i], static_cast<uint32_t>(m), round, shift));
   }
   ownReportLevels(b, pScanPos, 16, true, pNumLevels, pLastPos);
   for (int i = 0; i < 16; ++i) pDst[i] = b[i];

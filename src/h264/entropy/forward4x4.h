@@ -42,9 +42,6 @@ ownQuantize4x4_16s_fn ownqxviQuantizeResidual4x4Fwd_H264_16s_c;
 ownTransformQuantFwd4x4_16s32s_fn ownqxviTransformQuantFwd4x4_H264_16s32s_c;
 ownTransformQuantResidual_16s_fn ownqxviTransformQuantResidual_H264_16s_c;
 
-// Levels above this magnitude stop qxviTransformQuantResidual_H264_16s_C1I.
-inline constexpr int kH264MaxLevel4x4 = 2063;
-
 // Rounding offset of the H.264 forward quantisers: floor(2^shift / 3) for
 // intra blocks, floor(2^shift / 6) for inter blocks.
 constexpr int32_t ownQuantRound4x4(int shift, bool intra) {

@@ -1,5 +1,6 @@
 // Arithmetic policies and vector helpers of the H.264 forward, 8x8 and
-// quantisation kernels.
+// quantisation kernels, and the quantiser arithmetic they share with the
+// exports and the SP/SI requantisation.
 //
 // The butterflies of the 4x4 and 8x8 transforms are written once, as
 // templates over a policy that supplies add, sub and the arithmetic right
@@ -15,9 +16,9 @@
 #include <tmmintrin.h>
 
 #include <cstdint>
-#include <type_traits>
 
 #include "core/common.h"
+#include "core/simd.h"
 
 struct ownArithSat16 {
   using T = int16_t;
@@ -68,47 +69,13 @@ struct ownVecWrap32 {
 };
 
 // ---------------------------------------------------------------------------
-// Vector helpers shared by the transform and quantisation kernels.
-
-QXV_INLINE bool ownAligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15) == 0; }
-template <class... P>
-QXV_INLINE bool ownAllAligned16(const P*... p) {
-  return (ownAligned16(p) && ...);
-}
-
-// Runs f(std::true_type) for the aligned path of a kernel, f(std::false_type)
-// for the unaligned one.
-template <class F>
-QXV_INLINE decltype(auto) ownAlignedPath(bool aligned, F&& f) {
-  return aligned ? f(std::true_type{}) : f(std::false_type{});
-}
-
-template <bool Aligned, class T>
-QXV_INLINE __m128i ownLoad(const T* p) {
-  if constexpr (Aligned)
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(p));
-  else
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-template <bool Aligned, class T>
-QXV_INLINE void ownStore(T* p, __m128i v) {
-  if constexpr (Aligned)
-    _mm_store_si128(reinterpret_cast<__m128i*>(p), v);
-  else
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-}
+// Vector helpers shared by the transform and quantisation kernels (the
+// loads, stores, alignment tests, lane products and 4x4 transposes are those
+// of core/simd.h).
 
 // Sign-extends the low or high four 16-bit lanes to 32 bits.
 QXV_INLINE __m128i ownWiden16Lo(__m128i v) { return _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16); }
 QXV_INLINE __m128i ownWiden16Hi(__m128i v) { return _mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16); }
-
-// Low 32 bits of the four lane products.
-QXV_INLINE __m128i ownMullo32(__m128i a, __m128i b) {
-  const __m128i even = _mm_mul_epu32(a, b);
-  const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
-  return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
-                            _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
-}
 
 // Largest of the eight signed 16-bit lanes.
 QXV_INLINE int32_t ownHMaxEpi16(__m128i m) {
@@ -116,15 +83,6 @@ QXV_INLINE int32_t ownHMaxEpi16(__m128i m) {
   m = _mm_max_epi16(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
   m = _mm_max_epi16(m, _mm_shufflelo_epi16(m, _MM_SHUFFLE(2, 3, 0, 1)));
   return static_cast<int16_t>(_mm_cvtsi128_si32(m));
-}
-
-QXV_INLINE void ownTranspose4x4_epi32(__m128i& r0, __m128i& r1, __m128i& r2, __m128i& r3) {
-  const __m128i t0 = _mm_unpacklo_epi32(r0, r1), t1 = _mm_unpackhi_epi32(r0, r1);
-  const __m128i t2 = _mm_unpacklo_epi32(r2, r3), t3 = _mm_unpackhi_epi32(r2, r3);
-  r0 = _mm_unpacklo_epi64(t0, t2);
-  r1 = _mm_unpackhi_epi64(t0, t2);
-  r2 = _mm_unpacklo_epi64(t1, t3);
-  r3 = _mm_unpackhi_epi64(t1, t3);
 }
 
 QXV_INLINE void ownTranspose8x8_epi16(__m128i r[8]) {
@@ -160,6 +118,33 @@ QXV_INLINE void ownReportLevels(const T* level, const int16_t* pScanPos, int n, 
   }
   *pNumLevels = static_cast<N>(signDC && level[0] != 0 ? -count : count);
   *pLastPos = static_cast<L>(last & lastMask);
+}
+
+// Magnitude part of the 16-bit quantisers: sat16((min(|x|, 32767) * m +
+// round) >> shift), the product and sum in 32 bits, an arithmetic shift.
+QXV_INLINE int16_t ownQuantMagSat16(int16_t x, int32_t m, int32_t round, int shift) {
+  const int32_t a = x < -32767 ? 32767 : (x < 0 ? -x : x);
+  return ownSat16((a * m + round) >> shift);
+}
+// The same on eight lanes from magnitudes the caller has formed: `a` holds
+// them (unsigned 0..32768 when `Unsigned`, else signed), `m` the 16-bit
+// multipliers; the pack saturates.
+template <bool Unsigned>
+QXV_INLINE __m128i ownQuantMag16(__m128i a, __m128i m, __m128i round, __m128i shift) {
+  const __m128i lo = _mm_mullo_epi16(a, m);
+  const __m128i hi = Unsigned ? _mm_mulhi_epu16(a, m) : _mm_mulhi_epi16(a, m);
+  const __m128i p0 = _mm_sra_epi32(_mm_add_epi32(_mm_unpacklo_epi16(lo, hi), round), shift);
+  const __m128i p1 = _mm_sra_epi32(_mm_add_epi32(_mm_unpackhi_epi16(lo, hi), round), shift);
+  return _mm_packs_epi32(p0, p1);
+}
+
+// sign(x) * ((|x| * m + round) >> shift) in 32-bit two's-complement
+// arithmetic with an arithmetic shift: the scalar quantiser of the 4x4
+// exports and of the SP/SI requantisation.
+QXV_INLINE int32_t ownQuantLevel32(int32_t x, uint32_t m, uint32_t round, int shift) {
+  const uint32_t a = x < 0 ? 0u - static_cast<uint32_t>(x) : static_cast<uint32_t>(x);
+  const int32_t t = static_cast<int32_t>(a * m + round) >> shift;
+  return x < 0 ? static_cast<int32_t>(0u - static_cast<uint32_t>(t)) : t;
 }
 
 // ---------------------------------------------------------------------------

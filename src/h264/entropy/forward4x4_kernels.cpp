@@ -12,14 +12,6 @@ namespace {
 // ---------------------------------------------------------------------------
 // 16-bit transform on a block held as [row 0 | row 1], [row 2 | row 3].
 
-// Transposes a 4x4 block of 16-bit values held as two vectors of two rows.
-QXV_INLINE void transpose4x4Packed(__m128i& a, __m128i& b) {
-  const __m128i u = _mm_unpacklo_epi16(a, b);
-  const __m128i v = _mm_unpackhi_epi16(a, b);
-  a = _mm_unpacklo_epi16(u, v);
-  b = _mm_unpackhi_epi16(u, v);
-}
-
 // One pass of the forward core transform on [x0 | x1], [x2 | x3] (four lanes
 // each), giving [y0 | y1], [y2 | y3], in the grouping of ownFwd4.
 template <class V>
@@ -40,9 +32,9 @@ QXV_INLINE void fwdPass4Packed(__m128i& ab, __m128i& cd) {
 // columns.
 template <class V>
 QXV_INLINE void fwd4x4Packed(__m128i& a, __m128i& b) {
-  transpose4x4Packed(a, b);
+  ownTranspose4x4_epi16(a, b);
   fwdPass4Packed<V>(a, b);
-  transpose4x4Packed(a, b);
+  ownTranspose4x4_epi16(a, b);
   fwdPass4Packed<V>(a, b);
 }
 
@@ -57,8 +49,8 @@ QXV_INLINE void fwd4x4Rows32(__m128i r[4]) {
 // Built-in multipliers of QP % 6 as two vectors of eight 16-bit values.
 QXV_INLINE void builtinScale16(int rem, __m128i& m0, __m128i& m1) {
   const int32_t* q = QuantScale4x4_H264[rem];
-  m0 = _mm_packs_epi32(ownLoad<false>(q), ownLoad<false>(q + 4));
-  m1 = _mm_packs_epi32(ownLoad<false>(q + 8), ownLoad<false>(q + 12));
+  m0 = _mm_packs_epi32(ownLoad16(q), ownLoad16(q + 4));
+  m1 = _mm_packs_epi32(ownLoad16(q + 8), ownLoad16(q + 12));
 }
 
 // Count of non-zero levels and largest scan position among them, from the
@@ -73,22 +65,11 @@ QXV_INLINE void countLast16(__m128i zero0, __m128i zero1, __m128i scan0, __m128i
   last = ownHMaxEpi16(m);
 }
 
-// Magnitude sat16((a * m + round) >> shift) of eight 16-bit magnitudes `a`
-// (unsigned 0..32768 when `Unsigned`, else signed) and multipliers `m`.
-template <bool Unsigned>
-QXV_INLINE __m128i quantMag16(__m128i a, __m128i m, __m128i round, __m128i shift) {
-  const __m128i lo = _mm_mullo_epi16(a, m);
-  const __m128i hi = Unsigned ? _mm_mulhi_epu16(a, m) : _mm_mulhi_epi16(a, m);
-  const __m128i p0 = _mm_sra_epi32(_mm_add_epi32(_mm_unpacklo_epi16(lo, hi), round), shift);
-  const __m128i p1 = _mm_sra_epi32(_mm_add_epi32(_mm_unpackhi_epi16(lo, hi), round), shift);
-  return _mm_packs_epi32(p0, p1);
-}
-
 template <bool Aligned>
 void transformQuant16s32s(const int16_t* pSrc, int32_t* pDst, int32_t QP, int32_t* pNumLevels, int32_t isIntra,
                           const int16_t* pScanPos, int32_t* pLastPos, const uint16_t* pQuantScale) {
   const int div = QpDivMod6_H264[QP][0], rem = QpDivMod6_H264[QP][1];
-  const __m128i a = ownLoad<Aligned>(pSrc), b = ownLoad<Aligned>(pSrc + 8);
+  const __m128i a = ownLoad16If<Aligned>(pSrc), b = ownLoad16If<Aligned>(pSrc + 8);
   __m128i r[4] = {ownWiden16Lo(a), ownWiden16Hi(a), ownWiden16Lo(b), ownWiden16Hi(b)};
   fwd4x4Rows32(r);
 
@@ -96,28 +77,28 @@ void transformQuant16s32s(const int16_t* pSrc, int32_t* pDst, int32_t QP, int32_
   int shift;
   if (pQuantScale) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i q0 = ownLoad<Aligned>(pQuantScale), q1 = ownLoad<Aligned>(pQuantScale + 8);
+    const __m128i q0 = ownLoad16If<Aligned>(pQuantScale), q1 = ownLoad16If<Aligned>(pQuantScale + 8);
     m[0] = _mm_unpacklo_epi16(q0, zero);
     m[1] = _mm_unpackhi_epi16(q0, zero);
     m[2] = _mm_unpacklo_epi16(q1, zero);
     m[3] = _mm_unpackhi_epi16(q1, zero);
     shift = div + 11;
   } else {
-    for (int i = 0; i < 4; ++i) m[i] = ownLoad<false>(QuantScale4x4_H264[rem] + 4 * i);
+    for (int i = 0; i < 4; ++i) m[i] = ownLoad16(QuantScale4x4_H264[rem] + 4 * i);
     shift = div + 15;
   }
   const __m128i round = _mm_set1_epi32(ownQuantRound4x4(shift, isIntra != 0));
   const __m128i count = _mm_cvtsi32_si128(shift);
   __m128i z[4];
   for (int i = 0; i < 4; ++i) {
-    const __m128i mag = _mm_srl_epi32(_mm_add_epi32(ownMullo32(_mm_abs_epi32(r[i]), m[i]), round), count);
+    const __m128i mag = _mm_srl_epi32(_mm_add_epi32(ownMulLo32(_mm_abs_epi32(r[i]), m[i]), round), count);
     const __m128i level = _mm_sign_epi32(mag, r[i]);
-    ownStore<Aligned>(pDst + 4 * i, level);
+    ownStore16If<Aligned>(pDst + 4 * i, level);
     z[i] = _mm_cmpeq_epi32(level, _mm_setzero_si128());
   }
   int32_t n, last;
-  countLast16(_mm_packs_epi32(z[0], z[1]), _mm_packs_epi32(z[2], z[3]), ownLoad<Aligned>(pScanPos),
-              ownLoad<Aligned>(pScanPos + 8), n, last);
+  countLast16(_mm_packs_epi32(z[0], z[1]), _mm_packs_epi32(z[2], z[3]), ownLoad16If<Aligned>(pScanPos),
+              ownLoad16If<Aligned>(pScanPos + 8), n, last);
   *pNumLevels = pDst[0] != 0 ? -n : n;
   *pLastPos = last;
 }
@@ -126,27 +107,27 @@ template <bool Aligned>
 qxvStatus transformQuantResidual(int16_t* pSrcDst, int32_t QP, int8_t* pNumLevels, uint8_t isIntra,
                                  const int16_t* pScanPos, uint8_t* pLastPos) {
   const int div = QpDivMod6_H264[QP][0], rem = QpDivMod6_H264[QP][1];
-  __m128i x[2] = {ownLoad<Aligned>(pSrcDst), ownLoad<Aligned>(pSrcDst + 8)};
+  __m128i x[2] = {ownLoad16If<Aligned>(pSrcDst), ownLoad16If<Aligned>(pSrcDst + 8)};
   fwd4x4Packed<ownVecWrap16>(x[0], x[1]);
-  ownStore<Aligned>(pSrcDst, x[0]);
-  ownStore<Aligned>(pSrcDst + 8, x[1]);
+  ownStore16If<Aligned>(pSrcDst, x[0]);
+  ownStore16If<Aligned>(pSrcDst + 8, x[1]);
 
   __m128i m[2];
   builtinScale16(rem, m[0], m[1]);
   const int shift = div + 15;
   const __m128i round = _mm_set1_epi32(ownQuantRound4x4(shift, isIntra != 0));
   const __m128i count = _mm_cvtsi32_si128(shift);
-  const __m128i limit = _mm_set1_epi16(kH264MaxLevel4x4);
+  const __m128i limit = _mm_set1_epi16(kH264MaxLevel);
   __m128i z[2];
   for (int h = 0; h < 2; ++h) {
-    const __m128i mag = quantMag16<true>(_mm_abs_epi16(x[h]), m[h], round, count);
+    const __m128i mag = ownQuantMag16<true>(_mm_abs_epi16(x[h]), m[h], round, count);
     if (_mm_movemask_epi8(_mm_cmpgt_epi16(mag, limit))) return qxvStatusLevelOverflow;
     const __m128i level = _mm_sign_epi16(mag, x[h]);
-    ownStore<Aligned>(pSrcDst + 8 * h, level);
+    ownStore16If<Aligned>(pSrcDst + 8 * h, level);
     z[h] = _mm_cmpeq_epi16(level, _mm_setzero_si128());
   }
   int32_t n, last;
-  countLast16(z[0], z[1], ownLoad<Aligned>(pScanPos), ownLoad<Aligned>(pScanPos + 8), n, last);
+  countLast16(z[0], z[1], ownLoad16If<Aligned>(pScanPos), ownLoad16If<Aligned>(pScanPos + 8), n, last);
   *pNumLevels = static_cast<int8_t>(pSrcDst[0] != 0 ? -n : n);
   *pLastPos = static_cast<uint8_t>(last & 0x7F);
   return qxvStatusOk;
@@ -155,9 +136,9 @@ qxvStatus transformQuantResidual(int16_t* pSrcDst, int32_t QP, int8_t* pNumLevel
 template <bool Aligned>
 void transform32(const int32_t* pSrc, int32_t* pDst) {
   __m128i r[4];
-  for (int i = 0; i < 4; ++i) r[i] = ownLoad<Aligned>(pSrc + 4 * i);
+  for (int i = 0; i < 4; ++i) r[i] = ownLoad16If<Aligned>(pSrc + 4 * i);
   fwd4x4Rows32(r);
-  for (int i = 0; i < 4; ++i) ownStore<Aligned>(pDst + 4 * i, r[i]);
+  for (int i = 0; i < 4; ++i) ownStore16If<Aligned>(pDst + 4 * i, r[i]);
 }
 
 // ---------------------------------------------------------------------------
@@ -166,8 +147,7 @@ void transform32(const int32_t* pSrc, int32_t* pDst) {
 // sign(x) * min((min(|x|, 32767) * m + round) >> shift, 32767), the sign
 // restored as a 16-bit negation.
 QXV_INLINE int16_t quantSat16(int16_t x, int32_t m, int32_t round, int shift) {
-  const int32_t a = x < -32767 ? 32767 : (x < 0 ? -x : x);
-  const int16_t mag = ownSat16((a * m + round) >> shift);
+  const int16_t mag = ownQuantMagSat16(x, m, round, shift);
   return x < 0 ? ownWrap16(-int32_t(mag)) : (x == 0 ? int16_t(0) : mag);
 }
 
@@ -177,10 +157,10 @@ QXV_INLINE int16_t quantSat16(int16_t x, int32_t m, int32_t round, int shift) {
 // SIMD kernels.
 
 void ownqxviTransformResidual4x4Fwd_H264_16s(const int16_t* pSrc, int16_t* pDst) {
-  __m128i a = ownLoad<false>(pSrc), b = ownLoad<false>(pSrc + 8);
+  __m128i a = ownLoad16(pSrc), b = ownLoad16(pSrc + 8);
   fwd4x4Packed<ownVecSat16>(a, b);
-  ownStore<false>(pDst, a);
-  ownStore<false>(pDst + 8, b);
+  ownStore16(pDst, a);
+  ownStore16(pDst + 8, b);
 }
 
 void ownqxviTransformResidual4x4Fwd_H264_32s(const int32_t* pSrc, int32_t* pDst) {
@@ -194,8 +174,8 @@ void ownqxviQuantizeResidual4x4Fwd_H264_16s(const int16_t* pSrc, int16_t* pDst, 
   __m128i m[2];
   int shift;
   if (pQuantScale) {
-    m[0] = ownLoad<false>(pQuantScale);
-    m[1] = ownLoad<false>(pQuantScale + 8);
+    m[0] = ownLoad16(pQuantScale);
+    m[1] = ownLoad16(pQuantScale + 8);
     shift = div + 11;
   } else {
     builtinScale16(rem, m[0], m[1]);
@@ -206,14 +186,14 @@ void ownqxviQuantizeResidual4x4Fwd_H264_16s(const int16_t* pSrc, int16_t* pDst, 
   const __m128i minMag = _mm_set1_epi16(-32767);
   __m128i z[2];
   for (int h = 0; h < 2; ++h) {
-    const __m128i x = ownLoad<false>(pSrc + 8 * h);
-    const __m128i mag = quantMag16<false>(_mm_abs_epi16(_mm_max_epi16(x, minMag)), m[h], round, count);
+    const __m128i x = ownLoad16(pSrc + 8 * h);
+    const __m128i mag = ownQuantMag16<false>(_mm_abs_epi16(_mm_max_epi16(x, minMag)), m[h], round, count);
     const __m128i level = _mm_sign_epi16(mag, x);
-    ownStore<false>(pDst + 8 * h, level);
+    ownStore16(pDst + 8 * h, level);
     z[h] = _mm_cmpeq_epi16(level, _mm_setzero_si128());
   }
   int32_t n, last;
-  countLast16(z[0], z[1], ownLoad<false>(pScanPos), ownLoad<false>(pScanPos + 8), n, last);
+  countLast16(z[0], z[1], ownLoad16(pScanPos), ownLoad16(pScanPos + 8), n, last);
   *pNumLevels = static_cast<uint32_t>(n);
   *pLastPos = static_cast<uint32_t>(last);
 }
@@ -221,7 +201,7 @@ void ownqxviQuantizeResidual4x4Fwd_H264_16s(const int16_t* pSrc, int16_t* pDst, 
 void ownqxviTransformQuantFwd4x4_H264_16s32s(const int16_t* pSrc, int32_t* pDst, int32_t QP, int32_t* pNumLevels,
                                              int32_t isIntra, const int16_t* pScanPos, int32_t* pLastPos,
                                              const uint16_t* pQuantScale) {
-  ownAlignedPath(ownAllAligned16(pSrc, pDst, pScanPos) && (!pQuantScale || ownAligned16(pQuantScale)), [&](auto a) {
+  ownAlignedPath(ownAllAligned16(pSrc, pDst, pScanPos) && (!pQuantScale || ownIsAligned16(pQuantScale)), [&](auto a) {
     transformQuant16s32s<decltype(a)::value>(pSrc, pDst, QP, pNumLevels, isIntra, pScanPos, pLastPos, pQuantScale);
   });
 }
@@ -296,7 +276,7 @@ qxvStatus ownqxviTransformQuantResidual_H264_16s_c(int16_t* pSrcDst, int32_t QP,
       const int32_t x = pSrcDst[h + i];
       const int32_t a = x < 0 ? -x : x;
       mag[i] = ownSat16((a * QuantScale4x4_H264[rem][h + i] + round) >> shift);
-      if (mag[i] > kH264MaxLevel4x4) return qxvStatusLevelOverflow;
+      if (mag[i] > kH264MaxLevel) return qxvStatusLevelOverflow;
     }
     for (int i = 0; i < 8; ++i) {
       const int16_t x = pSrcDst[h + i];

@@ -18,6 +18,11 @@ constexpr int ownH264Class8x8(int r, int c) {
   return 5;
 }
 
+// Largest level magnitude of the level-limited forward quantisers (the 4x4
+// block and the DC transforms); a larger level stops them with
+// qxvStatusLevelOverflow.
+inline constexpr int kH264MaxLevel = 2063;
+
 // Dequantisation scales v(QP % 6, class) << (QP / 6), by class.
 extern const int32_t qxvH264DequantScale[52][3];
 // The same by raster position; rows are 32 bytes on 16-byte boundaries.

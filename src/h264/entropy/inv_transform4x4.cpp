@@ -5,6 +5,7 @@
 #include "core/common.h"
 #include "h264/entropy/dequant_add4x4_model.h"
 #include "h264/entropy/h264_tables.h"
+#include "h264/entropy/inv_transform4x4_model.h"
 
 qxvStatus qxviTransformResidual4x4Inv_H264_16s_C1(const qxv16s* pSrc, qxv16s* pDst) {
   if (!pSrc || !pDst) return qxvStatusMissingPointer;
@@ -25,12 +26,12 @@ qxvStatus qxviTransformQuantInvAddPred4x4_H264_16s_C1IR(const qxv8u* pPred, qxv3
                                                         qxv32s acFlag, const qxv16s* pLevelScale) {
   if (!pPred || !pDst || !pSrcDst) return qxvStatusMissingPointer;
   if (QP < 0 || QP > 51) return qxvStatusRangeViolation;
-  const int q = QP / 6;
   const int16_t* flat = LevelScale4x4_H264[QP % 6];
-  const auto dequant = [&](int i) -> int32_t {
-    const int32_t p = static_cast<int32_t>(pSrcDst[i]) * (pLevelScale ? pLevelScale[i] : 16 * flat[i]);
-    if (QP >= 24) return static_cast<int32_t>(static_cast<uint32_t>(p) << (q - 4));
-    return (p + (1 << (3 - q))) >> (4 - q);
+  // The caller's scales are signed 16-bit values; their 32-bit patterns give
+  // the signed product.
+  const auto dequant = [&](int i) {
+    const int32_t s = pLevelScale ? pLevelScale[i] : 16 * flat[i];
+    return ownDequantHigh(pSrcDst[i], static_cast<uint32_t>(s), QP);
   };
   if (acFlag) {
     for (int i = 0; i < 16; ++i) pSrcDst[i] = ownWrap16(dequant(i));

@@ -21,10 +21,10 @@ QXV_INLINE void invPass32(const __m128i* x, __m128i round, __m128i* o) {
 // Wrapping 32-bit inverse transform of four row vectors, in place; the
 // results are rows, shifted right by 6.
 QXV_INLINE void invTransform32(__m128i* v) {
-  ownTranspose4x4_32(v[0], v[1], v[2], v[3]);
+  ownTranspose4x4_epi32(v[0], v[1], v[2], v[3]);
   __m128i g[4];
   invPass32(v, _mm_setzero_si128(), g);
-  ownTranspose4x4_32(g[0], g[1], g[2], g[3]);
+  ownTranspose4x4_epi32(g[0], g[1], g[2], g[3]);
   invPass32(g, _mm_set1_epi32(32), v);
   for (int i = 0; i < 4; ++i) v[i] = _mm_srai_epi32(v[i], 6);
 }
@@ -92,9 +92,9 @@ void ownqxviTransformQuantInvAddPred4x4_H264_32s(const uint16_t* pPred, uint32_t
   }
   const __m128i maxSample = _mm_set1_epi16(static_cast<int16_t>((1 << bitDepth) - 1));
   __m128i p[4];
-  for (int i = 0; i < 4; ++i) p[i] = _mm_add_epi32(_mm_unpacklo_epi16(ownLoad64(rowAt(pPred, predStep, i)), z), r[i]);
+  for (int i = 0; i < 4; ++i) p[i] = _mm_add_epi32(_mm_unpacklo_epi16(ownLoad8(rowAt(pPred, predStep, i)), z), r[i]);
   for (int i = 0; i < 4; ++i) {
     const __m128i o = _mm_min_epi16(_mm_max_epi16(_mm_packs_epi32(p[i], p[i]), z), maxSample);
-    ownStore64(rowAt(pDst, dstStep, i), o);
+    ownStore8(rowAt(pDst, dstStep, i), o);
   }
 }

@@ -1,4 +1,5 @@
-// Scalar arithmetic of the high-depth 4x4 dequantise-transform-add.
+// Scalar arithmetic of the 4x4 dequantise-transform-add with prediction
+// (the dequantisation for 8-bit and high-depth samples, the high-depth add).
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,9 @@ QXV_INLINE uint32_t ownLevelScaleHigh(const uint16_t* pLevelScale, int32_t QP, i
 }
 
 // H.264 8.5.12.1 in 32 bits: |c| x s (kept to 32 bits), the sign restored,
-// then << (QP / 6 - 4) from QP 24, else rounded >> (4 - QP / 6).
+// then << (QP / 6 - 4) from QP 24, else rounded >> (4 - QP / 6). This is
+// also the signed product c x s when s is the 32-bit pattern of a signed
+// scale.
 QXV_INLINE int32_t ownDequantHigh(int32_t c, uint32_t s, int32_t QP) {
   const uint32_t mag = (c < 0 ? 0u - static_cast<uint32_t>(c) : static_cast<uint32_t>(c)) * s;
   const uint32_t v = c < 0 ? 0u - mag : mag;

@@ -48,17 +48,13 @@ void quant16(const int16_t* pSrc, int16_t* pDst, int32_t q, int32_t isIntra, con
   const __m128i minMag = _mm_set1_epi16(-32767);
   LevelStats stats;
   for (int k = 0; k < 64; k += 8) {
-    const __m128i c = ownLoad<A>(pSrc + k), s = ownLoad<A>(pQuantScale + k);
-    const __m128i a = _mm_abs_epi16(_mm_max_epi16(c, minMag));
-    const __m128i lo = _mm_mullo_epi16(a, s), hi = _mm_mulhi_epi16(a, s);
-    const __m128i l0 = _mm_sra_epi32(_mm_add_epi32(_mm_unpacklo_epi16(lo, hi), f), shift);
-    const __m128i l1 = _mm_sra_epi32(_mm_add_epi32(_mm_unpackhi_epi16(lo, hi), f), shift);
-    const __m128i level = _mm_packs_epi32(l0, l1);
+    const __m128i c = ownLoad16If<A>(pSrc + k), s = ownLoad16If<A>(pQuantScale + k);
+    const __m128i level = ownQuantMag16<false>(_mm_abs_epi16(_mm_max_epi16(c, minMag)), s, f, shift);
     const __m128i negative = _mm_cmplt_epi16(c, zero);
     const __m128i out = _mm_or_si128(_mm_and_si128(negative, _mm_subs_epi16(zero, level)),
                                      _mm_andnot_si128(negative, level));
-    ownStore<A>(pDst + k, out);
-    stats.add(_mm_cmpeq_epi16(out, zero), ownLoad<A>(pScanPos + k));
+    ownStore16If<A>(pDst + k, out);
+    stats.add(_mm_cmpeq_epi16(out, zero), ownLoad16If<A>(pScanPos + k));
   }
   stats.finish(pDst[0] != 0, pNumLevels, pLastPos);
 }
@@ -71,20 +67,20 @@ void quant32(const int32_t* pSrc, int32_t* pDst, int32_t q, int32_t isIntra, con
   const __m128i shift = _mm_cvtsi32_si128(12 + q);
   LevelStats stats;
   for (int k = 0; k < 64; k += 8) {
-    const __m128i s16 = ownLoad<A>(pQuantScale + k);
+    const __m128i s16 = ownLoad16If<A>(pQuantScale + k);
     const __m128i s[2] = {_mm_unpacklo_epi16(s16, zero), _mm_unpackhi_epi16(s16, zero)};
     __m128i z[2];
     for (int h = 0; h < 2; ++h) {
-      const __m128i c = ownLoad<A>(pSrc + k + 4 * h);
+      const __m128i c = ownLoad16If<A>(pSrc + k + 4 * h);
       const __m128i a = _mm_abs_epi32(c);  // |-2^31| = 2^31 read unsigned
       const __m128i even = _mm_srl_epi64(_mm_add_epi64(_mm_mul_epu32(a, s[h]), f), shift);
       const __m128i odd = _mm_srl_epi64(
           _mm_add_epi64(_mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(s[h], 32)), f), shift);
       const __m128i out = _mm_sign_epi32(joinLow32(even, odd), c);
-      ownStore<A>(pDst + k + 4 * h, out);
+      ownStore16If<A>(pDst + k + 4 * h, out);
       z[h] = _mm_cmpeq_epi32(out, zero);
     }
-    stats.add(_mm_packs_epi32(z[0], z[1]), ownLoad<A>(pScanPos + k));
+    stats.add(_mm_packs_epi32(z[0], z[1]), ownLoad16If<A>(pScanPos + k));
   }
   stats.finish(pDst[0] != 0, pNumLevels, pLastPos);
 }
@@ -95,18 +91,18 @@ void dequant16(int16_t* pSrcDst, int32_t q, const int16_t* pLevelScale) {
     const __m128i r = _mm_set1_epi32(1 << (5 - q));
     const __m128i shift = _mm_cvtsi32_si128(6 - q);
     for (int k = 0; k < 64; k += 8) {
-      const __m128i c = ownLoad<A>(pSrcDst + k), s = ownLoad<A>(pLevelScale + k);
+      const __m128i c = ownLoad16If<A>(pSrcDst + k), s = ownLoad16If<A>(pLevelScale + k);
       const __m128i lo = _mm_mullo_epi16(c, s), hi = _mm_mulhi_epi16(c, s);
       const __m128i d0 = _mm_sra_epi32(_mm_add_epi32(_mm_unpacklo_epi16(lo, hi), r), shift);
       const __m128i d1 = _mm_sra_epi32(_mm_add_epi32(_mm_unpackhi_epi16(lo, hi), r), shift);
-      ownStore<A>(pSrcDst + k, _mm_packs_epi32(d0, d1));
+      ownStore16If<A>(pSrcDst + k, _mm_packs_epi32(d0, d1));
     }
   } else {
     // The low 16 bits of p * 2^(q - 6) come from the low 16 bits of p.
     const __m128i shift = _mm_cvtsi32_si128(q - 6);
     for (int k = 0; k < 64; k += 8) {
-      const __m128i c = ownLoad<A>(pSrcDst + k), s = ownLoad<A>(pLevelScale + k);
-      ownStore<A>(pSrcDst + k, _mm_sll_epi16(_mm_mullo_epi16(c, s), shift));
+      const __m128i c = ownLoad16If<A>(pSrcDst + k), s = ownLoad16If<A>(pLevelScale + k);
+      ownStore16If<A>(pSrcDst + k, _mm_sll_epi16(_mm_mullo_epi16(c, s), shift));
     }
   }
 }
@@ -124,8 +120,8 @@ void dequant32(int32_t* pSrcDst, int32_t q, const int16_t* pLevelScale) {
   const __m128i shiftA = _mm_cvtsi32_si128(10 + q);
   const __m128i shiftB = _mm_cvtsi32_si128(down ? 6 - q : q - 6);
   for (int k = 0; k < 64; k += 8) {
-    const __m128i s = ownLoad<A>(pLevelScale + k);
-    const __m128i c0 = ownLoad<A>(pSrcDst + k), c1 = ownLoad<A>(pSrcDst + k + 4);
+    const __m128i s = ownLoad16If<A>(pLevelScale + k);
+    const __m128i c0 = ownLoad16If<A>(pSrcDst + k), c1 = ownLoad16If<A>(pSrcDst + k + 4);
     const __m128i ch = _mm_packs_epi32(_mm_srai_epi32(c0, 16), _mm_srai_epi32(c1, 16));
     const __m128i cl = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(c0, 16), 16),
                                        _mm_srai_epi32(_mm_slli_epi32(c1, 16), 16));
@@ -137,7 +133,7 @@ void dequant32(int32_t* pSrcDst, int32_t q, const int16_t* pLevelScale) {
     const __m128i b[2] = {_mm_unpacklo_epi16(bLo, bHi), _mm_unpackhi_epi16(bLo, bHi)};
     for (int h = 0; h < 2; ++h) {
       const __m128i low = down ? _mm_sra_epi32(_mm_add_epi32(b[h], r), shiftB) : _mm_sll_epi32(b[h], shiftB);
-      ownStore<A>(pSrcDst + k + 4 * h, _mm_add_epi32(_mm_sll_epi32(a[h], shiftA), low));
+      ownStore16If<A>(pSrcDst + k + 4 * h, _mm_add_epi32(_mm_sll_epi32(a[h], shiftA), low));
     }
   }
 }
@@ -145,8 +141,7 @@ void dequant32(int32_t* pSrcDst, int32_t q, const int16_t* pLevelScale) {
 // Scalar models of one coefficient.
 
 QXV_INLINE int16_t quantCoef16(int16_t c, int16_t s, int32_t f, int shift) {
-  const int32_t a = c < -32767 ? 32767 : (c < 0 ? -c : c);
-  const int32_t level = ownSat16((a * s + f) >> shift);
+  const int32_t level = ownQuantMagSat16(c, s, f, shift);
   return c < 0 ? ownSat16(-level) : static_cast<int16_t>(level);
 }
 

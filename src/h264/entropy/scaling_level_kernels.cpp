@@ -25,10 +25,10 @@ QXV_INLINE __m128i gather8(const uint16_t* table, const uint8_t* w) {
 }
 
 QXV_INLINE __m128i loadWeights8(const uint8_t* w) {
-  return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w)), _mm_setzero_si128());
+  return _mm_unpacklo_epi8(ownLoad8(w), _mm_setzero_si128());
 }
 
-QXV_INLINE __m128i packTable8(const int32_t* q) { return _mm_packs_epi32(ownLoad<false>(q), ownLoad<false>(q + 4)); }
+QXV_INLINE __m128i packTable8(const int32_t* q) { return _mm_packs_epi32(ownLoad16(q), ownLoad16(q + 4)); }
 
 // Wrapping 16-bit arithmetic of the scalar twins.
 QXV_INLINE int16_t mul16(int a, int b) { return ownWrap16(int32_t(a) * b); }
@@ -42,11 +42,11 @@ void ownqxviGenScaleLevel4x4_H264_8u16s(const uint8_t* pScalingList, int16_t* pL
     const uint8_t* wl = pScalingList + k;
     const __m128i w = loadWeights8(wl);
     const __m128i q = packTable8(QuantScale4x4_H264[qpRem] + k);
-    ownStore<false>(pLevelScale + k, _mm_mullo_epi16(ownLoad<false>(LevelScale4x4_H264[qpRem] + k), w));
+    ownStore16(pLevelScale + k, _mm_mullo_epi16(ownLoad16(LevelScale4x4_H264[qpRem] + k), w));
     __m128i t = _mm_mulhi_epu16(gather8(Reciprocal_16u, wl), q);
     const __m128i low = _mm_cmpgt_epi16(_mm_add_epi16(_mm_sub_epi16(q, w), one), _mm_mullo_epi16(w, t));
     t = _mm_sub_epi16(t, low);
-    ownStore<false>(pQuantScale + k, t);
+    ownStore16(pQuantScale + k, t);
   }
 }
 
@@ -57,7 +57,7 @@ void ownqxviGenScaleLevel8x8_H264_8u16s(const uint8_t* pScalingList, int32_t lis
     const uint8_t* wl = ownRowPtr(pScalingList, listStep, k);
     const __m128i w = loadWeights8(wl);
     const __m128i q = packTable8(QuantScale8x8_H264[qpRem] + 8 * k);
-    ownStore<false>(pLevelScale + 8 * k, _mm_mullo_epi16(ownLoad<false>(LevelScale8x8_H264[qpRem] + 8 * k), w));
+    ownStore16(pLevelScale + 8 * k, _mm_mullo_epi16(ownLoad16(LevelScale8x8_H264[qpRem] + 8 * k), w));
     const __m128i r = gather8(ReciprocalQ14_16u, wl);
     const __m128i lo = _mm_mullo_epi16(r, q), hi = _mm_mulhi_epu16(r, q);
     __m128i t = _mm_packs_epi32(_mm_srli_epi32(_mm_unpacklo_epi16(lo, hi), 14),
@@ -66,7 +66,7 @@ void ownqxviGenScaleLevel8x8_H264_8u16s(const uint8_t* pScalingList, int32_t lis
       const __m128i t1 = _mm_add_epi16(t, one);
       t = _mm_add_epi16(t1, _mm_cmpgt_epi16(_mm_mullo_epi16(t1, w), q));
     }
-    ownStore<false>(pQuantScale + 8 * k, t);
+    ownStore16(pQuantScale + 8 * k, t);
   }
 }
 

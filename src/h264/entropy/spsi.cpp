@@ -5,6 +5,8 @@
 // All products and sums of the requantisation are 32-bit two's-complement
 // values with arithmetic shifts.
 #include "core/common.h"
+#include "h264/entropy/dequant_add4x4_model.h"
+#include "h264/entropy/forward4x4_arith.h"
 #include "h264/entropy/h264_tables.h"
 #include "qxvmd.h"
 
@@ -24,34 +26,7 @@ QXV_INLINE int32_t add32(int32_t a, int32_t b) {
 
 // sign(s) * ((|s| * m + 2^(shift - 1)) >> shift).
 QXV_INLINE int32_t requantise(int32_t s, int32_t m, int shift) {
-  const int32_t a = s < 0 ? mul32(s, -1) : s;
-  const int32_t level = add32(mul32(a, m), int32_t(1) << (shift - 1)) >> shift;
-  return s < 0 ? mul32(level, -1) : level;
-}
-
-// The 4x4 inverse core transform in 16-bit wrap-around arithmetic: the row
-// results and, in the column pass, the first-stage terms are kept to 16
-// bits; each output is formed at full precision from them, plus 32, shifted
-// right by 6, and clamped to 0..255.
-void inverseTransformClamp(const int16_t d[16], int16_t* out) {
-  int16_t g[16];
-  for (int i = 0; i < 4; ++i) {
-    const int32_t d0 = d[4 * i], d1 = d[4 * i + 1], d2 = d[4 * i + 2], d3 = d[4 * i + 3];
-    const int32_t e0 = d0 + d2, e1 = d0 - d2, e2 = (d1 >> 1) - d3, e3 = d1 + (d3 >> 1);
-    g[4 * i] = ownWrap16(e0 + e3);
-    g[4 * i + 1] = ownWrap16(e1 + e2);
-    g[4 * i + 2] = ownWrap16(e1 - e2);
-    g[4 * i + 3] = ownWrap16(e0 - e3);
-  }
-  for (int j = 0; j < 4; ++j) {
-    const int32_t g0 = g[j], g1 = g[4 + j], g2 = g[8 + j], g3 = g[12 + j];
-    const int32_t k0 = ownWrap16(g0 + g2), k1 = ownWrap16(g0 - g2);
-    const int32_t k2 = ownWrap16((g1 >> 1) - g3), k3 = ownWrap16(g1 + (g3 >> 1));
-    out[j] = ownClampU8((k0 + k3 + 32) >> 6);
-    out[4 + j] = ownClampU8((k1 + k2 + 32) >> 6);
-    out[8 + j] = ownClampU8((k1 - k2 + 32) >> 6);
-    out[12 + j] = ownClampU8((k0 - k3 + 32) >> 6);
-  }
+  return ownQuantLevel32(s, static_cast<uint32_t>(m), 1u << (shift - 1), shift);
 }
 
 QXV_INLINE bool qpOutside(int32_t q) { return q < 0 || q > kMaxQp; }
@@ -78,7 +53,10 @@ qxvStatus qxviDequantTransformResidual_SISP_H264_16s_C1I(qxv16s* pSrcDst, const 
     const int32_t level = requantise(s, QuantCoef_H264[ms][k], qs + 15);
     d[pos] = ownWrap16(mul32(level, qxvH264DequantScale[QS][k]));
   }
-  inverseTransformClamp(d, pSrcDst);
+  // The inverse transform of the in-place dequantise-transform export; the
+  // prediction is already in the sum, so the clamped result is the picture.
+  ownInvTransform4x4Wrap16(d, d);
+  for (int pos = 0; pos < 16; ++pos) pSrcDst[pos] = ownClampU8(d[pos]);
   return qxvStatusOk;
 }
 

@@ -79,14 +79,14 @@ QXV_INLINE void rowsThenColumns16(__m128i r[8]) {
 template <bool AS, bool AD>
 void fwd16(const int16_t* pSrc, int16_t* pDst) {
   __m128i r[8];
-  for (int v = 0; v < 8; ++v) r[v] = ownLoad<AS>(pSrc + 8 * v);
+  for (int v = 0; v < 8; ++v) r[v] = ownLoad16If<AS>(pSrc + 8 * v);
   rowsThenColumns16<true>(r);
-  for (int v = 0; v < 8; ++v) ownStore<AD>(pDst + 8 * v, r[v]);
+  for (int v = 0; v < 8; ++v) ownStore16If<AD>(pDst + 8 * v, r[v]);
 }
 
 void fwd16Any(const int16_t* pSrc, int16_t* pDst) {
-  ownAlignedPath(ownAligned16(pSrc), [&](auto as) {
-    ownAlignedPath(ownAligned16(pDst), [&](auto ad) { fwd16<decltype(as)::value, decltype(ad)::value>(pSrc, pDst); });
+  ownAlignedPath(ownIsAligned16(pSrc), [&](auto as) {
+    ownAlignedPath(ownIsAligned16(pDst), [&](auto ad) { fwd16<decltype(as)::value, decltype(ad)::value>(pSrc, pDst); });
   });
 }
 
@@ -98,16 +98,16 @@ QXV_INLINE void storeRows4(__m128i c[8], int32_t* dst) {
   ownTranspose4x4_epi32(c[0], c[1], c[2], c[3]);
   ownTranspose4x4_epi32(c[4], c[5], c[6], c[7]);
   for (int i = 0; i < 4; ++i) {
-    ownStore<A>(dst + 8 * i, c[i]);
-    ownStore<A>(dst + 8 * i + 4, c[4 + i]);
+    ownStore16If<A>(dst + 8 * i, c[i]);
+    ownStore16If<A>(dst + 8 * i + 4, c[4 + i]);
   }
 }
 
 template <bool A>
 QXV_INLINE void loadColumns4(const int32_t* src, __m128i c[8]) {
   for (int i = 0; i < 4; ++i) {
-    c[i] = ownLoad<A>(src + 8 * i);
-    c[4 + i] = ownLoad<A>(src + 8 * i + 4);
+    c[i] = ownLoad16If<A>(src + 8 * i);
+    c[4 + i] = ownLoad16If<A>(src + 8 * i + 4);
   }
   ownTranspose4x4_epi32(c[0], c[1], c[2], c[3]);
   ownTranspose4x4_epi32(c[4], c[5], c[6], c[7]);
@@ -127,9 +127,9 @@ template <bool Forward, bool AD>
 QXV_INLINE void columnPass32(const int32_t* work, int32_t* dst) {
   for (int g = 0; g < 2; ++g) {
     __m128i r[8];
-    for (int v = 0; v < 8; ++v) r[v] = ownLoad<true>(work + 8 * v + 4 * g);
+    for (int v = 0; v < 8; ++v) r[v] = ownLoad16If<true>(work + 8 * v + 4 * g);
     Forward ? fwd8<ownVecWrap32>(r) : inv8<ownVecWrap32>(r);
-    for (int v = 0; v < 8; ++v) ownStore<AD>(dst + 8 * v + 4 * g, r[v]);
+    for (int v = 0; v < 8; ++v) ownStore16If<AD>(dst + 8 * v + 4 * g, r[v]);
   }
 }
 
@@ -148,34 +148,32 @@ void inv32(const uint16_t* pPred, int32_t predStep, int32_t* pSrc, uint16_t* pDs
   // Clipping to 0..bound and then limiting to 32767 is clipping the signed
   // 16-bit saturation of the sum to 0..min(bound, 32767).
   const __m128i zero = _mm_setzero_si128();
-  const __m128i round = ownLoad<true>(pWork + kInv8x8WorkRound);
-  const __m128i bound32 = ownLoad<true>(pWork + kInv8x8WorkBound);
+  const __m128i round = ownLoad16If<true>(pWork + kInv8x8WorkRound);
+  const __m128i bound32 = ownLoad16If<true>(pWork + kInv8x8WorkBound);
   const __m128i bound = _mm_packs_epi32(bound32, bound32);
   for (int v = 0; v < 8; ++v) {
-    const __m128i p = ownLoad<false>(ownRowPtr(pPred, predStep, v));
+    const __m128i p = ownLoad16(ownRowPtr(pPred, predStep, v));
     __m128i t[2] = {_mm_unpacklo_epi16(p, zero), _mm_unpackhi_epi16(p, zero)};
     for (int h = 0; h < 2; ++h)
       t[h] = _mm_srai_epi32(_mm_add_epi32(_mm_add_epi32(_mm_slli_epi32(t[h], 6), round),
-                                          ownLoad<AC>(pSrc + 8 * v + 4 * h)),
+                                          ownLoad16If<AC>(pSrc + 8 * v + 4 * h)),
                             6);
     const __m128i x = _mm_min_epi16(_mm_max_epi16(_mm_packs_epi32(t[0], t[1]), zero), bound);
-    ownStore<AD>(ownRowPtr(pDst, dstStep, v), x);
+    ownStore16If<AD>(ownRowPtr(pDst, dstStep, v), x);
   }
 }
 
 template <bool A>
 void inv16(const uint8_t* pPred, int32_t predStep, const int16_t* pSrc, uint8_t* pDst, int32_t dstStep) {
   __m128i r[8];
-  for (int v = 0; v < 8; ++v) r[v] = ownLoad<A>(pSrc + 8 * v);
+  for (int v = 0; v < 8; ++v) r[v] = ownLoad16If<A>(pSrc + 8 * v);
   rowsThenColumns16<false>(r);
   const __m128i zero = _mm_setzero_si128();
   const __m128i round = _mm_set1_epi16(32);
   for (int v = 0; v < 8; ++v) {
-    const __m128i p = _mm_unpacklo_epi8(
-        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(ownRowPtr(pPred, predStep, v))), zero);
+    const __m128i p = _mm_unpacklo_epi8(ownLoad8(ownRowPtr(pPred, predStep, v)), zero);
     const __m128i t = _mm_adds_epi16(_mm_adds_epu16(_mm_slli_epi16(p, 6), round), r[v]);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(ownRowPtr(pDst, dstStep, v)),
-                     _mm_packus_epi16(_mm_srai_epi16(t, 6), zero));
+    ownStore8(ownRowPtr(pDst, dstStep, v), _mm_packus_epi16(_mm_srai_epi16(t, 6), zero));
   }
 }
 
@@ -195,7 +193,7 @@ void ownFillInv8x8Work(int32_t* pWork, int32_t bitDepth) {
 
 void ownqxviTransformFwdLuma8x8_H264_16s32s(const int16_t* pSrc, int32_t* pDst, int32_t* pWork) {
   __m128i r[8];
-  for (int v = 0; v < 8; ++v) r[v] = ownLoad<false>(pSrc + 8 * v);
+  for (int v = 0; v < 8; ++v) r[v] = ownLoad16(pSrc + 8 * v);
   ownTranspose8x8_epi16(r);  // r[u]: column u, one lane per row
   for (int h = 0; h < 2; ++h) {
     __m128i c[8];
@@ -211,17 +209,17 @@ void ownqxviTransformLuma8x8Fwd_H264_16s_I(int16_t* pSrcDst) { fwd16Any(pSrcDst,
 
 void ownqxviTransformLuma8x8InvAddPred_H264_16s8u(const uint8_t* pPred, int32_t predStep, const int16_t* pSrc,
                                                   uint8_t* pDst, int32_t dstStep) {
-  ownAlignedPath(ownAligned16(pSrc),
+  ownAlignedPath(ownIsAligned16(pSrc),
                  [&](auto a) { inv16<decltype(a)::value>(pPred, predStep, pSrc, pDst, dstStep); });
 }
 
 void ownqxviTransformInvAddPredLuma8x8_H264_32s16u(const uint16_t* pPred, int32_t predStep, int32_t* pSrc,
                                                    uint16_t* pDst, int32_t dstStep, int32_t* pWork) {
   // The destination is tested only when the coefficient block is aligned.
-  if (!ownAligned16(pSrc))
+  if (!ownIsAligned16(pSrc))
     inv32<false, false>(pPred, predStep, pSrc, pDst, dstStep, pWork);
   else
-    ownAlignedPath(ownAligned16(pDst) && (dstStep & 15) == 0, [&](auto ad) {
+    ownAlignedPath(ownIsAligned16(pDst) && (dstStep & 15) == 0, [&](auto ad) {
       inv32<true, decltype(ad)::value>(pPred, predStep, pSrc, pDst, dstStep, pWork);
     });
 }

@@ -362,7 +362,7 @@ FwdExpect expectForward(const FwdMember& m, const int64_t* c, const int64_t* tbl
   const QuantConsts k = quantConsts(m, qp, intra, quantScale);
   int nz = 0;
   for (int i = 0; i < n; ++i) {
-    e.level[i] = ref::quantiseDC(e.f[i], k.scale, k.round, k.shift);
+    e.level[i] = ref::quantiseLevel(e.f[i], k.scale, k.round, k.shift);
     if (e.level[i] != 0) {
       ++nz;
       if (scan && scan[i] > e.last) e.last = scan[i];
@@ -567,7 +567,7 @@ TEST(DCTransformForward, LumaLevelOverflowAtTheExactThreshold) {
       const qxvStatus s = kernel(src, t, scan, &num, &last, 65536 / 3, 13107, 16, 0);
       EXPECT_EQ(s, c.status) << "f " << c.f << " at " << c.pos;
       for (int i = 0; i < 16; ++i) {
-        const int16_t level = static_cast<int16_t>(ref::quantiseDC(t[i], 13107, 21845, 16));
+        const int16_t level = static_cast<int16_t>(ref::quantiseLevel(t[i], 13107, 21845, 16));
         EXPECT_EQ(src[i], i < c.stored ? level : 5555) << "f " << c.f << " at " << c.pos << ", level " << i;
       }
       if (c.status == qxvStatusOk) {
@@ -608,14 +608,14 @@ TEST(DCTransformForward, ChromaLevelOverflowStoresThenReports) {
   for (bool intra : {true, false}) {
     const int64_t round = 65536 / (intra ? 3 : 6);
     int16_t threshold = 0;  // the smallest |f| that quantises to 2064
-    while (ref::quantiseDC(threshold, 13107, round, 16) < 2064) ++threshold;
+    while (ref::quantiseLevel(threshold, 13107, round, 16) < 2064) ++threshold;
     for (int16_t f : {static_cast<int16_t>(threshold - 1), threshold, static_cast<int16_t>(-threshold)}) {
       int16_t t[4] = {0, f, 7, -900}, src[4] = {1, 2, 3, 4};
       int8_t num = 99;
       const qxvStatus s = qxviTransformQuantChromaDC_H264_16s_C1I(src, t, 0, &num, intra, 0);
       const bool over = f == threshold || f == -threshold;
       EXPECT_EQ(s, over ? qxvStatusLevelOverflow : qxvStatusOk) << "f " << f << (intra ? " intra" : " inter");
-      for (int i = 0; i < 4; ++i) EXPECT_EQ(src[i], ref::quantiseDC(t[i], 13107, round, 16)) << i;
+      for (int i = 0; i < 4; ++i) EXPECT_EQ(src[i], ref::quantiseLevel(t[i], 13107, round, 16)) << i;
       EXPECT_EQ(num, src[2] != 0 ? 3 : 2) << "count written with the levels";
       EXPECT_EQ(t[1], f);
     }

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,12 +17,16 @@
 namespace {
 
 namespace ref = qxvtest::h264ref;
+using qxvtest::GuardedPlane;
 using qxvtest::GuardedSpan;
 using qxvtest::Placement;
 using qxvtest::Rng;
 using qxvtest::SameSamples;
+using ref::CheckCase;
 using ref::guardedCopy;
 using ref::widen;
+using ref::wrap16;
+using ref::wrap32;
 
 const std::vector<int16_t> kScan = ref::zigzagRanks(4);
 
@@ -56,8 +59,6 @@ std::vector<int64_t> refTransform(const std::vector<int64_t>& x) {
 }
 
 int64_t sat(int64_t v, int64_t lo, int64_t hi) { return std::clamp(v, lo, hi); }
-int64_t wrap16(int64_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
-int64_t wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
 
 // ---------------------------------------------------------------------------
 // Transforms
@@ -466,12 +467,6 @@ TEST(Forward4x4Cases, LastPositionIsTheLargestScanRankOfANonZeroLevel) {
 // ---------------------------------------------------------------------------
 // Argument checks
 
-struct CheckCase {
-  const char* what;
-  std::function<qxvStatus()> call;
-  qxvStatus expected;
-};
-
 TEST(Forward4x4Checks, StatusCodesAndOrder) {
   std::vector<int16_t> s16(16, 7), d16(16, 0x5A5A);
   std::vector<int32_t> s32(16, 7), d32(16, 0x5A5A5A5A), m32(16, 819);
@@ -676,18 +671,65 @@ TEST(Forward4x4Kernels, LevelLimitMatchesScalarTwin) {
 }
 
 // ---------------------------------------------------------------------------
-// Round trip through a decoder-side reference (8.5.12)
+// Round trips: the forward side by the library, the decoder side by the
+// standard's equations (8.5.12) and by the library's own decoder exports
+
+// One block of `bitDepth`-bit samples and its prediction: independent random
+// samples, samples at the two ends of the range, or an original close to its
+// prediction. x = orig - pred is the residual an encoder codes.
+struct Block4x4 {
+  int orig[16], pred[16];
+  int16_t x[16];
+};
+
+Block4x4 drawBlock(Rng& rng, int bitDepth) {
+  const int hi = (1 << bitDepth) - 1, near = 1 << (bitDepth - 3);
+  const int kind = static_cast<int>(rng.range(0, 2));
+  Block4x4 b;
+  for (int i = 0; i < 16; ++i) {
+    b.pred[i] = static_cast<int>(kind == 1 ? (rng.coin() ? hi : 0) : rng.range(0, hi));
+    b.orig[i] = static_cast<int>(kind == 0   ? rng.range(0, hi)
+                                 : kind == 1 ? (rng.coin() ? hi : 0)
+                                             : std::clamp<int64_t>(b.pred[i] + rng.range(-near, near), 0, hi));
+    b.x[i] = static_cast<int16_t>(b.orig[i] - b.pred[i]);
+  }
+  return b;
+}
+
+// The standard's residual of levels lv at quantiser qp with flat scaling
+// (8.5.12, exact), and the range of its intermediate values.
+template <class T>
+ref::Range refResidual(const T* lv, int qp, int64_t r[16]) {
+  int64_t c[16], d[16], ls[16];
+  for (int i = 0; i < 16; ++i) c[i] = lv[i];
+  ref::flatLevelScales(qp, ls);
+  ref::scale4x4(c, qp, ls, nullptr, d);
+  ref::Range range;
+  ref::inverseTransform4x4(d, r, &range);
+  return range;
+}
+
+// A decoder sets acFlag when a level other than the DC is non-zero.
+template <class T>
+int32_t acCoded(const T* lv) {
+  for (int i = 1; i < 16; ++i)
+    if (lv[i] != 0) return 1;
+  return 0;
+}
+
+// Largest reconstruction error of the forward side at qp: in orthonormal
+// units each coefficient is off by at most (1 - f) * Qstep (f = 1/3 intra,
+// 1/6 inter), so a sample is off by at most 4 * (1 - f) * Qstep, plus the
+// rounding of the integer transforms.
+double quantisationBound(int qp, bool intra) { return 4.0 * (intra ? 2.0 / 3.0 : 5.0 / 6.0) * ref::qstep(qp) + 2.0; }
 
 TEST(Forward4x4RoundTrip, ReconstructionStaysWithinTheQuantisationError) {
   // Forward transform and quantisation by the library, scaling and inverse
-  // transform by the standard's equations. In orthonormal units each
-  // coefficient is off by at most (1 - f) * Qstep (f = 1/3 intra, 1/6
-  // inter), so a sample is off by at most 4 * (1 - f) * Qstep, plus the
-  // rounding of the integer transforms.
+  // transform by the standard's equations.
   QXV_SEEDED_RNG(rng);
   for (int qp = 0; qp <= 51; ++qp)
     for (int intra = 0; intra < 2; ++intra) {
-      const double bound = 4.0 * (intra ? 2.0 / 3.0 : 5.0 / 6.0) * ref::qstep(qp) + 2.0;
+      const double bound = quantisationBound(qp, intra);
       double worst = 0;
       for (int t = 0; t < 200; ++t) {
         const auto x = randomBlock<int16_t>(rng, -255, 255);
@@ -695,13 +737,113 @@ TEST(Forward4x4RoundTrip, ReconstructionStaysWithinTheQuantisationError) {
         int32_t n, last;
         ASSERT_EQ(qxviTransformQuantFwd4x4_H264_16s_C1(x.data(), lv, qp, &n, intra, kScan.data(), &last, nullptr),
                   qxvStatusOk);
-        int64_t d[16], r[16];
-        for (int i = 0; i < 16; ++i) d[i] = ref::dequant4x4(lv[i], i, qp);
-        ref::inverse4x4(d, r);
+        int64_t r[16];
+        refResidual(lv, qp, r);
         for (int i = 0; i < 16; ++i) worst = std::max(worst, std::fabs(double(r[i] - x[i])));
       }
       EXPECT_LE(worst, bound) << "QP " << qp << (intra ? " intra" : " inter");
     }
+}
+
+TEST(Forward4x4RoundTrip, LibraryDecodersReconstructWithinTheQuantisationError) {
+  // 8-bit samples: the 16-bit forward transform and quantisation with the
+  // built-in multipliers, then both 8-bit decoder-side exports with their
+  // built-in (flat) scales and byte steps of either sign: the
+  // dequantise-transform-add export, and the dequantise, inverse-transform
+  // and prediction-add export. Each reconstructs exactly the standard's
+  // samples, leaves the standard's residual in the level block, and stays
+  // within the quantisation error of the original.
+  QXV_SEEDED_RNG(rng);
+  GuardedPlane<uint8_t> pred(4, 4, 7, qxvtest::kGuardPlacements[0]);
+  GuardedPlane<uint8_t> dstA(4, 4, -9, qxvtest::kGuardPlacements[1]), dstB(4, 4, 16);
+  for (int qp = 0; qp <= 51; ++qp)
+    for (int intra = 0; intra < 2; ++intra) {
+      SCOPED_TRACE("QP " + std::to_string(qp) + (intra ? " intra" : " inter"));
+      double worst = 0;
+      for (int t = 0; t < 200; ++t) {
+        Block4x4 b;
+        int16_t lv[16];
+        int64_t r[16];
+        // Levels that would take the standard's reconstruction beyond 16
+        // bits (contrived blocks near QP 51 only) are outside what the 8-bit
+        // decoder side follows: such a block is drawn again.
+        do {
+          b = drawBlock(rng, 8);
+          int32_t n, last;
+          ASSERT_EQ(qxviTransformQuantFwd4x4_H264_16s_C1(b.x, lv, qp, &n, intra, kScan.data(), &last, nullptr),
+                    qxvStatusOk);
+        } while (!refResidual(lv, qp, r).fits16());
+        const int32_t ac = acCoded(lv);
+        pred.forEach([&](int x, int y, uint8_t& v) { v = static_cast<uint8_t>(b.pred[4 * y + x]); });
+        int16_t ca[16], cb[16];
+        std::copy(lv, lv + 16, ca);
+        std::copy(lv, lv + 16, cb);
+        ASSERT_EQ(qxviDequantTransformResidualAndAdd_H264_16s_C1I(pred.origin(), ca, nullptr, dstA.origin(),
+                                                                  pred.step(), dstA.step(), qp, ac),
+                  qxvStatusOk);
+        ASSERT_EQ(qxviTransformQuantInvAddPred4x4_H264_16s_C1IR(pred.origin(), pred.step(), cb, nullptr,
+                                                                dstB.origin(), dstB.step(), qp, ac, nullptr),
+                  qxvStatusOk);
+        for (int i = 0; i < 16; ++i) {
+          const int64_t e = std::clamp<int64_t>(b.pred[i] + r[i], 0, 255);
+          ASSERT_EQ(dstA.at(i % 4, i / 4), e) << "dequantise-transform-add, index " << i;
+          ASSERT_EQ(dstB.at(i % 4, i / 4), e) << "prediction add, index " << i;
+          if (ac) {
+            ASSERT_EQ(ca[i], r[i]) << "dequantise-transform-add residual, index " << i;
+            ASSERT_EQ(cb[i], r[i]) << "prediction add residual, index " << i;
+          }
+          worst = std::max(worst, std::fabs(double(e - b.orig[i])));
+        }
+      }
+      ASSERT_TRUE(dstA.intact());
+      ASSERT_TRUE(dstB.intact());
+      EXPECT_LE(worst, quantisationBound(qp, intra));
+    }
+}
+
+TEST(Forward4x4RoundTrip, HighDepthDecoderReconstructsWithinTheQuantisationError) {
+  // 9- to 14-bit samples: the 16s32s forward transform and quantisation with
+  // the built-in multipliers at every QP of the depth (0..51 + 6 x (depth -
+  // 8)), then the high-depth dequantise, inverse-transform and prediction-add
+  // export with its built-in scales and byte steps over 16-bit samples. The
+  // reconstruction is exactly the standard's and stays within the
+  // quantisation error of the original.
+  QXV_SEEDED_RNG(rng);
+  for (int bitDepth : {9, 10, 12, 14}) {
+    GuardedPlane<uint16_t> pred(4, 4, 2 * 4, qxvtest::kGuardPlacements[bitDepth & 1]);
+    GuardedPlane<uint16_t> dst(4, 4, 2 * 11, qxvtest::kGuardPlacements[(bitDepth >> 1) & 1]);
+    const int maxSample = (1 << bitDepth) - 1;
+    for (int qp = 0; qp <= 51 + 6 * (bitDepth - 8); ++qp)
+      for (int intra = 0; intra < 2; ++intra) {
+        SCOPED_TRACE("depth " + std::to_string(bitDepth) + " QP " + std::to_string(qp) +
+                     (intra ? " intra" : " inter"));
+        double worst = 0;
+        for (int t = 0; t < 60; ++t) {
+          const Block4x4 b = drawBlock(rng, bitDepth);
+          int32_t lv[16], n, last;
+          ASSERT_EQ(qxviTransformQuantFwd4x4_H264_16s32s_C1(b.x, lv, qp, &n, intra, kScan.data(), &last, nullptr),
+                    qxvStatusOk);
+          int64_t r[16];
+          refResidual(lv, qp, r);
+          const int32_t ac = acCoded(lv);
+          pred.forEach([&](int x, int y, uint16_t& v) { v = static_cast<uint16_t>(b.pred[4 * y + x]); });
+          ASSERT_EQ(qxviTransformQuantInvAddPred4x4_H264_32s_C1IR(
+                        pred.origin(), static_cast<uint32_t>(pred.step()), lv, nullptr, dst.origin(),
+                        static_cast<uint32_t>(dst.step()), qp, ac, bitDepth, nullptr),
+                    qxvStatusOk);
+          for (int i = 0; i < 16; ++i) {
+            const int64_t e = std::clamp<int64_t>(b.pred[i] + r[i], 0, maxSample);
+            ASSERT_EQ(dst.at(i % 4, i / 4), e) << "index " << i;
+            if (ac) {
+              ASSERT_EQ(lv[i], r[i]) << "residual, index " << i;
+            }
+            worst = std::max(worst, std::fabs(double(e - b.orig[i])));
+          }
+        }
+        ASSERT_TRUE(dst.intact());
+        EXPECT_LE(worst, quantisationBound(qp, intra));
+      }
+  }
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -23,8 +22,12 @@ using qxvtest::GuardedSpan;
 using qxvtest::Placement;
 using qxvtest::Rng;
 using qxvtest::SameSamples;
+using ref::CheckCase;
 using ref::guardedCopy;
+using ref::sat16;
 using ref::widen;
+using ref::wrap16;
+using ref::wrap32;
 
 const std::vector<int16_t> kScan = ref::zigzagRanks(8);
 
@@ -53,10 +56,6 @@ void scaleRows(Rng& rng, int m, std::vector<int16_t>& levelScale, std::vector<in
     quantScale[k] = static_cast<int16_t>(kMF8[m][ref::class8x8(k / 8, k % 8)] / w);
   }
 }
-
-int64_t sat16(int64_t v) { return std::clamp<int64_t>(v, -32768, 32767); }
-int64_t wrap16(int64_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
-int64_t wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
 
 // ---------------------------------------------------------------------------
 // Quantisers
@@ -321,12 +320,6 @@ TEST(Dequant8x8, ThirtyTwoBitScalesLevelsBeyond16BitsExactly) {
 
 // ---------------------------------------------------------------------------
 // Argument checks
-
-struct CheckCase {
-  const char* what;
-  std::function<qxvStatus()> call;
-  qxvStatus expected;
-};
 
 TEST(Quant8x8Checks, StatusCodesAndOrder) {
   std::vector<int16_t> s16(64, 1000), d16(64, 0x5A5A), sc = kScan, q16(64, 819), ls(64, 320), b16(64, 77);

@@ -28,7 +28,7 @@ const int kForwardMF8x8[6][6] = {
     {8192, 7346, 13159, 7740, 10486, 9777},     {7282, 6428, 11570, 6830, 9118, 8640},
 };
 
-int mf4x4(int m, int pos) { return ref::kForwardMF4x4[m][ref::class4x4(pos)]; }
+int mf4x4(int m, int pos) { return ref::kForwardMF4x4[m][ref::positionClass(pos / 4, pos % 4)]; }
 int mf8x8(int m, int pos) { return kForwardMF8x8[m][ref::class8x8(pos / 8, pos % 8)]; }
 
 // ---------------------------------------------------------------------------
@@ -75,7 +75,7 @@ TEST(ScalingLevel, EveryQpRemWeightAndPositionAgainstFloorDivision) {
       ASSERT_EQ(qxviGenScaleLevel4x4_H264_8u16s_C1(list.data(), ls4, qs4, m), qxvStatusOk);
       ASSERT_EQ(qxviGenScaleLevel8x8_H264_8u16s_D2(list.data(), 8, ls8, qs8, m), qxvStatusOk);
       for (int pos = 0; pos < 16; ++pos) {
-        ASSERT_EQ(ls4[pos], ref::levelScale4x4At(m, pos, w)) << "4x4 m " << m << " w " << w << " pos " << pos;
+        ASSERT_EQ(ls4[pos], ref::levelScale4x4(m, pos / 4, pos % 4, w)) << "4x4 m " << m << " w " << w << " pos " << pos;
         ASSERT_EQ(qs4[pos], mf4x4(m, pos) / w) << "4x4 m " << m << " w " << w << " pos " << pos;
       }
       for (int pos = 0; pos < 64; ++pos) {
@@ -111,7 +111,7 @@ TEST(ScalingLevel, MixedListsAndRowSteps) {
     int16_t ls[16], qs[16];
     ASSERT_EQ(qxviGenScaleLevel4x4_H264_8u16s_C1(list.data(), ls, qs, m), qxvStatusOk);
     for (int pos = 0; pos < 16; ++pos) {
-      ASSERT_EQ(ls[pos], ref::levelScale4x4At(m, pos, list[pos]));
+      ASSERT_EQ(ls[pos], ref::levelScale4x4(m, pos / 4, pos % 4, list[pos]));
       ASSERT_EQ(qs[pos], mf4x4(m, pos) / list[pos]);
     }
   }

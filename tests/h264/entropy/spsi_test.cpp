@@ -41,8 +41,8 @@ std::vector<int16_t> residualLevels(Rng& rng, const std::vector<int16_t>& p, int
   // folded in (s = p + c * v * A << QP/6 >> 6 inverts this approximately).
   for (int i = 0; i < 16; ++i) {
     static const int kA[3] = {16, 25, 20};
-    const int k = ref::class4x4(i);
-    const double step = ref::kNormAdjust4x4[qp % 6][k] * kA[k] * double(int64_t(1) << (qp / 6)) / 64.0;
+    const int k = ref::positionClass(i / 4, i % 4);
+    const double step = ref::normAdjustClass(qp % 6, k) * kA[k] * double(int64_t(1) << (qp / 6)) / 64.0;
     c[i] = static_cast<int16_t>(std::llround(double(t[i] - p[i]) / step));
   }
   return c;
@@ -84,7 +84,7 @@ TEST(SpSiChromaDC, MatchesTheStandardEquations) {
         // sample). Means up to 200 keep the scaled requantised levels within
         // 16 bits, where the standard's order (transform, then scale) and
         // the library's (scale, then transform) agree.
-        const int64_t cmax = std::max<int64_t>(1, 3000 / (ref::kNormAdjust4x4[qr % 6][0] << (qr / 6)));
+        const int64_t cmax = std::max<int64_t>(1, 3000 / (ref::normAdjustClass(qr % 6, 0) << (qr / 6)));
         int16_t p[4], c[4];
         for (auto& v : p) v = static_cast<int16_t>(rng.range(0, 16 * 200));
         for (auto& v : c) v = static_cast<int16_t>(rng.range(t & 2 ? -cmax : -1, t & 2 ? cmax : 1));
@@ -108,7 +108,7 @@ TEST(SpSiChroma, ComponentRoadThroughBothExports) {
       p[b] = transformedPrediction(rng, 0, 200);  // see the chroma DC test
       c[b] = residualLevels(rng, p[b], qp);
       pdc[b] = p[b][0];
-      const int64_t cmax = std::max<int64_t>(1, 4000 / (ref::kNormAdjust4x4[qp % 6][0] << (qp / 6)));
+      const int64_t cmax = std::max<int64_t>(1, 4000 / (ref::normAdjustClass(qp % 6, 0) << (qp / 6)));
       cdc[b] = static_cast<int16_t>(rng.range(-cmax, cmax));
     }
     int64_t edc[4];
