@@ -31,6 +31,17 @@ Leaf leaf(unsigned n, unsigned sub = 0) {
 
 int bitOf(unsigned w, int n) { return static_cast<int>((w >> n) & 1u); }
 
+// a / b evaluated exactly here: compilers assume the default floating-point
+// environment and would otherwise move or merge the division across the
+// calls that change the rounding or precision.
+template <class F>
+F divideHere(F a, F b) {
+  __asm__ __volatile__("" : "+m"(a), "+m"(b));
+  F r = a / b;
+  __asm__ __volatile__("" : "+m"(r));
+  return r;
+}
+
 }  // namespace
 
 TEST(CpuProbes, AgreeWithTheCompilersQuery) {
@@ -187,13 +198,12 @@ TEST_F(Mxcsr, ResetAndRounding) {
 }
 
 TEST_F(Mxcsr, RoundingModeActsOnArithmetic) {
-  volatile float one = 1.0f, three = 3.0f;
   ownSetMXCSRRounding(0x2000);  // down
-  const float down = one / three;
+  const float down = divideHere(1.0f, 3.0f);
   ownSetMXCSRRounding(0x4000);  // up
-  const float up = one / three;
+  const float up = divideHere(1.0f, 3.0f);
   ownSetMXCSRBits(0, 0x6000);   // nearest
-  const float nearest = one / three;
+  const float nearest = divideHere(1.0f, 3.0f);
   EXPECT_LT(down, up);
   EXPECT_EQ(std::nextafter(down, 1.0f), up);
   EXPECT_TRUE(nearest == down || nearest == up);
@@ -303,11 +313,10 @@ TEST_F(X87, PortableControlWord) {
 }
 
 TEST_F(X87, PrecisionActsOnLongDoubleArithmetic) {
-  volatile long double one = 1.0L, three = 3.0L;
   ownControlFP(0x20000, 0x30000);  // 24-bit
-  const long double narrow = one / three;
+  const long double narrow = divideHere(1.0L, 3.0L);
   ownControlFP(0, 0x30000);  // 64-bit
-  const long double wide = one / three;
+  const long double wide = divideHere(1.0L, 3.0L);
   EXPECT_EQ(narrow, static_cast<long double>(1.0f / 3.0f));
   EXPECT_NE(narrow, wide);
 }
@@ -315,14 +324,11 @@ TEST_F(X87, PrecisionActsOnLongDoubleArithmetic) {
 TEST_F(X87, StatusFlagsInThePortableLayout) {
   ownGetX87StatusClear();
   EXPECT_EQ(ownStatusFP(), 0u);
-  volatile long double zero = 0.0L, one = 1.0L;
-  volatile long double r = one / zero;  // zero divide, masked
-  (void)r;
+  divideHere(1.0L, 0.0L);  // zero divide, masked
   EXPECT_EQ(ownStatusFP() & 0x8u, 0x8u);
   EXPECT_EQ(ownGetX87Status() & (1u << 2), 1u << 2);
   EXPECT_EQ(ownClearFP() & 0x8u, 0x8u);
   EXPECT_EQ(ownStatusFP(), 0u);
-  volatile long double third = one / 3.0L;  // inexact
-  (void)third;
+  divideHere(1.0L, 3.0L);  // inexact
   EXPECT_EQ(ownClearFP(), 0x1u);
 }
