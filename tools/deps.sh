@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing, benchmarking and
 # fuzzing need, when they are missing. Uses sudo when not run as root.
+#   tools/deps.sh          build, test and fuzz packages
+#   tools/deps.sh --bench  also the peer codecs the benchmarks compare against
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(libavcodec-dev libavutil-dev libx264-dev libopenh264-dev)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
