@@ -572,6 +572,90 @@ QXVMD_API qxvStatus qxviTransformDequantChromaDC_SISP_H264_16s_C1I(qxv16s *pSrcD
 /* @end h264-forward */
 
 
+/* ------------------------------------------------------------------------ */
+/* H.264 intra prediction and macroblock reconstruction (8-bit)             */
+/* @section h264-intra */
+
+/* @end h264-intra */
+
+
+/* ------------------------------------------------------------------------ */
+/* H.264 High-depth and 4:2:2 reconstruction                                */
+/* @section h264-high-recon */
+
+/* @end h264-high-recon */
+
+
+/* ------------------------------------------------------------------------ */
+/* H.264 8-bit luma interpolation                                           */
+/* @section h264-luma-interp */
+
+/* @end h264-luma-interp */
+
+
+/* ------------------------------------------------------------------------ */
+/* H.264 8-bit chroma interpolation                                         */
+/* @section h264-chroma-interp */
+
+/* @end h264-chroma-interp */
+
+
+/* ------------------------------------------------------------------------ */
+/* H.264 16-bit luma and chroma interpolation                               */
+/* @section h264-interp16 */
+
+/* @end h264-interp16 */
+
+
+/* ------------------------------------------------------------------------ */
+/* H.264 weighted prediction, block averaging, border expansion             */
+/* @section h264-weight */
+
+/* @end h264-weight */
+
+
+/* ------------------------------------------------------------------------ */
+/* H.264 8-bit deblocking                                                   */
+/* @section h264-deblock */
+
+/* @end h264-deblock */
+
+
+/* ------------------------------------------------------------------------ */
+/* H.264 field-pair, 4:2:2 and 16-bit deblocking                            */
+/* @section h264-deblock-high */
+
+/* @end h264-deblock-high */
+
+
+/* ------------------------------------------------------------------------ */
+/* Generic motion compensation                                              */
+/* @section mc */
+
+/* @end mc */
+
+
+/* ------------------------------------------------------------------------ */
+/* Residual formation                                                       */
+/* @section residual */
+
+/* @end residual */
+
+
+/* ------------------------------------------------------------------------ */
+/* Motion-estimation metrics: SAD, SAD maps, sub-block sums                 */
+/* @section metrics-sad */
+
+/* @end metrics-sad */
+
+
+/* ------------------------------------------------------------------------ */
+/* Motion-estimation metrics: SATD, SSD, variance, MAD, field SAD, edges    */
+/* @section metrics-other */
+
+/* @end metrics-other */
+
+
 #ifdef __cplusplus
 }
 #endif
