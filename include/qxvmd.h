@@ -619,6 +619,23 @@ QXVMD_API qxvStatus qxviTransformDequantChromaDC_SISP_H264_16s_C1I(qxv16s *pSrcD
 /* @section h264-deblock */
 
 /*
+ * Deblocking record (8-bit samples), passed by pointer and only read: the
+ * block's top-left sample (filtered in place; neighbours above and to the
+ * left are reached through negative offsets), the row step in bytes
+ * (signed), and the caller's threshold and strength arrays. Used by the
+ * H.264 4:2:2 chroma entries and by the AVS deblocking entries, each of
+ * which states how many entries it reads.
+ */
+typedef struct qxvDeblockParams {
+    qxv8u *pSrcDst;
+    qxv32s srcDstStep;
+    const qxv8u *pAlpha;       /* [0] outer edge, [1] internal edges */
+    const qxv8u *pBeta;        /* indexed like pAlpha */
+    const qxv8u *pThresholds;  /* clipping thresholds, per edge and line group */
+    const qxv8u *pBS;          /* boundary strengths, per edge and line group */
+} qxvDeblockParams;
+
+/*
  * In-place deblocking of the edges of one direction of one macroblock (8-bit
  * samples). pSrcDst is the block's top-left sample (q0 of the first line of
  * edge 0); srcDstStep counts bytes and may be negative. The caller derives
@@ -677,6 +694,80 @@ QXVMD_API qxvStatus qxviFilterDeblockingChroma_HorEdge_H264_8u_C2IR(qxv8u *pSrcD
 /* ------------------------------------------------------------------------ */
 /* H.264 field-pair, 4:2:2 and 16-bit deblocking                            */
 /* @section h264-deblock-high */
+
+/*
+ * Field-pair (MBAFF) left edge, 8-bit: column 0 of 8 luma rows or 4 chroma
+ * rows from pSrcDst (q0 of the first row); srcDstStep in bytes (a doubled
+ * picture step selects one field). One alpha and beta for the whole run,
+ * compared as unsigned 32-bit values. Row r takes bS and tc0 entry r >> 1
+ * (luma, entries 0..3) or r (chroma, entries 0..3); bS 4 selects the strong
+ * filter, 1..3 the normal one (luma tc = tc0 + ap + aq, chroma tc0 + 1).
+ * Returns qxvStatusMissingPointer (-8) when pSrcDst, pThresholds or pBS is
+ * null; qxvStatusOk without reading a sample when alpha is 0 or pBS[0..3]
+ * are all 0; otherwise qxvStatusOk after filtering.
+ */
+QXVMD_API qxvStatus qxviFilterDeblockingLuma_VerEdge_MBAFF_H264_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep,
+                                                                       qxv32u alpha, qxv32u beta,
+                                                                       const qxv8u *pThresholds, const qxv8u *pBS);
+QXVMD_API qxvStatus qxviFilterDeblockingChroma_VerEdge_MBAFF_H264_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep,
+                                                                         qxv32u alpha, qxv32u beta,
+                                                                         const qxv8u *pThresholds,
+                                                                         const qxv8u *pBS);
+
+/*
+ * 4:2:2 chroma block (8 columns x 16 rows, one plane, 8-bit) from the
+ * record. Horizontal: edges at rows 0, 4, 8, 12; alpha and beta entry 0 for
+ * row 0, 1 for the others; bS and tc0 entries 4e..4e + 3 per column pair;
+ * an edge whose first bS entry is 4 takes the strong filter on all 8
+ * columns. Vertical: edges at columns 0 and 4; alpha and beta entry e; bS
+ * entries 0..3 and 8..11, tc0 entries 0..3 and 4..7, per 4 rows; strong per
+ * group with bS 4. Returns qxvStatusMissingPointer (-8) when the record or
+ * any of its pointers is null, otherwise qxvStatusOk.
+ */
+QXVMD_API qxvStatus qxviFilterDeblockingChroma422HorEdge_H264_8u_C1IR(const qxvDeblockParams *pParams);
+QXVMD_API qxvStatus qxviFilterDeblockingChroma422VerEdge_H264_8u_C1IR(const qxvDeblockParams *pParams);
+/* Not available: returns qxvStatusUnsupportedCase (-2) for any argument. */
+QXVMD_API qxvStatus qxviFilterDeblockingChroma422VerEdgeMBAFF_H264_8u_C1IR(const qxvDeblockParams *pParams);
+
+/*
+ * High deblocking record: samples of bitDepth bits, one per 16-bit word.
+ * srcDstStep counts samples (signed). Thresholds and tc0 are 16-bit (tc0 at
+ * most 65533); results are clamped to 0..(1 << (bitDepth mod 32)) - 1.
+ */
+typedef struct qxvDeblockParams16 {
+    qxv16u *pSrcDst;
+    qxv32s srcDstStep;
+    const qxv16u *pAlpha;       /* [0] outer edge, [1] internal edges */
+    const qxv16u *pBeta;        /* indexed like pAlpha */
+    const qxv16u *pThresholds;  /* tc0 per edge and line group */
+    const qxv8u *pBS;           /* boundary strengths 0..4 */
+    qxv32s bitDepth;
+} qxvDeblockParams16;
+
+/*
+ * High deblocking of one macroblock's edges of one direction, or of the
+ * field-pair left edge. Layouts as in the 8-bit entries: luma 16x16 with
+ * edges at 0, 4, 8, 12 (bS and tc0 4e + g), strong per group with bS 4 on
+ * any edge; field-pair luma 8 rows (entry r >> 1); 4:2:0 chroma vertical
+ * and horizontal 8x8 (bS 8e + k, tc0 4e + k), vertical strong per row pair
+ * with bS 4, horizontal strong on all of edge 0 when its first bS entry is
+ * 4 (edge 1 never); field-pair chroma 4 rows (entry r); 4:2:2 vertical as
+ * the 8-bit entry; 4:2:2 horizontal strong on all of an edge whose first bS
+ * entry is 4.
+ * Returns qxvStatusMissingPointer (-8) when the record or any pointer in it
+ * is null, reading no sample; the field-pair entries return qxvStatusOk at
+ * once when pAlpha[0] is 0 or pBS[0..3] are all 0; otherwise qxvStatusOk.
+ */
+QXVMD_API qxvStatus qxviFilterDeblockingLumaVerEdge_H264_16u_C1IR(const qxvDeblockParams16 *pParams);
+QXVMD_API qxvStatus qxviFilterDeblockingLumaHorEdge_H264_16u_C1IR(const qxvDeblockParams16 *pParams);
+QXVMD_API qxvStatus qxviFilterDeblockingLumaVerEdgeMBAFF_H264_16u_C1IR(const qxvDeblockParams16 *pParams);
+QXVMD_API qxvStatus qxviFilterDeblockingChromaVerEdge_H264_16u_C1IR(const qxvDeblockParams16 *pParams);
+QXVMD_API qxvStatus qxviFilterDeblockingChromaHorEdge_H264_16u_C1IR(const qxvDeblockParams16 *pParams);
+QXVMD_API qxvStatus qxviFilterDeblockingChromaVerEdgeMBAFF_H264_16u_C1IR(const qxvDeblockParams16 *pParams);
+QXVMD_API qxvStatus qxviFilterDeblockingChroma422VerEdge_H264_16u_C1IR(const qxvDeblockParams16 *pParams);
+QXVMD_API qxvStatus qxviFilterDeblockingChroma422HorEdge_H264_16u_C1IR(const qxvDeblockParams16 *pParams);
+/* Not available: returns qxvStatusUnsupportedCase (-2) for any argument. */
+QXVMD_API qxvStatus qxviFilterDeblockingChroma422VerEdgeMBAFF_H264_16u_C1IR(const qxvDeblockParams16 *pParams);
 
 /* @end h264-deblock-high */
 
