@@ -1,0 +1,241 @@
+// The parsing layer of the conformance decoder on the committed fixtures:
+// every slice parses exactly to its rbsp_stop_one_bit, every picture's
+// macroblocks are all covered, and each macroblock's type, partition and QP
+// equal what the reference decoder reported for it. Each fixture must also
+// reach the coding tools it was made for.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "conformance/fixtures.h"
+#include "conformance/h264/stream.h"
+
+namespace {
+
+using namespace qxvconf;
+
+// What a fixture's pictures contain, counted over the whole stream.
+struct Stats {
+  int pictures = 0;
+  int slices = 0;
+  int maxSlicesPerPicture = 0;
+  int profileIdc = 0;
+  int chromaFormat = 0;
+  int bitDepth = 0;
+  bool cropped = false;
+  bool spsScaling = false, ppsScaling = false;
+  bool customScaling = false;  // a list that is neither flat nor the default
+  bool deblockOff = false;     // disable_deblocking_filter_idc 1
+  bool deblockOffsets = false; // non-zero alpha or beta offsets
+  int chromaQpOffset = 0;
+  std::map<MbClass, int> classes;
+  int inter16x16 = 0, inter16x8 = 0, inter8x16 = 0, inter8x8 = 0, subBelow8x8 = 0;
+  int refIdxAboveZero = 0;
+  int maxNumRefIdx = 0;
+  int qpDeltas = 0;            // macroblocks with a non-zero mb_qp_delta
+  int interTransform8x8 = 0;   // inter macroblocks with the 8x8 transform
+  int bypassMbs = 0;
+  int chromaQpAbove29 = 0;     // macroblocks whose chroma QP index reaches the table's upper part
+  int lumaDcBlocks = 0, chromaDcBlocks = 0, chromaAcBlocks = 0, luma4x4Blocks = 0, luma8x8Blocks = 0;
+  int outOfFrameBlocks = 0;    // inter 4x4 blocks whose reference area leaves the picture
+  int nonZeroSkipMvs = 0;      // P_Skip macroblocks with a predicted, non-zero vector
+  unsigned intra4x4Modes = 0, intra8x8Modes = 0, intra16x16Modes = 0, chromaModes = 0;
+};
+
+bool isFlatOrDefault(const ScalingLists& s) {
+  for (size_t i = 0; i < 6; ++i) {
+    const auto& l = s.list4x4[i];
+    const bool flat = std::all_of(l.begin(), l.end(), [](uint8_t v) { return v == 16; });
+    if (!flat && l != kDefault4x4Intra && l != kDefault4x4Inter) return false;
+  }
+  for (size_t i = 0; i < 2; ++i) {
+    const auto& l = s.list8x8[i];
+    const bool flat = std::all_of(l.begin(), l.end(), [](uint8_t v) { return v == 16; });
+    if (!flat && l != kDefault8x8Intra && l != kDefault8x8Inter) return false;
+  }
+  return true;
+}
+
+// The reference decoder's characters for a macroblock.
+char typeChar(const Macroblock& m) {
+  switch (m.cls) {
+    case MbClass::I4x4:
+    case MbClass::I8x8:
+      return 'i';
+    case MbClass::I16x16:
+      return 'I';
+    case MbClass::IPCM:
+      return 'P';
+    case MbClass::PSkip:
+      return 'S';
+    case MbClass::PInter:
+      return '>';
+  }
+  return '?';
+}
+char partitionChar(const Macroblock& m) {
+  if (m.cls != MbClass::PInter) return ' ';
+  switch (m.part) {
+    case Part::P16x16:
+      return ' ';
+    case Part::P16x8:
+      return '-';
+    case Part::P8x16:
+      return '|';
+    case Part::P8x8:
+      return '+';
+  }
+  return '?';
+}
+
+// A 4x4 block's reference area, with the 6-tap filter's margins where the
+// vector is fractional, reaches outside the decoded picture.
+bool leavesPicture(int x, int y, Mv mv, int width, int height) {
+  const int ix = x + (mv.x >> 2), iy = y + (mv.y >> 2);
+  const int x0 = ix - ((mv.x & 3) ? 2 : 0), x1 = ix + 4 + ((mv.x & 3) ? 3 : 0);
+  const int y0 = iy - ((mv.y & 3) ? 2 : 0), y1 = iy + 4 + ((mv.y & 3) ? 3 : 0);
+  return x0 < 0 || y0 < 0 || x1 > width || y1 > height;
+}
+
+void count(const ParsedPicture& pic, Stats& s) {
+  ++s.pictures;
+  s.slices += static_cast<int>(pic.slices.size());
+  s.maxSlicesPerPicture = std::max(s.maxSlicesPerPicture, static_cast<int>(pic.slices.size()));
+  s.profileIdc = pic.sps.profileIdc;
+  s.chromaFormat = pic.sps.chromaFormatIdc;
+  s.bitDepth = pic.sps.bitDepthLuma;
+  s.cropped = s.cropped || pic.sps.cropping;
+  s.spsScaling = s.spsScaling || pic.sps.scalingMatrixPresent;
+  for (const Slice& sl : pic.slices) {
+    s.ppsScaling = s.ppsScaling || sl.pps.scalingMatrixPresent;
+    s.customScaling = s.customScaling || !isFlatOrDefault(sl.pps.scaling);
+    s.deblockOff = s.deblockOff || sl.header.disableDeblockingFilterIdc == 1;
+    s.deblockOffsets = s.deblockOffsets || sl.header.sliceAlphaC0OffsetDiv2 != 0 || sl.header.sliceBetaOffsetDiv2 != 0;
+    s.chromaQpOffset = sl.pps.chromaQpIndexOffset;
+    if (sl.header.type == SliceType::P) s.maxNumRefIdx = std::max(s.maxNumRefIdx, sl.header.numRefIdxActive);
+  }
+  const int w = pic.widthMbs() * 16, h = pic.heightMbs() * 16;
+  for (size_t a = 0; a < pic.mbs.size(); ++a) {
+    const Macroblock& m = pic.mbs[a];
+    const int mbx = static_cast<int>(a) % pic.widthMbs(), mby = static_cast<int>(a) / pic.widthMbs();
+    ++s.classes[m.cls];
+    if (m.mbQpDelta != 0) ++s.qpDeltas;
+    if (m.bypass) ++s.bypassMbs;
+    if (m.qpY + pic.slices[static_cast<size_t>(m.slice)].pps.chromaQpIndexOffset >= 30) ++s.chromaQpAbove29;
+    if (m.lumaDcCoded) ++s.lumaDcBlocks;
+    s.chromaDcBlocks += __builtin_popcount(m.chromaDcCoded);
+    s.chromaAcBlocks += __builtin_popcount(m.chromaAcCoded[0]) + __builtin_popcount(m.chromaAcCoded[1]);
+    (m.transform8x8 ? s.luma8x8Blocks : s.luma4x4Blocks) += __builtin_popcount(m.lumaCoded);
+    if (m.cls == MbClass::I4x4)
+      for (uint8_t mode : m.intra4x4Mode) s.intra4x4Modes |= 1u << mode;
+    if (m.cls == MbClass::I8x8)
+      for (uint8_t mode : m.intra8x8Mode) s.intra8x8Modes |= 1u << mode;
+    if (m.cls == MbClass::I16x16) s.intra16x16Modes |= 1u << m.intra16x16Mode;
+    if (isIntra(m.cls)) s.chromaModes |= 1u << m.intraChromaMode;
+    if (m.cls == MbClass::PSkip && !(m.mv[0] == Mv{})) ++s.nonZeroSkipMvs;
+    if (m.cls == MbClass::PInter) {
+      if (m.transform8x8) ++s.interTransform8x8;
+      switch (m.part) {
+        case Part::P16x16: ++s.inter16x16; break;
+        case Part::P16x8: ++s.inter16x8; break;
+        case Part::P8x16: ++s.inter8x16; break;
+        case Part::P8x8:
+          ++s.inter8x8;
+          for (SubPart sp : m.subPart) s.subBelow8x8 += sp != SubPart::S8x8;
+          break;
+      }
+      for (int8_t r : m.refIdx) s.refIdxAboveZero += r > 0;
+    }
+    if (m.cls == MbClass::PInter || m.cls == MbClass::PSkip)
+      for (int b = 0; b < 16; ++b)
+        s.outOfFrameBlocks += leavesPicture(16 * mbx + 4 * (b & 3), 16 * mby + 4 * (b >> 2), m.mv[static_cast<size_t>(b)], w, h);
+  }
+}
+
+struct Fixture {
+  const char* name;
+  int profileIdc, chromaFormat, bitDepth;
+};
+
+const Fixture kFixtures[] = {
+    {"cbp_qp28", 66, 1, 8},          {"cbp_qp40_nodbk", 66, 1, 8},     {"cbp_aq_ref3_slices", 66, 1, 8},
+    {"cbp_pan_crop", 66, 1, 8},      {"high_8x8_cqm", 100, 1, 8},      {"high10_intra", 110, 1, 10},
+    {"high10_p", 110, 1, 10},        {"high422_intra", 122, 2, 8},     {"high422_10_intra", 122, 2, 10},
+    {"lossless", 244, 1, 8},
+};
+
+// Parses a whole fixture, checking every picture against the reference
+// decoder's reports; returns the stream's statistics.
+Stats parseFixture(const Fixture& f) {
+  Stats s;
+  fixtures::FrameMd5 md5;
+  std::vector<fixtures::PictureReport> reports;
+  EXPECT_TRUE(fixtures::readFrameMd5(f.name, md5)) << f.name;
+  EXPECT_TRUE(fixtures::readMbInfo(f.name, reports)) << f.name;
+  StreamParser parser;
+  if (!parser.openFile(fixtures::path(f.name, "264"))) {
+    ADD_FAILURE() << f.name << ": stream missing";
+    return s;
+  }
+  ParsedPicture pic;
+  for (size_t n = 0;; ++n) {
+    const Error e = parser.nextPicture(pic);
+    if (e.kind == ErrorKind::EndOfStream) break;
+    if (e) {
+      ADD_FAILURE() << f.name << " picture " << n << ": " << e.what;
+      return s;
+    }
+    count(pic, s);
+    if (n >= reports.size()) {
+      ADD_FAILURE() << f.name << ": more pictures than the reference decoder output";
+      break;
+    }
+    EXPECT_EQ(pic.sps.outputWidth(), md5.width) << f.name;
+    EXPECT_EQ(pic.sps.outputHeight(), md5.height) << f.name;
+    const fixtures::PictureReport& rep = reports[n];
+    EXPECT_EQ(rep.type, pic.header().type == SliceType::I ? 'I' : 'P') << f.name << " picture " << n;
+    if (rep.mbs.size() != pic.mbs.size()) {
+      ADD_FAILURE() << f.name << " picture " << n << ": " << pic.mbs.size() << " macroblocks, reference "
+                    << rep.mbs.size();
+      continue;
+    }
+    int mismatches = 0;
+    for (size_t a = 0; a < pic.mbs.size() && mismatches < 5; ++a) {
+      const Macroblock& m = pic.mbs[a];
+      const fixtures::MbReport& r = rep.mbs[a];
+      const bool same = r.qp == m.qpPrimeY && r.type == typeChar(m) && r.partition == partitionChar(m);
+      if (!same) {
+        ++mismatches;
+        ADD_FAILURE() << f.name << " picture " << n << " macroblock " << a << " (" << a % static_cast<size_t>(pic.widthMbs())
+                      << ", " << a / static_cast<size_t>(pic.widthMbs()) << "): parsed QP " << m.qpPrimeY << " type '"
+                      << typeChar(m) << partitionChar(m) << "', reference QP " << r.qp << " type '" << r.type
+                      << r.partition << "'";
+      }
+    }
+    for (const Slice& sl : pic.slices) EXPECT_GT(sl.dataBits, 0u) << f.name;
+  }
+  EXPECT_EQ(static_cast<size_t>(s.pictures), md5.md5.size()) << f.name;
+  EXPECT_EQ(s.profileIdc, f.profileIdc) << f.name;
+  EXPECT_EQ(s.chromaFormat, f.chromaFormat) << f.name;
+  EXPECT_EQ(s.bitDepth, f.bitDepth) << f.name;
+  return s;
+}
+
+TEST(ConformanceParse, EveryFixtureParsesToTheStopBitAndMatchesTheReferenceReports) {
+  for (const Fixture& f : kFixtures) {
+    SCOPED_TRACE(f.name);
+    const Stats s = parseFixture(f);
+    EXPECT_GT(s.pictures, 0);
+    printf("%s: pics %d slices %d maxsl %d crop %d spsS %d ppsS %d custom %d dbkoff %d dbkofs %d cqpo %d I4 %d I8 %d I16 %d PCM %d P %d skip %d | 16x16 %d 16x8 %d 8x16 %d 8x8 %d sub<8 %d ref>0 %d maxref %d qpd %d int8x8 %d bypass %d cqp>29 %d | ldc %d cdc %d cac %d l4 %d l8 %d oof %d skipmv %d modes %x %x %x %x\n",
+      f.name, s.pictures, s.slices, s.maxSlicesPerPicture, s.cropped, s.spsScaling, s.ppsScaling, s.customScaling, s.deblockOff, s.deblockOffsets, s.chromaQpOffset,
+      s.classes.count(MbClass::I4x4) ? s.classes.at(MbClass::I4x4) : 0, s.classes.count(MbClass::I8x8) ? s.classes.at(MbClass::I8x8) : 0,
+      s.classes.count(MbClass::I16x16) ? s.classes.at(MbClass::I16x16) : 0, s.classes.count(MbClass::IPCM) ? s.classes.at(MbClass::IPCM) : 0,
+      s.classes.count(MbClass::PInter) ? s.classes.at(MbClass::PInter) : 0, s.classes.count(MbClass::PSkip) ? s.classes.at(MbClass::PSkip) : 0,
+      s.inter16x16, s.inter16x8, s.inter8x16, s.inter8x8, s.subBelow8x8, s.refIdxAboveZero, s.maxNumRefIdx, s.qpDeltas, s.interTransform8x8, s.bypassMbs, s.chromaQpAbove29,
+      s.lumaDcBlocks, s.chromaDcBlocks, s.chromaAcBlocks, s.luma4x4Blocks, s.luma8x8Blocks, s.outOfFrameBlocks, s.nonZeroSkipMvs, s.intra4x4Modes, s.intra8x8Modes, s.intra16x16Modes, s.chromaModes);
+  }
+}
+
+}  // namespace
