@@ -52,4 +52,22 @@ bool readMbInfo(const std::string& name, std::vector<PictureReport>& out) {
   return !out.empty();
 }
 
+bool readMvs(const std::string& name, std::vector<std::vector<MvReport>>& out) {
+  std::ifstream f(path(name, "mvs"));
+  if (!f) return false;
+  std::string line;
+  while (std::getline(f, line)) {
+    if (line.rfind("frame ", 0) == 0) {
+      out.emplace_back();
+      continue;
+    }
+    if (out.empty()) return false;
+    std::istringstream s(line);
+    MvReport m;
+    if (!(s >> m.x >> m.y >> m.w >> m.h >> m.mvx >> m.mvy)) return false;
+    out.back().push_back(m);
+  }
+  return !out.empty();
+}
+
 }  // namespace qxvconf::fixtures

@@ -31,4 +31,14 @@ struct PictureReport {
 };
 bool readMbInfo(const std::string& name, std::vector<PictureReport>& out);
 
+// NAME.mvs: per picture the reference decoder's exported motion vectors:
+// one per 16x16, 16x8 or 8x16 partition, and for an 8x8 partition the
+// vector of its first sub-partition; block position and size in luma
+// samples, vector in quarter samples.
+struct MvReport {
+  int x = 0, y = 0, w = 0, h = 0;
+  int mvx = 0, mvy = 0;
+};
+bool readMvs(const std::string& name, std::vector<std::vector<MvReport>>& out);
+
 }  // namespace qxvconf::fixtures

@@ -154,6 +154,31 @@ void count(const ParsedPicture& pic, Stats& s) {
   }
 }
 
+// The derived motion vectors (prediction, P_Skip included, plus the coded
+// differences) against the reference decoder's: every vector it reports,
+// and no inter macroblock without its report.
+void expectMotion(const char* name, size_t n, const ParsedPicture& pic, const std::vector<fixtures::MvReport>& mvs) {
+  size_t expected = 0;
+  for (const Macroblock& m : pic.mbs) {
+    if (m.cls == MbClass::PSkip || (m.cls == MbClass::PInter && m.part == Part::P16x16)) expected += 1;
+    if (m.cls == MbClass::PInter && (m.part == Part::P16x8 || m.part == Part::P8x16)) expected += 2;
+    if (m.cls == MbClass::PInter && m.part == Part::P8x8) expected += 4;
+  }
+  EXPECT_EQ(mvs.size(), expected) << name << " picture " << n;
+  int mismatches = 0;
+  for (const fixtures::MvReport& r : mvs) {
+    const int addr = (r.y / 16) * pic.widthMbs() + r.x / 16;
+    const Macroblock& m = pic.mbs[static_cast<size_t>(addr)];
+    const Mv mv = m.mv[static_cast<size_t>(4 * ((r.y % 16) / 4) + (r.x % 16) / 4)];
+    if (mismatches < 5 && (isIntra(m.cls) || mv.x != r.mvx || mv.y != r.mvy)) {
+      ++mismatches;
+      ADD_FAILURE() << name << " picture " << n << " macroblock " << addr << " block at (" << r.x << ", " << r.y
+                    << ") " << r.w << "x" << r.h << ": derived vector (" << mv.x << ", " << mv.y << "), reference ("
+                    << r.mvx << ", " << r.mvy << ")";
+    }
+  }
+}
+
 struct Fixture {
   const char* name;
   int profileIdc, chromaFormat, bitDepth;
@@ -172,8 +197,10 @@ Stats parseFixture(const Fixture& f) {
   Stats s;
   fixtures::FrameMd5 md5;
   std::vector<fixtures::PictureReport> reports;
+  std::vector<std::vector<fixtures::MvReport>> mvs;
   EXPECT_TRUE(fixtures::readFrameMd5(f.name, md5)) << f.name;
   EXPECT_TRUE(fixtures::readMbInfo(f.name, reports)) << f.name;
+  EXPECT_TRUE(fixtures::readMvs(f.name, mvs)) << f.name;
   StreamParser parser;
   if (!parser.openFile(fixtures::path(f.name, "264"))) {
     ADD_FAILURE() << f.name << ": stream missing";
@@ -215,6 +242,7 @@ Stats parseFixture(const Fixture& f) {
       }
     }
     for (const Slice& sl : pic.slices) EXPECT_GT(sl.dataBits, 0u) << f.name;
+    if (n < mvs.size()) expectMotion(f.name, n, pic, mvs[n]);
   }
   EXPECT_EQ(static_cast<size_t>(s.pictures), md5.md5.size()) << f.name;
   EXPECT_EQ(s.profileIdc, f.profileIdc) << f.name;
