@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <numeric>
 #include <string>
 
 #include "conformance/fixtures.h"
@@ -179,17 +180,114 @@ void expectMotion(const char* name, size_t n, const ParsedPicture& pic, const st
   }
 }
 
+// Coding tools a fixture is made to reach.
+enum Feature : unsigned {
+  kInter = 1u << 0,            // P macroblocks of every partition shape
+  kSubPartitions = 1u << 1,    // sub-macroblock partitions below 8x8
+  kSkipMotion = 1u << 2,       // P_Skip with a predicted non-zero vector
+  kOutOfFrame = 1u << 3,       // reference blocks reaching outside the picture
+  kMultiRef = 1u << 4,         // reference indices above 0
+  kIntra4x4 = 1u << 5,         // every Intra_4x4 mode
+  kIntra8x8 = 1u << 6,         // Intra_8x8 macroblocks
+  kIntra16x16 = 1u << 7,       // Intra_16x16 with a coded DC block
+  kChromaModes = 1u << 8,      // every intra chroma mode
+  kInter8x8Transform = 1u << 9,
+  kScalingLists = 1u << 10,    // scaling lists in the PPS
+  kCustomScaling = 1u << 11,   // lists that are neither flat nor the default
+  kQpDelta = 1u << 12,         // non-zero mb_qp_delta
+  kChromaQpTable = 1u << 13,   // chroma QP index in the table's non-linear part
+  kDeblock = 1u << 14,         // loop filter on
+  kNoDeblock = 1u << 15,       // loop filter off (disable_deblocking_filter_idc 1)
+  kDeblockOffsets = 1u << 16,  // non-zero alpha / beta offsets
+  kSlices = 1u << 17,          // more than one slice per picture
+  kCropping = 1u << 18,
+  kBypass = 1u << 19,          // transform-bypass macroblocks
+};
+
+bool has(const Stats& s, Feature f) {
+  const auto n = [&](MbClass c) { return s.classes.count(c) ? s.classes.at(c) : 0; };
+  switch (f) {
+    case kInter: return s.inter16x16 > 0 && s.inter16x8 > 0 && s.inter8x16 > 0 && s.inter8x8 > 0;
+    case kSubPartitions: return s.subBelow8x8 > 0;
+    case kSkipMotion: return s.nonZeroSkipMvs > 0;
+    case kOutOfFrame: return s.outOfFrameBlocks > 0;
+    case kMultiRef: return s.refIdxAboveZero > 0 && s.maxNumRefIdx > 1;
+    case kIntra4x4: return n(MbClass::I4x4) > 0 && s.intra4x4Modes == 0x1FF;
+    case kIntra8x8: return n(MbClass::I8x8) > 0 && s.luma8x8Blocks > 0;
+    case kIntra16x16: return n(MbClass::I16x16) > 0 && s.lumaDcBlocks > 0;
+    case kChromaModes: return s.chromaModes == 0xF;
+    case kInter8x8Transform: return s.interTransform8x8 > 0;
+    case kScalingLists: return s.ppsScaling;
+    case kCustomScaling: return s.customScaling;
+    case kQpDelta: return s.qpDeltas > 0;
+    case kChromaQpTable: return s.chromaQpAbove29 > 0;
+    case kDeblock: return !s.deblockOff;
+    case kNoDeblock: return s.deblockOff;
+    case kDeblockOffsets: return s.deblockOffsets;
+    case kSlices: return s.maxSlicesPerPicture > 1;
+    case kCropping: return s.cropped;
+    case kBypass: return s.bypassMbs == static_cast<int>(std::accumulate(s.classes.begin(), s.classes.end(), 0,
+                                                                        [](int a, const auto& c) { return a + c.second; }));
+  }
+  return false;
+}
+
 struct Fixture {
   const char* name;
   int profileIdc, chromaFormat, bitDepth;
+  unsigned features;
 };
 
 const Fixture kFixtures[] = {
-    {"cbp_qp28", 66, 1, 8},          {"cbp_qp40_nodbk", 66, 1, 8},     {"cbp_aq_ref3_slices", 66, 1, 8},
-    {"cbp_pan_crop", 66, 1, 8},      {"high_8x8_cqm", 100, 1, 8},      {"high10_intra", 110, 1, 10},
-    {"high10_p", 110, 1, 10},        {"high422_intra", 122, 2, 8},     {"high422_10_intra", 122, 2, 10},
-    {"lossless", 244, 1, 8},
+    {"cbp_qp28", 66, 1, 8,
+     kInter | kSubPartitions | kSkipMotion | kOutOfFrame | kIntra16x16 | kChromaModes | kDeblock},
+    {"cbp_qp40_nodbk", 66, 1, 8,
+     kInter | kSubPartitions | kSkipMotion | kOutOfFrame | kMultiRef | kIntra16x16 | kChromaModes | kChromaQpTable |
+         kNoDeblock},
+    {"cbp_aq_ref3_slices", 66, 1, 8,
+     kInter | kSubPartitions | kSkipMotion | kOutOfFrame | kMultiRef | kIntra4x4 | kQpDelta | kDeblock |
+         kDeblockOffsets | kSlices},
+    {"cbp_pan_crop", 66, 1, 8,
+     kInter | kSubPartitions | kSkipMotion | kOutOfFrame | kMultiRef | kIntra16x16 | kDeblock | kCropping},
+    {"high_8x8_cqm", 100, 1, 8,
+     kInter | kSkipMotion | kOutOfFrame | kMultiRef | kIntra8x8 | kIntra16x16 | kChromaModes | kInter8x8Transform |
+         kScalingLists | kCustomScaling | kDeblock | kDeblockOffsets},
+    {"high10_intra", 110, 1, 10, kIntra4x4 | kIntra8x8 | kIntra16x16 | kChromaModes | kScalingLists | kDeblock},
+    {"high10_p", 110, 1, 10,
+     kSubPartitions | kSkipMotion | kOutOfFrame | kMultiRef | kIntra16x16 | kChromaModes | kInter8x8Transform |
+         kDeblock},
+    {"high422_intra", 122, 2, 8, kIntra4x4 | kIntra8x8 | kIntra16x16 | kChromaModes | kDeblock},
+    {"high422_10_intra", 122, 2, 10, kIntra4x4 | kIntra8x8 | kIntra16x16 | kChromaModes | kDeblock},
+    {"lossless", 244, 1, 8,
+     kSubPartitions | kSkipMotion | kOutOfFrame | kIntra8x8 | kIntra16x16 | kInter8x8Transform | kBypass |
+         kNoDeblock},
 };
+
+const char* featureName(Feature f) {
+  switch (f) {
+    case kInter: return "every P partition shape";
+    case kSubPartitions: return "sub-partitions below 8x8";
+    case kSkipMotion: return "P_Skip with a predicted vector";
+    case kOutOfFrame: return "reference blocks outside the picture";
+    case kMultiRef: return "reference indices above 0";
+    case kIntra4x4: return "every Intra_4x4 mode";
+    case kIntra8x8: return "Intra_8x8";
+    case kIntra16x16: return "Intra_16x16 with a DC block";
+    case kChromaModes: return "every intra chroma mode";
+    case kInter8x8Transform: return "inter 8x8 transform";
+    case kScalingLists: return "PPS scaling lists";
+    case kCustomScaling: return "custom scaling lists";
+    case kQpDelta: return "mb_qp_delta";
+    case kChromaQpTable: return "chroma QP table above 29";
+    case kDeblock: return "loop filter on";
+    case kNoDeblock: return "loop filter off";
+    case kDeblockOffsets: return "loop filter offsets";
+    case kSlices: return "several slices";
+    case kCropping: return "frame cropping";
+    case kBypass: return "transform bypass";
+  }
+  return "?";
+}
 
 // Parses a whole fixture, checking every picture against the reference
 // decoder's reports; returns the stream's statistics.
@@ -256,13 +354,12 @@ TEST(ConformanceParse, EveryFixtureParsesToTheStopBitAndMatchesTheReferenceRepor
     SCOPED_TRACE(f.name);
     const Stats s = parseFixture(f);
     EXPECT_GT(s.pictures, 0);
-    printf("%s: pics %d slices %d maxsl %d crop %d spsS %d ppsS %d custom %d dbkoff %d dbkofs %d cqpo %d I4 %d I8 %d I16 %d PCM %d P %d skip %d | 16x16 %d 16x8 %d 8x16 %d 8x8 %d sub<8 %d ref>0 %d maxref %d qpd %d int8x8 %d bypass %d cqp>29 %d | ldc %d cdc %d cac %d l4 %d l8 %d oof %d skipmv %d modes %x %x %x %x\n",
-      f.name, s.pictures, s.slices, s.maxSlicesPerPicture, s.cropped, s.spsScaling, s.ppsScaling, s.customScaling, s.deblockOff, s.deblockOffsets, s.chromaQpOffset,
-      s.classes.count(MbClass::I4x4) ? s.classes.at(MbClass::I4x4) : 0, s.classes.count(MbClass::I8x8) ? s.classes.at(MbClass::I8x8) : 0,
-      s.classes.count(MbClass::I16x16) ? s.classes.at(MbClass::I16x16) : 0, s.classes.count(MbClass::IPCM) ? s.classes.at(MbClass::IPCM) : 0,
-      s.classes.count(MbClass::PInter) ? s.classes.at(MbClass::PInter) : 0, s.classes.count(MbClass::PSkip) ? s.classes.at(MbClass::PSkip) : 0,
-      s.inter16x16, s.inter16x8, s.inter8x16, s.inter8x8, s.subBelow8x8, s.refIdxAboveZero, s.maxNumRefIdx, s.qpDeltas, s.interTransform8x8, s.bypassMbs, s.chromaQpAbove29,
-      s.lumaDcBlocks, s.chromaDcBlocks, s.chromaAcBlocks, s.luma4x4Blocks, s.luma8x8Blocks, s.outOfFrameBlocks, s.nonZeroSkipMvs, s.intra4x4Modes, s.intra8x8Modes, s.intra16x16Modes, s.chromaModes);
+    for (unsigned bit = 1; bit <= kBypass; bit <<= 1) {
+      const Feature feature = static_cast<Feature>(bit);
+      if (f.features & bit) {
+        EXPECT_TRUE(has(s, feature)) << f.name << " lacks " << featureName(feature);
+      }
+    }
   }
 }
 
