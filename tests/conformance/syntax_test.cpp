@@ -1,0 +1,379 @@
+// The conformance decoder's syntax layer on hand-made input: byte-stream
+// splitting and emulation prevention, the RBSP reader on the library's word
+// cursor, the standard's tables, the scaling-list fall-back rules, and the
+// refusals that name an unsupported feature or a broken stream.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "conformance/h264/macroblock.h"
+#include "conformance/h264/nal.h"
+#include "conformance/h264/params.h"
+#include "conformance/h264/stream.h"
+#include "support/bitwriter.h"
+
+namespace {
+
+using namespace qxvconf;
+using qxvtest::BitWriter;
+using Bytes = std::vector<uint8_t>;
+
+// The written bits, rbsp_trailing_bits appended, as bytes.
+Bytes rbsp(BitWriter w) {
+  w.putBit(1);
+  while (w.size() % 8) w.putBit(0);
+  Bytes b(w.size() / 8, 0);
+  for (size_t i = 0; i < w.size(); ++i) b[i / 8] = static_cast<uint8_t>(b[i / 8] | (w.bit(i) << (7 - i % 8)));
+  return b;
+}
+
+// One Annex B NAL unit with emulation prevention applied.
+Bytes nal(int refIdc, int type, const Bytes& payload) {
+  Bytes out = {0, 0, 0, 1, static_cast<uint8_t>((refIdc << 5) | type)};
+  int zeros = 0;
+  for (uint8_t b : payload) {
+    if (zeros >= 2 && b <= 3) {
+      out.push_back(3);
+      zeros = 0;
+    }
+    out.push_back(b);
+    zeros = b == 0 ? zeros + 1 : 0;
+  }
+  return out;
+}
+
+Bytes cat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+struct SpsSpec {
+  int profile = 66;
+  int chromaFormat = 1;
+  bool frameMbsOnly = true;
+  int widthMbs = 1, heightMbs = 1;
+  // Scaling lists written as raw delta_scale sequences per list (empty: the
+  // list is absent); only for High profiles.
+  bool scaling = false;
+  std::vector<std::vector<int>> lists;
+};
+
+BitWriter spsBits(const SpsSpec& s) {
+  BitWriter w;
+  w.put(static_cast<uint64_t>(s.profile), 8);
+  w.put(0, 8);   // constraint flags
+  w.put(10, 8);  // level_idc
+  w.ue(0);       // seq_parameter_set_id
+  if (s.profile >= 100) {
+    w.ue(static_cast<uint32_t>(s.chromaFormat));
+    if (s.chromaFormat == 3) w.putBit(0);
+    w.ue(0);
+    w.ue(0);
+    w.putBit(0);  // qpprime_y_zero_transform_bypass_flag
+    w.putBit(s.scaling);
+    if (s.scaling) {
+      for (size_t i = 0; i < 8; ++i) {
+        const bool present = i < s.lists.size() && !s.lists[i].empty();
+        w.putBit(present);
+        if (present)
+          for (int d : s.lists[i]) w.se(d);
+      }
+    }
+  }
+  w.ue(0);  // log2_max_frame_num_minus4
+  w.ue(0);  // pic_order_cnt_type
+  w.ue(0);  // log2_max_pic_order_cnt_lsb_minus4
+  w.ue(1);  // max_num_ref_frames
+  w.putBit(0);
+  w.ue(static_cast<uint32_t>(s.widthMbs - 1));
+  w.ue(static_cast<uint32_t>(s.heightMbs - 1));
+  w.putBit(s.frameMbsOnly);
+  if (!s.frameMbsOnly) w.putBit(0);
+  w.putBit(1);  // direct_8x8_inference_flag
+  w.putBit(0);  // frame_cropping_flag
+  w.putBit(0);  // vui_parameters_present_flag
+  return w;
+}
+
+struct PpsSpec {
+  bool cabac = false;
+  int sliceGroups = 1;
+  bool high = false;  // the transform_8x8_mode_flag part
+  bool scaling = false;
+  std::vector<std::vector<int>> lists;
+};
+
+BitWriter ppsBits(const PpsSpec& p) {
+  BitWriter w;
+  w.ue(0);
+  w.ue(0);
+  w.putBit(p.cabac);
+  w.putBit(0);
+  w.ue(static_cast<uint32_t>(p.sliceGroups - 1));
+  w.ue(0);
+  w.ue(0);
+  w.putBit(0);
+  w.put(0, 2);
+  w.se(0);
+  w.se(0);
+  w.se(0);
+  w.putBit(1);  // deblocking_filter_control_present_flag
+  w.putBit(0);
+  w.putBit(0);
+  if (p.high) {
+    w.putBit(1);  // transform_8x8_mode_flag
+    w.putBit(p.scaling);
+    if (p.scaling) {
+      for (size_t i = 0; i < 8; ++i) {
+        const bool present = i < p.lists.size() && !p.lists[i].empty();
+        w.putBit(present);
+        if (present)
+          for (int d : p.lists[i]) w.se(d);
+      }
+    }
+    w.se(0);
+  }
+  return w;
+}
+
+// An IDR I slice of a one-macroblock picture: one Intra_16x16 macroblock
+// with nothing coded (its DC block has TotalCoeff 0, unless `dropDcToken`
+// leaves that code out).
+BitWriter idrSliceBits(int sliceType, bool dropDcToken = false) {
+  BitWriter w;
+  w.ue(0);  // first_mb_in_slice
+  w.ue(static_cast<uint32_t>(sliceType));
+  w.ue(0);       // pic_parameter_set_id
+  w.put(0, 4);   // frame_num
+  w.ue(0);       // idr_pic_id
+  w.put(0, 4);   // pic_order_cnt_lsb
+  w.putBit(0);   // no_output_of_prior_pics_flag
+  w.putBit(0);   // long_term_reference_flag
+  w.se(0);       // slice_qp_delta
+  w.ue(1);       // disable_deblocking_filter_idc
+  w.ue(1);       // mb_type I_16x16_0_0_0
+  w.ue(0);       // intra_chroma_pred_mode
+  w.se(3);       // mb_qp_delta
+  if (!dropDcToken) w.putBit(1);  // coeff_token: TotalCoeff 0 at nC 0
+  return w;
+}
+
+Bytes stream(const SpsSpec& s, const PpsSpec& p, const BitWriter& slice) {
+  return cat({nal(3, kNalSps, rbsp(spsBits(s))), nal(3, kNalPps, rbsp(ppsBits(p))), nal(3, kNalIdrSlice, rbsp(slice))});
+}
+
+Error parseAll(const Bytes& data, std::vector<ParsedPicture>* pictures = nullptr) {
+  StreamParser parser;
+  parser.open(data);
+  for (;;) {
+    ParsedPicture pic;
+    const Error e = parser.nextPicture(pic);
+    if (e.kind == ErrorKind::EndOfStream) return {};
+    if (e) return e;
+    if (pictures) pictures->push_back(std::move(pic));
+  }
+}
+
+TEST(ConformanceSyntax, AnnexBSplittingAndEmulationPrevention) {
+  // Three- and four-byte start codes, leading garbage, trailing zero bytes,
+  // and an escaped payload.
+  const Bytes data = {0x12, 0x00, 0x00, 0x01, 0x67, 0xAA, 0x00, 0x00, 0x00, 0x01, 0x68, 0x00, 0x00,
+                      0x03, 0x01, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x01, 0x65, 0x80, 0x00};
+  const auto units = splitAnnexB(data.data(), data.size());
+  ASSERT_EQ(units.size(), 3u);
+  EXPECT_EQ(units[0].type, 7);
+  EXPECT_EQ(units[0].refIdc, 3);
+  EXPECT_EQ(units[0].rbsp, (Bytes{0xAA}));
+  EXPECT_EQ(units[1].type, 8);
+  EXPECT_EQ(units[1].rbsp, (Bytes{0x00, 0x00, 0x01, 0x00, 0x00}));
+  EXPECT_EQ(units[2].type, 5);
+  EXPECT_EQ(units[2].rbsp, (Bytes{0x80}));
+
+  const struct {
+    Bytes in, out;
+  } cases[] = {
+      {{0x00, 0x00, 0x03, 0x03}, {0x00, 0x00, 0x03}},
+      {{0x00, 0x03, 0x00}, {0x00, 0x03, 0x00}},
+      {{0x00, 0x00, 0x03, 0x00, 0x00, 0x03}, {0x00, 0x00, 0x00, 0x00}},
+      {{0x00, 0x00, 0x00, 0x03}, {0x00, 0x00, 0x00}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(unescapeRbsp(c.in.data(), c.in.size()), c.out);
+}
+
+TEST(ConformanceSyntax, ReaderMixesFixedLengthAndLibraryCodesAcrossWords) {
+  BitWriter w;
+  w.put(0x5, 3);
+  w.ue(300);
+  w.put(0xABCDE, 20);
+  w.se(-7);
+  w.put(0xFFFFFFFFu, 32);
+  w.ue(0);
+  w.put(0x12345678u, 32);
+  w.se(1000);
+  const Bytes b = rbsp(w);
+  RbspReader r(b);
+  EXPECT_EQ(r.u(3), 0x5u);
+  EXPECT_EQ(r.ue(), 300u);
+  EXPECT_EQ(r.u(20), 0xABCDEu);
+  EXPECT_EQ(r.se(), -7);
+  EXPECT_EQ(r.u(32), 0xFFFFFFFFu);
+  EXPECT_EQ(r.ue(), 0u);
+  EXPECT_EQ(r.u(32), 0x12345678u);
+  EXPECT_EQ(r.se(), 1000);
+  EXPECT_EQ(r.bitPos(), w.size());
+  EXPECT_FALSE(r.moreRbspData());
+  EXPECT_FALSE(r.overrun());
+  EXPECT_TRUE(r.trailingBits());
+  // Reading on past the payload is reported.
+  r.ue();
+  EXPECT_TRUE(r.overrun());
+}
+
+TEST(ConformanceSyntax, StandardTables) {
+  // Table 8-13 (frame scan), written out.
+  const uint8_t zigzag8x8[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
+                                 12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
+                                 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
+                                 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+  const uint8_t zigzag4x4[16] = {0, 1, 4, 8, 5, 2, 3, 6, 9, 12, 13, 10, 7, 11, 14, 15};
+  EXPECT_TRUE(std::equal(kZigzag8x8.begin(), kZigzag8x8.end(), zigzag8x8));
+  EXPECT_TRUE(std::equal(kZigzag4x4.begin(), kZigzag4x4.end(), zigzag4x4));
+  // Table 9-4: each column a permutation of the patterns, with the
+  // standard's first and last rows.
+  for (int col = 0; col < 2; ++col) {
+    std::set<int> seen12, seen03;
+    for (const auto& row : kCbpChroma12) seen12.insert(row[col]);
+    for (const auto& row : kCbpChroma03) seen03.insert(row[col]);
+    EXPECT_EQ(seen12.size(), 48u);
+    EXPECT_EQ(*seen12.rbegin(), 47);
+    EXPECT_EQ(seen03.size(), 16u);
+    EXPECT_EQ(*seen03.rbegin(), 15);
+  }
+  EXPECT_EQ(kCbpChroma12[0][0], 47);
+  EXPECT_EQ(kCbpChroma12[0][1], 0);
+  EXPECT_EQ(kCbpChroma12[12][1], 47);
+  EXPECT_EQ(kCbpChroma12[47][0], 41);
+  EXPECT_EQ(kCbpChroma12[47][1], 41);
+  EXPECT_EQ(kCbpChroma03[0][0], 15);
+  EXPECT_EQ(kCbpChroma03[15][1], 9);
+  // Table 8-15.
+  const int qpc[][2] = {{0, 0}, {29, 29}, {30, 29}, {33, 32}, {34, 32}, {36, 34}, {37, 34}, {42, 37}, {44, 37},
+                        {45, 38}, {48, 39}, {51, 39}};
+  for (const auto& c : qpc) EXPECT_EQ(chromaQpFromIndex(c[0]), c[1]) << "qPI " << c[0];
+  // Block positions in the decoding order of 4x4 blocks.
+  for (int k = 0; k < 16; ++k) EXPECT_EQ(blkAt(blkX(k), blkY(k)), k);
+  EXPECT_EQ(blkX(5), 12);
+  EXPECT_EQ(blkY(5), 0);
+  EXPECT_EQ(blkX(10), 0);
+  EXPECT_EQ(blkY(10), 12);
+}
+
+// Scaling lists: explicit values, useDefaultScalingMatrixFlag, the "repeat
+// the last value" end, and fall-back rules A (SPS) and B (PPS).
+TEST(ConformanceSyntax, ScalingListsAndFallBackRules) {
+  std::vector<int> ascending = {-4};  // 4, 6, 8, ..., 34
+  for (int j = 1; j < 16; ++j) ascending.push_back(2);
+  const std::vector<int> useDefault = {-8};
+  const std::vector<int> twenty = {12, -20};  // 20, then nextScale 0: 20 to the end
+  SpsSpec s;
+  s.profile = 100;
+  s.scaling = true;
+  s.lists = {useDefault, {}, ascending, {}, {}, twenty, {}, useDefault};
+  PpsSpec p;
+  p.high = true;
+  p.scaling = true;
+  const std::vector<int> thirty = {22, -30};
+  p.lists = {{}, thirty, {}, {}, {}, {}, {}, thirty};
+
+  std::vector<ParsedPicture> pics;
+  const Error e = parseAll(stream(s, p, idrSliceBits(7)), &pics);
+  ASSERT_FALSE(e) << e.what;
+  ASSERT_EQ(pics.size(), 1u);
+  const ScalingLists& seq = pics[0].sps.scaling;
+  std::array<uint8_t, 16> asc{}, l20{}, l30{};
+  for (int j = 0; j < 16; ++j) asc[static_cast<size_t>(j)] = static_cast<uint8_t>(4 + 2 * j);
+  l20.fill(20);
+  l30.fill(30);
+  EXPECT_EQ(seq.list4x4[0], kDefault4x4Intra);
+  EXPECT_EQ(seq.list4x4[1], kDefault4x4Intra);  // rule A: the previous list
+  EXPECT_EQ(seq.list4x4[2], asc);
+  EXPECT_EQ(seq.list4x4[3], kDefault4x4Inter);  // rule A: the default
+  EXPECT_EQ(seq.list4x4[4], kDefault4x4Inter);
+  EXPECT_EQ(seq.list4x4[5], l20);
+  EXPECT_EQ(seq.list8x8[0], kDefault8x8Intra);
+  EXPECT_EQ(seq.list8x8[1], kDefault8x8Inter);
+  const ScalingLists& pic = pics[0].slices[0].pps.scaling;
+  EXPECT_EQ(pic.list4x4[0], seq.list4x4[0]);  // rule B: the sequence's list
+  EXPECT_EQ(pic.list4x4[1], l30);
+  EXPECT_EQ(pic.list4x4[2], l30);             // rule B: the previous list
+  EXPECT_EQ(pic.list4x4[3], seq.list4x4[3]);
+  EXPECT_EQ(pic.list4x4[5], kDefault4x4Inter);  // lists 4 and 5 repeat list 3
+  EXPECT_EQ(pic.list8x8[0], seq.list8x8[0]);
+  std::array<uint8_t, 64> l30x8{};
+  l30x8.fill(30);
+  EXPECT_EQ(pic.list8x8[1], l30x8);
+
+  // A PPS with lists under an SPS without them falls back to the defaults.
+  SpsSpec plain;
+  plain.profile = 100;
+  pics.clear();
+  ASSERT_FALSE(parseAll(stream(plain, p, idrSliceBits(7)), &pics));
+  EXPECT_EQ(pics[0].slices[0].pps.scaling.list4x4[0], kDefault4x4Intra);
+  EXPECT_EQ(pics[0].slices[0].pps.scaling.list4x4[3], kDefault4x4Inter);
+  EXPECT_EQ(pics[0].slices[0].pps.scaling.list8x8[0], kDefault8x8Intra);
+}
+
+TEST(ConformanceSyntax, HandMadePictureParses) {
+  std::vector<ParsedPicture> pics;
+  const Error e = parseAll(stream(SpsSpec{}, PpsSpec{}, idrSliceBits(2)), &pics);
+  ASSERT_FALSE(e) << e.what;
+  ASSERT_EQ(pics.size(), 1u);
+  ASSERT_EQ(pics[0].mbs.size(), 1u);
+  const Macroblock& m = pics[0].mbs[0];
+  EXPECT_EQ(m.cls, MbClass::I16x16);
+  EXPECT_EQ(m.intra16x16Mode, 0);
+  EXPECT_EQ(m.qpY, 29);
+  EXPECT_EQ(m.qpPrimeC[0], 29);
+  EXPECT_FALSE(m.lumaDcCoded);
+  EXPECT_EQ(pics[0].slices[0].header.disableDeblockingFilterIdc, 1);
+}
+
+TEST(ConformanceSyntax, RefusalsNameTheFeatureOrTheFault) {
+  SpsSpec interlaced;
+  interlaced.frameMbsOnly = false;
+  SpsSpec yuv444;
+  yuv444.profile = 244;
+  yuv444.chromaFormat = 3;
+  PpsSpec cabac;
+  cabac.cabac = true;
+  PpsSpec groups;
+  groups.sliceGroups = 2;
+  const struct {
+    const char* what;
+    Bytes data;
+    ErrorKind kind;
+    const char* message;
+  } cases[] = {
+      {"CABAC", stream(SpsSpec{}, cabac, idrSliceBits(7)), ErrorKind::Unsupported, "CABAC"},
+      {"interlace", stream(interlaced, PpsSpec{}, idrSliceBits(7)), ErrorKind::Unsupported, "interlaced"},
+      {"4:4:4", stream(yuv444, PpsSpec{}, idrSliceBits(7)), ErrorKind::Unsupported, "4:4:4"},
+      {"slice groups", stream(SpsSpec{}, groups, idrSliceBits(7)), ErrorKind::Unsupported, "slice groups"},
+      {"B slice", stream(SpsSpec{}, PpsSpec{}, idrSliceBits(6)), ErrorKind::Unsupported, "B slices"},
+      {"SI slice", stream(SpsSpec{}, PpsSpec{}, idrSliceBits(9)), ErrorKind::Unsupported, "SP and SI"},
+      {"missing PPS", cat({nal(3, kNalSps, rbsp(spsBits(SpsSpec{}))), nal(3, kNalIdrSlice, rbsp(idrSliceBits(7)))}),
+       ErrorKind::Corrupt, "missing PPS"},
+      {"truncated residual", stream(SpsSpec{}, PpsSpec{}, idrSliceBits(7, true)), ErrorKind::Corrupt,
+       "runs past the slice"},
+  };
+  for (const auto& c : cases) {
+    const Error e = parseAll(c.data);
+    EXPECT_EQ(e.kind, c.kind) << c.what << ": " << e.what;
+    EXPECT_NE(e.what.find(c.message), std::string::npos) << c.what << ": " << e.what;
+  }
+}
+
+}  // namespace
