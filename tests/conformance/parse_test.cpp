@@ -27,21 +27,21 @@ struct Stats {
   int bitDepth = 0;
   bool cropped = false;
   bool spsScaling = false, ppsScaling = false;
-  bool customScaling = false;  // a list that is neither flat nor the default
-  bool deblockOff = false;     // disable_deblocking_filter_idc 1
-  bool deblockOffsets = false; // non-zero alpha or beta offsets
+  bool customScaling = false;   // a list that is neither flat nor the default
+  bool deblockOff = false;      // disable_deblocking_filter_idc 1
+  bool deblockOffsets = false;  // non-zero alpha or beta offsets
   int chromaQpOffset = 0;
   std::map<MbClass, int> classes;
   int inter16x16 = 0, inter16x8 = 0, inter8x16 = 0, inter8x8 = 0, subBelow8x8 = 0;
   int refIdxAboveZero = 0;
   int maxNumRefIdx = 0;
-  int qpDeltas = 0;            // macroblocks with a non-zero mb_qp_delta
-  int interTransform8x8 = 0;   // inter macroblocks with the 8x8 transform
+  int qpDeltas = 0;           // macroblocks with a non-zero mb_qp_delta
+  int interTransform8x8 = 0;  // inter macroblocks with the 8x8 transform
   int bypassMbs = 0;
-  int chromaQpAbove29 = 0;     // macroblocks whose chroma QP index reaches the table's upper part
+  int chromaQpAbove29 = 0;  // macroblocks whose chroma QP index reaches the table's upper part
   int lumaDcBlocks = 0, chromaDcBlocks = 0, chromaAcBlocks = 0, luma4x4Blocks = 0, luma8x8Blocks = 0;
-  int outOfFrameBlocks = 0;    // inter 4x4 blocks whose reference area leaves the picture
-  int nonZeroSkipMvs = 0;      // P_Skip macroblocks with a predicted, non-zero vector
+  int outOfFrameBlocks = 0;  // inter 4x4 blocks whose reference area leaves the picture
+  int nonZeroSkipMvs = 0;    // P_Skip macroblocks with a predicted, non-zero vector
   unsigned intra4x4Modes = 0, intra8x8Modes = 0, intra16x16Modes = 0, chromaModes = 0;
 };
 
@@ -63,30 +63,21 @@ bool isFlatOrDefault(const ScalingLists& s) {
 char typeChar(const Macroblock& m) {
   switch (m.cls) {
     case MbClass::I4x4:
-    case MbClass::I8x8:
-      return 'i';
-    case MbClass::I16x16:
-      return 'I';
-    case MbClass::IPCM:
-      return 'P';
-    case MbClass::PSkip:
-      return 'S';
-    case MbClass::PInter:
-      return '>';
+    case MbClass::I8x8: return 'i';
+    case MbClass::I16x16: return 'I';
+    case MbClass::IPCM: return 'P';
+    case MbClass::PSkip: return 'S';
+    case MbClass::PInter: return '>';
   }
   return '?';
 }
 char partitionChar(const Macroblock& m) {
   if (m.cls != MbClass::PInter) return ' ';
   switch (m.part) {
-    case Part::P16x16:
-      return ' ';
-    case Part::P16x8:
-      return '-';
-    case Part::P8x16:
-      return '|';
-    case Part::P8x8:
-      return '+';
+    case Part::P16x16: return ' ';
+    case Part::P16x8: return '-';
+    case Part::P8x16: return '|';
+    case Part::P8x8: return '+';
   }
   return '?';
 }
@@ -151,7 +142,8 @@ void count(const ParsedPicture& pic, Stats& s) {
     }
     if (m.cls == MbClass::PInter || m.cls == MbClass::PSkip)
       for (int b = 0; b < 16; ++b)
-        s.outOfFrameBlocks += leavesPicture(16 * mbx + 4 * (b & 3), 16 * mby + 4 * (b >> 2), m.mv[static_cast<size_t>(b)], w, h);
+        s.outOfFrameBlocks +=
+            leavesPicture(16 * mbx + 4 * (b & 3), 16 * mby + 4 * (b >> 2), m.mv[static_cast<size_t>(b)], w, h);
   }
 }
 
@@ -173,24 +165,24 @@ void expectMotion(const char* name, size_t n, const ParsedPicture& pic, const st
     const Mv mv = m.mv[static_cast<size_t>(4 * ((r.y % 16) / 4) + (r.x % 16) / 4)];
     if (mismatches < 5 && (isIntra(m.cls) || mv.x != r.mvx || mv.y != r.mvy)) {
       ++mismatches;
-      ADD_FAILURE() << name << " picture " << n << " macroblock " << addr << " block at (" << r.x << ", " << r.y
-                    << ") " << r.w << "x" << r.h << ": derived vector (" << mv.x << ", " << mv.y << "), reference ("
-                    << r.mvx << ", " << r.mvy << ")";
+      ADD_FAILURE() << name << " picture " << n << " macroblock " << addr << " block at (" << r.x << ", " << r.y << ") "
+                    << r.w << "x" << r.h << ": derived vector (" << mv.x << ", " << mv.y << "), reference (" << r.mvx
+                    << ", " << r.mvy << ")";
     }
   }
 }
 
 // Coding tools a fixture is made to reach.
 enum Feature : unsigned {
-  kInter = 1u << 0,            // P macroblocks of every partition shape
-  kSubPartitions = 1u << 1,    // sub-macroblock partitions below 8x8
-  kSkipMotion = 1u << 2,       // P_Skip with a predicted non-zero vector
-  kOutOfFrame = 1u << 3,       // reference blocks reaching outside the picture
-  kMultiRef = 1u << 4,         // reference indices above 0
-  kIntra4x4 = 1u << 5,         // every Intra_4x4 mode
-  kIntra8x8 = 1u << 6,         // Intra_8x8 macroblocks
-  kIntra16x16 = 1u << 7,       // Intra_16x16 with a coded DC block
-  kChromaModes = 1u << 8,      // every intra chroma mode
+  kInter = 1u << 0,          // P macroblocks of every partition shape
+  kSubPartitions = 1u << 1,  // sub-macroblock partitions below 8x8
+  kSkipMotion = 1u << 2,     // P_Skip with a predicted non-zero vector
+  kOutOfFrame = 1u << 3,     // reference blocks reaching outside the picture
+  kMultiRef = 1u << 4,       // reference indices above 0
+  kIntra4x4 = 1u << 5,       // every Intra_4x4 mode
+  kIntra8x8 = 1u << 6,       // Intra_8x8 macroblocks
+  kIntra16x16 = 1u << 7,     // Intra_16x16 with a coded DC block
+  kChromaModes = 1u << 8,    // every intra chroma mode
   kInter8x8Transform = 1u << 9,
   kScalingLists = 1u << 10,    // scaling lists in the PPS
   kCustomScaling = 1u << 11,   // lists that are neither flat nor the default
@@ -201,7 +193,7 @@ enum Feature : unsigned {
   kDeblockOffsets = 1u << 16,  // non-zero alpha / beta offsets
   kSlices = 1u << 17,          // more than one slice per picture
   kCropping = 1u << 18,
-  kBypass = 1u << 19,          // transform-bypass macroblocks
+  kBypass = 1u << 19,  // transform-bypass macroblocks
 };
 
 bool has(const Stats& s, Feature f) {
@@ -226,8 +218,9 @@ bool has(const Stats& s, Feature f) {
     case kDeblockOffsets: return s.deblockOffsets;
     case kSlices: return s.maxSlicesPerPicture > 1;
     case kCropping: return s.cropped;
-    case kBypass: return s.bypassMbs == static_cast<int>(std::accumulate(s.classes.begin(), s.classes.end(), 0,
-                                                                        [](int a, const auto& c) { return a + c.second; }));
+    case kBypass:
+      return s.bypassMbs == static_cast<int>(std::accumulate(s.classes.begin(), s.classes.end(), 0,
+                                                             [](int a, const auto& c) { return a + c.second; }));
   }
   return false;
 }
@@ -239,8 +232,7 @@ struct Fixture {
 };
 
 const Fixture kFixtures[] = {
-    {"cbp_qp28", 66, 1, 8,
-     kInter | kSubPartitions | kSkipMotion | kOutOfFrame | kIntra16x16 | kChromaModes | kDeblock},
+    {"cbp_qp28", 66, 1, 8, kInter | kSubPartitions | kSkipMotion | kOutOfFrame | kIntra16x16 | kChromaModes | kDeblock},
     {"cbp_qp40_nodbk", 66, 1, 8,
      kInter | kSubPartitions | kSkipMotion | kOutOfFrame | kMultiRef | kIntra16x16 | kChromaModes | kChromaQpTable |
          kNoDeblock},
@@ -259,8 +251,7 @@ const Fixture kFixtures[] = {
     {"high422_intra", 122, 2, 8, kIntra4x4 | kIntra8x8 | kIntra16x16 | kChromaModes | kDeblock},
     {"high422_10_intra", 122, 2, 10, kIntra4x4 | kIntra8x8 | kIntra16x16 | kChromaModes | kDeblock},
     {"lossless", 244, 1, 8,
-     kSubPartitions | kSkipMotion | kOutOfFrame | kIntra8x8 | kIntra16x16 | kInter8x8Transform | kBypass |
-         kNoDeblock},
+     kSubPartitions | kSkipMotion | kOutOfFrame | kIntra8x8 | kIntra16x16 | kInter8x8Transform | kBypass | kNoDeblock},
 };
 
 const char* featureName(Feature f) {
@@ -333,10 +324,10 @@ Stats parseFixture(const Fixture& f) {
       const bool same = r.qp == m.qpPrimeY && r.type == typeChar(m) && r.partition == partitionChar(m);
       if (!same) {
         ++mismatches;
-        ADD_FAILURE() << f.name << " picture " << n << " macroblock " << a << " (" << a % static_cast<size_t>(pic.widthMbs())
-                      << ", " << a / static_cast<size_t>(pic.widthMbs()) << "): parsed QP " << m.qpPrimeY << " type '"
-                      << typeChar(m) << partitionChar(m) << "', reference QP " << r.qp << " type '" << r.type
-                      << r.partition << "'";
+        ADD_FAILURE() << f.name << " picture " << n << " macroblock " << a << " ("
+                      << a % static_cast<size_t>(pic.widthMbs()) << ", " << a / static_cast<size_t>(pic.widthMbs())
+                      << "): parsed QP " << m.qpPrimeY << " type '" << typeChar(m) << partitionChar(m)
+                      << "', reference QP " << r.qp << " type '" << r.type << r.partition << "'";
       }
     }
     for (const Slice& sl : pic.slices) EXPECT_GT(sl.dataBits, 0u) << f.name;

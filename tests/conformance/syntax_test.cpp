@@ -51,13 +51,25 @@ Bytes cat(std::initializer_list<Bytes> parts) {
   return out;
 }
 
+// The scaling matrix flag and eight lists, each a raw delta_scale sequence
+// (empty: the list is absent).
+void writeScalingLists(BitWriter& w, bool present, const std::vector<std::vector<int>>& lists) {
+  w.putBit(present);
+  if (!present) return;
+  for (size_t i = 0; i < 8; ++i) {
+    const bool listPresent = i < lists.size() && !lists[i].empty();
+    w.putBit(listPresent);
+    if (listPresent)
+      for (int d : lists[i]) w.se(d);
+  }
+}
+
 struct SpsSpec {
   int profile = 66;
   int chromaFormat = 1;
   bool frameMbsOnly = true;
   int widthMbs = 1, heightMbs = 1;
-  // Scaling lists written as raw delta_scale sequences per list (empty: the
-  // list is absent); only for High profiles.
+  // Scaling lists (High profiles only), see writeScalingLists.
   bool scaling = false;
   std::vector<std::vector<int>> lists;
 };
@@ -74,15 +86,7 @@ BitWriter spsBits(const SpsSpec& s) {
     w.ue(0);
     w.ue(0);
     w.putBit(0);  // qpprime_y_zero_transform_bypass_flag
-    w.putBit(s.scaling);
-    if (s.scaling) {
-      for (size_t i = 0; i < 8; ++i) {
-        const bool present = i < s.lists.size() && !s.lists[i].empty();
-        w.putBit(present);
-        if (present)
-          for (int d : s.lists[i]) w.se(d);
-      }
-    }
+    writeScalingLists(w, s.scaling, s.lists);
   }
   w.ue(0);  // log2_max_frame_num_minus4
   w.ue(0);  // pic_order_cnt_type
@@ -126,15 +130,7 @@ BitWriter ppsBits(const PpsSpec& p) {
   w.putBit(0);
   if (p.high) {
     w.putBit(1);  // transform_8x8_mode_flag
-    w.putBit(p.scaling);
-    if (p.scaling) {
-      for (size_t i = 0; i < 8; ++i) {
-        const bool present = i < p.lists.size() && !p.lists[i].empty();
-        w.putBit(present);
-        if (present)
-          for (int d : p.lists[i]) w.se(d);
-      }
-    }
+    writeScalingLists(w, p.scaling, p.lists);
     w.se(0);
   }
   return w;
@@ -147,17 +143,17 @@ BitWriter idrSliceBits(int sliceType, bool dropDcToken = false) {
   BitWriter w;
   w.ue(0);  // first_mb_in_slice
   w.ue(static_cast<uint32_t>(sliceType));
-  w.ue(0);       // pic_parameter_set_id
-  w.put(0, 4);   // frame_num
-  w.ue(0);       // idr_pic_id
-  w.put(0, 4);   // pic_order_cnt_lsb
-  w.putBit(0);   // no_output_of_prior_pics_flag
-  w.putBit(0);   // long_term_reference_flag
-  w.se(0);       // slice_qp_delta
-  w.ue(1);       // disable_deblocking_filter_idc
-  w.ue(1);       // mb_type I_16x16_0_0_0
-  w.ue(0);       // intra_chroma_pred_mode
-  w.se(3);       // mb_qp_delta
+  w.ue(0);                        // pic_parameter_set_id
+  w.put(0, 4);                    // frame_num
+  w.ue(0);                        // idr_pic_id
+  w.put(0, 4);                    // pic_order_cnt_lsb
+  w.putBit(0);                    // no_output_of_prior_pics_flag
+  w.putBit(0);                    // long_term_reference_flag
+  w.se(0);                        // slice_qp_delta
+  w.ue(1);                        // disable_deblocking_filter_idc
+  w.ue(1);                        // mb_type I_16x16_0_0_0
+  w.ue(0);                        // intra_chroma_pred_mode
+  w.se(3);                        // mb_qp_delta
   if (!dropDcToken) w.putBit(1);  // coeff_token: TotalCoeff 0 at nC 0
   return w;
 }
@@ -235,10 +231,9 @@ TEST(ConformanceSyntax, ReaderMixesFixedLengthAndLibraryCodesAcrossWords) {
 
 TEST(ConformanceSyntax, StandardTables) {
   // Table 8-13 (frame scan), written out.
-  const uint8_t zigzag8x8[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
-                                 12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
-                                 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
-                                 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+  const uint8_t zigzag8x8[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
+                                 41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
+                                 30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
   const uint8_t zigzag4x4[16] = {0, 1, 4, 8, 5, 2, 3, 6, 9, 12, 13, 10, 7, 11, 14, 15};
   EXPECT_TRUE(std::equal(kZigzag8x8.begin(), kZigzag8x8.end(), zigzag8x8));
   EXPECT_TRUE(std::equal(kZigzag4x4.begin(), kZigzag4x4.end(), zigzag4x4));
@@ -261,8 +256,8 @@ TEST(ConformanceSyntax, StandardTables) {
   EXPECT_EQ(kCbpChroma03[0][0], 15);
   EXPECT_EQ(kCbpChroma03[15][1], 9);
   // Table 8-15.
-  const int qpc[][2] = {{0, 0}, {29, 29}, {30, 29}, {33, 32}, {34, 32}, {36, 34}, {37, 34}, {42, 37}, {44, 37},
-                        {45, 38}, {48, 39}, {51, 39}};
+  const int qpc[][2] = {{0, 0},   {29, 29}, {30, 29}, {33, 32}, {34, 32}, {36, 34},
+                        {37, 34}, {42, 37}, {44, 37}, {45, 38}, {48, 39}, {51, 39}};
   for (const auto& c : qpc) EXPECT_EQ(chromaQpFromIndex(c[0]), c[1]) << "qPI " << c[0];
   // Block positions in the decoding order of 4x4 blocks.
   for (int k = 0; k < 16; ++k) EXPECT_EQ(blkAt(blkX(k), blkY(k)), k);
@@ -309,7 +304,7 @@ TEST(ConformanceSyntax, ScalingListsAndFallBackRules) {
   const ScalingLists& pic = pics[0].slices[0].pps.scaling;
   EXPECT_EQ(pic.list4x4[0], seq.list4x4[0]);  // rule B: the sequence's list
   EXPECT_EQ(pic.list4x4[1], l30);
-  EXPECT_EQ(pic.list4x4[2], l30);             // rule B: the previous list
+  EXPECT_EQ(pic.list4x4[2], l30);  // rule B: the previous list
   EXPECT_EQ(pic.list4x4[3], seq.list4x4[3]);
   EXPECT_EQ(pic.list4x4[5], kDefault4x4Inter);  // lists 4 and 5 repeat list 3
   EXPECT_EQ(pic.list8x8[0], seq.list8x8[0]);

@@ -21,8 +21,8 @@ struct Error {
 };
 
 // Propagates a failed step.
-#define QXVCONF_TRY(expr)              \
-  do {                                 \
+#define QXVCONF_TRY(expr)                  \
+  do {                                     \
     ::qxvconf::Error qxvconfErr_ = (expr); \
     if (qxvconfErr_) return qxvconfErr_;   \
   } while (0)

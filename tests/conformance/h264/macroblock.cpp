@@ -17,13 +17,13 @@ CavlcTables::CavlcTables()
 CavlcTables::~CavlcTables() = default;
 bool CavlcTables::ok() const { return tables_->ok(); }
 
-const uint8_t kCbpChroma12[48][2] = {
-    {47, 0},  {31, 16}, {15, 1},  {0, 2},   {23, 4},  {27, 8},  {29, 32}, {30, 3},  {7, 5},   {11, 10},
-    {13, 12}, {14, 15}, {39, 47}, {43, 7},  {45, 11}, {46, 13}, {16, 14}, {3, 6},   {5, 9},   {10, 31},
-    {12, 35}, {19, 37}, {21, 42}, {26, 44}, {28, 33}, {35, 34}, {37, 36}, {42, 40}, {44, 39}, {1, 43},
-    {2, 45},  {4, 46},  {8, 17},  {17, 18}, {18, 20}, {20, 24}, {24, 19}, {6, 21},  {9, 26},  {22, 28},
-    {25, 23}, {32, 27}, {33, 29}, {34, 30}, {36, 22}, {40, 25}, {38, 38}, {41, 41}};
-const uint8_t kCbpChroma03[16][2] = {{15, 0}, {0, 1},  {7, 2},  {11, 4}, {13, 8}, {14, 3}, {3, 5},  {5, 10},
+const uint8_t kCbpChroma12[48][2] = {{47, 0},  {31, 16}, {15, 1},  {0, 2},   {23, 4},  {27, 8},  {29, 32}, {30, 3},
+                                     {7, 5},   {11, 10}, {13, 12}, {14, 15}, {39, 47}, {43, 7},  {45, 11}, {46, 13},
+                                     {16, 14}, {3, 6},   {5, 9},   {10, 31}, {12, 35}, {19, 37}, {21, 42}, {26, 44},
+                                     {28, 33}, {35, 34}, {37, 36}, {42, 40}, {44, 39}, {1, 43},  {2, 45},  {4, 46},
+                                     {8, 17},  {17, 18}, {18, 20}, {20, 24}, {24, 19}, {6, 21},  {9, 26},  {22, 28},
+                                     {25, 23}, {32, 27}, {33, 29}, {34, 30}, {36, 22}, {40, 25}, {38, 38}, {41, 41}};
+const uint8_t kCbpChroma03[16][2] = {{15, 0},  {0, 1},   {7, 2}, {11, 4}, {13, 8}, {14, 3}, {3, 5}, {5, 10},
                                      {10, 12}, {12, 15}, {1, 7}, {2, 11}, {4, 13}, {8, 14}, {6, 6}, {9, 9}};
 
 namespace {
@@ -36,10 +36,8 @@ struct Scans {
 };
 constexpr Scans makeScans() {
   Scans s{};
-  // kZigzag4x4 is not constexpr-visible here; the same walk in a few lines.
-  const int z[16] = {0, 1, 4, 8, 5, 2, 3, 6, 9, 12, 13, 10, 7, 11, 14, 15};
   for (int i = 0; i < 16; ++i) {
-    s.zigzag[i] = z[i];
+    s.zigzag[i] = kZigzag4x4[static_cast<size_t>(i)];
     s.identity[i] = i;
   }
   return s;
@@ -86,6 +84,10 @@ class SliceParser {
   template <class T>
   Error decodeChromaDc(T*& cur, int& totalCoeff);
   void setQp(Macroblock& mb) const;
+  // Elements in the picture's coefficient buffer so far.
+  uint32_t coeffEnd() const {
+    return static_cast<uint32_t>(pic_.wideCoeffs ? pic_.coeff32.size() : pic_.coeff16.size());
+  }
 
   // Neighbours.
   bool available(int mbAddr) const {
@@ -95,12 +97,12 @@ class SliceParser {
   Loc locate(int addr, int xN, int yN, int maxW, int maxH) const;
   int lumaNc(int addr, int blk) const;
   int chromaNc(int addr, int plane, int blk) const;
-  int predIntraMode(int addr, int x, int y, bool for8x8) const;
-  // Motion vector prediction for a partition at (x, y) of width w, height h.
-  void neighbourMotion(int addr, int xN, int yN, const std::array<bool, 16>& done, bool& avail, int& ref,
-                       Mv& mv) const;
-  Mv predictMv(int addr, int x, int y, int w, int h, int ref, Part shape, int partIdx,
-               const std::array<bool, 16>& done) const;
+  int predIntraMode(int addr, int x, int y) const;
+  // Motion vector prediction (8.4.1.3) for the partition of reference `ref`
+  // whose top-left sample is (x, y) and whose width is w; `done` marks the
+  // 4x4 blocks of this macroblock whose vectors are already derived.
+  void neighbourMotion(int addr, int xN, int yN, const std::array<bool, 16>& done, bool& avail, int& ref, Mv& mv) const;
+  Mv predictMv(int addr, int x, int y, int w, int ref, Part shape, int partIdx, const std::array<bool, 16>& done) const;
   Mv predictSkip(int addr) const;
 
   RbspReader& r_;
@@ -163,7 +165,8 @@ int SliceParser::chromaNc(int addr, int plane, int blk) const {
   const Loc b = locate(addr, x, y - 1, w, h);
   const auto count = [&](const Loc& l) {
     return static_cast<int>(
-        pic_.mbs[static_cast<size_t>(l.mb)].totalCoeffChroma[static_cast<size_t>(plane)][static_cast<size_t>(2 * (l.y / 4) + l.x / 4)]);
+        pic_.mbs[static_cast<size_t>(l.mb)]
+            .totalCoeffChroma[static_cast<size_t>(plane)][static_cast<size_t>(2 * (l.y / 4) + l.x / 4)]);
   };
   if (a.mb >= 0 && b.mb >= 0) return (count(a) + count(b) + 1) >> 1;
   if (a.mb >= 0) return count(a);
@@ -173,8 +176,7 @@ int SliceParser::chromaNc(int addr, int plane, int blk) const {
 
 // Intra4x4PredMode / Intra8x8PredMode prediction (8.3.1.1, 8.3.2.1) for the
 // block whose top-left sample is (x, y).
-int SliceParser::predIntraMode(int addr, int x, int y, bool for8x8) const {
-  (void)for8x8;
+int SliceParser::predIntraMode(int addr, int x, int y) const {
   const Loc n[2] = {locate(addr, x - 1, y, 16, 16), locate(addr, x, y - 1, 16, 16)};
   int modes[2];
   for (int i = 0; i < 2; ++i) {
@@ -205,8 +207,8 @@ void SliceParser::setQp(Macroblock& mb) const {
 // Motion of the neighbouring partition that covers (xN, yN) (8.4.1.3.2):
 // `avail` tells whether the partition is available at all; an intra
 // neighbour is available with reference -1 and a zero vector.
-void SliceParser::neighbourMotion(int addr, int xN, int yN, const std::array<bool, 16>& done, bool& avail,
-                                  int& ref, Mv& mv) const {
+void SliceParser::neighbourMotion(int addr, int xN, int yN, const std::array<bool, 16>& done, bool& avail, int& ref,
+                                  Mv& mv) const {
   const Loc l = locate(addr, xN, yN, 16, 16);
   avail = false;
   ref = -1;
@@ -222,9 +224,8 @@ void SliceParser::neighbourMotion(int addr, int xN, int yN, const std::array<boo
 
 int median3(int a, int b, int c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); }
 
-Mv SliceParser::predictMv(int addr, int x, int y, int w, int h, int ref, Part shape, int partIdx,
+Mv SliceParser::predictMv(int addr, int x, int y, int w, int ref, Part shape, int partIdx,
                           const std::array<bool, 16>& done) const {
-  (void)h;
   bool availA, availB, availC;
   int refA, refB, refC;
   Mv mvA, mvB, mvC;
@@ -261,7 +262,7 @@ Mv SliceParser::predictSkip(int addr) const {
   if (ref == 0 && mv == Mv{}) return Mv{};
   neighbourMotion(addr, 0, -1, none, avail, ref, mv);
   if (ref == 0 && mv == Mv{}) return Mv{};
-  return predictMv(addr, 0, 0, 16, 16, 0, Part::P16x16, 0, none);
+  return predictMv(addr, 0, 0, 16, 0, Part::P16x16, 0, none);
 }
 
 void SliceParser::skip(int addr) {
@@ -273,8 +274,7 @@ void SliceParser::skip(int addr) {
   mb.refIdx.fill(0);
   const Mv mv = predictSkip(addr);
   mb.mv.fill(mv);
-  const uint32_t end = static_cast<uint32_t>(pic_.wideCoeffs ? pic_.coeff32.size() : pic_.coeff16.size());
-  mb.lumaCoeffOffset = mb.chromaCoeffOffset = mb.coeffEnd = end;
+  mb.lumaCoeffOffset = mb.chromaCoeffOffset = mb.coeffEnd = coeffEnd();
   mb.decoded = true;
 }
 
@@ -300,14 +300,9 @@ Error SliceParser::mbPred(Macroblock& mb, int addr, bool i8x8) {
       // The mode depends on earlier blocks of this macroblock: derive now.
       const int x = i8x8 ? 8 * (b & 1) : blkX(b);
       const int y = i8x8 ? 8 * (b >> 1) : blkY(b);
-      const int pred = predIntraMode(addr, x, y, i8x8);
+      const int pred = predIntraMode(addr, x, y);
       const int mode = prev ? pred : (rem < pred ? rem : rem + 1);
-      if (i8x8) {
-        mb.intra8x8Mode[static_cast<size_t>(b)] = static_cast<uint8_t>(mode);
-        for (int k = 0; k < 4; ++k) mb.intra4x4Mode[static_cast<size_t>(4 * b + k)] = static_cast<uint8_t>(mode);
-      } else {
-        mb.intra4x4Mode[static_cast<size_t>(b)] = static_cast<uint8_t>(mode);
-      }
+      (i8x8 ? mb.intra8x8Mode.data() : mb.intra4x4Mode.data())[b] = static_cast<uint8_t>(mode);
     }
   }
   if (isIntra(mb.cls)) {
@@ -343,7 +338,7 @@ Error SliceParser::mbPred(Macroblock& mb, int addr, bool i8x8) {
       x = 8 * p;
       w = 8;
     }
-    const Mv mvp = predictMv(addr, x, y, w, h, refs[p], mb.part, p, done);
+    const Mv mvp = predictMv(addr, x, y, w, refs[p], mb.part, p, done);
     Mv mv;
     mv.x = static_cast<int16_t>(mvp.x + mvds[p].x);
     mv.y = static_cast<int16_t>(mvp.y + mvds[p].y);
@@ -355,7 +350,8 @@ Error SliceParser::mbPred(Macroblock& mb, int addr, bool i8x8) {
         done[i] = true;
       }
     for (int yy = y; yy < y + h; yy += 8)
-      for (int xx = x; xx < x + w; xx += 8) mb.refIdx[static_cast<size_t>(2 * (yy / 8) + xx / 8)] = static_cast<int8_t>(refs[p]);
+      for (int xx = x; xx < x + w; xx += 8)
+        mb.refIdx[static_cast<size_t>(2 * (yy / 8) + xx / 8)] = static_cast<int8_t>(refs[p]);
   }
   return {};
 }
@@ -397,7 +393,7 @@ Error SliceParser::subMbPred(Macroblock& mb, int addr) {
   std::array<bool, 16> done{};
   for (const SubMv& m : subs) {
     const int ref = refs[2 * (m.y / 8) + m.x / 8];
-    const Mv mvp = predictMv(addr, m.x, m.y, m.w, m.h, ref, Part::P8x8, 0, done);
+    const Mv mvp = predictMv(addr, m.x, m.y, m.w, ref, Part::P8x8, 0, done);
     Mv mv;
     mv.x = static_cast<int16_t>(mvp.x + m.mvd.x);
     mv.y = static_cast<int16_t>(mvp.y + m.mvd.y);
@@ -511,7 +507,9 @@ Error SliceParser::residual(Macroblock& mb, int addr, std::vector<T>& buf) {
           int tc = 0;
           QXVCONF_TRY(decodeBlock(cur, chromaNc(addr, c, k), 15, kScans.zigzag, tc));
           mb.totalCoeffChroma[static_cast<size_t>(c)][static_cast<size_t>(k)] = static_cast<uint8_t>(tc);
-          if (tc > 0) mb.chromaAcCoded[static_cast<size_t>(c)] = static_cast<uint8_t>(mb.chromaAcCoded[static_cast<size_t>(c)] | (1u << k));
+          if (tc > 0)
+            mb.chromaAcCoded[static_cast<size_t>(c)] =
+                static_cast<uint8_t>(mb.chromaAcCoded[static_cast<size_t>(c)] | (1u << k));
         }
     }
   }
@@ -541,8 +539,7 @@ Error SliceParser::macroblock(int addr) {
       mb.cls = MbClass::IPCM;
       setQp(mb);
       QXVCONF_TRY(pcm(mb));
-      const uint32_t end = static_cast<uint32_t>(pic_.wideCoeffs ? pic_.coeff32.size() : pic_.coeff16.size());
-      mb.lumaCoeffOffset = mb.chromaCoeffOffset = mb.coeffEnd = end;
+      mb.lumaCoeffOffset = mb.chromaCoeffOffset = mb.coeffEnd = coeffEnd();
       mb.decoded = true;
       return r_.overrun() ? Error::corrupt("I_PCM samples run past the slice") : Error{};
     }
@@ -600,8 +597,7 @@ Error SliceParser::macroblock(int addr) {
       QXVCONF_TRY(residual(mb, addr, pic_.coeff16));
   } else {
     setQp(mb);
-    const uint32_t end = static_cast<uint32_t>(pic_.wideCoeffs ? pic_.coeff32.size() : pic_.coeff16.size());
-    mb.lumaCoeffOffset = mb.chromaCoeffOffset = mb.coeffEnd = end;
+    mb.lumaCoeffOffset = mb.chromaCoeffOffset = mb.coeffEnd = coeffEnd();
   }
   mb.decoded = true;
   if (r_.overrun()) return Error::corrupt("macroblock runs past the slice");

@@ -6,24 +6,6 @@ namespace qxvconf {
 
 namespace {
 
-// The zig-zag order of an n x n block, walked along its anti-diagonals as
-// the standard's figure draws it: odd diagonals top-right to bottom-left,
-// even diagonals bottom-left to top-right.
-template <size_t N>
-constexpr std::array<uint8_t, N * N> zigzag() {
-  std::array<uint8_t, N * N> s{};
-  size_t k = 0;
-  const int n = static_cast<int>(N);
-  for (int d = 0; d <= 2 * n - 2; ++d) {
-    if (d & 1) {
-      for (int row = d < n ? 0 : d - n + 1; row <= d && row < n; ++row) s[k++] = static_cast<uint8_t>(row * n + d - row);
-    } else {
-      for (int row = d < n ? d : n - 1; row >= 0 && d - row < n; --row) s[k++] = static_cast<uint8_t>(row * n + d - row);
-    }
-  }
-  return s;
-}
-
 const std::array<uint8_t, 16> kFlat16 = [] {
   std::array<uint8_t, 16> a{};
   a.fill(16);
@@ -94,11 +76,20 @@ ScalingLists flatLists() {
 
 bool highProfile(int p) {
   switch (p) {
-    case 100: case 110: case 122: case 244: case 44: case 83: case 86: case 118: case 128: case 138: case 139:
-    case 134: case 135:
-      return true;
-    default:
-      return false;
+    case 100:
+    case 110:
+    case 122:
+    case 244:
+    case 44:
+    case 83:
+    case 86:
+    case 118:
+    case 128:
+    case 138:
+    case 139:
+    case 134:
+    case 135: return true;
+    default: return false;
   }
 }
 
@@ -118,37 +109,37 @@ void skipHrd(RbspReader& r) {
 }
 
 void parseVui(RbspReader& r, Sps& s) {
-  if (r.flag()) {                    // aspect_ratio_info_present_flag
-    if (r.u(8) == 255) r.u(32);      // Extended_SAR: sar_width, sar_height
+  if (r.flag()) {                // aspect_ratio_info_present_flag
+    if (r.u(8) == 255) r.u(32);  // Extended_SAR: sar_width, sar_height
   }
-  if (r.flag()) r.flag();            // overscan_info_present_flag, overscan_appropriate_flag
-  if (r.flag()) {                    // video_signal_type_present_flag
-    r.u(3);                          // video_format
-    r.flag();                        // video_full_range_flag
-    if (r.flag()) r.u(24);           // colour_description_present_flag: primaries, transfer, matrix
+  if (r.flag()) r.flag();   // overscan_info_present_flag, overscan_appropriate_flag
+  if (r.flag()) {           // video_signal_type_present_flag
+    r.u(3);                 // video_format
+    r.flag();               // video_full_range_flag
+    if (r.flag()) r.u(24);  // colour_description_present_flag: primaries, transfer, matrix
   }
-  if (r.flag()) {                    // chroma_loc_info_present_flag
+  if (r.flag()) {  // chroma_loc_info_present_flag
     r.ue();
     r.ue();
   }
-  if (r.flag()) {                    // timing_info_present_flag
-    r.u(32);                         // num_units_in_tick
-    r.u(32);                         // time_scale
-    r.flag();                        // fixed_frame_rate_flag
+  if (r.flag()) {  // timing_info_present_flag
+    r.u(32);       // num_units_in_tick
+    r.u(32);       // time_scale
+    r.flag();      // fixed_frame_rate_flag
   }
   const bool nalHrd = r.flag();
   if (nalHrd) skipHrd(r);
   const bool vclHrd = r.flag();
   if (vclHrd) skipHrd(r);
-  if (nalHrd || vclHrd) r.flag();    // low_delay_hrd_flag
-  r.flag();                          // pic_struct_present_flag
+  if (nalHrd || vclHrd) r.flag();  // low_delay_hrd_flag
+  r.flag();                        // pic_struct_present_flag
   s.bitstreamRestriction = r.flag();
   if (s.bitstreamRestriction) {
-    r.flag();                        // motion_vectors_over_pic_boundaries_flag
-    r.ue();                          // max_bytes_per_pic_denom
-    r.ue();                          // max_bits_per_mb_denom
-    r.ue();                          // log2_max_mv_length_horizontal
-    r.ue();                          // log2_max_mv_length_vertical
+    r.flag();  // motion_vectors_over_pic_boundaries_flag
+    r.ue();    // max_bytes_per_pic_denom
+    r.ue();    // max_bits_per_mb_denom
+    r.ue();    // log2_max_mv_length_horizontal
+    r.ue();    // log2_max_mv_length_vertical
     s.maxNumReorderFrames = static_cast<int>(r.ue());
     s.maxDecFrameBuffering = static_cast<int>(r.ue());
   }
@@ -156,19 +147,16 @@ void parseVui(RbspReader& r, Sps& s) {
 
 }  // namespace
 
-const std::array<uint8_t, 16> kZigzag4x4 = zigzag<4>();
-const std::array<uint8_t, 64> kZigzag8x8 = zigzag<8>();
-
 const std::array<uint8_t, 16> kDefault4x4Intra = {6, 13, 13, 20, 20, 20, 28, 28, 28, 28, 32, 32, 32, 37, 37, 42};
 const std::array<uint8_t, 16> kDefault4x4Inter = {10, 14, 14, 20, 20, 20, 24, 24, 24, 24, 27, 27, 27, 30, 30, 34};
-const std::array<uint8_t, 64> kDefault8x8Intra = {
-    6,  10, 10, 13, 11, 13, 16, 16, 16, 16, 18, 18, 18, 18, 18, 23, 23, 23, 23, 23, 23, 25,
-    25, 25, 25, 25, 25, 25, 27, 27, 27, 27, 27, 27, 27, 27, 29, 29, 29, 29, 29, 29, 29, 31,
-    31, 31, 31, 31, 31, 33, 33, 33, 33, 33, 36, 36, 36, 36, 38, 38, 38, 40, 40, 42};
-const std::array<uint8_t, 64> kDefault8x8Inter = {
-    9,  13, 13, 15, 13, 15, 17, 17, 17, 17, 19, 19, 19, 19, 19, 21, 21, 21, 21, 21, 21, 22,
-    22, 22, 22, 22, 22, 22, 24, 24, 24, 24, 24, 24, 24, 24, 25, 25, 25, 25, 25, 25, 25, 27,
-    27, 27, 27, 27, 27, 28, 28, 28, 28, 28, 30, 30, 30, 30, 32, 32, 32, 33, 33, 35};
+const std::array<uint8_t, 64> kDefault8x8Intra = {6,  10, 10, 13, 11, 13, 16, 16, 16, 16, 18, 18, 18, 18, 18, 23,
+                                                  23, 23, 23, 23, 23, 25, 25, 25, 25, 25, 25, 25, 27, 27, 27, 27,
+                                                  27, 27, 27, 27, 29, 29, 29, 29, 29, 29, 29, 31, 31, 31, 31, 31,
+                                                  31, 33, 33, 33, 33, 33, 36, 36, 36, 36, 38, 38, 38, 40, 40, 42};
+const std::array<uint8_t, 64> kDefault8x8Inter = {9,  13, 13, 15, 13, 15, 17, 17, 17, 17, 19, 19, 19, 19, 19, 21,
+                                                  21, 21, 21, 21, 21, 22, 22, 22, 22, 22, 22, 22, 24, 24, 24, 24,
+                                                  24, 24, 24, 24, 25, 25, 25, 25, 25, 25, 25, 27, 27, 27, 27, 27,
+                                                  27, 28, 28, 28, 28, 28, 30, 30, 30, 30, 32, 32, 32, 33, 33, 35};
 
 int chromaQpFromIndex(int qPI) {
   static constexpr uint8_t kHigh[22] = {29, 30, 31, 32, 32, 33, 34, 34, 35, 35, 36,

@@ -96,10 +96,29 @@ Error parseSps(RbspReader& r, Sps& sps);
 // (null entries: not received).
 Error parsePps(RbspReader& r, const std::array<const Sps*, 32>& spsTable, Pps& pps);
 
+// Zig-zag scan of an n x n block (frame macroblocks): scan position ->
+// raster index, walked along the anti-diagonals as the standard's figure
+// draws it (odd diagonals top-right to bottom-left, even ones upwards).
+template <size_t N>
+constexpr std::array<uint8_t, N * N> zigzagScan() {
+  std::array<uint8_t, N * N> s{};
+  size_t k = 0;
+  const int n = static_cast<int>(N);
+  for (int d = 0; d <= 2 * n - 2; ++d) {
+    if (d & 1) {
+      for (int row = d < n ? 0 : d - n + 1; row <= d && row < n; ++row)
+        s[k++] = static_cast<uint8_t>(row * n + d - row);
+    } else {
+      for (int row = d < n ? d : n - 1; row >= 0 && d - row < n; --row)
+        s[k++] = static_cast<uint8_t>(row * n + d - row);
+    }
+  }
+  return s;
+}
+inline constexpr std::array<uint8_t, 16> kZigzag4x4 = zigzagScan<4>();
+inline constexpr std::array<uint8_t, 64> kZigzag8x8 = zigzagScan<8>();
+
 // Tables of the standard.
-// Zig-zag scans (frame macroblocks): scan position -> raster index.
-extern const std::array<uint8_t, 16> kZigzag4x4;
-extern const std::array<uint8_t, 64> kZigzag8x8;
 // Default scaling lists (Table 7-3, 7-4), in zig-zag order.
 extern const std::array<uint8_t, 16> kDefault4x4Intra;
 extern const std::array<uint8_t, 16> kDefault4x4Inter;

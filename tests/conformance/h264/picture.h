@@ -13,15 +13,17 @@
 namespace qxvconf {
 
 enum class MbClass : uint8_t {
-  I4x4,    // I_NxN with the 4x4 transform
-  I8x8,    // I_NxN with the 8x8 transform
+  I4x4,  // I_NxN with the 4x4 transform
+  I8x8,  // I_NxN with the 8x8 transform
   I16x16,
   IPCM,
   PInter,  // P_L0_16x16, P_L0_L0_16x8, P_L0_L0_8x16, P_8x8, P_8x8ref0
   PSkip,
 };
 
-inline bool isIntra(MbClass c) { return c == MbClass::I4x4 || c == MbClass::I8x8 || c == MbClass::I16x16 || c == MbClass::IPCM; }
+inline bool isIntra(MbClass c) {
+  return c == MbClass::I4x4 || c == MbClass::I8x8 || c == MbClass::I16x16 || c == MbClass::IPCM;
+}
 
 // Partition shapes of P macroblocks (and the sub-macroblock shapes).
 enum class Part : uint8_t { P16x16, P16x8, P8x16, P8x8 };
@@ -77,14 +79,14 @@ struct Macroblock {
 
   // Blocks present in the coefficient buffer, in the order the buffer holds
   // them (see README.md: the reconstruction exports' cursor order).
-  bool lumaDcCoded = false;      // Intra16x16 DC block (16 values)
-  uint16_t lumaCoded = 0;        // bit k: 4x4 block k (16 values); 8x8 transform: bit b, 8x8 block b (64)
-  uint8_t chromaDcCoded = 0;     // bit c: DC block of plane c (4 or 8 values)
+  bool lumaDcCoded = false;                // Intra16x16 DC block (16 values)
+  uint16_t lumaCoded = 0;                  // bit k: 4x4 block k (16 values); 8x8 transform: bit b, 8x8 block b (64)
+  uint8_t chromaDcCoded = 0;               // bit c: DC block of plane c (4 or 8 values)
   std::array<uint8_t, 2> chromaAcCoded{};  // bit k: AC block k of the plane (16 values)
-  uint32_t lumaCoeffOffset = 0;  // first element of the luma blocks
-  uint32_t chromaCoeffOffset = 0;  // first element of the chroma blocks (Cb DC, Cr DC, Cb AC.., Cr AC..)
-  uint32_t coeffEnd = 0;         // one past the macroblock's last element
-  uint32_t pcmOffset = 0;        // I_PCM: 256 luma then the Cb and Cr samples, raster order
+  uint32_t lumaCoeffOffset = 0;            // first element of the luma blocks
+  uint32_t chromaCoeffOffset = 0;          // first element of the chroma blocks (Cb DC, Cr DC, Cb AC.., Cr AC..)
+  uint32_t coeffEnd = 0;                   // one past the macroblock's last element
+  uint32_t pcmOffset = 0;                  // I_PCM: 256 luma then the Cb and Cr samples, raster order
 };
 
 struct Slice {

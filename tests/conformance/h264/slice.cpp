@@ -4,7 +4,6 @@
 
 namespace qxvconf {
 
-
 Error parseSliceHeader(RbspReader& r, int nalType, int nalRefIdc, const std::array<const Pps*, 256>& ppsTable,
                        const std::array<const Sps*, 32>& spsTable, SliceHeader& h) {
   h = SliceHeader{};

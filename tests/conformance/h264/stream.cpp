@@ -77,12 +77,10 @@ Error StreamParser::nextPicture(ParsedPicture& pic) {
         QXVCONF_TRY(parameterSet(u));
         continue;
       case kNalSlice:
-      case kNalIdrSlice:
-        break;
+      case kNalIdrSlice: break;
       case kNalSliceDataA:
       case kNalSliceDataB:
-      case kNalSliceDataC:
-        return Error::unsupported("data partitioning (NAL unit types 2 to 4)");
+      case kNalSliceDataC: return Error::unsupported("data partitioning (NAL unit types 2 to 4)");
       case kNalAuxSlice:
       case kNalSubsetSps:
       case kNalPrefix:
