@@ -225,6 +225,36 @@ bool has(const Stats& s, Feature f) {
   return false;
 }
 
+// Without B pictures the pictures come out in decoding order, and without
+// list modifications or marking operations RefPicList0 holds the preceding
+// pictures, latest first. Every reference index a macroblock uses must name
+// a picture.
+void expectReferences(const char* name, const ParsedPicture& pic, int& lastIdr, int& lastPoc) {
+  const SliceHeader& first = pic.header();
+  if (first.idr) {
+    lastIdr = pic.id;
+  } else {
+    EXPECT_GT(pic.poc, lastPoc) << name << " picture " << pic.id;
+  }
+  lastPoc = pic.poc;
+  EXPECT_TRUE(pic.reference) << name << " picture " << pic.id;
+  for (const Slice& sl : pic.slices) {
+    const SliceHeader& h = sl.header;
+    EXPECT_FALSE(h.adaptiveMarking) << name;
+    if (h.type != SliceType::P || h.refListModification) continue;
+    ASSERT_EQ(sl.refList0.size(), static_cast<size_t>(h.numRefIdxActive)) << name;
+    for (size_t i = 0; i < sl.refList0.size(); ++i) {
+      const int expected = pic.id - 1 - static_cast<int>(i);
+      EXPECT_EQ(sl.refList0[i], expected >= lastIdr ? expected : -1) << name << " picture " << pic.id << " entry " << i;
+    }
+  }
+  for (const Macroblock& m : pic.mbs) {
+    if (m.cls != MbClass::PInter) continue;
+    const Slice& sl = pic.slices[static_cast<size_t>(m.slice)];
+    for (int8_t r : m.refIdx) EXPECT_GE(sl.refList0[static_cast<size_t>(r)], 0) << name << " picture " << pic.id;
+  }
+}
+
 struct Fixture {
   const char* name;
   int profileIdc, chromaFormat, bitDepth;
@@ -296,6 +326,7 @@ Stats parseFixture(const Fixture& f) {
     return s;
   }
   ParsedPicture pic;
+  int lastIdr = 0, lastPoc = 0;
   for (size_t n = 0;; ++n) {
     const Error e = parser.nextPicture(pic);
     if (e.kind == ErrorKind::EndOfStream) break;
@@ -331,6 +362,7 @@ Stats parseFixture(const Fixture& f) {
       }
     }
     for (const Slice& sl : pic.slices) EXPECT_GT(sl.dataBits, 0u) << f.name;
+    expectReferences(f.name, pic, lastIdr, lastPoc);
     if (n < mvs.size()) expectMotion(f.name, n, pic, mvs[n]);
   }
   EXPECT_EQ(static_cast<size_t>(s.pictures), md5.md5.size()) << f.name;

@@ -92,11 +92,17 @@ struct Macroblock {
 struct Slice {
   SliceHeader header;
   Pps pps;
+  // RefPicList0 of a P slice: ids of earlier pictures (ParsedPicture::id),
+  // -1 for entries that name no picture.
+  std::vector<int> refList0;
   size_t dataBits = 0;  // slice_data() bits up to the stop bit
   int mbCount = 0;      // macroblocks the slice covers, skipped ones included
 };
 
 struct ParsedPicture {
+  int id = 0;              // decoding order number
+  int poc = 0;             // PicOrderCnt: output order
+  bool reference = false;  // nal_ref_idc not 0
   Sps sps;
   std::vector<Slice> slices;
   std::vector<Macroblock> mbs;  // raster order

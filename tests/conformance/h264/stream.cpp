@@ -10,6 +10,8 @@ StreamParser::StreamParser() = default;
 void StreamParser::open(const std::vector<uint8_t>& data) {
   units_ = splitAnnexB(data.data(), data.size());
   next_ = 0;
+  refs_ = ReferenceState{};
+  pictures_ = 0;
   for (auto& s : sps_) s.reset();
   for (auto& p : pps_) p.reset();
 }
@@ -101,6 +103,9 @@ Error StreamParser::nextPicture(ParsedPicture& pic) {
       const Pps& pps = *pps_[static_cast<size_t>(h.ppsId)];
       const Sps& sps = *sps_[static_cast<size_t>(pps.spsId)];
       if (pic.slices.empty()) {
+        pic.id = pictures_;
+        pic.reference = h.nalRefIdc != 0;
+        QXVCONF_TRY(refs_.begin(sps, h, pic.id, pic.poc));
         pic.sps = sps;
         pic.wideCoeffs = sps.bitDepthLuma > 8;
         pic.mbs.assign(static_cast<size_t>(sps.widthMbs * sps.heightMbs()), Macroblock{});
@@ -108,7 +113,8 @@ Error StreamParser::nextPicture(ParsedPicture& pic) {
         return Error::corrupt("slices of one picture with different SPSs");
       }
       if (h.firstMb != covered) return Error::unsupported("arbitrary slice order or missing slices");
-      pic.slices.push_back(Slice{h, pps, 0, 0});
+      pic.slices.push_back(Slice{h, pps, {}, 0, 0});
+      if (h.type == SliceType::P) QXVCONF_TRY(refs_.list0(sps, h, pic.slices.back().refList0));
       QXVCONF_TRY(parseSliceData(r, tables_, pic, static_cast<int>(pic.slices.size() - 1)));
       covered += pic.slices.back().mbCount;
     }
@@ -116,7 +122,8 @@ Error StreamParser::nextPicture(ParsedPicture& pic) {
 done:
   if (pic.slices.empty()) return Error::endOfStream();
   if (covered != static_cast<int>(pic.mbs.size())) return Error::corrupt("picture misses macroblocks");
-  return {};
+  ++pictures_;
+  return refs_.end(pic.sps, pic.header());
 }
 
 }  // namespace qxvconf

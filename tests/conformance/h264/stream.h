@@ -12,6 +12,7 @@
 #include "conformance/h264/macroblock.h"
 #include "conformance/h264/nal.h"
 #include "conformance/h264/picture.h"
+#include "conformance/h264/refs.h"
 
 namespace qxvconf {
 
@@ -29,6 +30,8 @@ class StreamParser {
   Error nextPicture(ParsedPicture& pic);
 
   size_t nalCount() const { return units_.size(); }
+  // The frames marked as reference after the last picture.
+  const std::vector<RefFrame>& referenceFrames() const { return refs_.frames(); }
 
  private:
   Error parameterSet(const NalUnit& u);
@@ -39,6 +42,8 @@ class StreamParser {
   std::array<std::unique_ptr<Sps>, 32> sps_;
   std::array<std::unique_ptr<Pps>, 256> pps_;
   CavlcTables tables_;
+  ReferenceState refs_;
+  int pictures_ = 0;
 };
 
 }  // namespace qxvconf
