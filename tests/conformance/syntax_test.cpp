@@ -210,6 +210,8 @@ TEST(ConformanceSyntax, ReaderMixesFixedLengthAndLibraryCodesAcrossWords) {
   w.ue(0);
   w.put(0x12345678u, 32);
   w.se(1000);
+  w.ue(70000);
+  w.se(-300);
   const Bytes b = rbsp(w);
   RbspReader r(b);
   EXPECT_EQ(r.u(3), 0x5u);
@@ -220,6 +222,8 @@ TEST(ConformanceSyntax, ReaderMixesFixedLengthAndLibraryCodesAcrossWords) {
   EXPECT_EQ(r.ue(), 0u);
   EXPECT_EQ(r.u(32), 0x12345678u);
   EXPECT_EQ(r.se(), 1000);
+  EXPECT_EQ(r.ue16(), 70000u % 65536u);  // the 16-bit decoder keeps the low 16 bits
+  EXPECT_EQ(r.se16(), -300);
   EXPECT_EQ(r.bitPos(), w.size());
   EXPECT_FALSE(r.moreRbspData());
   EXPECT_FALSE(r.overrun());

@@ -62,6 +62,18 @@ int32_t RbspReader::se() {
   return v;
 }
 
+uint32_t RbspReader::ue16() {
+  qxv16s v = 0;
+  qxviDecodeExpGolombOne_H264_1u16s(&p_, &bit_, &v, 0);
+  return static_cast<uint16_t>(v);
+}
+
+int32_t RbspReader::se16() {
+  qxv16s v = 0;
+  qxviDecodeExpGolombOne_H264_1u16s(&p_, &bit_, &v, 1);
+  return v;
+}
+
 bool RbspReader::trailingBits() {
   if (!hasStop_ || bitPos() != stopBit_) return false;
   u(1);

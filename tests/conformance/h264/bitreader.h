@@ -25,11 +25,15 @@ class RbspReader {
   // u(n), n 0..32.
   uint32_t u(int n);
   bool flag() { return u(1) != 0; }
-  // ue(v) and se(v) through the library's Exp-Golomb decoder.
+  // ue(v) and se(v) through the library's Exp-Golomb decoders: 32-bit
+  // results, and 16-bit ones (values taken modulo 65536) for the
+  // macroblock layer's small elements.
   uint32_t ue();
   int32_t se();
+  uint32_t ue16();
+  int32_t se16();
   // te(v) with the range maximum `max` (>= 1).
-  uint32_t te(uint32_t max) { return max > 1 ? ue() : 1 - u(1); }
+  uint32_t te(uint32_t max) { return max > 1 ? ue16() : 1 - u(1); }
 
   // Bits consumed since the start of the payload.
   size_t bitPos() const { return static_cast<size_t>(p_ - words_.data()) * 32 + static_cast<size_t>(31 - bit_); }

@@ -307,7 +307,7 @@ Error SliceParser::mbPred(Macroblock& mb, int addr, bool i8x8) {
   }
   if (isIntra(mb.cls)) {
     if (sps_.chromaArrayType() == 1 || sps_.chromaArrayType() == 2) {
-      const uint32_t m = r_.ue();
+      const uint32_t m = r_.ue16();
       if (m > 3) return Error::corrupt("intra_chroma_pred_mode " + std::to_string(m));
       mb.intraChromaMode = static_cast<int>(m);
     }
@@ -325,8 +325,8 @@ Error SliceParser::mbPred(Macroblock& mb, int addr, bool i8x8) {
   }
   Mv mvds[2];
   for (int p = 0; p < parts; ++p) {
-    mvds[p].x = static_cast<int16_t>(r_.se());
-    mvds[p].y = static_cast<int16_t>(r_.se());
+    mvds[p].x = static_cast<int16_t>(r_.se16());
+    mvds[p].y = static_cast<int16_t>(r_.se16());
   }
   std::array<bool, 16> done{};
   for (int p = 0; p < parts; ++p) {
@@ -358,7 +358,7 @@ Error SliceParser::mbPred(Macroblock& mb, int addr, bool i8x8) {
 
 Error SliceParser::subMbPred(Macroblock& mb, int addr) {
   for (int i = 0; i < 4; ++i) {
-    const uint32_t t = r_.ue();
+    const uint32_t t = r_.ue16();
     if (t > 3) return Error::corrupt("sub_mb_type " + std::to_string(t));
     mb.subPart[static_cast<size_t>(i)] = static_cast<SubPart>(t);
   }
@@ -385,8 +385,8 @@ Error SliceParser::subMbPred(Macroblock& mb, int addr) {
     for (int yy = 0; yy < 8; yy += h)
       for (int xx = 0; xx < 8; xx += w) {
         SubMv m{x0 + xx, y0 + yy, w, h, {}};
-        m.mvd.x = static_cast<int16_t>(r_.se());
-        m.mvd.y = static_cast<int16_t>(r_.se());
+        m.mvd.x = static_cast<int16_t>(r_.se16());
+        m.mvd.y = static_cast<int16_t>(r_.se16());
         subs.push_back(m);
       }
   }
@@ -522,7 +522,7 @@ Error SliceParser::macroblock(int addr) {
   Macroblock& mb = pic_.mbs[static_cast<size_t>(addr)];
   mb = Macroblock{};
   mb.slice = sliceIndex_;
-  uint32_t t = r_.ue();
+  uint32_t t = r_.ue16();
   mb.mbType = static_cast<int>(t);
   bool intra = hdr_.type == SliceType::I;
   if (!intra) {
@@ -566,7 +566,7 @@ Error SliceParser::macroblock(int addr) {
       QXVCONF_TRY(mbPred(mb, addr, false));
   }
   if (mb.cls != MbClass::I16x16) {
-    const uint32_t code = r_.ue();
+    const uint32_t code = r_.ue16();
     const int cat = sps_.chromaArrayType();
     int cbp;
     if (cat == 1 || cat == 2) {
@@ -585,7 +585,7 @@ Error SliceParser::macroblock(int addr) {
       mb.transform8x8 = r_.flag();
   }
   if (mb.cbpLuma > 0 || mb.cbpChroma > 0 || mb.cls == MbClass::I16x16) {
-    const int delta = r_.se();
+    const int delta = r_.se16();
     const int bd = sps_.qpBdOffsetY();
     if (delta < -(26 + bd / 2) || delta > 25 + bd / 2) return Error::corrupt("mb_qp_delta " + std::to_string(delta));
     mb.mbQpDelta = delta;
