@@ -300,6 +300,10 @@ TEST(ConformanceSyntax, ScalingListsAndFallBackRules) {
   EXPECT_EQ(seq.list4x4[0], kDefault4x4Intra);
   EXPECT_EQ(seq.list4x4[1], kDefault4x4Intra);  // rule A: the previous list
   EXPECT_EQ(seq.list4x4[2], asc);
+  // In raster order the ascending list's third value (scan position 2) is
+  // below the first row: row 1, column 0.
+  EXPECT_EQ(scalingListToRaster(seq.list4x4[2])[4], 8);
+  EXPECT_EQ(scalingListToRaster(seq.list4x4[2])[15], 34);
   EXPECT_EQ(seq.list4x4[3], kDefault4x4Inter);  // rule A: the default
   EXPECT_EQ(seq.list4x4[4], kDefault4x4Inter);
   EXPECT_EQ(seq.list4x4[5], l20);

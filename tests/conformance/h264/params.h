@@ -118,6 +118,15 @@ constexpr std::array<uint8_t, N * N> zigzagScan() {
 inline constexpr std::array<uint8_t, 16> kZigzag4x4 = zigzagScan<4>();
 inline constexpr std::array<uint8_t, 64> kZigzag8x8 = zigzagScan<8>();
 
+// A scaling list (zig-zag order, as coded) in raster order of its block, the
+// order the library's level-scale generators take.
+template <size_t N>
+std::array<uint8_t, N> scalingListToRaster(const std::array<uint8_t, N>& list) {
+  std::array<uint8_t, N> raster{};
+  for (size_t k = 0; k < N; ++k) raster[N == 16 ? kZigzag4x4[k] : kZigzag8x8[k]] = list[k];
+  return raster;
+}
+
 // Tables of the standard.
 // Default scaling lists (Table 7-3, 7-4), in zig-zag order.
 extern const std::array<uint8_t, 16> kDefault4x4Intra;
