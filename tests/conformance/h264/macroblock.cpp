@@ -98,10 +98,12 @@ class SliceParser {
   int lumaNc(int addr, int blk) const;
   int chromaNc(int addr, int plane, int blk) const;
   int predIntraMode(int addr, int x, int y) const;
-  // Motion vector prediction (8.4.1.3) for the partition of reference `ref`
-  // whose top-left sample is (x, y) and whose width is w; `done` marks the
-  // 4x4 blocks of this macroblock whose vectors are already derived.
+  // Motion of the partition covering neighbouring location (xN, yN);
+  // `done` marks the 4x4 blocks of this macroblock whose vectors are
+  // already derived (the others are not available).
   void neighbourMotion(int addr, int xN, int yN, const std::array<bool, 16>& done, bool& avail, int& ref, Mv& mv) const;
+  // Motion vector prediction (8.4.1.3) for the partition of reference `ref`
+  // whose top-left sample is (x, y) and whose width is w.
   Mv predictMv(int addr, int x, int y, int w, int ref, Part shape, int partIdx, const std::array<bool, 16>& done) const;
   Mv predictSkip(int addr) const;
 
