@@ -105,6 +105,7 @@ BitWriter spsBits(const SpsSpec& s) {
 
 struct PpsSpec {
   bool cabac = false;
+  bool weighted = false;
   int sliceGroups = 1;
   bool high = false;  // the transform_8x8_mode_flag part
   bool scaling = false;
@@ -120,7 +121,7 @@ BitWriter ppsBits(const PpsSpec& p) {
   w.ue(static_cast<uint32_t>(p.sliceGroups - 1));
   w.ue(0);
   w.ue(0);
-  w.putBit(0);
+  w.putBit(p.weighted);
   w.put(0, 2);
   w.se(0);
   w.se(0);
@@ -343,6 +344,120 @@ TEST(ConformanceSyntax, HandMadePictureParses) {
   EXPECT_EQ(m.qpPrimeC[0], 29);
   EXPECT_FALSE(m.lumaDcCoded);
   EXPECT_EQ(pics[0].slices[0].header.disableDeblockingFilterIdc, 1);
+}
+
+// I_PCM: samples after the alignment bits, and as a neighbour it counts 16
+// coefficients per block, so the next macroblock's DC block reads the
+// fixed-length coeff_token of nC 8 and above.
+TEST(ConformanceSyntax, PcmMacroblockAndItsNeighbourContext) {
+  SpsSpec sps;
+  sps.widthMbs = 2;
+  BitWriter w;
+  w.ue(0);
+  w.ue(7);
+  w.ue(0);
+  w.put(0, 4);
+  w.ue(0);
+  w.put(0, 4);
+  w.putBit(0);
+  w.putBit(0);
+  w.se(0);
+  w.ue(1);
+  w.ue(25);  // I_PCM
+  while (w.size() % 8) w.putBit(0);
+  for (int i = 0; i < 384; ++i) w.put(static_cast<uint64_t>((i * 7 + 1) & 255), 8);
+  w.ue(1);             // I_16x16_0_0_0
+  w.ue(0);             // intra_chroma_pred_mode
+  w.se(0);             // mb_qp_delta
+  w.put(0b000011, 6);  // coeff_token of nC 16: TotalCoeff 0
+  std::vector<ParsedPicture> pics;
+  const Error e = parseAll(stream(sps, PpsSpec{}, w), &pics);
+  ASSERT_FALSE(e) << e.what;
+  ASSERT_EQ(pics[0].mbs.size(), 2u);
+  EXPECT_EQ(pics[0].mbs[0].cls, MbClass::IPCM);
+  EXPECT_EQ(pics[0].mbs[1].cls, MbClass::I16x16);
+  ASSERT_EQ(pics[0].pcm.size(), 384u);
+  for (int i = 0; i < 384; ++i) EXPECT_EQ(pics[0].pcm[static_cast<size_t>(i)], (i * 7 + 1) & 255) << i;
+}
+
+// A P slice header with every optional part: reference count override,
+// list modification, prediction weights, marking operations and deblocking
+// offsets; its one macroblock skipped.
+TEST(ConformanceSyntax, PSliceHeaderWithEveryOptionalPart) {
+  SpsSpec sps;
+  PpsSpec pps;
+  pps.weighted = true;
+  BitWriter w;
+  w.ue(0);      // first_mb_in_slice
+  w.ue(5);      // slice_type P
+  w.ue(0);      // pic_parameter_set_id
+  w.put(1, 4);  // frame_num
+  w.put(2, 4);  // pic_order_cnt_lsb
+  w.putBit(1);  // num_ref_idx_active_override_flag
+  w.ue(0);      // num_ref_idx_l0_active_minus1
+  w.putBit(1);  // ref_pic_list_modification_flag_l0
+  w.ue(0);      // modification_of_pic_nums_idc: subtract
+  w.ue(0);      // abs_diff_pic_num_minus1
+  w.ue(3);
+  w.ue(5);      // luma_log2_weight_denom
+  w.ue(3);      // chroma_log2_weight_denom
+  w.putBit(1);  // luma_weight_l0_flag
+  w.se(40);
+  w.se(-3);
+  w.putBit(1);  // chroma_weight_l0_flag
+  w.se(9);
+  w.se(1);
+  w.se(7);
+  w.se(-2);
+  w.putBit(1);  // adaptive_ref_pic_marking_mode_flag
+  w.ue(1);      // memory_management_control_operation 1
+  w.ue(0);      // difference_of_pic_nums_minus1
+  w.ue(0);
+  w.se(-2);  // slice_qp_delta
+  w.ue(0);   // disable_deblocking_filter_idc
+  w.se(2);
+  w.se(-3);
+  w.ue(1);  // mb_skip_run
+  const Bytes data = cat({stream(sps, pps, idrSliceBits(7)), nal(2, kNalSlice, rbsp(w))});
+
+  StreamParser parser;
+  parser.open(data);
+  ParsedPicture idr, p;
+  ASSERT_FALSE(parser.nextPicture(idr));
+  const Error e = parser.nextPicture(p);
+  ASSERT_FALSE(e) << e.what;
+  const SliceHeader& h = p.header();
+  EXPECT_EQ(h.type, SliceType::P);
+  EXPECT_EQ(h.frameNum, 1u);
+  EXPECT_EQ(h.pocLsb, 2u);
+  EXPECT_EQ(h.numRefIdxActive, 1);
+  ASSERT_EQ(h.modifications.size(), 1u);
+  EXPECT_EQ(h.modifications[0].idc, 0);
+  ASSERT_TRUE(h.hasWeights);
+  EXPECT_EQ(h.lumaLog2Denom, 5);
+  EXPECT_EQ(h.chromaLog2Denom, 3);
+  ASSERT_EQ(h.weights.size(), 1u);
+  EXPECT_EQ(h.weights[0].lumaWeight, 40);
+  EXPECT_EQ(h.weights[0].lumaOffset, -3);
+  EXPECT_EQ(h.weights[0].chromaWeight[0], 9);
+  EXPECT_EQ(h.weights[0].chromaOffset[0], 1);
+  EXPECT_EQ(h.weights[0].chromaWeight[1], 7);
+  EXPECT_EQ(h.weights[0].chromaOffset[1], -2);
+  ASSERT_EQ(h.mmcos.size(), 1u);
+  EXPECT_EQ(h.mmcos[0].op, 1);
+  EXPECT_EQ(h.sliceQp, 24);
+  EXPECT_EQ(h.sliceAlphaC0OffsetDiv2, 2);
+  EXPECT_EQ(h.sliceBetaOffsetDiv2, -3);
+  EXPECT_EQ(p.slices[0].refList0, (std::vector<int>{0}));
+  EXPECT_EQ(p.poc, 2);
+  ASSERT_EQ(p.mbs.size(), 1u);
+  EXPECT_EQ(p.mbs[0].cls, MbClass::PSkip);
+  EXPECT_EQ(p.mbs[0].qpY, 24);
+  // The marking operation dropped the IDR picture: only this one remains.
+  ASSERT_EQ(parser.referenceFrames().size(), 1u);
+  EXPECT_EQ(parser.referenceFrames()[0].id, 1);
+  ParsedPicture none;
+  EXPECT_EQ(parser.nextPicture(none).kind, ErrorKind::EndOfStream);
 }
 
 TEST(ConformanceSyntax, RefusalsNameTheFeatureOrTheFault) {
