@@ -51,6 +51,13 @@ Step run(ReferenceState& st, const Sps& sps, const SliceHeader& h, int id) {
   return s;
 }
 
+// An IDR picture and two P pictures, frame_num 0, 1, 2, all references.
+void threePictures(ReferenceState& st, const Sps& sps) {
+  run(st, sps, header(true, 0), 0);
+  run(st, sps, header(false, 1), 1);
+  run(st, sps, header(false, 2), 2);
+}
+
 TEST(ConformanceRefs, SlidingWindowAndDefaultOrder) {
   const Sps sps = spsWith(2);
   ReferenceState st;
@@ -77,15 +84,13 @@ TEST(ConformanceRefs, FrameNumWrapOrdersByPicNum) {
 TEST(ConformanceRefs, ListModificationMovesPictures) {
   const Sps sps = spsWith(4);
   ReferenceState st;
-  run(st, sps, header(true, 0), 0);
-  run(st, sps, header(false, 1), 1);
-  run(st, sps, header(false, 2), 2);
+  threePictures(st, sps);
   SliceHeader h = header(false, 3, 1, 3);
   // abs_diff_pic_num 2 below CurrPicNum 3: PicNum 1 first; then 1 more
   // below (PicNum 0) second.
   h.modifications = {{0, 1}, {0, 0}};
   EXPECT_EQ(run(st, sps, h, 3).list, (std::vector<int>{1, 0, 2}));
-  // Upwards from PicNum 4 - 3 = 1 by 2: PicNum 3 (picture 3).
+  // First PicNum 4 - 3 = 1, then upwards by 2: PicNum 3 (picture 3).
   SliceHeader g = header(false, 4, 1, 2);
   g.modifications = {{0, 2}, {1, 1}};
   EXPECT_EQ(run(st, sps, g, 4).list, (std::vector<int>{1, 3}));
@@ -94,9 +99,7 @@ TEST(ConformanceRefs, ListModificationMovesPictures) {
 TEST(ConformanceRefs, MemoryManagementOperations) {
   const Sps sps = spsWith(4);
   ReferenceState st;
-  run(st, sps, header(true, 0), 0);
-  run(st, sps, header(false, 1), 1);
-  run(st, sps, header(false, 2), 2);
+  threePictures(st, sps);
   // Picture 3: drop PicNum 1 (op 1, difference 2), allow long-term index 0
   // (op 4), and mark itself long-term 0 (op 6).
   SliceHeader h = header(false, 3);

@@ -50,28 +50,16 @@ uint32_t RbspReader::u(int n) {
   return static_cast<uint32_t>(v);
 }
 
-uint32_t RbspReader::ue() {
+int32_t RbspReader::golomb32(int isSigned) {
   qxv32s v = 0;
-  qxviDecodeExpGolombOne_H264_1u32s(&p_, &bit_, &v, 0);
-  return static_cast<uint32_t>(v);
-}
-
-int32_t RbspReader::se() {
-  qxv32s v = 0;
-  qxviDecodeExpGolombOne_H264_1u32s(&p_, &bit_, &v, 1);
+  qxviDecodeExpGolombOne_H264_1u32s(&p_, &bit_, &v, isSigned);
   return v;
 }
 
-uint32_t RbspReader::ue16() {
+int32_t RbspReader::golomb16(int isSigned) {
   qxv16s v = 0;
-  qxviDecodeExpGolombOne_H264_1u16s(&p_, &bit_, &v, 0);
-  return static_cast<uint16_t>(v);
-}
-
-int32_t RbspReader::se16() {
-  qxv16s v = 0;
-  qxviDecodeExpGolombOne_H264_1u16s(&p_, &bit_, &v, 1);
-  return v;
+  qxviDecodeExpGolombOne_H264_1u16s(&p_, &bit_, &v, static_cast<qxv8u>(isSigned));
+  return isSigned ? v : static_cast<uint16_t>(v);
 }
 
 bool RbspReader::trailingBits() {

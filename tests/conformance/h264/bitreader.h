@@ -28,10 +28,10 @@ class RbspReader {
   // ue(v) and se(v) through the library's Exp-Golomb decoders: 32-bit
   // results, and 16-bit ones (values taken modulo 65536) for the
   // macroblock layer's small elements.
-  uint32_t ue();
-  int32_t se();
-  uint32_t ue16();
-  int32_t se16();
+  uint32_t ue() { return static_cast<uint32_t>(golomb32(0)); }
+  int32_t se() { return golomb32(1); }
+  uint32_t ue16() { return static_cast<uint32_t>(golomb16(0)); }
+  int32_t se16() { return golomb16(1); }
   // te(v) with the range maximum `max` (>= 1).
   uint32_t te(uint32_t max) { return max > 1 ? ue16() : 1 - u(1); }
 
@@ -54,6 +54,9 @@ class RbspReader {
   qxv32s* bit() { return &bit_; }
 
  private:
+  int32_t golomb32(int isSigned);
+  int32_t golomb16(int isSigned);
+
   std::vector<qxv32u> words_;
   qxv32u* p_ = nullptr;
   qxv32s bit_ = 31;
