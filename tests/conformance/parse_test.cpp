@@ -11,6 +11,7 @@
 #include <string>
 
 #include "conformance/fixtures.h"
+#include "conformance/h264/frame.h"
 #include "conformance/h264/stream.h"
 
 namespace {
@@ -366,6 +367,22 @@ Stats parseFixture(const Fixture& f) {
     if (n < mvs.size()) expectMotion(f.name, n, pic, mvs[n]);
   }
   EXPECT_EQ(static_cast<size_t>(s.pictures), md5.md5.size()) << f.name;
+  // The committed pictures are the ones the reference decoder checksummed.
+  for (size_t n = 0; n < md5.md5.size(); ++n) {
+    Frame ref;
+    ref.width = md5.width;
+    ref.height = md5.height;
+    ref.chromaFormat = f.chromaFormat;
+    ref.bitDepth = f.bitDepth;
+    EXPECT_TRUE(readRawFrame(fixtures::path(f.name, "yuv"), static_cast<int>(n), ref)) << f.name << " frame " << n;
+    EXPECT_EQ(ref.md5(), md5.md5[n]) << f.name << " frame " << n;
+  }
+  Frame past;
+  past.width = md5.width;
+  past.height = md5.height;
+  past.chromaFormat = f.chromaFormat;
+  past.bitDepth = f.bitDepth;
+  EXPECT_FALSE(readRawFrame(fixtures::path(f.name, "yuv"), static_cast<int>(md5.md5.size()), past)) << f.name;
   EXPECT_EQ(s.profileIdc, f.profileIdc) << f.name;
   EXPECT_EQ(s.chromaFormat, f.chromaFormat) << f.name;
   EXPECT_EQ(s.bitDepth, f.bitDepth) << f.name;
