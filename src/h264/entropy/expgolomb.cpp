@@ -3,8 +3,9 @@
 // info. The zero run is scanned eight bits at a time.
 //
 // Codes with more than 31 leading zeros are not H.264 syntax and do not fit
-// one info read: the scan stops there and the call returns
-// qxvStatusCodeNotInTable with the cursor as it was.
+// one info read: the scan stops at the 32nd zero and the call returns
+// qxvStatusCodeNotInTable with the cursor as it was. Up to the decision the
+// scan looks at the cursor's current word and at most the next one.
 #include <cstdint>
 
 #include "core/common.h"
@@ -15,21 +16,25 @@ namespace {
 constexpr int kMaxLeadingZeros = 31;
 
 // codeNum of the code at the cursor; false for a corrupt (too long) code.
+// The first bit, three groups of 8 and a last group of 7 cover the 32 bits
+// that decide: the scan never takes the bit after a 32nd zero, so it looks at
+// the cursor's current word and at most the next one.
 QXV_INLINE bool ownExpGolombCodeNum(ownWordReader& r, uint32_t& codeNum) {
   if (r.takeBit()) {
     codeNum = 0;
     return true;
   }
   int leadingZeros = 1;
+  int n = 8;
   uint32_t group;
-  while ((group = r.take(8)) == 0) {
-    leadingZeros += 8;
+  while ((group = r.take(n)) == 0) {
+    leadingZeros += n;
     if (leadingZeros > kMaxLeadingZeros) return false;
+    if (leadingZeros + n > kMaxLeadingZeros + 1) n = kMaxLeadingZeros + 1 - leadingZeros;  // the last group: 7 bits
   }
-  const int zerosInGroup = __builtin_clz(group) - 24;
+  const int zerosInGroup = __builtin_clz(group) - (32 - n);
   leadingZeros += zerosInGroup;
-  if (leadingZeros > kMaxLeadingZeros) return false;
-  r.giveBack(7 - zerosInGroup);  // the cursor now stands after the code's one bit
+  r.giveBack(n - 1 - zerosInGroup);  // the cursor now stands after the code's one bit
   codeNum = (1u << leadingZeros) + r.take(leadingZeros) - 1u;
   return true;
 }
