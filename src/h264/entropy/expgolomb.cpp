@@ -1,11 +1,13 @@
 // H.264 Exp-Golomb codes ue(v) and se(v) (H.264 9.1): leadingZeros zero
 // bits, a one, and leadingZeros info bits; codeNum = 2^leadingZeros - 1 +
-// info. The zero run is scanned eight bits at a time.
+// info. After a first zero bit the zero run is found in one 31-bit look-ahead
+// (it may look up to 30 bits past the code's one bit, never past the word
+// after the cursor's current one) and the cursor skips to the info bits.
 //
 // Codes with more than 31 leading zeros are not H.264 syntax and do not fit
-// one info read: the scan stops at the 32nd zero and the call returns
-// qxvStatusCodeNotInTable with the cursor as it was. Up to the decision the
-// scan looks at the cursor's current word and at most the next one.
+// one info read: 32 zeros decide it, and the call returns
+// qxvStatusCodeNotInTable with the cursor as it was. The decision looks at
+// the word of the code's first bit and at most the next one.
 #include <cstdint>
 
 #include "core/common.h"
@@ -13,28 +15,18 @@
 
 namespace {
 
-constexpr int kMaxLeadingZeros = 31;
-
 // codeNum of the code at the cursor; false for a corrupt (too long) code.
-// The first bit, three groups of 8 and a last group of 7 cover the 32 bits
-// that decide: the scan never takes the bit after a 32nd zero, so it looks at
-// the cursor's current word and at most the next one.
 QXV_INLINE bool ownExpGolombCodeNum(ownWordReader& r, uint32_t& codeNum) {
   if (r.takeBit()) {
     codeNum = 0;
     return true;
   }
-  int leadingZeros = 1;
-  int n = 8;
-  uint32_t group;
-  while ((group = r.take(n)) == 0) {
-    leadingZeros += n;
-    if (leadingZeros > kMaxLeadingZeros) return false;
-    if (leadingZeros + n > kMaxLeadingZeros + 1) n = kMaxLeadingZeros + 1 - leadingZeros;  // the last group: 7 bits
-  }
-  const int zerosInGroup = __builtin_clz(group) - (32 - n);
-  leadingZeros += zerosInGroup;
-  r.giveBack(n - 1 - zerosInGroup);  // the cursor now stands after the code's one bit
+  // The 31 bits after the first zero decide: a one among them ends the
+  // zero run, none makes more than 31 leading zeros.
+  const uint32_t window = r.peek(31);
+  if (!window) return false;
+  const int leadingZeros = __builtin_clz(window);  // 1 + the zeros in the 31-bit window
+  r.skip(leadingZeros);                            // the cursor now stands after the code's one bit
   codeNum = (1u << leadingZeros) + r.take(leadingZeros) - 1u;
   return true;
 }
