@@ -53,6 +53,7 @@ QXV_INLINE int ownCavlcElement(int pos, const int32_t* pScan) {
 // level_prefix: the zero bits before the next 1, and the cursor moved past
 // that 1; kMaxLevelPrefix + 1 (cursor unspecified) for a longer run. Looks
 // at the current word and the next one only.
+static_assert(kMaxLevelPrefix == 32, "the scan decides from one 32-bit peek and the bit after it");
 QXV_INLINE int ownLevelPrefix(ownWordReader& r) {
   const uint32_t v = r.peek(32);
   if (v) {
