@@ -283,7 +283,16 @@ QXVMD_API qxvStatus qxviDecodeHuffmanPair_1u16s(qxv32u **ppBitStream, qxv32s *pB
  * on). pScan[p] is the 4x4 block index of scan position p; maxCoeff is 16, or
  * 15 for AC blocks. 4x4 blocks: -8 for null pointers, -11 for maxCoeff not
  * 15 or 16 or for a negative nC. Corrupt data returns -74 with the bit cursor
- * as it was at entry.
+ * as it was at entry; a level_prefix above 32 is corrupt. On any input each
+ * read looks at the cursor's current word and at most the next one, so one
+ * readable word after the last word that holds stream bits suffices.
+ *
+ * Escape levels (level_prefix 16 and above) are parsed at full width, as the
+ * standard defines levelCode: it is not reduced modulo 65536, so a levelCode
+ * of 65536 or more gives a magnitude above 32768 (and drives suffixLength at
+ * that magnitude). The 32-bit decoders store such levels exactly; the 16-bit
+ * decoders store their low 16 bits (32768 as -32768, 32769 as -32767, 65536
+ * as 0), which is all a 16-bit coefficient can hold.
  */
 QXVMD_API qxvStatus qxviDecodeCAVLCCoeffs_H264_1u16s(qxv32u **ppBitStream, qxv32s *pBitOffset, qxv16s *pNumCoeff,
                                                      qxv16s **ppCoeffs, qxv32s nC, qxv16s maxCoeff,
