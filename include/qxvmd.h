@@ -283,7 +283,16 @@ QXVMD_API qxvStatus qxviDecodeHuffmanPair_1u16s(qxv32u **ppBitStream, qxv32s *pB
  * on). pScan[p] is the 4x4 block index of scan position p; maxCoeff is 16, or
  * 15 for AC blocks. 4x4 blocks: -8 for null pointers, -11 for maxCoeff not
  * 15 or 16 or for a negative nC. Corrupt data returns -74 with the bit cursor
- * as it was at entry.
+ * as it was at entry; a level_prefix above 32 is corrupt. On any input each
+ * read looks at the cursor's current word and at most the next one, so one
+ * readable word after the last word that holds stream bits suffices.
+ *
+ * Escape levels (level_prefix 16 and above) are parsed at full width, as the
+ * standard defines levelCode: it is not reduced modulo 65536, so a levelCode
+ * of 65536 or more gives a magnitude above 32768 (and drives suffixLength at
+ * that magnitude). The 32-bit decoders store such levels exactly; the 16-bit
+ * decoders store their low 16 bits (32768 as -32768, 32769 as -32767, 65536
+ * as 0), which is all a 16-bit coefficient can hold.
  */
 QXVMD_API qxvStatus qxviDecodeCAVLCCoeffs_H264_1u16s(qxv32u **ppBitStream, qxv32s *pBitOffset, qxv16s *pNumCoeff,
                                                      qxv16s **ppCoeffs, qxv32s nC, qxv16s maxCoeff,
@@ -589,6 +598,83 @@ QXVMD_API qxvStatus qxviTransformDequantChromaDC_SISP_H264_16s_C1I(qxv16s *pSrcD
 /* ------------------------------------------------------------------------ */
 /* H.264 8-bit luma interpolation                                           */
 /* @section h264-luma-interp */
+
+/*
+ * Block-interpolation record of the H.264 8-bit luma and chroma block entries
+ * (and of AVS luma block interpolation); the library only reads it. Luma uses
+ * element 0 of refPlane and dstPlane; planar chroma uses both (Cb, Cr);
+ * interleaved chroma reads its one reference through refPlane[0] and writes
+ * both dstPlane elements. refPlane points at sample (0, 0) of the reference,
+ * dstPlane at the block's top-left prediction sample; steps count bytes and
+ * may be negative. frameSize, blockSize and blockPos are in samples of the
+ * plane (chroma: of the chroma plane, sample pairs for interleaved chroma);
+ * mv is in quarter samples for luma, eighth samples for chroma.
+ */
+typedef struct qxvInterpBlockParams {
+    const qxv8u *refPlane[2];
+    qxv32s refStep;
+    qxv8u *dstPlane[2];
+    qxv32s dstStep;
+    qxvRegionSize frameSize;
+    qxvRegionSize blockSize;
+    qxvSamplePoint blockPos;
+    struct {
+        qxv32s x;
+        qxv32s y;
+    } mv;
+} qxvInterpBlockParams;
+
+/*
+ * Quarter-sample luma prediction (H.264 8.4.2.2.1) of a width x height block,
+ * width 4, 8 or 16, height a positive multiple of 4. pSrc is the reference
+ * sample at the block's top-left full-sample position, dx and dy the
+ * quarter-sample fractions 0..3. The reference is read only where the
+ * position needs it: columns -2 .. width + 2 when dx is not 0 (else
+ * 0 .. width - 1), rows -2 .. height + 2 when dy is not 0 (else
+ * 0 .. height - 1); positions (1,1), (3,1), (1,3) and (3,3) read only the
+ * half-sample row and column of that rectangle, not its corners. Exactly
+ * width bytes of each destination row are written. Steps may be negative.
+ * Returns -8 for a null pointer, then -5 for dx or dy outside 0..3, then -6
+ * for another size; nothing is written on error.
+ */
+QXVMD_API qxvStatus qxviInterpolateLuma_H264_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst,
+                                                    qxv32s dstStep, qxv32s dx, qxv32s dy, qxvRegionSize roiSize);
+
+/*
+ * The same prediction for a block whose vertical read area crosses the top
+ * (bottom) edge of the reference picture: rows beyond the edge are taken as
+ * copies of the picture's first (last) row; columns are read as they stand,
+ * so the horizontal margins must be readable. outPixels places the edge in
+ * block rows, row 0 being the row of pSrc: Top, the picture's first row is
+ * block row outPixels (positive: that many block rows lie above the picture);
+ * Bottom, the picture's last row is block row height - 1 - outPixels
+ * (positive: that many block rows lie below it). No row beyond the edge is
+ * read. Sizes as for qxviInterpolateLuma_H264_8u_C1R, with height at most 16
+ * when dy is not 0 and at most 20 when dy is 0. Returns -8, -5 or -6 in that
+ * order; nothing is written on error.
+ */
+QXVMD_API qxvStatus qxviInterpolateLumaTop_H264_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst,
+                                                       qxv32s dstStep, qxv32s dx, qxv32s dy, qxv32s outPixels,
+                                                       qxvRegionSize roiSize);
+QXVMD_API qxvStatus qxviInterpolateLumaBottom_H264_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst,
+                                                          qxv32s dstStep, qxv32s dx, qxv32s dy, qxv32s outPixels,
+                                                          qxvRegionSize roiSize);
+
+/*
+ * Luma prediction of one block given by frame position and motion vector.
+ * A zero vector copies the block at blockPos, which must lie inside the
+ * frame. Otherwise the source area (the block moved by the vector's whole
+ * part, mv >> 2, widened by 2 before and 3 after in each direction whose
+ * fraction, mv & 3, is not 0) is read straight from the reference when it
+ * lies inside the frame, and else through a copy of it in which samples
+ * outside the frame repeat the nearest frame sample; the reference is then
+ * read only inside the frame. Block width 4, 8 or 16; height a positive
+ * multiple of 4, at most 16 for 16-wide and at most 36 for 4- and 8-wide
+ * blocks. Returns -8 for a null pParams, refPlane[0] or dstPlane[0], -6 for
+ * another block size, and -6 for a frame narrower or shorter than 1 sample
+ * when the area crosses its edge; nothing is written on error.
+ */
+QXVMD_API qxvStatus qxviInterpolateLumaBlock_H264_8u_P1R(const qxvInterpBlockParams *pParams);
 
 /* @end h264-luma-interp */
 
