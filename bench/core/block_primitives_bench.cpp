@@ -12,7 +12,6 @@
 #include "core/block_average.h"
 #include "core/block_copy.h"
 #include "core/block_diff.h"
-#include "core/block_scalar.h"
 #include "core/block_sums.h"
 #include "qxvmd.h"
 
@@ -88,24 +87,24 @@ T* as(uint8_t* p) {
 const int kRegistered = [] {
   // Copies.
   auto copy = [](auto k, uint8_t* s, uint8_t*, uint8_t* d, int16_t*) { k(s, kStep, d, kStep); };
-  addTables("Copy16x16", CopyHPTable_16x16, CopyHPScalarTable_16x16, copy);
-  addTables("Copy16x8", CopyHPTable_16x8, CopyHPScalarTable_16x8, copy);
-  addTables("Copy8x8", CopyHPTable_8x8, CopyHPScalarTable_8x8, copy);
-  addTables("Copy8x4", CopyHPTable_8x4, CopyHPScalarTable_8x4, copy);
+  addTables("Copy16x16", CopyHPTable_16x16, CopyHPTable_16x16_scalar, copy);
+  addTables("Copy16x8", CopyHPTable_16x8, CopyHPTable_16x8_scalar, copy);
+  addTables("Copy8x8", CopyHPTable_8x8, CopyHPTable_8x8_scalar, copy);
+  addTables("Copy8x4", CopyHPTable_8x4, CopyHPTable_8x4_scalar, copy);
 
   // Averages.
-  addTables("InterpolateAverage16x16", InterpolateAverageTable_16x16, InterpolateAverageScalarTable_16x16, copy);
-  addTables("InterpolateAverage8x8", InterpolateAverageTable_8x8, InterpolateAverageScalarTable_8x8, copy);
+  addTables("InterpolateAverage16x16", InterpolateAverageTable_16x16, InterpolateAverageTable_16x16_scalar, copy);
+  addTables("InterpolateAverage8x8", InterpolateAverageTable_8x8, InterpolateAverageTable_8x8_scalar, copy);
   auto average3 = [](auto k, uint8_t* a, uint8_t* b, uint8_t* d, int16_t*) { k(a, kStep, b, kStep, d, kStep); };
-  addTwins("Average16x16_C1R", ownqxviAverage16x16_8u_C1R, ownScalarAverage_8u_C1R<16, 16>, average3);
-  addTwins("Average8x8_C1R", ownqxviAverage8x8_8u_C1R, ownScalarAverage_8u_C1R<8, 8>, average3);
+  addTwins("Average16x16_C1R", ownqxviAverage16x16_8u_C1R, ownqxviAverage16x16_8u_C1R_scalar, average3);
+  addTwins("Average8x8_C1R", ownqxviAverage8x8_8u_C1R, ownqxviAverage8x8_8u_C1R_scalar, average3);
 
   // Residual addition.
-  addTables("Add8x8HP", AddHPTable, AddHPScalarTable,
+  addTables("Add8x8HP", AddHPTable, AddHPTable_scalar,
             [](auto k, uint8_t* s, uint8_t*, uint8_t* d, int16_t* r) { k(r, kStep, s, kStep, d, kStep); });
-  addTwins("Add8x8_C1IRS", ownqxviAdd8x8_16s8u, ownScalarAdd8x8_16s8u,
+  addTwins("Add8x8_C1IRS", ownqxviAdd8x8_16s8u, ownqxviAdd8x8_16s8u_scalar,
            [](auto k, uint8_t*, uint8_t*, uint8_t* d, int16_t* r) { k(r, kStep, d, kStep); });
-  addTwins("AddC8x8_C1IR", qxviAddC8x8_16s8u_C1IR, ownScalarAddC8x8_16s8u,
+  addTwins("AddC8x8_C1IR", qxviAddC8x8_16s8u_C1IR, ownqxviAddC8x8_16s8u_scalar,
            [](auto k, uint8_t*, uint8_t*, uint8_t* d, int16_t*) { k(17, d, kStep); });
 
   // Differences (the 4x4 and 16-bit forms compute in their entries).
@@ -113,15 +112,14 @@ const int kRegistered = [] {
   auto sub16u = [](auto k, uint8_t* a, uint8_t* b, uint8_t*, int16_t* r) {
     k(as<uint16_t>(a), kStep, as<uint16_t>(b), kStep, r, kStep);
   };
-  addTwins("Sub16x16_8u16s", ownqxviSub16x16_8u16s, ownScalarSub_16s<uint8_t, 16, 16>, sub8u);
-  addTwins("Sub8x8_8u16s", ownqxviSub8x8_8u16s, ownScalarSub_16s<uint8_t, 8, 8>, sub8u);
-  addTwins("Sub4x4_8u16s", qxviSub4x4_8u16s_C1R, ownScalarSub_16s<uint8_t, 4, 4>, sub8u);
-  addTwins("Sub8x8_16u16s", qxviSub8x8_16u16s_C1R, ownScalarSub_16s<uint16_t, 8, 8>, sub16u);
-  addTwins("Sub4x4_16u16s", qxviSub4x4_16u16s_C1R, ownScalarSub_16s<uint16_t, 4, 4>, sub16u);
-  addTwins("SubSAD8x8_8u16s", ownqxviSubSAD8x8_8u16s, ownScalarSubSAD8x8_8u16s,
-           [](auto k, uint8_t* a, uint8_t* b, uint8_t* d, int16_t* r) {
-             k(a, kStep, b, kStep, r, kStep, as<int32_t>(d));
-           });
+  addTwins("Sub16x16_8u16s", ownqxviSub16x16_8u16s, ownqxviSub16x16_8u16s_scalar, sub8u);
+  addTwins("Sub8x8_8u16s", ownqxviSub8x8_8u16s, ownqxviSub8x8_8u16s_scalar, sub8u);
+  addTwins("Sub4x4_8u16s", qxviSub4x4_8u16s_C1R, ownqxviSub4x4_8u16s_scalar, sub8u);
+  addTwins("Sub8x8_16u16s", qxviSub8x8_16u16s_C1R, ownqxviSub8x8_16u16s_scalar, sub16u);
+  addTwins("Sub4x4_16u16s", qxviSub4x4_16u16s_C1R, ownqxviSub4x4_16u16s_scalar, sub16u);
+  addTwins(
+      "SubSAD8x8_8u16s", ownqxviSubSAD8x8_8u16s, ownqxviSubSAD8x8_8u16s_scalar,
+      [](auto k, uint8_t* a, uint8_t* b, uint8_t* d, int16_t* r) { k(a, kStep, b, kStep, r, kStep, as<int32_t>(d)); });
 
   // 4x4 sums; the differences, when written, go to a contiguous block.
   auto sums8u = [](auto k, uint8_t* a, uint8_t* b, uint8_t* d, int16_t* r) {
@@ -129,20 +127,21 @@ const int kRegistered = [] {
   };
   auto sumsOnly8u = [](auto k, uint8_t* a, uint8_t* b, uint8_t* d, int16_t*) { k(a, kStep, b, kStep, as<int16_t>(d)); };
   addTwins("SumsDiff16x16Blocks4x4_8u16s", ownqxviSumsDiff16x16Blocks4x4_8u16s,
-           ownScalarSumsDiff<uint8_t, int16_t, 16>, sums8u);
-  addTwins("SumsDiff8x8Blocks4x4_8u16s", ownqxviSumsDiff8x8Blocks4x4_8u16s, ownScalarSumsDiff<uint8_t, int16_t, 8>,
+           ownqxviSumsDiff16x16Blocks4x4_8u16s_scalar, sums8u);
+  addTwins("SumsDiff8x8Blocks4x4_8u16s", ownqxviSumsDiff8x8Blocks4x4_8u16s, ownqxviSumsDiff8x8Blocks4x4_8u16s_scalar,
            sums8u);
-  addTwins("Sums16x16Blocks4x4_8u16s", ownqxviSums16x16Blocks4x4_8u16s,
-           [](const uint8_t* a, int32_t aStep, const uint8_t* b, int32_t bStep, int16_t* sums) {
-             ownScalarSumsDiff<uint8_t, int16_t, 16>(a, aStep, b, bStep, sums, nullptr);
-           },
-           sumsOnly8u);
-  addTwins("SumsDiff16x16Blocks4x4_16u32s", ownqxviSumsDiff16x16Blocks4x4_16u32s, ownScalarSumsDiff_16u32s<16>,
-           [](auto k, uint8_t* a, uint8_t* b, uint8_t* d, int16_t* r) {
+  addTwins(
+      "Sums16x16Blocks4x4_8u16s", ownqxviSums16x16Blocks4x4_8u16s,
+      [](const uint8_t* a, int32_t aStep, const uint8_t* b, int32_t bStep, int16_t* sums) {
+        ownqxviSumsDiff16x16Blocks4x4_8u16s_scalar(a, aStep, b, bStep, sums, nullptr);
+      },
+      sumsOnly8u);
+  addTwins("SumsDiff16x16Blocks4x4_16u32s", ownqxviSumsDiff16x16Blocks4x4_16u32s,
+           ownqxviSumsDiff16x16Blocks4x4_16u32s_scalar, [](auto k, uint8_t* a, uint8_t* b, uint8_t* d, int16_t* r) {
              k(as<uint16_t>(a), kStep, as<uint16_t>(b), kStep, as<int32_t>(d), r);
            });
-  addTwins("SumsDiff8x8Blocks4x4_8u16s_C2P2", ownqxviSumsDiff8x8Blocks4x4_8u16s_C2P2, ownScalarSumsDiff8x8_8u16s_C2P2,
-           [](auto k, uint8_t* a, uint8_t* b, uint8_t* d, int16_t* r) {
+  addTwins("SumsDiff8x8Blocks4x4_8u16s_C2P2", ownqxviSumsDiff8x8Blocks4x4_8u16s_C2P2,
+           ownqxviSumsDiff8x8Blocks4x4_8u16s_C2P2_scalar, [](auto k, uint8_t* a, uint8_t* b, uint8_t* d, int16_t* r) {
              k(a, kStep, b, kStep, b + 8, kStep, as<int16_t>(d), r, as<int16_t>(d) + 4, r + 64);
            });
   return 0;

@@ -32,7 +32,7 @@ const Data& data() {
   return d;
 }
 
-template <ownInvDCKernel16s* K, int N>
+template <ownInvDC16sKernel* K, int N>
 void inv16(benchmark::State& s) {
   alignas(16) int16_t b[16];
   runKernel(s, [&] {
@@ -41,7 +41,7 @@ void inv16(benchmark::State& s) {
   }, b);
 }
 
-template <ownInvDCKernel32s* K, int N>
+template <ownInvDC32sKernel* K, int N>
 void inv32(benchmark::State& s) {
   alignas(16) int32_t b[16];
   runKernel(s, [&] {
@@ -50,7 +50,7 @@ void inv32(benchmark::State& s) {
   }, b);
 }
 
-template <ownFwdChromaDCKernel16s* K, int N>
+template <ownFwdChromaDC16sKernel* K, int N>
 void fwdChroma(benchmark::State& s) {
   alignas(16) int16_t b[16], t[16];
   int32_t n = 0;

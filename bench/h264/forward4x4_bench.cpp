@@ -13,25 +13,25 @@ using h264bench::runKernel;
 
 alignas(16) constexpr int16_t kScan4x4[16] = {0, 1, 5, 6, 2, 4, 7, 12, 3, 8, 11, 13, 9, 10, 14, 15};
 
-template <ownFwdTransform4x4_16s_fn* F>
+template <ownFwdTransform4x4_16sKernel* F>
 void BM_Fwd4x4_16s(benchmark::State& state) {
   alignas(16) int16_t src[16], dst[16];
   fillResidual(src, 255);
   runKernel(state, [&] { F(src, dst); }, dst);
 }
 BENCHMARK(BM_Fwd4x4_16s<ownqxviTransformResidual4x4Fwd_H264_16s>)->Name("Fwd4x4_16s/simd");
-BENCHMARK(BM_Fwd4x4_16s<ownqxviTransformResidual4x4Fwd_H264_16s_c>)->Name("Fwd4x4_16s/scalar");
+BENCHMARK(BM_Fwd4x4_16s<ownqxviTransformResidual4x4Fwd_H264_16s_scalar>)->Name("Fwd4x4_16s/scalar");
 
-template <ownFwdTransform4x4_32s_fn* F>
+template <ownFwdTransform4x4_32sKernel* F>
 void BM_Fwd4x4_32s(benchmark::State& state) {
   alignas(16) int32_t src[16], dst[16];
   fillResidual(src, 1023);
   runKernel(state, [&] { F(src, dst); }, dst);
 }
 BENCHMARK(BM_Fwd4x4_32s<ownqxviTransformResidual4x4Fwd_H264_32s>)->Name("Fwd4x4_32s/simd");
-BENCHMARK(BM_Fwd4x4_32s<ownqxviTransformResidual4x4Fwd_H264_32s_c>)->Name("Fwd4x4_32s/scalar");
+BENCHMARK(BM_Fwd4x4_32s<ownqxviTransformResidual4x4Fwd_H264_32s_scalar>)->Name("Fwd4x4_32s/scalar");
 
-template <ownQuantize4x4_16s_fn* F>
+template <ownQuantize4x4_16sKernel* F>
 void BM_Quantize4x4_16s(benchmark::State& state) {
   alignas(16) int16_t src[16], dst[16];
   fillResidual(src, 2000);
@@ -39,9 +39,9 @@ void BM_Quantize4x4_16s(benchmark::State& state) {
   runKernel(state, [&] { F(src, dst, &n, &last, nullptr, kScan4x4, 28, 1); }, dst);
 }
 BENCHMARK(BM_Quantize4x4_16s<ownqxviQuantizeResidual4x4Fwd_H264_16s>)->Name("Quantize4x4_16s/simd");
-BENCHMARK(BM_Quantize4x4_16s<ownqxviQuantizeResidual4x4Fwd_H264_16s_c>)->Name("Quantize4x4_16s/scalar");
+BENCHMARK(BM_Quantize4x4_16s<ownqxviQuantizeResidual4x4Fwd_H264_16s_scalar>)->Name("Quantize4x4_16s/scalar");
 
-template <ownTransformQuantFwd4x4_16s32s_fn* F>
+template <ownTransformQuantFwd4x4_16s32sKernel* F>
 void BM_TransformQuant4x4_16s32s(benchmark::State& state) {
   alignas(16) int16_t src[16];
   alignas(16) int32_t dst[16];
@@ -51,11 +51,11 @@ void BM_TransformQuant4x4_16s32s(benchmark::State& state) {
 }
 BENCHMARK(BM_TransformQuant4x4_16s32s<ownqxviTransformQuantFwd4x4_H264_16s32s>)
     ->Name("TransformQuant4x4_16s32s/simd");
-BENCHMARK(BM_TransformQuant4x4_16s32s<ownqxviTransformQuantFwd4x4_H264_16s32s_c>)
+BENCHMARK(BM_TransformQuant4x4_16s32s<ownqxviTransformQuantFwd4x4_H264_16s32s_scalar>)
     ->Name("TransformQuant4x4_16s32s/scalar");
 
 // In place: the block is restored each time (a 32-byte copy in both).
-template <ownTransformQuantResidual_16s_fn* F>
+template <ownTransformQuantResidual_16sKernel* F>
 void BM_TransformQuantResidual(benchmark::State& state) {
   alignas(16) int16_t src[16], block[16];
   fillResidual(src, 40);
@@ -67,10 +67,10 @@ void BM_TransformQuantResidual(benchmark::State& state) {
   }, block);
 }
 BENCHMARK(BM_TransformQuantResidual<ownqxviTransformQuantResidual_H264_16s>)->Name("TransformQuantResidual_16s/simd");
-BENCHMARK(BM_TransformQuantResidual<ownqxviTransformQuantResidual_H264_16s_c>)
+BENCHMARK(BM_TransformQuantResidual<ownqxviTransformQuantResidual_H264_16s_scalar>)
     ->Name("TransformQuantResidual_16s/scalar");
 
-template <ownGenScaleLevel4x4_fn* F>
+template <ownGenScaleLevel4x4Kernel* F>
 void BM_GenScaleLevel4x4(benchmark::State& state) {
   uint8_t list[16];
   for (int i = 0; i < 16; ++i) list[i] = static_cast<uint8_t>(6 + 7 * i);
@@ -78,9 +78,9 @@ void BM_GenScaleLevel4x4(benchmark::State& state) {
   runKernel(state, [&] { F(list, ls, qs, 3); }, qs);
 }
 BENCHMARK(BM_GenScaleLevel4x4<ownqxviGenScaleLevel4x4_H264_8u16s>)->Name("GenScaleLevel4x4/simd");
-BENCHMARK(BM_GenScaleLevel4x4<ownqxviGenScaleLevel4x4_H264_8u16s_c>)->Name("GenScaleLevel4x4/scalar");
+BENCHMARK(BM_GenScaleLevel4x4<ownqxviGenScaleLevel4x4_H264_8u16s_scalar>)->Name("GenScaleLevel4x4/scalar");
 
-template <ownGenScaleLevel8x8_fn* F>
+template <ownGenScaleLevel8x8Kernel* F>
 void BM_GenScaleLevel8x8(benchmark::State& state) {
   uint8_t list[64];
   for (int i = 0; i < 64; ++i) list[i] = static_cast<uint8_t>(6 + 3 * i);
@@ -88,6 +88,6 @@ void BM_GenScaleLevel8x8(benchmark::State& state) {
   runKernel(state, [&] { F(list, 8, ls, qs, 3); }, qs);
 }
 BENCHMARK(BM_GenScaleLevel8x8<ownqxviGenScaleLevel8x8_H264_8u16s>)->Name("GenScaleLevel8x8/simd");
-BENCHMARK(BM_GenScaleLevel8x8<ownqxviGenScaleLevel8x8_H264_8u16s_c>)->Name("GenScaleLevel8x8/scalar");
+BENCHMARK(BM_GenScaleLevel8x8<ownqxviGenScaleLevel8x8_H264_8u16s_scalar>)->Name("GenScaleLevel8x8/scalar");
 
 }  // namespace

@@ -42,7 +42,7 @@ Data& data() {
   return d;
 }
 
-template <ownInvTransform4x4Kernel16s* K>
+template <ownInvTransform4x4_16sKernel* K>
 void inv16(benchmark::State& s) {
   Data& d = data();
   alignas(16) int16_t out[16];
@@ -52,7 +52,7 @@ void inv16(benchmark::State& s) {
   });
 }
 
-template <ownInvTransform4x4Kernel32s* K>
+template <ownInvTransform4x4_32sKernel* K>
 void inv32(benchmark::State& s) {
   Data& d = data();
   alignas(16) int32_t out[16];

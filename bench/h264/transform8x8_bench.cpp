@@ -26,7 +26,7 @@ struct Rows8x8 {
   }
 };
 
-template <ownQuantLuma8x8_16s_fn* F>
+template <ownQuantLuma8x8_16sKernel* F>
 void BM_Quant8x8_16s(benchmark::State& state) {
   Rows8x8 r;
   alignas(16) int16_t src[64], dst[64];
@@ -35,9 +35,9 @@ void BM_Quant8x8_16s(benchmark::State& state) {
   runKernel(state, [&] { F(src, dst, 4, 1, r.scan, r.quant, &n, &last); }, dst);
 }
 BENCHMARK(BM_Quant8x8_16s<ownqxviQuantLuma8x8_H264_16s>)->Name("Quant8x8_16s/simd");
-BENCHMARK(BM_Quant8x8_16s<ownqxviQuantLuma8x8_H264_16s_c>)->Name("Quant8x8_16s/scalar");
+BENCHMARK(BM_Quant8x8_16s<ownqxviQuantLuma8x8_H264_16s_scalar>)->Name("Quant8x8_16s/scalar");
 
-template <ownQuantLuma8x8_32s_fn* F>
+template <ownQuantLuma8x8_32sKernel* F>
 void BM_Quant8x8_32s(benchmark::State& state) {
   Rows8x8 r;
   alignas(16) int32_t src[64], dst[64];
@@ -46,7 +46,7 @@ void BM_Quant8x8_32s(benchmark::State& state) {
   runKernel(state, [&] { F(src, dst, 4, 1, r.scan, r.quantU, &n, &last); }, dst);
 }
 BENCHMARK(BM_Quant8x8_32s<ownqxviQuantLuma8x8_H264_32s>)->Name("Quant8x8_32s/simd");
-BENCHMARK(BM_Quant8x8_32s<ownqxviQuantLuma8x8_H264_32s_c>)->Name("Quant8x8_32s/scalar");
+BENCHMARK(BM_Quant8x8_32s<ownqxviQuantLuma8x8_H264_32s_scalar>)->Name("Quant8x8_32s/scalar");
 
 // In place: the block is restored each time (a copy in both).
 template <class T, void (*F)(T*, int32_t, const int16_t*)>
@@ -60,20 +60,20 @@ void BM_Dequant8x8(benchmark::State& state) {
   }, block);
 }
 BENCHMARK(BM_Dequant8x8<int16_t, ownqxviQuantLuma8x8Inv_H264_16s>)->Name("Dequant8x8_16s/simd");
-BENCHMARK(BM_Dequant8x8<int16_t, ownqxviQuantLuma8x8Inv_H264_16s_c>)->Name("Dequant8x8_16s/scalar");
+BENCHMARK(BM_Dequant8x8<int16_t, ownqxviQuantLuma8x8Inv_H264_16s_scalar>)->Name("Dequant8x8_16s/scalar");
 BENCHMARK(BM_Dequant8x8<int32_t, ownqxviQuantInvLuma8x8_H264_32s>)->Name("Dequant8x8_32s/simd");
-BENCHMARK(BM_Dequant8x8<int32_t, ownqxviQuantInvLuma8x8_H264_32s_c>)->Name("Dequant8x8_32s/scalar");
+BENCHMARK(BM_Dequant8x8<int32_t, ownqxviQuantInvLuma8x8_H264_32s_scalar>)->Name("Dequant8x8_32s/scalar");
 
-template <ownFwdLuma8x8_16s_fn* F>
+template <ownFwdLuma8x8_16sKernel* F>
 void BM_Fwd8x8_16s(benchmark::State& state) {
   alignas(16) int16_t src[64], dst[64];
   fillResidual(src, 255);
   runKernel(state, [&] { F(src, dst); }, dst);
 }
 BENCHMARK(BM_Fwd8x8_16s<ownqxviTransformFwdLuma8x8_H264_16s>)->Name("Fwd8x8_16s/simd");
-BENCHMARK(BM_Fwd8x8_16s<ownqxviTransformFwdLuma8x8_H264_16s_c>)->Name("Fwd8x8_16s/scalar");
+BENCHMARK(BM_Fwd8x8_16s<ownqxviTransformFwdLuma8x8_H264_16s_scalar>)->Name("Fwd8x8_16s/scalar");
 
-template <ownFwdLuma8x8_16s32s_fn* F>
+template <ownFwdLuma8x8_16s32sKernel* F>
 void BM_Fwd8x8_16s32s(benchmark::State& state) {
   alignas(16) int16_t src[64];
   alignas(16) int32_t dst[64], work[64];
@@ -81,9 +81,9 @@ void BM_Fwd8x8_16s32s(benchmark::State& state) {
   runKernel(state, [&] { F(src, dst, work); }, dst);
 }
 BENCHMARK(BM_Fwd8x8_16s32s<ownqxviTransformFwdLuma8x8_H264_16s32s>)->Name("Fwd8x8_16s32s/simd");
-BENCHMARK(BM_Fwd8x8_16s32s<ownqxviTransformFwdLuma8x8_H264_16s32s_c>)->Name("Fwd8x8_16s32s/scalar");
+BENCHMARK(BM_Fwd8x8_16s32s<ownqxviTransformFwdLuma8x8_H264_16s32s_scalar>)->Name("Fwd8x8_16s32s/scalar");
 
-template <ownInvAddPredLuma8x8_16s8u_fn* F>
+template <ownInvAddPredLuma8x8_16s8uKernel* F>
 void BM_InvAddPred8x8_16s8u(benchmark::State& state) {
   alignas(16) int16_t src[64];
   alignas(16) uint8_t pred[8 * 32], dst[8 * 32];
@@ -92,11 +92,11 @@ void BM_InvAddPred8x8_16s8u(benchmark::State& state) {
   runKernel(state, [&] { F(pred, 32, src, dst, 32); }, dst);
 }
 BENCHMARK(BM_InvAddPred8x8_16s8u<ownqxviTransformLuma8x8InvAddPred_H264_16s8u>)->Name("InvAddPred8x8_16s8u/simd");
-BENCHMARK(BM_InvAddPred8x8_16s8u<ownqxviTransformLuma8x8InvAddPred_H264_16s8u_c>)
+BENCHMARK(BM_InvAddPred8x8_16s8u<ownqxviTransformLuma8x8InvAddPred_H264_16s8u_scalar>)
     ->Name("InvAddPred8x8_16s8u/scalar");
 
 // The coefficient block receives the residual, so it is restored each time.
-template <ownInvAddPredLuma8x8_32s16u_fn* F>
+template <ownInvAddPredLuma8x8_32s16uKernel* F>
 void BM_InvAddPred8x8_32s16u(benchmark::State& state) {
   alignas(16) int32_t src[64], block[64], work[kInv8x8WorkSize];
   alignas(16) uint16_t pred[8 * 16], dst[8 * 16];
@@ -110,7 +110,7 @@ void BM_InvAddPred8x8_32s16u(benchmark::State& state) {
 }
 BENCHMARK(BM_InvAddPred8x8_32s16u<ownqxviTransformInvAddPredLuma8x8_H264_32s16u>)
     ->Name("InvAddPred8x8_32s16u/simd");
-BENCHMARK(BM_InvAddPred8x8_32s16u<ownqxviTransformInvAddPredLuma8x8_H264_32s16u_c>)
+BENCHMARK(BM_InvAddPred8x8_32s16u<ownqxviTransformInvAddPredLuma8x8_H264_32s16u_scalar>)
     ->Name("InvAddPred8x8_32s16u/scalar");
 
 }  // namespace

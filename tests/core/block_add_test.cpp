@@ -2,12 +2,12 @@
 // scalar twins, the exports against the clamped-sum model, the saturation of
 // large residuals, and the composition with the half-sample copy. (Every
 // AddHPTable slot against its scalar twin: see block_tables_test.cpp.)
+#include "core/block_add.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 
-#include "core/block_add.h"
-#include "core/block_scalar.h"
 #include "qxvmd.h"
 #include "support/block_ref.h"
 #include "support/compare.h"
@@ -24,7 +24,7 @@ TEST(Add8x8, InPlaceKernelMatchesItsScalarTwin) {
   auto call = [](auto kernel) {
     return [kernel](const BlockArgs& a) { kernel(a.as<int16_t>(0), a.step[0], a.ptr[1], a.step[1]); };
   };
-  EXPECT_TRUE(SweepTwins({residual8x8(), inOut8u(8, 8)}, call(ownScalarAdd8x8_16s8u), call(ownqxviAdd8x8_16s8u),
+  EXPECT_TRUE(SweepTwins({residual8x8(), inOut8u(8, 8)}, call(ownqxviAdd8x8_16s8u_scalar), call(ownqxviAdd8x8_16s8u),
                          Coverage::Full, rng));
 }
 
@@ -32,7 +32,8 @@ TEST(AddC8x8, EntryMatchesItsScalarTwin) {
   QXV_SEEDED_RNG(rng);
   for (int value : {0, 1, -1, 77, -200, 255, -255, 256, 32767, -32768, static_cast<int>(rng.range(-32768, 32767))})
     EXPECT_TRUE(SweepTwins(
-        {inOut8u(8, 8)}, [value](const BlockArgs& a) { ownScalarAddC8x8_16s8u(static_cast<int16_t>(value), a.ptr[0], a.step[0]); },
+        {inOut8u(8, 8)},
+        [value](const BlockArgs& a) { ownqxviAddC8x8_16s8u_scalar(static_cast<int16_t>(value), a.ptr[0], a.step[0]); },
         [value](const BlockArgs& a) {
           EXPECT_EQ(qxviAddC8x8_16s8u_C1IR(static_cast<qxv16s>(value), a.ptr[0], a.step[0]), qxvStatusOk);
         },

@@ -2,13 +2,13 @@
 // their scalar twins, the exports against the two-stage rounding model, and
 // the composition with the half-sample copy. (Every table slot against its
 // scalar twin: see block_tables_test.cpp.)
+#include "core/block_average.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <string>
 
-#include "core/block_average.h"
-#include "core/block_scalar.h"
 #include "qxvmd.h"
 #include "support/block_ref.h"
 #include "support/compare.h"
@@ -129,22 +129,22 @@ struct PlainAverage {
   int n;
   qxvStatus (*inPlace)(const qxv8u*, qxv32s, qxv8u*, qxv32s);
   qxvStatus (*threeBlock)(const qxv8u*, qxv32s, const qxv8u*, qxv32s, qxv8u*, qxv32s);
-  ownqxviAverage3Kernel* kernel;
-  ownqxviAverage3Kernel* scalar;
+  ownAverage3Kernel* kernel;
+  ownAverage3Kernel* scalar;
 };
 
 const PlainAverage kPlainAverages[] = {
     {"8x8", 8, qxviAverage8x8_8u_C1IR, qxviAverage8x8_8u_C1R, ownqxviAverage8x8_8u_C1R,
-     ownScalarAverage_8u_C1R<8, 8>},
+     ownqxviAverage8x8_8u_C1R_scalar},
     {"16x16", 16, qxviAverage16x16_8u_C1IR, qxviAverage16x16_8u_C1R, ownqxviAverage16x16_8u_C1R,
-     ownScalarAverage_8u_C1R<16, 16>},
+     ownqxviAverage16x16_8u_C1R_scalar},
 };
 
 void PrintTo(const PlainAverage& s, std::ostream* os) { *os << s.name; }
 
 class Average : public ::testing::TestWithParam<PlainAverage> {};
 
-BlockCall average3Call(ownqxviAverage3Kernel* k) {
+BlockCall average3Call(ownAverage3Kernel* k) {
   return [k](const BlockArgs& a) { k(a.ptr[0], a.step[0], a.ptr[1], a.step[1], a.ptr[2], a.step[2]); };
 }
 

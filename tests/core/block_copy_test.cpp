@@ -181,7 +181,7 @@ TEST(CopyKernels, EachNamedKernelComputesItsPositionAndRounding) {
   QXV_SEEDED_RNG(rng);
   struct Named {
     const char* name;
-    ownqxviCopyKernel* kernel;
+    ownCopyKernel* kernel;
     int w, h, hpelPos, roundControl;
   };
 #define OWN_NAMED(size, W, H)                                                                                \

@@ -1,12 +1,12 @@
 // Block differences: kernels and computing entries against their scalar
 // twins, the exports against the wrapped-difference model, and the SAD.
+#include "core/block_diff.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
-#include "core/block_diff.h"
-#include "core/block_scalar.h"
 #include "qxvmd.h"
 #include "support/block_ref.h"
 #include "support/compare.h"
@@ -41,15 +41,15 @@ BlockCall checked16u(Sub16uEntry e) {
 
 std::vector<SubCase> subCases() {
   return {
-      {"Sub4x4_8u16s", 4, 1, checked8u(qxviSub4x4_8u16s_C1R), subCall<uint8_t>(ownScalarSub_16s<uint8_t, 4, 4>),
+      {"Sub4x4_8u16s", 4, 1, checked8u(qxviSub4x4_8u16s_C1R), subCall<uint8_t>(ownqxviSub4x4_8u16s_scalar),
        checked8u(qxviSub4x4_8u16s_C1R)},
-      {"Sub8x8_8u16s", 8, 1, subCall<uint8_t>(ownqxviSub8x8_8u16s), subCall<uint8_t>(ownScalarSub_16s<uint8_t, 8, 8>),
+      {"Sub8x8_8u16s", 8, 1, subCall<uint8_t>(ownqxviSub8x8_8u16s), subCall<uint8_t>(ownqxviSub8x8_8u16s_scalar),
        checked8u(qxviSub8x8_8u16s_C1R)},
-      {"Sub16x16_8u16s", 16, 1, subCall<uint8_t>(ownqxviSub16x16_8u16s),
-       subCall<uint8_t>(ownScalarSub_16s<uint8_t, 16, 16>), checked8u(qxviSub16x16_8u16s_C1R)},
-      {"Sub4x4_16u16s", 4, 2, checked16u(qxviSub4x4_16u16s_C1R), subCall<uint16_t>(ownScalarSub_16s<uint16_t, 4, 4>),
+      {"Sub16x16_8u16s", 16, 1, subCall<uint8_t>(ownqxviSub16x16_8u16s), subCall<uint8_t>(ownqxviSub16x16_8u16s_scalar),
+       checked8u(qxviSub16x16_8u16s_C1R)},
+      {"Sub4x4_16u16s", 4, 2, checked16u(qxviSub4x4_16u16s_C1R), subCall<uint16_t>(ownqxviSub4x4_16u16s_scalar),
        checked16u(qxviSub4x4_16u16s_C1R)},
-      {"Sub8x8_16u16s", 8, 2, checked16u(qxviSub8x8_16u16s_C1R), subCall<uint16_t>(ownScalarSub_16s<uint16_t, 8, 8>),
+      {"Sub8x8_16u16s", 8, 2, checked16u(qxviSub8x8_16u16s_C1R), subCall<uint16_t>(ownqxviSub8x8_16u16s_scalar),
        checked16u(qxviSub8x8_16u16s_C1R)},
   };
 }
@@ -118,7 +118,7 @@ TEST(SubSAD8x8, KernelMatchesItsScalarTwin) {
       k(a.ptr[0], a.step[0], a.ptr[1], a.step[1], a.as<int16_t>(2), a.step[2], a.as<int32_t>(3));
     };
   };
-  EXPECT_TRUE(SweepTwins(subSADShapes(), call(ownScalarSubSAD8x8_8u16s), call(ownqxviSubSAD8x8_8u16s),
+  EXPECT_TRUE(SweepTwins(subSADShapes(), call(ownqxviSubSAD8x8_8u16s_scalar), call(ownqxviSubSAD8x8_8u16s),
                          Coverage::Full, rng));
 }
 

@@ -2,12 +2,12 @@
 // exports against the raster-numbered block model, and the identities with
 // the plain differences and between the two-component and one-component
 // forms.
+#include "core/block_sums.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/block_scalar.h"
-#include "core/block_sums.h"
 #include "qxvmd.h"
 #include "support/block_ref.h"
 #include "support/compare.h"
@@ -62,17 +62,17 @@ std::vector<SumsCase> sumsCases() {
   return {
       {"SumsDiff16x16Blocks4x4_8u16s", 16, 1,
        sumsCall<uint8_t, int16_t>(pairOfKernels(ownqxviSumsDiff16x16Blocks4x4_8u16s, ownqxviSums16x16Blocks4x4_8u16s)),
-       sumsCall<uint8_t, int16_t>(ownScalarSumsDiff<uint8_t, int16_t, 16>),
+       sumsCall<uint8_t, int16_t>(ownqxviSumsDiff16x16Blocks4x4_8u16s_scalar),
        sumsCall<uint8_t, int16_t>(checked(qxviSumsDiff16x16Blocks4x4_8u16s_C1))},
       {"SumsDiff8x8Blocks4x4_8u16s", 8, 1,
        sumsCall<uint8_t, int16_t>(pairOfKernels(ownqxviSumsDiff8x8Blocks4x4_8u16s, ownqxviSums8x8Blocks4x4_8u16s)),
-       sumsCall<uint8_t, int16_t>(ownScalarSumsDiff<uint8_t, int16_t, 8>),
+       sumsCall<uint8_t, int16_t>(ownqxviSumsDiff8x8Blocks4x4_8u16s_scalar),
        sumsCall<uint8_t, int16_t>(checked(qxviSumsDiff8x8Blocks4x4_8u16s_C1))},
       {"SumsDiff16x16Blocks4x4_16u32s", 16, 2, sumsCall<uint16_t, int32_t>(ownqxviSumsDiff16x16Blocks4x4_16u32s),
-       sumsCall<uint16_t, int32_t>(ownScalarSumsDiff_16u32s<16>),
+       sumsCall<uint16_t, int32_t>(ownqxviSumsDiff16x16Blocks4x4_16u32s_scalar),
        sumsCall<uint16_t, int32_t>(checked(qxviSumsDiff16x16Blocks4x4_16u32s_C1R))},
       {"SumsDiff8x8Blocks4x4_16u32s", 8, 2, sumsCall<uint16_t, int32_t>(ownqxviSumsDiff8x8Blocks4x4_16u32s),
-       sumsCall<uint16_t, int32_t>(ownScalarSumsDiff_16u32s<8>),
+       sumsCall<uint16_t, int32_t>(ownqxviSumsDiff8x8Blocks4x4_16u32s_scalar),
        sumsCall<uint16_t, int32_t>(checked(qxviSumsDiff8x8Blocks4x4_16u32s_C1R))},
   };
 }
@@ -246,7 +246,7 @@ TEST(SumsDiff8x8Blocks4x4_8u16s_C2P2, KernelMatchesItsScalarTwin) {
   QXV_SEEDED_RNG(rng);
   for (bool diffU : {true, false})
     for (bool diffV : {true, false})
-      EXPECT_TRUE(SweepTwins(c2p2Shapes(), c2p2Call(ownScalarSumsDiff8x8_8u16s_C2P2, diffU, diffV),
+      EXPECT_TRUE(SweepTwins(c2p2Shapes(), c2p2Call(ownqxviSumsDiff8x8Blocks4x4_8u16s_C2P2_scalar, diffU, diffV),
                              c2p2Call(ownqxviSumsDiff8x8Blocks4x4_8u16s_C2P2, diffU, diffV), Coverage::Full, rng))
           << "pDiffU " << (diffU ? "given" : "null") << ", pDiffV " << (diffV ? "given" : "null");
 }

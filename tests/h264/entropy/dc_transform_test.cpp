@@ -69,8 +69,8 @@ struct InvMember {
   int maxQp;
   qxvStatus (*call16)(int16_t*, int, const int16_t*);
   qxvStatus (*call32)(int32_t*, int, const int16_t*);
-  ownInvDCKernel16s *simd16, *scalar16;
-  ownInvDCKernel32s *simd32, *scalar32;
+  ownInvDC16sKernel *simd16, *scalar16;
+  ownInvDC32sKernel *simd32, *scalar32;
 };
 
 const InvMember kInvMembers[] = {
@@ -716,7 +716,7 @@ struct FwdKernel {
   const char* name;
   int n;
   bool luma, overflowTest;
-  ownFwdChromaDCKernel16s *simdChroma, *scalarChroma;
+  ownFwdChromaDC16sKernel *simdChroma, *scalarChroma;
   ownQuantChromaDCKernel *simdQC, *scalarQC;
   ownQuantLumaDCKernel *simdQL, *scalarQL;
 };

@@ -571,7 +571,7 @@ TEST(Forward4x4Kernels, TransformsMatchScalarTwins) {
       const auto src = guardedCopy(x, p);
       GuardedSpan<int16_t> a(16, p), b(16, p);
       ownqxviTransformResidual4x4Fwd_H264_16s(src.data(), a.data());
-      ownqxviTransformResidual4x4Fwd_H264_16s_c(x.data(), b.data());
+      ownqxviTransformResidual4x4Fwd_H264_16s_scalar(x.data(), b.data());
       ASSERT_TRUE(SameSamples(b.data(), a.data(), 16, "16s transform"));
       ASSERT_TRUE(a.intact());
       // In place.
@@ -585,7 +585,7 @@ TEST(Forward4x4Kernels, TransformsMatchScalarTwins) {
       const auto src = guardedCopy(x, p);
       GuardedSpan<int32_t> a(16, p), b(16, p);
       ownqxviTransformResidual4x4Fwd_H264_32s(src.data(), a.data());
-      ownqxviTransformResidual4x4Fwd_H264_32s_c(x.data(), b.data());
+      ownqxviTransformResidual4x4Fwd_H264_32s_scalar(x.data(), b.data());
       ASSERT_TRUE(SameSamples(b.data(), a.data(), 16, "32s transform"));
       ASSERT_TRUE(a.intact());
     }
@@ -609,8 +609,8 @@ TEST(Forward4x4Kernels, QuantiserMatchesScalarTwin) {
         uint32_t na, la, nb, lb;
         ownqxviQuantizeResidual4x4Fwd_H264_16s(src.data(), a.data(), &na, &la, caller ? gm.data() : nullptr,
                                                gsc.data(), qp, intra);
-        ownqxviQuantizeResidual4x4Fwd_H264_16s_c(x.data(), b.data(), &nb, &lb, caller ? m.data() : nullptr,
-                                                 sc.data(), qp, intra);
+        ownqxviQuantizeResidual4x4Fwd_H264_16s_scalar(x.data(), b.data(), &nb, &lb, caller ? m.data() : nullptr,
+                                                      sc.data(), qp, intra);
         ASSERT_TRUE(SameSamples(b.data(), a.data(), 16, "levels"));
         ASSERT_EQ(na, nb);
         ASSERT_EQ(la, lb);
@@ -636,8 +636,8 @@ TEST(Forward4x4Kernels, TransformQuant16s32sMatchesScalarTwin) {
         int32_t na, la, nb, lb;
         ownqxviTransformQuantFwd4x4_H264_16s32s(src.data(), a.data(), qp, &na, intra, gsc.data(), &la,
                                                 caller ? gm.data() : nullptr);
-        ownqxviTransformQuantFwd4x4_H264_16s32s_c(x.data(), b.data(), qp, &nb, intra, sc.data(), &lb,
-                                                  caller ? m.data() : nullptr);
+        ownqxviTransformQuantFwd4x4_H264_16s32s_scalar(x.data(), b.data(), qp, &nb, intra, sc.data(), &lb,
+                                                       caller ? m.data() : nullptr);
         ASSERT_TRUE(SameSamples(b.data(), a.data(), 16, "levels"));
         ASSERT_EQ(na, nb);
         ASSERT_EQ(la, lb);
@@ -661,7 +661,7 @@ TEST(Forward4x4Kernels, LevelLimitMatchesScalarTwin) {
         int8_t na = 7, nb = 7;
         uint8_t la = 7, lb = 7;
         const qxvStatus sa = ownqxviTransformQuantResidual_H264_16s(a.data(), qp, &na, intra, gsc.data(), &la);
-        const qxvStatus sb = ownqxviTransformQuantResidual_H264_16s_c(b.data(), qp, &nb, intra, sc.data(), &lb);
+        const qxvStatus sb = ownqxviTransformQuantResidual_H264_16s_scalar(b.data(), qp, &nb, intra, sc.data(), &lb);
         ASSERT_EQ(sa, sb);
         ASSERT_TRUE(SameSamples(b.data(), a.data(), 16, "block"));
         ASSERT_EQ(na, nb);

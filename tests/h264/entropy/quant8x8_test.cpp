@@ -428,7 +428,7 @@ TEST(Quant8x8Kernels, QuantisersMatchScalarTwins) {
         // Out-of-contract negative multipliers and scan ranks too.
         expectQuantTwins(huntingBlock<int16_t>(rng, t), randomBlock<int16_t>(rng, t < 8 ? 0 : -32768, 32767),
                          randomBlock<int16_t>(rng, t < 8 ? 0 : -100, t < 8 ? 63 : 100), p, q, t % 2,
-                         ownqxviQuantLuma8x8_H264_16s, ownqxviQuantLuma8x8_H264_16s_c);
+                         ownqxviQuantLuma8x8_H264_16s, ownqxviQuantLuma8x8_H264_16s_scalar);
         if (HasFailure()) return;
       }
   for (const Placement& p : ref::blockPlacements(4))
@@ -437,7 +437,7 @@ TEST(Quant8x8Kernels, QuantisersMatchScalarTwins) {
         SCOPED_TRACE("32s, " + p.describe() + " q " + std::to_string(q));
         expectQuantTwins(huntingBlock<int32_t>(rng, t), randomBlock<uint16_t>(rng, 0, 65535),
                          randomBlock<int16_t>(rng, -100, 100), p, q, t % 2, ownqxviQuantLuma8x8_H264_32s,
-                         ownqxviQuantLuma8x8_H264_32s_c);
+                         ownqxviQuantLuma8x8_H264_32s_scalar);
         if (HasFailure()) return;
       }
 }
@@ -449,7 +449,7 @@ TEST(Quant8x8Kernels, DequantisersMatchScalarTwins) {
       for (int t = 0; t < 12; ++t) {
         SCOPED_TRACE("16s, " + p.describe() + " q " + std::to_string(q));
         expectDequantTwins(huntingBlock<int16_t>(rng, t), randomBlock<int16_t>(rng, -32768, 32767), p, q,
-                           ownqxviQuantLuma8x8Inv_H264_16s, ownqxviQuantLuma8x8Inv_H264_16s_c);
+                           ownqxviQuantLuma8x8Inv_H264_16s, ownqxviQuantLuma8x8Inv_H264_16s_scalar);
         if (HasFailure()) return;
       }
   for (const Placement& p : ref::blockPlacements(4))
@@ -457,7 +457,7 @@ TEST(Quant8x8Kernels, DequantisersMatchScalarTwins) {
       for (int t = 0; t < 12; ++t) {
         SCOPED_TRACE("32s, " + p.describe() + " q " + std::to_string(q));
         expectDequantTwins(huntingBlock<int32_t>(rng, t), randomBlock<int16_t>(rng, -32768, 32767), p, q,
-                           ownqxviQuantInvLuma8x8_H264_32s, ownqxviQuantInvLuma8x8_H264_32s_c);
+                           ownqxviQuantInvLuma8x8_H264_32s, ownqxviQuantInvLuma8x8_H264_32s_scalar);
         if (HasFailure()) return;
       }
 }

@@ -215,7 +215,7 @@ TEST(ScalingLevelKernels, MatchScalarTwins) {
         GuardedSpan<int16_t> la(16, p), qa(16, p);
         int16_t lb[16], qb[16];
         ownqxviGenScaleLevel4x4_H264_8u16s(list4.data(), la.data(), qa.data(), m);
-        ownqxviGenScaleLevel4x4_H264_8u16s_c(list4.data(), lb, qb, m);
+        ownqxviGenScaleLevel4x4_H264_8u16s_scalar(list4.data(), lb, qb, m);
         ASSERT_TRUE(SameSamples(lb, la.data(), 16, "4x4 level scales"));
         ASSERT_TRUE(SameSamples(qb, qa.data(), 16, "4x4 multipliers"));
         ASSERT_TRUE(la.intact());
@@ -226,7 +226,7 @@ TEST(ScalingLevelKernels, MatchScalarTwins) {
         GuardedSpan<int16_t> l8a(64, p), q8a(64, p);
         int16_t l8b[64], q8b[64];
         ownqxviGenScaleLevel8x8_H264_8u16s(list8.origin(), step, l8a.data(), q8a.data(), m);
-        ownqxviGenScaleLevel8x8_H264_8u16s_c(list8.origin(), step, l8b, q8b, m);
+        ownqxviGenScaleLevel8x8_H264_8u16s_scalar(list8.origin(), step, l8b, q8b, m);
         ASSERT_TRUE(SameSamples(l8b, l8a.data(), 64, "8x8 level scales"));
         ASSERT_TRUE(SameSamples(q8b, q8a.data(), 64, "8x8 multipliers"));
         ASSERT_TRUE(l8a.intact());

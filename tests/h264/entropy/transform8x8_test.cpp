@@ -460,13 +460,13 @@ TEST(Transform8x8Kernels, ForwardKernelsMatchScalarTwins) {
         GuardedSpan<int16_t> a(64, pd);
         std::vector<int16_t> b(64);
         ownqxviTransformFwdLuma8x8_H264_16s(src.data(), a.data());
-        ownqxviTransformFwdLuma8x8_H264_16s_c(x.data(), b.data());
+        ownqxviTransformFwdLuma8x8_H264_16s_scalar(x.data(), b.data());
         ASSERT_TRUE(SameSamples(b.data(), a.data(), 64, "16s forward"));
         ASSERT_TRUE(a.intact());
         auto inPlace = guardedCopy(x, pd);
         ownqxviTransformLuma8x8Fwd_H264_16s_I(inPlace.data());
         std::vector<int16_t> c = x;
-        ownqxviTransformLuma8x8Fwd_H264_16s_I_c(c.data());
+        ownqxviTransformLuma8x8Fwd_H264_16s_I_scalar(c.data());
         ASSERT_TRUE(SameSamples(c.data(), inPlace.data(), 64, "16s forward in place"));
         ASSERT_TRUE(inPlace.intact());
         const Placement p32 = pd.kind == Placement::Aligned ? Placement::aligned(2 * pd.align) : pd;
@@ -474,7 +474,7 @@ TEST(Transform8x8Kernels, ForwardKernelsMatchScalarTwins) {
         std::vector<int32_t> b32(64);
         alignas(16) int32_t work[64];
         ownqxviTransformFwdLuma8x8_H264_16s32s(src.data(), a32.data(), work);
-        ownqxviTransformFwdLuma8x8_H264_16s32s_c(x.data(), b32.data(), work);
+        ownqxviTransformFwdLuma8x8_H264_16s32s_scalar(x.data(), b32.data(), work);
         ASSERT_TRUE(SameSamples(b32.data(), a32.data(), 64, "16s32s forward"));
         ASSERT_TRUE(a32.intact());
       }
@@ -502,7 +502,8 @@ TEST(Transform8x8Kernels, EightBitInverseMatchesScalarTwin) {
           ASSERT_TRUE(qxvtest::RunTwins(
               dst,
               [&](const GuardedPlane<uint8_t>& o) {
-                ownqxviTransformLuma8x8InvAddPred_H264_16s8u_c(pred.origin(), step, d.data(), o.origin(), o.step());
+                ownqxviTransformLuma8x8InvAddPred_H264_16s8u_scalar(pred.origin(), step, d.data(), o.origin(),
+                                                                    o.step());
               },
               [&](const GuardedPlane<uint8_t>& o) {
                 ownqxviTransformLuma8x8InvAddPred_H264_16s8u(pred.origin(), step, coeffs.data(), o.origin(),
@@ -515,7 +516,7 @@ TEST(Transform8x8Kernels, EightBitInverseMatchesScalarTwin) {
           same.copyFrom(pred);
           twin.copyFrom(pred);
           ownqxviTransformLuma8x8InvAddPred_H264_16s8u(same.origin(), step, coeffs.data(), same.origin(), step);
-          ownqxviTransformLuma8x8InvAddPred_H264_16s8u_c(twin.origin(), step, d.data(), twin.origin(), step);
+          ownqxviTransformLuma8x8InvAddPred_H264_16s8u_scalar(twin.origin(), step, d.data(), twin.origin(), step);
           ASSERT_TRUE(SamePlane(twin, same, "in place"));
         }
 }
@@ -549,8 +550,8 @@ TEST(Transform8x8Kernels, ThirtyTwoBitInverseMatchesScalarTwin) {
             ASSERT_TRUE(qxvtest::RunTwins(
                 dst,
                 [&](const GuardedPlane<uint16_t>& o) {
-                  ownqxviTransformInvAddPredLuma8x8_H264_32s16u_c(pred.origin(), step, twinCoeffs.data(), o.origin(),
-                                                                  o.step(), work);
+                  ownqxviTransformInvAddPredLuma8x8_H264_32s16u_scalar(pred.origin(), step, twinCoeffs.data(),
+                                                                       o.origin(), o.step(), work);
                 },
                 [&](const GuardedPlane<uint16_t>& o) {
                   ownqxviTransformInvAddPredLuma8x8_H264_32s16u(pred.origin(), step, coeffs.data(), o.origin(),
