@@ -3,8 +3,9 @@
 // quantisers coefficient by coefficient.
 #include "core/common.h"
 #include "h264/entropy/forward4x4.h"
-#include "h264/entropy/forward4x4_arith.h"
 #include "h264/entropy/h264_tables.h"
+#include "h264/entropy/quant_arith.h"
+#include "h264/entropy/transform_arith.h"
 
 namespace {
 

@@ -5,8 +5,9 @@
 #include <tmmintrin.h>
 
 #include "core/common.h"
-#include "h264/entropy/forward4x4_arith.h"
+#include "core/simd.h"
 #include "h264/entropy/quant8x8.h"
+#include "h264/entropy/quant_arith.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Scalar twins of the H.264 8x8 quantisation and dequantisation kernels,
 // coefficient by coefficient.
 #include "core/common.h"
-#include "h264/entropy/forward4x4_arith.h"
 #include "h264/entropy/quant8x8.h"
+#include "h264/entropy/quant_arith.h"
 
 namespace {
 

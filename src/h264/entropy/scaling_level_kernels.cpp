@@ -10,7 +10,7 @@
 #include <tmmintrin.h>
 
 #include "core/common.h"
-#include "h264/entropy/forward4x4_arith.h"
+#include "core/simd.h"
 #include "h264/entropy/h264_tables.h"
 #include "h264/entropy/scaling_level.h"
 

@@ -5,7 +5,7 @@
 #include <tmmintrin.h>
 
 #include "core/common.h"
-#include "h264/entropy/forward4x4_arith.h"
+#include "core/simd.h"
 #include "h264/entropy/transform8x8.h"
 #include "h264/entropy/transform_arith.h"
 

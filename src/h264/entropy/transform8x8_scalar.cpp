@@ -1,7 +1,6 @@
 // Scalar twins of the H.264 8x8 transform kernels: the butterflies of
 // transform_arith.h in the scalar policies, rows first, then columns.
 #include "core/common.h"
-#include "h264/entropy/forward4x4_arith.h"
 #include "h264/entropy/transform8x8.h"
 #include "h264/entropy/transform_arith.h"
 

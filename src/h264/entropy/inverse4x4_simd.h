@@ -11,48 +11,27 @@
 
 #include "core/common.h"
 #include "core/simd.h"
+#include "h264/entropy/transform_arith.h"
 
 // [b | a] from [a | b].
 QXV_INLINE __m128i ownSwapHalves(__m128i v) { return _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)); }
-// [low half of lo | high half of hi].
-QXV_INLINE __m128i ownLowHigh(__m128i lo, __m128i hi) {
-  return _mm_castpd_si128(_mm_move_sd(_mm_castsi128_pd(hi), _mm_castsi128_pd(lo)));
-}
-
-// One saturating pass of the inverse core transform over four 4-lane
-// vectors x0..x3 held as a = [x0 | x1], b = [x2 | x3]:
-//   e0 = x0 + x2, e1 = x0 - x2, e2 = (x1 >> 1) - x3, e3 = x1 + (x3 >> 1),
-//   (kRound: e0 += 32, e1 += 32), o0 = e0 + e3, o1 = e1 + e2, o2 = e1 - e2,
-//   o3 = e0 - e3; returns p = [o0 | o1] and m = [o3 | o2].
-template <bool kRound>
-QXV_INLINE void ownInvPass4Sat(__m128i a, __m128i b, __m128i& p, __m128i& m) {
-  const __m128i as = ownLowHigh(a, _mm_srai_epi16(a, 1));  // [x0 | x1 >> 1]
-  const __m128i bs = ownLowHigh(b, _mm_srai_epi16(b, 1));  // [x2 | x3 >> 1]
-  __m128i e03 = _mm_adds_epi16(a, bs);                      // [e0 | e3]
-  __m128i e12 = _mm_subs_epi16(as, b);                      // [e1 | e2]
-  if (kRound) {
-    const __m128i r = _mm_set_epi16(0, 0, 0, 0, 32, 32, 32, 32);
-    e03 = _mm_adds_epi16(e03, r);
-    e12 = _mm_adds_epi16(e12, r);
-  }
-  const __m128i t1 = _mm_unpacklo_epi64(e03, e12);  // [e0 | e1]
-  const __m128i t2 = _mm_unpackhi_epi64(e03, e12);  // [e3 | e2]
-  p = _mm_adds_epi16(t1, t2);
-  m = _mm_subs_epi16(t1, t2);
-}
 
 // Saturating inverse 4x4 transform of one block given as [row0 | row1],
-// [row2 | row3]; returns the residual as r01 = [row0 | row1] and
-// r32 = [row3 | row2], already shifted right by 6.
+// [row2 | row3]: the butterfly of ownInv4 in ownVecSat16 over the four
+// columns (each in the low four lanes of a vector), then over the four rows
+// with 32 added to e0 and e1; returns the residual as r01 = [row0 | row1]
+// and r32 = [row3 | row2], already shifted right by 6.
 QXV_INLINE void ownInvTransform4x4Sat16V(__m128i v01, __m128i v23, __m128i& r01, __m128i& r32) {
   ownTranspose4x4_epi16(v01, v23);  // [col0 | col1], [col2 | col3]
-  __m128i p, m;
-  ownInvPass4Sat<false>(v01, v23, p, m);  // columns of g: [g0 | g1], [g3 | g2]
-  m = ownSwapHalves(m);
-  ownTranspose4x4_epi16(p, m);  // rows of g
-  ownInvPass4Sat<true>(p, m, r01, r32);
-  r01 = _mm_srai_epi16(r01, 6);
-  r32 = _mm_srai_epi16(r32, 6);
+  __m128i g0, g1, g2, g3;           // columns of the row-transformed block
+  ownInv4<ownVecSat16>(v01, _mm_unpackhi_epi64(v01, v01), v23, _mm_unpackhi_epi64(v23, v23), ownNoRound{}, g0, g1, g2,
+                       g3);
+  __m128i a = _mm_unpacklo_epi64(g0, g1), b = _mm_unpacklo_epi64(g2, g3);
+  ownTranspose4x4_epi16(a, b);  // its rows: [row0 | row1], [row2 | row3]
+  __m128i o0, o1, o2, o3;
+  ownInv4<ownVecSat16>(a, _mm_unpackhi_epi64(a, a), b, _mm_unpackhi_epi64(b, b), _mm_set1_epi16(32), o0, o1, o2, o3);
+  r01 = _mm_srai_epi16(_mm_unpacklo_epi64(o0, o1), 6);
+  r32 = _mm_srai_epi16(_mm_unpacklo_epi64(o3, o2), 6);
 }
 
 // Stores four rows of 8 bytes held as [row0 | row1], [row2 | row3].
@@ -71,8 +50,8 @@ QXV_INLINE void ownAddStore4x4_8u(const uint8_t* pred, ptrdiff_t ps, uint8_t* ds
   const __m128i z = _mm_setzero_si128();
   const __m128i p01 = _mm_unpacklo_epi32(ownLoad4(pred), ownLoad4(pred + ps));
   const __m128i p32 = _mm_unpacklo_epi32(ownLoad4(pred + 3 * ps), ownLoad4(pred + 2 * ps));
-  const __m128i o = _mm_packus_epi16(_mm_add_epi16(_mm_unpacklo_epi8(p01, z), r01),
-                                     _mm_add_epi16(_mm_unpacklo_epi8(p32, z), r32));
+  const __m128i o =
+      _mm_packus_epi16(_mm_add_epi16(_mm_unpacklo_epi8(p01, z), r01), _mm_add_epi16(_mm_unpacklo_epi8(p32, z), r32));
   ownStore4(dst, o);
   ownStore4(dst + ds, _mm_srli_si128(o, 4));
   ownStore4(dst + 3 * ds, _mm_srli_si128(o, 8));
