@@ -51,8 +51,8 @@ QXV_INLINE __m128i hadamard2x2(__m128i c) {
 }
 
 // 2x4 on 32-bit lanes (wrapping), rows of two: a = [c0 c1 c2 c3],
-// b = [c4 c5 c6 c7]; the pair of each
-// row, then the columns of pair sums and differences (ownHadamard2x4).
+// b = [c4 c5 c6 c7]; the pair of each row, then the columns of pair sums and
+// differences (ownHadamard2x4).
 QXV_INLINE void hadamard2x4Wrap32(__m128i& a, __m128i& b) {
   __m128i s = _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b), _MM_SHUFFLE(2, 0, 2, 0)));
   __m128i d = _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b), _MM_SHUFFLE(3, 1, 3, 1)));
