@@ -20,7 +20,7 @@ using namespace qxvtest::blockref;
 
 struct HpelTable {
   std::string name;
-  std::function<std::vector<PlaneShape>(int hpelPos)> shapes;
+  std::function<std::vector<TwinArg>(int hpelPos)> shapes;
   std::function<BlockCall(int slot)> simd, scalar;
 };
 
@@ -32,7 +32,9 @@ std::vector<HpelTable> hpelTables() {
   auto twoPlane = [&](std::string name, int w, int h, ownCopyKernel* const* simd, ownCopyKernel* const* scalar,
                       Role dst) {
     tables.push_back({name,
-                      [=](int pos) { return std::vector<PlaneShape>{hpelSource(w, h, pos), {w, h, Sample::U8, dst}}; },
+                      [=](int pos) {
+                        return std::vector<TwinArg>{hpelSource(w, h, pos), TwinArg{Elem::U8, w, h, dst}};
+                      },
                       [=](int slot) { return twoPlaneCall(simd[slot]); },
                       [=](int slot) { return twoPlaneCall(scalar[slot]); }});
   };
@@ -50,13 +52,12 @@ std::vector<HpelTable> hpelTables() {
            Role::InOut);
   // (residual, reference, destination).
   auto addCall = [](ownAddHPKernel* k) {
-    return BlockCall([k](const BlockArgs& a) {
-      k(a.as<int16_t>(0), a.step[0], a.ptr[1], a.step[1], a.ptr[2], a.step[2]);
-    });
+    return BlockCall(
+        [k](const TwinCall& a) { k(a.p<int16_t>(0), a.step[0], a.ptr[1], a.step[1], a.ptr[2], a.step[2]); });
   };
   tables.push_back({"AddHPTable",
                     [](int pos) {
-                      return std::vector<PlaneShape>{residual8x8(), hpelSource(8, 8, pos), out8u(8, 8)};
+                      return std::vector<TwinArg>{residual8x8(), hpelSource(8, 8, pos), out8u(8, 8)};
                     },
                     [=](int slot) { return addCall(AddHPTable[slot]); },
                     [=](int slot) { return addCall(AddHPTable_scalar[slot]); }});
@@ -69,7 +70,7 @@ TEST_P(DispatchTable, EverySlotMatchesItsScalarTwin) {
   QXV_SEEDED_RNG(rng);
   const HpelTable& t = GetParam();
   for (int slot = 0; slot < 8; ++slot)
-    EXPECT_TRUE(SweepTwins(t.shapes(slot >> 1), t.scalar(slot), t.simd(slot), Coverage::Full, rng))
+    EXPECT_TRUE(SweepTwins("", t.shapes(slot >> 1), t.scalar(slot), t.simd(slot), rng, TwinOptions{Coverage::Full}))
         << t.name << " slot " << slot;
 }
 
