@@ -11,6 +11,8 @@
 #include "h264/entropy/dequant_add4x4.h"
 #include "kernel_bench.h"
 #include "qxvmd.h"
+#include "support/peer_kernels.h"
+#include "support/registry.h"
 
 namespace {
 
@@ -89,18 +91,62 @@ void exportAndAdd(const uint8_t* pred, int16_t* coeffs, const int16_t* dc, uint8
 
 }  // namespace
 
-BENCHMARK(full<ownqxviDequantTransformAdd4x4Full_H264, 4>)->Name("DequantTransformAdd4x4Full/ssse3");
-BENCHMARK(full<ownqxviDequantTransformAdd4x4Full_H264_scalar, 4>)->Name("DequantTransformAdd4x4Full/scalar");
-BENCHMARK(full<ownqxviDequantTransformAdd8x4_H264, 8>)->Name("DequantTransformAdd8x4/ssse3");
-BENCHMARK(full<ownqxviDequantTransformAdd8x4_H264_scalar, 8>)->Name("DequantTransformAdd8x4/scalar");
-BENCHMARK(extDC<ownqxviDequantTransformAdd4x4ExtDC_H264, 4>)->Name("DequantTransformAdd4x4ExtDC/ssse3");
-BENCHMARK(extDC<ownqxviDequantTransformAdd4x4ExtDC_H264_scalar, 4>)->Name("DequantTransformAdd4x4ExtDC/scalar");
-BENCHMARK(extDC<ownqxviDequantTransformAdd8x4ExtDC_H264, 8>)->Name("DequantTransformAdd8x4ExtDC/ssse3");
-BENCHMARK(extDC<ownqxviDequantTransformAdd8x4ExtDC_H264_scalar, 8>)->Name("DequantTransformAdd8x4ExtDC/scalar");
-BENCHMARK(general<ownqxviDequantTransformAdd4x4_H264>)->Name("DequantTransformAdd4x4/ssse3");
-BENCHMARK(general<ownqxviDequantTransformAdd4x4_H264_scalar>)->Name("DequantTransformAdd4x4/scalar");
-BENCHMARK(addDC<ownqxviAddDC4x4_H264, 4>)->Name("AddDC4x4/ssse3");
-BENCHMARK(addDC<ownqxviAddDC4x4_H264_scalar, 4>)->Name("AddDC4x4/scalar");
-BENCHMARK(addDC<ownqxviAddDC8x4_H264, 8>)->Name("AddDC8x4/ssse3");
-BENCHMARK(addDC<ownqxviAddDC8x4_H264_scalar, 8>)->Name("AddDC8x4/scalar");
-BENCHMARK(general<exportAndAdd>)->Name("qxviDequantTransformResidualAndAdd_H264_16s_C1I");
+namespace {
+
+using qxvbench::loop;
+using qxvbench::Peer;
+
+// The peers' 4x4 inverse transforms and adds on the same 16x16 plane (they
+// take no quantiser: their blocks hold dequantised values; FFmpeg's clear
+// the block afterwards).
+std::vector<Peer> transformAddPeers() {
+#if QXVMD_BENCH_PEERS
+  static X264DctFunctions x264 = [] {
+    X264DctFunctions f{};
+    x264_8_dct_init(0, &f);
+    return f;
+  }();
+  Data& d = data();
+  alignas(16) static int16_t block[16];
+  return {{"ffmpeg-sse2", loop([&d] { ff_h264_idct_add_8_sse2(d.plane, block, 16); })},
+          {"ffmpeg-avx", loop([&d] { ff_h264_idct_add_8_avx(d.plane, block, 16); })},
+          {"openh264-sse2", loop([&d] { WelsIDctT4Rec_sse2(d.plane, 16, d.plane, 16, block); })},
+          {"x264-c", loop([] {
+             alignas(16) static uint8_t fdec[32 * 4];
+             x264.add4x4_idct(fdec, block);
+           })}};
+#else
+  return {};
+#endif
+}
+
+std::vector<Peer> addDCPeers() {
+#if QXVMD_BENCH_PEERS
+  Data& d = data();
+  alignas(16) static int16_t block[16];
+  return {{"ffmpeg-sse2", loop([&d] { ff_h264_idct_dc_add_8_sse2(d.plane, block, 16); })},
+          {"ffmpeg-c", loop([&d] { ff_h264_idct_dc_add_8_c(d.plane, block, 16); })}};
+#else
+  return {};
+#endif
+}
+
+const int kRegistered = qxvbench::family(
+    "H.264 4x4 dequantise-transform-add",
+    {
+        {"DequantTransformAdd4x4Full", full<ownqxviDequantTransformAdd4x4Full_H264, 4>,
+         full<ownqxviDequantTransformAdd4x4Full_H264_scalar, 4>, transformAddPeers()},
+        {"DequantTransformAdd8x4", full<ownqxviDequantTransformAdd8x4_H264, 8>,
+         full<ownqxviDequantTransformAdd8x4_H264_scalar, 8>},
+        {"DequantTransformAdd4x4ExtDC", extDC<ownqxviDequantTransformAdd4x4ExtDC_H264, 4>,
+         extDC<ownqxviDequantTransformAdd4x4ExtDC_H264_scalar, 4>},
+        {"DequantTransformAdd8x4ExtDC", extDC<ownqxviDequantTransformAdd8x4ExtDC_H264, 8>,
+         extDC<ownqxviDequantTransformAdd8x4ExtDC_H264_scalar, 8>},
+        {"DequantTransformAdd4x4", general<ownqxviDequantTransformAdd4x4_H264>,
+         general<ownqxviDequantTransformAdd4x4_H264_scalar>},
+        {"AddDC4x4", addDC<ownqxviAddDC4x4_H264, 4>, addDC<ownqxviAddDC4x4_H264_scalar, 4>, addDCPeers()},
+        {"AddDC8x4", addDC<ownqxviAddDC8x4_H264, 8>, addDC<ownqxviAddDC8x4_H264_scalar, 8>},
+        {"DequantTransformResidualAndAdd_16s/export", general<exportAndAdd>, {}},
+    });
+
+}  // namespace

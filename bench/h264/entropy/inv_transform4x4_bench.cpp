@@ -11,6 +11,8 @@
 #include "h264/entropy/inv_transform4x4.h"
 #include "kernel_bench.h"
 #include "qxvmd.h"
+#include "support/peer_kernels.h"
+#include "support/registry.h"
 
 namespace {
 
@@ -89,11 +91,41 @@ void add8(benchmark::State& s) {
 
 }  // namespace
 
-BENCHMARK(inv16<ownqxviTransformResidual4x4Inv_H264_16s>)->Name("TransformResidual4x4Inv_16s/ssse3");
-BENCHMARK(inv16<ownqxviTransformResidual4x4Inv_H264_16s_scalar>)->Name("TransformResidual4x4Inv_16s/scalar");
-BENCHMARK(inv32<ownqxviTransformResidual4x4Inv_H264_32s>)->Name("TransformResidual4x4Inv_32s/ssse3");
-BENCHMARK(inv32<ownqxviTransformResidual4x4Inv_H264_32s_scalar>)->Name("TransformResidual4x4Inv_32s/scalar");
-BENCHMARK(addHigh<ownqxviTransformQuantInvAddPred4x4_H264_32s>)->Name("TransformQuantInvAddPred4x4_32s/ssse3");
-BENCHMARK(addHigh<ownqxviTransformQuantInvAddPred4x4_H264_32s_scalar>)->Name("TransformQuantInvAddPred4x4_32s/scalar");
-BENCHMARK(add8<true>)->Name("qxviTransformQuantInvAddPred4x4_H264_16s_C1IR");
-BENCHMARK(add8<false>)->Name("qxviDequantTransformResidualAndAdd_H264_16s_C1I/same blocks");
+namespace {
+
+using qxvbench::loop;
+using qxvbench::Peer;
+
+// FFmpeg's high-depth inverse transform and add: int32 coefficients through
+// its int16_t* parameter, 16-bit samples through the uint8_t* one, the step
+// in bytes.
+std::vector<Peer> highDepthPeers() {
+#if QXVMD_BENCH_PEERS
+  Data& d = data();
+  alignas(16) static int32_t block[16];
+  uint8_t* pix = reinterpret_cast<uint8_t*>(d.pred16);
+  int16_t* c = reinterpret_cast<int16_t*>(block);
+  return {{"ffmpeg-sse2", loop([pix, c] { ff_h264_idct_add_10_sse2(pix, c, 32); })},
+          {"ffmpeg-avx", loop([pix, c] { ff_h264_idct_add_10_avx(pix, c, 32); })},
+          {"ffmpeg-c", loop([pix, c] { ff_h264_idct_add_10_c(pix, c, 32); })}};
+#else
+  return {};
+#endif
+}
+
+const int kRegistered =
+    qxvbench::family("H.264 4x4 inverse transforms",
+                     {
+                         {"TransformResidual4x4Inv_16s", inv16<ownqxviTransformResidual4x4Inv_H264_16s>,
+                          inv16<ownqxviTransformResidual4x4Inv_H264_16s_scalar>},
+                         {"TransformResidual4x4Inv_32s", inv32<ownqxviTransformResidual4x4Inv_H264_32s>,
+                          inv32<ownqxviTransformResidual4x4Inv_H264_32s_scalar>},
+                         {"TransformQuantInvAddPred4x4_32s", addHigh<ownqxviTransformQuantInvAddPred4x4_H264_32s>,
+                          addHigh<ownqxviTransformQuantInvAddPred4x4_H264_32s_scalar>, highDepthPeers()},
+                         // The 8-bit export is scalar code; beside it the 4x4 export it equals on
+                         // the same blocks.
+                         {"TransformQuantInvAddPred4x4_16s/export", {}, add8<true>},
+                         {"DequantTransformResidualAndAdd_16s/same blocks", add8<false>, {}},
+                     });
+
+}  // namespace
