@@ -1,5 +1,5 @@
 // Scalar twins of the H.264 4x4 forward transform and quantisation kernels:
-// the butterflies of forward4x4_arith.h in the scalar policies, and the
+// the butterflies of transform_arith.h in the scalar policies, and the
 // quantisers coefficient by coefficient.
 #include "core/common.h"
 #include "h264/entropy/forward4x4.h"
