@@ -85,8 +85,9 @@ struct FFContexts {
   FFContexts() {
     av_force_cpu_flags(0);
     ff_h264_pred_init(&c, FF_CODEC_ID_H264, 8, 1);
-    av_force_cpu_flags(-1);
+    av_force_cpu_flags(FF_CPU_FLAGS_UP_TO_SSSE3);  // the processor class of this library
     ff_h264_pred_init(&simd, FF_CODEC_ID_H264, 8, 1);
+    av_force_cpu_flags(-1);
   }
   FFH264PredContext c{}, simd{};
 };
