@@ -585,6 +585,93 @@ QXVMD_API qxvStatus qxviTransformDequantChromaDC_SISP_H264_16s_C1I(qxv16s *pSrcD
 /* H.264 intra prediction and macroblock reconstruction (8-bit)             */
 /* @section h264-intra */
 
+/*
+ * Missing-neighbour bits of a macroblock (qxvH264EdgeFlags), as the intra
+ * reconstructions take them: a set bit means that neighbouring macroblock
+ * must not be used. Other bits are ignored.
+ */
+typedef enum qxvH264EdgeFlags {
+    qxvH264EdgeLeftMissing       = 1,
+    qxvH264EdgeUpperMissing      = 4,
+    qxvH264EdgeUpperLeftMissing  = 16,
+    qxvH264EdgeUpperRightMissing = 32
+} qxvH264EdgeFlags;
+
+/*
+ * Availability bits of the intra prediction entries, the opposite sense: a
+ * set bit means the neighbour may be read; a clear one that it is not read.
+ */
+typedef enum qxvH264IntraAvailability {
+    qxvH264AvailUpper      = 1,
+    qxvH264AvailLeft       = 2,
+    qxvH264AvailUpperLeft  = 32,
+    qxvH264AvailUpperRight = 64   /* the four samples right of a 4x4 block's upper row */
+} qxvH264IntraAvailability;
+
+/*
+ * H.264 intra prediction of 8-bit samples in place: the block at pSrcDst is
+ * predicted from the samples around it in the same plane (the row above,
+ * the column to the left, the sample above-left, and for 4x4 blocks the
+ * four samples above-right). Modes: 4x4 0..8 (vertical, horizontal, DC,
+ * diagonal down-left, diagonal down-right, vertical-right, horizontal-down,
+ * vertical-left, horizontal-up); 16x16 0..3 (vertical, horizontal, DC,
+ * plane); chroma 0..3 (DC, horizontal, vertical, plane). A refused call
+ * writes nothing.
+ *
+ * 4x4: -8 null pointer, -14 step below 4, -11 mode above 8. A missing
+ * neighbour that the mode reads is replaced by 128 (missing upper-right
+ * samples by the last upper sample) and the call returns +11; a missing
+ * upper-right alone and the DC mode never warn.
+ */
+QXVMD_API qxvStatus qxviPredictIntra_4x4_H264_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep, qxv32u predMode,
+                                                     qxv32s availability);
+/* 16x16: -8; -117 for vertical without the upper row, horizontal without the
+ * left column, plane without all of upper, left and upper-left; then -11 for
+ * a mode above 3. DC uses what is available (128 with neither side). The
+ * step is not checked. */
+QXVMD_API qxvStatus qxviPredictIntra_16x16_H264_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep, qxv32u predMode,
+                                                       qxv32s availability);
+/* One 8x8 chroma plane: -8; -14 step below 8; -117 for vertical without the
+ * upper row or horizontal without the left column; -11 for a mode outside
+ * 0..3; -117 for plane without all of upper, left and upper-left. */
+QXVMD_API qxvStatus qxviPredictIntraChroma8x8_H264_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep, qxv32s predMode,
+                                                          qxv32s availability);
+
+/*
+ * 8-bit macroblock reconstruction. ppSrcCoeff is a coefficient cursor: the
+ * caller's pointer into the packed 16-bit coefficients that CAVLC decoding
+ * stored (16 per coded 4x4 or DC block, 64 per coded 8x8 block, raster
+ * order, one block after another in decoding order). Each export reads one
+ * block per set coded-block bit, in that order, adds its residual to the
+ * samples in pSrcDst (clamped to 0..255) and leaves *ppSrcCoeff past the
+ * last block read. Consumed coefficient blocks are scratch: their contents
+ * afterwards are undefined. Blocks of a macroblock are numbered in decoding
+ * order (8x8 quadrants in raster order, 4x4 blocks in raster order inside
+ * each); 8x8 blocks in raster order.
+ *
+ * Two families: the built-in one dequantises with the library's tables for
+ * QP; the caller-scale one (names with 4x4MB or 8x8MB) takes pLevelScale,
+ * the 16 (or 64) level scales LevelScale(QP % 6, position) in raster order,
+ * scaling matrix included, and applies QP / 6 itself; with bypass non-zero
+ * and QP 0 it adds the coefficients unchanged (transform bypass).
+ *
+ * Checks: -8 for a null cursor, plane, *ppSrcCoeff or pLevelScale; -11 for
+ * QP above 51 (compared unsigned). A refused call writes nothing and leaves
+ * the cursor as it was. Steps are byte counts of either sign.
+ */
+/* Inter, built-in tables: cbp bit k + 1 codes 4x4 block k (bit 0 ignored). */
+QXVMD_API qxvStatus qxviReconstructLumaInterMB_H264_16s8u_C1R(qxv16s **ppSrcCoeff, qxv8u *pSrcDst,
+                                                             qxv32s srcDstStep, qxv32u cbp, qxv32u QP);
+/* Inter, caller scales: cbp bit k + 1 codes 4x4 block k. */
+QXVMD_API qxvStatus qxviReconstructLumaInter4x4MB_H264_16s8u_C1R(qxv16s **ppSrcCoeff, qxv8u *pSrcDst,
+                                                                qxv32s srcDstStep, qxv32u cbp, qxv32s QP,
+                                                                const qxv16s *pLevelScale, qxv8u bypass);
+/* Inter with the 8x8 transform, caller scales (64 entries): cbp bit b codes
+ * 8x8 block b (b = 0..3). */
+QXVMD_API qxvStatus qxviReconstructLumaInter8x8MB_H264_16s8u_C1R(qxv16s **ppSrcCoeff, qxv8u *pSrcDst,
+                                                                qxv32s srcDstStep, qxv32u cbp, qxv32s QP,
+                                                                const qxv16s *pLevelScale, qxv8u bypass);
+
 /* @end h264-intra */
 
 
