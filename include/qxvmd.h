@@ -283,7 +283,16 @@ QXVMD_API qxvStatus qxviDecodeHuffmanPair_1u16s(qxv32u **ppBitStream, qxv32s *pB
  * on). pScan[p] is the 4x4 block index of scan position p; maxCoeff is 16, or
  * 15 for AC blocks. 4x4 blocks: -8 for null pointers, -11 for maxCoeff not
  * 15 or 16 or for a negative nC. Corrupt data returns -74 with the bit cursor
- * as it was at entry.
+ * as it was at entry; a level_prefix above 32 is corrupt. On any input each
+ * read looks at the cursor's current word and at most the next one, so one
+ * readable word after the last word that holds stream bits suffices.
+ *
+ * Escape levels (level_prefix 16 and above) are parsed at full width, as the
+ * standard defines levelCode: it is not reduced modulo 65536, so a levelCode
+ * of 65536 or more gives a magnitude above 32768 (and drives suffixLength at
+ * that magnitude). The 32-bit decoders store such levels exactly; the 16-bit
+ * decoders store their low 16 bits (32768 as -32768, 32769 as -32767, 65536
+ * as 0), which is all a 16-bit coefficient can hold.
  */
 QXVMD_API qxvStatus qxviDecodeCAVLCCoeffs_H264_1u16s(qxv32u **ppBitStream, qxv32s *pBitOffset, qxv16s *pNumCoeff,
                                                      qxv16s **ppCoeffs, qxv32s nC, qxv16s maxCoeff,
@@ -694,6 +703,59 @@ QXVMD_API qxvStatus qxviInterpolateLumaBlock_H264_8u_P1R(const qxvInterpBlockPar
 /* ------------------------------------------------------------------------ */
 /* H.264 8-bit deblocking                                                   */
 /* @section h264-deblock */
+
+/*
+ * In-place deblocking of the edges of one direction of one macroblock (8-bit
+ * samples). pSrcDst is the block's top-left sample (q0 of the first line of
+ * edge 0); srcDstStep counts bytes and may be negative. The caller derives
+ * every threshold: pAlpha[0], pBeta[0] serve edge 0 (the outer edge, shared
+ * with the left or upper neighbour), pAlpha[1], pBeta[1] the internal edges;
+ * pThresholds holds the clipping thresholds tc0, pBS the boundary strengths
+ * 0..4 (0: the lines are left alone; 4: the strong filter where the entry
+ * admits it, the normal filter elsewhere).
+ *
+ * Luma: edges at columns (rows) 0, 4, 8, 12, 16 lines each, in groups of 4
+ * lines; tc0 and bS of edge e, group g at index 4e + g (16 entries each).
+ * Edge 0 reads the 4 columns left of (rows above) the block and may change
+ * 3 of them; the caller sets its bS entries to 0 where there is no
+ * neighbour. The strong filter: vertical edges on each 8-row half of edge 0
+ * whose two bS entries are 4; horizontal edges on edge 0 when all four are 4.
+ * tc0 <= 253.
+ *
+ * Returns qxvStatusMissingPointer (-8) when any pointer is null, reading and
+ * writing nothing; otherwise qxvStatusOk. Nothing else is checked.
+ */
+QXVMD_API qxvStatus qxviFilterDeblockingLuma_VerEdge_H264_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep,
+                                                                 const qxv8u *pAlpha, const qxv8u *pBeta,
+                                                                 const qxv8u *pThresholds, const qxv8u *pBS);
+QXVMD_API qxvStatus qxviFilterDeblockingLuma_HorEdge_H264_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep,
+                                                                 const qxv8u *pAlpha, const qxv8u *pBeta,
+                                                                 const qxv8u *pThresholds, const qxv8u *pBS);
+
+/*
+ * 4:2:0 chroma: edges at chroma columns (rows) 0 and 4 of the 8x8 block, 8
+ * lines each; line pair k (lines 2k, 2k + 1) of edge 0 takes bS entry k and
+ * tc0 entry k, of edge 1 bS entry 8 + k (the strengths of the coinciding
+ * luma edge; entries 4..7 are not read) and tc0 entry 4 + k. Only p0 and q0
+ * change (tc = tc0 + 1, tc0 <= 126). The strong filter applies to edge 0
+ * when its four bS entries are 4; for the interleaved horizontal entry, per
+ * half of the row (chroma columns 0..3 on entries 0 and 1, 4..7 on 2 and 3).
+ * C2: Cb and Cr interleaved (16 bytes for the 8 chroma columns of a row),
+ * both filtered with the same thresholds, never mixed.
+ * Statuses as for luma.
+ */
+QXVMD_API qxvStatus qxviFilterDeblockingChroma_VerEdge_H264_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep,
+                                                                   const qxv8u *pAlpha, const qxv8u *pBeta,
+                                                                   const qxv8u *pThresholds, const qxv8u *pBS);
+QXVMD_API qxvStatus qxviFilterDeblockingChroma_HorEdge_H264_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep,
+                                                                   const qxv8u *pAlpha, const qxv8u *pBeta,
+                                                                   const qxv8u *pThresholds, const qxv8u *pBS);
+QXVMD_API qxvStatus qxviFilterDeblockingChroma_VerEdge_H264_8u_C2IR(qxv8u *pSrcDst, qxv32s srcDstStep,
+                                                                   const qxv8u *pAlpha, const qxv8u *pBeta,
+                                                                   const qxv8u *pThresholds, const qxv8u *pBS);
+QXVMD_API qxvStatus qxviFilterDeblockingChroma_HorEdge_H264_8u_C2IR(qxv8u *pSrcDst, qxv32s srcDstStep,
+                                                                   const qxv8u *pAlpha, const qxv8u *pBeta,
+                                                                   const qxv8u *pThresholds, const qxv8u *pBS);
 
 /* @end h264-deblock */
 
