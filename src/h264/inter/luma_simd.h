@@ -47,9 +47,9 @@ QXV_INLINE __m128i round5(__m128i sum) { return _mm_mulhrs_epi16(sum, _mm_set1_e
 //   z = ((So - Sm) >> 2) - (Sm - Si) = floor((So - 5 Sm + 4 Si) / 4),
 //   ((z >> 2) + Si + 32) >> 6 = floor((S + 512) / 1024),
 // all floors of the same quantity (the last as the rounding high product
-// by 512, (x x 512 + 2^14) >> 15 = (x + 32) >> 6). Only z can leave 16 bits; it saturates
-// then, and only when the exact result lies beyond 0 .. 255 in the same
-// direction (z > 32767 needs Si > 21037, giving more than 255; z < -32768
+// by 512: (x x 512 + 2^14) >> 15 = (x + 32) >> 6). Only z can leave 16
+// bits; it saturates then, and only when the exact result lies beyond
+// 0 .. 255 in the same direction (z > 32767 needs Si > 21037, giving more than 255; z < -32768
 // needs Si < -4718, giving less than 0), so the clipped byte is exact.
 QXV_INLINE __m128i centre(__m128i t0, __m128i t1, __m128i t2, __m128i t3, __m128i t4, __m128i t5) {
   const __m128i so = _mm_add_epi16(t0, t5), sm = _mm_add_epi16(t1, t4), si = _mm_add_epi16(t2, t3);
