@@ -949,6 +949,139 @@ QXVMD_API qxvStatus qxviFilterDeblockingChroma422VerEdgeMBAFF_H264_16u_C1IR(cons
 /* Generic motion compensation                                              */
 /* @section mc */
 
+/*
+ * Position code of a half-sample prediction, for motion compensation,
+ * residual formation and the metrics that take one. Only bits 2 and 3 count
+ * (every function masks the code with 12), so 16 acts as qxvMC_FF and 13 as
+ * qxvMC_HH. With a the reference sample at (x, y), b the one at (x + n, y),
+ * c the one at (x, y + 1) and d the one at (x + n, y + 1), n being the
+ * horizontal neighbour distance (1 byte, or 2 in interleaved chroma):
+ *   qxvMC_FF  a
+ *   qxvMC_FH  vertical half sample,   (a + c + 1 - roundControl) >> 1
+ *   qxvMC_HF  horizontal half sample, (a + b + 1 - roundControl) >> 1
+ *   qxvMC_HH  both,           (a + b + c + d + 2 - roundControl) >> 2
+ * roundControl 0 rounds halves up, 1 rounds them down.
+ */
+typedef qxv32s qxvMCType;
+enum {
+    qxvMC_FF = 0,
+    qxvMC_FH = 4,
+    qxvMC_HF = 8,
+    qxvMC_HH = 12
+};
+
+/*
+ * Motion compensation: dst = clamp(P + residual, 0, 255) for every byte of a
+ * block, P being the prediction of one reference (pRef at mcType) or the
+ * average (PF + PB + 1) >> 1 of a forward (pRefF at mcTypeF) and a backward
+ * prediction (pRefB at mcTypeB), each formed with the one roundControl; the
+ * average itself always rounds up. The residual is signed 16-bit, one value
+ * per destination byte, with its row step in bytes (a contiguous 8-wide
+ * residual has step 16). The names give width x height in bytes; n = 1
+ * except in the interleaved-chroma functions (16x8UV, 16x4 and the P2C2R
+ * ones), whose rows hold 8 Cb/Cr pairs and whose horizontal neighbour is the
+ * same channel 2 bytes on. The P2C2R functions take the residual as two
+ * planes of 8 values per row sharing resStep: pResU for the even (Cb) bytes,
+ * pResV for the odd (Cr) bytes.
+ *
+ * Each reference is read over the block, plus n bytes to the right of every
+ * row at qxvMC_HF and qxvMC_HH, plus the row below the block at qxvMC_FH and
+ * qxvMC_HH (one step on); nothing above or left of it. Exactly the block's
+ * destination bytes are written. Steps are signed byte counts; a negative
+ * step walks the rows upwards. Overlapping inputs and outputs give undefined
+ * results.
+ *
+ * roundControl: the 8- and 16-wide one-channel and interleaved functions use
+ * bit 0 alone. The 2- and 4-wide ones subtract it whole from the rounding
+ * constant and divide truncating toward zero, the 32-bit sums wrapping. The
+ * P2C2R functions take the rounding of qxvMC_FH and qxvMC_HF from bit 0, and
+ * round qxvMC_HH predictions half down whenever roundControl is not 0.
+ *
+ * Returns -8 (qxvStatusMissingPointer) when a block pointer is null, writing
+ * nothing; otherwise 0. Nothing else is checked.
+ */
+QXVMD_API qxvStatus qxviMC16x16_8u_C1(const qxv8u *pRef, qxv32s refStep, const qxv16s *pRes, qxv32s resStep,
+                                      qxv8u *pDst, qxv32s dstStep, qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC16x8_8u_C1(const qxv8u *pRef, qxv32s refStep, const qxv16s *pRes, qxv32s resStep,
+                                     qxv8u *pDst, qxv32s dstStep, qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC16x8UV_8u_C1(const qxv8u *pRef, qxv32s refStep, const qxv16s *pRes, qxv32s resStep,
+                                       qxv8u *pDst, qxv32s dstStep, qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC16x4_8u_C1(const qxv8u *pRef, qxv32s refStep, const qxv16s *pRes, qxv32s resStep,
+                                     qxv8u *pDst, qxv32s dstStep, qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC8x16_8u_C1(const qxv8u *pRef, qxv32s refStep, const qxv16s *pRes, qxv32s resStep,
+                                     qxv8u *pDst, qxv32s dstStep, qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC8x8_8u_C1(const qxv8u *pRef, qxv32s refStep, const qxv16s *pRes, qxv32s resStep,
+                                    qxv8u *pDst, qxv32s dstStep, qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC8x4_8u_C1(const qxv8u *pRef, qxv32s refStep, const qxv16s *pRes, qxv32s resStep,
+                                    qxv8u *pDst, qxv32s dstStep, qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC4x8_8u_C1(const qxv8u *pRef, qxv32s refStep, const qxv16s *pRes, qxv32s resStep,
+                                    qxv8u *pDst, qxv32s dstStep, qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC4x4_8u_C1(const qxv8u *pRef, qxv32s refStep, const qxv16s *pRes, qxv32s resStep,
+                                    qxv8u *pDst, qxv32s dstStep, qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC4x2_8u_C1(const qxv8u *pRef, qxv32s refStep, const qxv16s *pRes, qxv32s resStep,
+                                    qxv8u *pDst, qxv32s dstStep, qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC2x4_8u_C1(const qxv8u *pRef, qxv32s refStep, const qxv16s *pRes, qxv32s resStep,
+                                    qxv8u *pDst, qxv32s dstStep, qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC2x2_8u_C1(const qxv8u *pRef, qxv32s refStep, const qxv16s *pRes, qxv32s resStep,
+                                    qxv8u *pDst, qxv32s dstStep, qxvMCType mcType, qxv32s roundControl);
+
+/* Two references; null checks pRefF, pRefB, pRes, pDst. */
+QXVMD_API qxvStatus qxviMC16x16B_8u_C1(const qxv8u *pRefF, qxv32s stepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                       qxv32s stepB, qxvMCType mcTypeB, const qxv16s *pRes, qxv32s resStep,
+                                       qxv8u *pDst, qxv32s dstStep, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC16x8B_8u_C1(const qxv8u *pRefF, qxv32s stepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                      qxv32s stepB, qxvMCType mcTypeB, const qxv16s *pRes, qxv32s resStep,
+                                      qxv8u *pDst, qxv32s dstStep, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC16x8BUV_8u_C1(const qxv8u *pRefF, qxv32s stepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                        qxv32s stepB, qxvMCType mcTypeB, const qxv16s *pRes, qxv32s resStep,
+                                        qxv8u *pDst, qxv32s dstStep, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC16x4B_8u_C1(const qxv8u *pRefF, qxv32s stepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                      qxv32s stepB, qxvMCType mcTypeB, const qxv16s *pRes, qxv32s resStep,
+                                      qxv8u *pDst, qxv32s dstStep, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC8x16B_8u_C1(const qxv8u *pRefF, qxv32s stepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                      qxv32s stepB, qxvMCType mcTypeB, const qxv16s *pRes, qxv32s resStep,
+                                      qxv8u *pDst, qxv32s dstStep, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC8x8B_8u_C1(const qxv8u *pRefF, qxv32s stepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                     qxv32s stepB, qxvMCType mcTypeB, const qxv16s *pRes, qxv32s resStep,
+                                     qxv8u *pDst, qxv32s dstStep, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC8x4B_8u_C1(const qxv8u *pRefF, qxv32s stepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                     qxv32s stepB, qxvMCType mcTypeB, const qxv16s *pRes, qxv32s resStep,
+                                     qxv8u *pDst, qxv32s dstStep, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC4x8B_8u_C1(const qxv8u *pRefF, qxv32s stepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                     qxv32s stepB, qxvMCType mcTypeB, const qxv16s *pRes, qxv32s resStep,
+                                     qxv8u *pDst, qxv32s dstStep, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC4x4B_8u_C1(const qxv8u *pRefF, qxv32s stepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                     qxv32s stepB, qxvMCType mcTypeB, const qxv16s *pRes, qxv32s resStep,
+                                     qxv8u *pDst, qxv32s dstStep, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC4x2B_8u_C1(const qxv8u *pRefF, qxv32s stepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                     qxv32s stepB, qxvMCType mcTypeB, const qxv16s *pRes, qxv32s resStep,
+                                     qxv8u *pDst, qxv32s dstStep, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC2x4B_8u_C1(const qxv8u *pRefF, qxv32s stepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                     qxv32s stepB, qxvMCType mcTypeB, const qxv16s *pRes, qxv32s resStep,
+                                     qxv8u *pDst, qxv32s dstStep, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC2x2B_8u_C1(const qxv8u *pRefF, qxv32s stepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                     qxv32s stepB, qxvMCType mcTypeB, const qxv16s *pRes, qxv32s resStep,
+                                     qxv8u *pDst, qxv32s dstStep, qxv32s roundControl);
+
+/*
+ * Interleaved chroma (16 bytes = 8 Cb/Cr pairs per row) with two residual
+ * planes; null checks pRef (pRefF, pRefB), pResU, pResV, pDst.
+ */
+QXVMD_API qxvStatus qxviMC8x8_16s8u_P2C2R(const qxv8u *pRef, qxv32s refStep, const qxv16s *pResU,
+                                          const qxv16s *pResV, qxv32s resStep, qxv8u *pDst, qxv32s dstStep,
+                                          qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC8x4_16s8u_P2C2R(const qxv8u *pRef, qxv32s refStep, const qxv16s *pResU,
+                                          const qxv16s *pResV, qxv32s resStep, qxv8u *pDst, qxv32s dstStep,
+                                          qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC8x8B_16s8u_P2C2R(const qxv8u *pRefF, qxv32s stepF, qxvMCType mcTypeF,
+                                           const qxv8u *pRefB, qxv32s stepB, qxvMCType mcTypeB,
+                                           const qxv16s *pResU, const qxv16s *pResV, qxv32s resStep,
+                                           qxv8u *pDst, qxv32s dstStep, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC8x4B_16s8u_P2C2R(const qxv8u *pRefF, qxv32s stepF, qxvMCType mcTypeF,
+                                           const qxv8u *pRefB, qxv32s stepB, qxvMCType mcTypeB,
+                                           const qxv16s *pResU, const qxv16s *pResV, qxv32s resStep,
+                                           qxv8u *pDst, qxv32s dstStep, qxv32s roundControl);
+
 /* @end mc */
 
 
