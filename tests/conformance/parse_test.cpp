@@ -270,6 +270,9 @@ const Fixture kFixtures[] = {
     {"cbp_aq_ref3_slices", 66, 1, 8,
      kInter | kSubPartitions | kSkipMotion | kOutOfFrame | kMultiRef | kIntra4x4 | kQpDelta | kDeblock |
          kDeblockOffsets | kSlices},
+    {"cbp_slices_idc", 66, 1, 8,
+     kInter | kSubPartitions | kSkipMotion | kOutOfFrame | kMultiRef | kIntra4x4 | kIntra16x16 | kNoDeblock |
+         kDeblockOffsets | kSlices},
     {"cbp_pan_crop", 66, 1, 8,
      kInter | kSubPartitions | kSkipMotion | kOutOfFrame | kMultiRef | kIntra16x16 | kDeblock | kCropping},
     {"high_8x8_cqm", 100, 1, 8,
