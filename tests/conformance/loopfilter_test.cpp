@@ -105,13 +105,20 @@ TEST(ConformanceLoopFilter, PreFilterPicturesFilterToTheReferenceOutput) {
       }
       ASSERT_TRUE(planes.load(before));
       const Frame unfiltered = planes.output(pic.sps);
-      const Error f = loopFilter(pic, planes, &stats);
-      ASSERT_FALSE(f) << f.what;
       Frame want = croppedFrame(pic.sps);
       ASSERT_TRUE(readRawFrame(fixtures::path(fx.name, "yuv"), n, want)) << "picture " << n;
-      const Difference d = firstDifference(planes.output(pic.sps), want);
       const bool intra = pic.header().type == SliceType::I;
-      EXPECT_FALSE(d.found) << fx.name << " picture " << n << (intra ? " (I)" : " (P)") << ": " << d.describe();
+      // Chroma through the one-plane entries, then through the interleaved
+      // ones.
+      for (const ChromaEntries chroma : {ChromaEntries::Planar, ChromaEntries::Interleaved}) {
+        PictureBuffer<uint8_t> filtered = planes;
+        const Error f = loopFilter(pic, filtered, &stats, chroma);
+        ASSERT_FALSE(f) << f.what;
+        const Difference d = firstDifference(filtered.output(pic.sps), want);
+        EXPECT_FALSE(d.found) << fx.name << " picture " << n << (intra ? " (I)" : " (P)")
+                              << (chroma == ChromaEntries::Planar ? "" : ", interleaved chroma") << ": "
+                              << d.describe();
+      }
       // The filter's work shows: its input differs from the output.
       if (firstDifference(unfiltered, want).found) {
         ++changed;
@@ -126,6 +133,7 @@ TEST(ConformanceLoopFilter, PreFilterPicturesFilterToTheReferenceOutput) {
     } else if (!(fx.reach & kNotYet)) {
       EXPECT_EQ(changed, n) << "pictures the reference decoder's filter left unchanged";
       EXPECT_GT(pChanged, 0);
+      for (int k = 0; k < 6; ++k) EXPECT_GT(stats.calls[k], 0) << "calls of export kind " << k;
     }
     for (unsigned bit = 1; bit <= kNotYet; bit <<= 1) {
       if (fx.reach & bit) {
@@ -250,6 +258,13 @@ TEST(ConformanceLoopFilter, VerticalEdgesOfHandMadeMacroblockPairs) {
       EXPECT_EQ(tc0, p == 0 ? c.tc0Cb : c.tc0Cr) << c.what << " chroma plane " << p;
     }
   }
+  // One set of thresholds serves both components of the interleaved
+  // entries, so the pair's different chroma offsets are refused there.
+  const ParsedPicture pair = macroblockPair();
+  PictureBuffer<uint8_t> planes;
+  planes.allocate(pair.sps);
+  EXPECT_FALSE(loopFilter(pair, planes));
+  EXPECT_EQ(loopFilter(pair, planes, nullptr, ChromaEntries::Interleaved).kind, ErrorKind::Unsupported);
   // The left macroblock's edge 0 is the picture's edge.
   const MbFilter left = deriveMbFilter(macroblockPair(), 0);
   EXPECT_TRUE(left.on);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <vector>
 
 #include "conformance/h264/macroblock.h"
 #include "qxvmd.h"
@@ -155,9 +157,45 @@ bool call(DeblockEntry entry, uint8_t* at, int step, const PlaneThresholds& t, c
   return entry(at, step, alpha, beta, tc0, bS.data()) == qxvStatusOk;
 }
 
+// Cb and Cr interleaved sample by sample, as the interleaved entries take
+// them, with a margin of 8 rows and 8 bytes around.
+class InterleavedChroma {
+ public:
+  static constexpr int kMargin = 8;
+  explicit InterleavedChroma(PictureBuffer<uint8_t>& planes)
+      : planes_(planes), stride_(2 * planes.width(1) + 2 * kMargin) {
+    data_.assign(static_cast<size_t>(stride_) * static_cast<size_t>(planes.height(1) + 2 * kMargin), 0);
+    for (int y = 0; y < planes.height(1); ++y)
+      for (int x = 0; x < planes.width(1); ++x)
+        for (int c = 0; c < 2; ++c) at(2 * x + c, y)[0] = *planes.at(1 + c, x, y);
+  }
+  // Writes the samples back to the planes.
+  void store() {
+    for (int y = 0; y < planes_.height(1); ++y)
+      for (int x = 0; x < planes_.width(1); ++x)
+        for (int c = 0; c < 2; ++c) *planes_.at(1 + c, x, y) = at(2 * x + c, y)[0];
+  }
+  uint8_t* at(int byte, int y) {
+    return data_.data() + static_cast<size_t>(y + kMargin) * static_cast<size_t>(stride_) +
+           static_cast<size_t>(byte + kMargin);
+  }
+  int stride() const { return stride_; }
+
+ private:
+  PictureBuffer<uint8_t>& planes_;
+  int stride_;
+  std::vector<uint8_t> data_;
+};
+
+bool sameThresholds(const PlaneThresholds& a, const PlaneThresholds& b) {
+  return a.alpha[0] == b.alpha[0] && a.alpha[1] == b.alpha[1] && a.beta[0] == b.beta[0] && a.beta[1] == b.beta[1] &&
+         a.tc0 == b.tc0;
+}
+
 }  // namespace
 
-Error loopFilter(const ParsedPicture& pic, PictureBuffer<uint8_t>& planes, LoopFilterStats* stats) {
+Error loopFilter(const ParsedPicture& pic, PictureBuffer<uint8_t>& planes, LoopFilterStats* stats,
+                 ChromaEntries chromaEntries) {
   const int chromaFormat = pic.sps.chromaArrayType();
   if (chromaFormat == 2) return Error::unsupported("loop filter of 4:2:2 chroma");
   if (chromaFormat == 3) return Error::unsupported("loop filter of 4:4:4");
@@ -167,22 +205,41 @@ Error loopFilter(const ParsedPicture& pic, PictureBuffer<uint8_t>& planes, LoopF
                                         qxviFilterDeblockingLuma_HorEdge_H264_8u_C1IR};
   static const DeblockEntry kChroma[2] = {qxviFilterDeblockingChroma_VerEdge_H264_8u_C1IR,
                                           qxviFilterDeblockingChroma_HorEdge_H264_8u_C1IR};
+  static const DeblockEntry kChromaInterleaved[2] = {qxviFilterDeblockingChroma_VerEdge_H264_8u_C2IR,
+                                                     qxviFilterDeblockingChroma_HorEdge_H264_8u_C2IR};
+  const bool interleaved = chromaEntries == ChromaEntries::Interleaved && chromaFormat != 0;
+  std::vector<MbFilter> filters(pic.mbs.size());
+  for (size_t addr = 0; addr < pic.mbs.size(); ++addr) {
+    filters[addr] = deriveMbFilter(pic, static_cast<int>(addr), stats);
+    // One call filters both components with one set of thresholds.
+    for (const EdgeSet& set : filters[addr].dir)
+      if (interleaved && filters[addr].on && !sameThresholds(set.chroma[0], set.chroma[1]))
+        return Error::unsupported("interleaved chroma entries with different Cb and Cr thresholds");
+  }
+  std::optional<InterleavedChroma> uv;
+  if (interleaved) uv.emplace(planes);
   const int w = pic.widthMbs();
   for (size_t addr = 0; addr < pic.mbs.size(); ++addr) {
-    const MbFilter f = deriveMbFilter(pic, static_cast<int>(addr), stats);
+    const MbFilter& f = filters[addr];
     if (!f.on) continue;
     const int mx = static_cast<int>(addr) % w, my = static_cast<int>(addr) / w;
-    for (int plane = 0; plane < planes.planes(); ++plane) {
+    for (int plane = 0; plane < (interleaved ? 2 : planes.planes()); ++plane) {
       for (int d = 0; d < 2; ++d) {
         const EdgeSet& set = f.dir[d];
-        const bool ok = plane == 0 ? call(kLuma[d], planes.at(0, 16 * mx, 16 * my), planes.stride(0), set.luma, set.bS)
-                                   : call(kChroma[d], planes.at(plane, 8 * mx, 8 * my), planes.stride(plane),
-                                          set.chroma[plane - 1], set.bS);
+        bool ok;
+        if (plane == 0) {
+          ok = call(kLuma[d], planes.at(0, 16 * mx, 16 * my), planes.stride(0), set.luma, set.bS);
+        } else if (interleaved) {
+          ok = call(kChromaInterleaved[d], uv->at(16 * mx, 8 * my), uv->stride(), set.chroma[0], set.bS);
+        } else {
+          ok = call(kChroma[d], planes.at(plane, 8 * mx, 8 * my), planes.stride(plane), set.chroma[plane - 1], set.bS);
+        }
         if (!ok) return Error::corrupt("a deblocking export refused its arguments");
-        if (stats) ++stats->calls[(plane == 0 ? 0 : 2) + d];
+        if (stats) ++stats->calls[(plane == 0 ? 0 : interleaved ? 4 : 2) + d];
       }
     }
   }
+  if (uv) uv->store();
   return {};
 }
 

@@ -8,6 +8,12 @@
 // macroblocks are reconstructed: macroblocks in raster order, per macroblock
 // luma then Cb then Cr, per plane the vertical edges, then the horizontal
 // ones.
+//
+// In frames of I and P slices bS 4 arises only on a macroblock edge with an
+// intra macroblock on either side, so an edge 0 has four strengths of 4 or
+// none: the exports' rules for the strong filter (per 8-row half, on all
+// four groups, per row half for the interleaved horizontal entry) then make
+// the standard's choice on every line.
 #pragma once
 
 #include <array>
@@ -56,15 +62,26 @@ struct LoopFilterStats {
   int sliceEdgesFiltered = 0, sliceEdgesSkipped = 0;  // macroblock edges between two slices
   int mbsOff = 0;                                     // macroblocks of slices with the filter off
   int strongEdges = 0;                                // luma edges 0 with bS 4
-  int calls[4] = {0, 0, 0, 0};  // luma vertical, luma horizontal, chroma vertical, chroma horizontal
+  // Export calls: luma vertical and horizontal, chroma (one plane) vertical
+  // and horizontal, interleaved chroma vertical and horizontal.
+  int calls[6] = {0, 0, 0, 0, 0, 0};
 };
+
+// Which chroma entries the filter calls: one plane at a time, or both
+// components at once on an interleaved copy of the planes (Cb and Cr sample
+// by sample), written back afterwards.
+enum class ChromaEntries { Planar, Interleaved };
 
 // The filter of macroblock `addr` of `pic` (every macroblock parsed).
 MbFilter deriveMbFilter(const ParsedPicture& pic, int addr, LoopFilterStats* stats = nullptr);
 
 // Filters the reconstructed picture `planes` of `pic` in place. 8-bit 4:2:0
 // and monochrome pictures; other formats give Unsupported before anything
-// is filtered. A status other than 0 from an export gives Corrupt.
-Error loopFilter(const ParsedPicture& pic, PictureBuffer<uint8_t>& planes, LoopFilterStats* stats = nullptr);
+// is filtered, and so does a picture whose Cb and Cr thresholds differ
+// anywhere (different chroma QP offsets) when the interleaved entries,
+// which take one set for both, are asked for. A status other than 0 from an
+// export gives Corrupt.
+Error loopFilter(const ParsedPicture& pic, PictureBuffer<uint8_t>& planes, LoopFilterStats* stats = nullptr,
+                 ChromaEntries chroma = ChromaEntries::Planar);
 
 }  // namespace qxvconf
