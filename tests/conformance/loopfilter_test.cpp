@@ -53,7 +53,7 @@ const Fixture kFixtures[] = {
     {"cbp_aq_ref3_slices", kBs1Reference | kBs1Motion | kBs2 | kBs3 | kBs4 | kSliceEdges},
     {"cbp_slices_idc", kBs1Reference | kBs1Motion | kBs2 | kBs3 | kBs4 | kSliceEdges | kSliceEdgesOff | kFilterOff},
     {"cbp_pan_crop", kBs1Reference | kBs1Motion | kBs2 | kBs3 | kBs4},
-    {"high_8x8_cqm", kBs1Motion | kBs2 | kBs2Block8x8 | kBs3 | kBs4 | kSkip8x8Edges},
+    {"high_8x8_cqm", kBs1Reference | kBs1Motion | kBs2 | kBs2Block8x8 | kBs3 | kBs4 | kSkip8x8Edges},
     {"lossless", kFilterOff | kFilterOffOnly},
     {"high10_intra", kNotYet},
     {"high10_p", kNotYet},
