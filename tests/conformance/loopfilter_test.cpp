@@ -4,17 +4,19 @@
 // filter, driven by the parsed macroblocks and the library's deblocking
 // exports, and must equal the reference decoder's output picture, I and P
 // pictures alike. Streams with the filter off use their output as input and
-// must come through unchanged. Hand-made macroblock pairs cover what the
-// streams do not reach (I_PCM, per-plane chroma offsets, one picture named
-// by different indices), with thresholds worked by hand from Tables 8-15 to
-// 8-17.
+// must come through unchanged. Hand-made macroblocks cover what the streams
+// do not reach (I_PCM, per-plane chroma offsets, one picture named by
+// different indices, the 4:2:2 chroma rows of an inter 8x8-transform
+// macroblock), with thresholds worked by hand from Tables 8-15 to 8-17.
 #include "conformance/h264/loopfilter.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "conformance/fixtures.h"
 #include "conformance/h264/stream.h"
@@ -32,33 +34,11 @@ enum Reach : unsigned {
   kBs3 = 1u << 4,
   kBs4 = 1u << 5,
   kSkip8x8Edges = 1u << 6,    // internal edges 1 and 3 of 8x8-transform macroblocks left alone
-  kSliceEdges = 1u << 7,      // macroblock edges between slices filtered (idc 0)
-  kSliceEdgesOff = 1u << 8,   // ... and left alone (idc 2)
-  kFilterOff = 1u << 9,       // slices with idc 1
-  kFilterOffOnly = 1u << 10,  // no slice with the filter on
-  // A format whose deblocking exports the decoder does not call yet (4:2:2
-  // chroma, samples above 8 bits): the filter refuses it, and the
-  // pre-filter pictures wait for it.
-  kNotYet = 1u << 11,
-};
-
-struct Fixture {
-  const char* name;
-  unsigned reach;
-};
-
-const Fixture kFixtures[] = {
-    {"cbp_qp28", kBs1Motion | kBs2 | kBs3 | kBs4},
-    {"cbp_qp40_nodbk", kFilterOff | kFilterOffOnly},
-    {"cbp_aq_ref3_slices", kBs1Reference | kBs1Motion | kBs2 | kBs3 | kBs4 | kSliceEdges},
-    {"cbp_slices_idc", kBs1Reference | kBs1Motion | kBs2 | kBs3 | kBs4 | kSliceEdges | kSliceEdgesOff | kFilterOff},
-    {"cbp_pan_crop", kBs1Reference | kBs1Motion | kBs2 | kBs3 | kBs4},
-    {"high_8x8_cqm", kBs1Reference | kBs1Motion | kBs2 | kBs2Block8x8 | kBs3 | kBs4 | kSkip8x8Edges},
-    {"lossless", kFilterOff | kFilterOffOnly},
-    {"high10_intra", kNotYet},
-    {"high10_p", kNotYet},
-    {"high422_intra", kNotYet},
-    {"high422_10_intra", kNotYet},
+  kChromaRows8x8 = 1u << 7,   // ... which stay 4:2:2 chroma edges
+  kSliceEdges = 1u << 8,      // macroblock edges between slices filtered (idc 0)
+  kSliceEdgesOff = 1u << 9,   // ... and left alone (idc 2)
+  kFilterOff = 1u << 10,      // slices with idc 1
+  kFilterOffOnly = 1u << 11,  // no slice with the filter on
 };
 
 bool reached(const LoopFilterStats& s, Reach r) {
@@ -70,13 +50,80 @@ bool reached(const LoopFilterStats& s, Reach r) {
     case kBs3: return s.bS[3] > 0;
     case kBs4: return s.bS[4] > 0 && s.strongEdges > 0;
     case kSkip8x8Edges: return s.edges8x8Skipped > 0;
+    case kChromaRows8x8: return s.chromaOnly8x8 > 0;
     case kSliceEdges: return s.sliceEdgesFiltered > 0;
     case kSliceEdgesOff: return s.sliceEdgesSkipped > 0;
     case kFilterOff: return s.mbsOff > 0;
-    case kFilterOffOnly: return s.mbsOff > 0 && s.calls[0] == 0;
-    case kNotYet: return true;
+    case kFilterOffOnly: return s.mbsOff > 0 && s.calls.empty();
   }
   return false;
+}
+
+using Names = std::set<std::string>;
+Names operator+(Names a, const Names& b) {
+  a.insert(b.begin(), b.end());
+  return a;
+}
+const Names kLuma8 = {"qxviFilterDeblockingLuma_VerEdge_H264_8u_C1IR", "qxviFilterDeblockingLuma_HorEdge_H264_8u_C1IR"};
+const Names kChroma8 = {
+    "qxviFilterDeblockingChroma_VerEdge_H264_8u_C1IR", "qxviFilterDeblockingChroma_HorEdge_H264_8u_C1IR",
+    "qxviFilterDeblockingChroma_VerEdge_H264_8u_C2IR", "qxviFilterDeblockingChroma_HorEdge_H264_8u_C2IR"};
+const Names kChroma422_8 = {"qxviFilterDeblockingChroma422VerEdge_H264_8u_C1IR",
+                            "qxviFilterDeblockingChroma422HorEdge_H264_8u_C1IR"};
+const Names kLuma16 = {"qxviFilterDeblockingLumaVerEdge_H264_16u_C1IR",
+                       "qxviFilterDeblockingLumaHorEdge_H264_16u_C1IR"};
+const Names kChroma16 = {"qxviFilterDeblockingChromaVerEdge_H264_16u_C1IR",
+                         "qxviFilterDeblockingChromaHorEdge_H264_16u_C1IR"};
+const Names kChroma422_16 = {"qxviFilterDeblockingChroma422VerEdge_H264_16u_C1IR",
+                             "qxviFilterDeblockingChroma422HorEdge_H264_16u_C1IR"};
+
+struct Fixture {
+  const char* name;
+  unsigned reach;
+  Names exports;  // every export the filter calls on the fixture
+};
+
+const Fixture kFixtures[] = {
+    {"cbp_qp28", kBs1Motion | kBs2 | kBs3 | kBs4, kLuma8 + kChroma8 + kLuma16 + kChroma16},
+    {"cbp_qp40_nodbk", kFilterOff | kFilterOffOnly, {}},
+    {"cbp_aq_ref3_slices", kBs1Reference | kBs1Motion | kBs2 | kBs3 | kBs4 | kSliceEdges,
+     kLuma8 + kChroma8 + kLuma16 + kChroma16},
+    {"cbp_slices_idc", kBs1Reference | kBs1Motion | kBs2 | kBs3 | kBs4 | kSliceEdges | kSliceEdgesOff | kFilterOff,
+     kLuma8 + kChroma8 + kLuma16 + kChroma16},
+    {"cbp_pan_crop", kBs1Reference | kBs1Motion | kBs2 | kBs3 | kBs4, kLuma8 + kChroma8 + kLuma16 + kChroma16},
+    {"high_8x8_cqm", kBs1Reference | kBs1Motion | kBs2 | kBs2Block8x8 | kBs3 | kBs4 | kSkip8x8Edges,
+     kLuma8 + kChroma8 + kLuma16 + kChroma16},
+    {"high10_intra", kBs3 | kBs4 | kSkip8x8Edges, kLuma16 + kChroma16},
+    {"high10_p", kBs1Motion | kBs2 | kBs2Block8x8 | kBs3 | kBs4 | kSkip8x8Edges, kLuma16 + kChroma16},
+    {"high422_intra", kBs3 | kBs4 | kSkip8x8Edges | kChromaRows8x8, kLuma8 + kChroma422_8 + kLuma16 + kChroma422_16},
+    {"high422_10_intra", kBs3 | kBs4 | kSkip8x8Edges | kChromaRows8x8, kLuma16 + kChroma422_16},
+    {"lossless", kFilterOff | kFilterOffOnly, {}},
+};
+
+// The ways a picture goes through the filter: bytes with one-plane or
+// interleaved chroma entries (8-bit pictures; interleaved 4:2:0 only), and
+// 16-bit words through the High entries (every depth).
+enum class Pass { Bytes, BytesInterleaved, Words };
+
+template <typename T>
+Error filterPass(const ParsedPicture& pic, const Frame& input, Pass pass, LoopFilterStats& stats, Frame& out) {
+  PictureBuffer<T> planes;
+  planes.allocate(pic.sps);
+  if (!planes.load(input)) return Error::corrupt("pre-filter picture of the wrong size");
+  Error e;
+  if constexpr (sizeof(T) == 1) {
+    e = loopFilter(pic, planes, &stats, pass == Pass::Bytes ? ChromaEntries::Planar : ChromaEntries::Interleaved);
+  } else {
+    e = loopFilter(pic, planes, &stats);
+  }
+  out = planes.output(pic.sps);
+  return e;
+}
+
+const char* passName(Pass p) {
+  return p == Pass::Bytes              ? "8-bit entries"
+         : p == Pass::BytesInterleaved ? "8-bit, interleaved chroma"
+                                       : "16-bit entries";
 }
 
 TEST(ConformanceLoopFilter, PreFilterPicturesFilterToTheReferenceOutput) {
@@ -89,7 +136,7 @@ TEST(ConformanceLoopFilter, PreFilterPicturesFilterToTheReferenceOutput) {
     LoopFilterStats stats;
     ParsedPicture pic;
     Sps sps;
-    int n = 0, changed = 0, pChanged = 0;
+    int n = 0, changed = 0;
     for (;; ++n) {
       const Error e = parser.nextPicture(pic);
       if (e.kind == ErrorKind::EndOfStream) break;
@@ -97,45 +144,35 @@ TEST(ConformanceLoopFilter, PreFilterPicturesFilterToTheReferenceOutput) {
       sps = pic.sps;
       Frame before = uncroppedFrame(pic.sps);
       ASSERT_TRUE(readRawFrame(input, n, before)) << input << " picture " << n;
-      PictureBuffer<uint8_t> planes;
-      planes.allocate(pic.sps);
-      if (fx.reach & kNotYet) {
-        EXPECT_EQ(loopFilter(pic, planes, &stats).kind, ErrorKind::Unsupported);
-        continue;
-      }
-      ASSERT_TRUE(planes.load(before));
-      const Frame unfiltered = planes.output(pic.sps);
       Frame want = croppedFrame(pic.sps);
       ASSERT_TRUE(readRawFrame(fixtures::path(fx.name, "yuv"), n, want)) << "picture " << n;
       const bool intra = pic.header().type == SliceType::I;
-      // Chroma through the one-plane entries, then through the interleaved
-      // ones.
-      for (const ChromaEntries chroma : {ChromaEntries::Planar, ChromaEntries::Interleaved}) {
-        PictureBuffer<uint8_t> filtered = planes;
-        const Error f = loopFilter(pic, filtered, &stats, chroma);
-        ASSERT_FALSE(f) << f.what;
-        const Difference d = firstDifference(filtered.output(pic.sps), want);
-        EXPECT_FALSE(d.found) << fx.name << " picture " << n << (intra ? " (I)" : " (P)")
-                              << (chroma == ChromaEntries::Planar ? "" : ", interleaved chroma") << ": "
+      std::vector<Pass> passes = {Pass::Words};
+      if (pic.sps.bitDepthLuma == 8) passes.push_back(Pass::Bytes);
+      if (pic.sps.bitDepthLuma == 8 && pic.sps.chromaArrayType() == 1) passes.push_back(Pass::BytesInterleaved);
+      for (const Pass pass : passes) {
+        Frame got;
+        const Error f = pass == Pass::Words ? filterPass<uint16_t>(pic, before, pass, stats, got)
+                                            : filterPass<uint8_t>(pic, before, pass, stats, got);
+        ASSERT_FALSE(f) << passName(pass) << ": " << f.what;
+        const Difference d = firstDifference(got, want);
+        EXPECT_FALSE(d.found) << fx.name << " picture " << n << (intra ? " (I), " : " (P), ") << passName(pass) << ": "
                               << d.describe();
       }
       // The filter's work shows: its input differs from the output.
-      if (firstDifference(unfiltered, want).found) {
-        ++changed;
-        pChanged += !intra;
-      }
+      PictureBuffer<uint16_t> unfiltered;
+      unfiltered.allocate(pic.sps);
+      unfiltered.load(before);
+      changed += firstDifference(unfiltered.output(pic.sps), want).found;
     }
     EXPECT_GT(n, 0);
     Frame past = uncroppedFrame(sps);
     EXPECT_FALSE(readRawFrame(input, n, past)) << "more input pictures than the stream has";
-    if (filterOff) {
-      EXPECT_EQ(changed, 0);
-    } else if (!(fx.reach & kNotYet)) {
-      EXPECT_EQ(changed, n) << "pictures the reference decoder's filter left unchanged";
-      EXPECT_GT(pChanged, 0);
-      for (int k = 0; k < 6; ++k) EXPECT_GT(stats.calls[k], 0) << "calls of export kind " << k;
-    }
-    for (unsigned bit = 1; bit <= kNotYet; bit <<= 1) {
+    EXPECT_EQ(changed, filterOff ? 0 : n) << "pictures that the reference decoder's filter changes";
+    Names called;
+    for (const auto& c : stats.calls) called.insert(c.first);
+    EXPECT_EQ(called, fx.exports);
+    for (unsigned bit = 1; bit <= kFilterOffOnly; bit <<= 1) {
       if (fx.reach & bit) {
         EXPECT_TRUE(reached(stats, static_cast<Reach>(bit))) << "reach bit " << bit;
       }
@@ -269,6 +306,51 @@ TEST(ConformanceLoopFilter, VerticalEdgesOfHandMadeMacroblockPairs) {
   const MbFilter left = deriveMbFilter(macroblockPair(), 0);
   EXPECT_TRUE(left.on);
   for (int e = 0; e < 4; ++e) EXPECT_EQ(left.dir[0].bS[static_cast<size_t>(e)], 0);
+}
+
+// A lone 4:2:2 inter macroblock (QPY 30, no chroma offset: QPC 29, slice
+// offsets 0) with the 8x8 transform and coefficients in 8x8 blocks 0 and 3.
+// Chroma rows 4 and 12 stay edges (chroma has the 4x4 transform only) with
+// the bS of the luma samples there: 2 where the 8x8 block holding them has
+// coefficients. Luma keeps edges 0 and 2 only. tc0 for bS 2: indexA 30 (luma)
+// and 29 (chroma) both give 1; alpha 25 / 22, beta 8 / 7.
+TEST(ConformanceLoopFilter, Chroma422EdgesOfAn8x8TransformMacroblock) {
+  ParsedPicture pic;
+  pic.sps.widthMbs = 1;
+  pic.sps.heightMapUnits = 1;
+  pic.sps.chromaFormatIdc = 2;
+  pic.slices.resize(1);
+  pic.slices[0].header.type = SliceType::P;
+  pic.slices[0].refList0 = {4};
+  Macroblock& m = pic.mbs.emplace_back();
+  m.cls = MbClass::PInter;
+  m.decoded = true;
+  m.slice = 0;
+  m.qpY = m.qpPrimeY = 30;
+  m.qpPrimeC[0] = m.qpPrimeC[1] = 29;
+  m.refIdx.fill(0);
+  m.transform8x8 = true;
+  m.lumaCoded = 0b1001;
+  const MbFilter f = deriveMbFilter(pic, 0);
+  ASSERT_TRUE(f.on);
+  using B = std::array<uint8_t, 16>;
+  using T = std::array<int, 16>;
+  const EdgeSet& ver = f.dir[0];
+  const EdgeSet& hor = f.dir[1];
+  EXPECT_EQ(ver.bS, (B{0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 2, 2}));
+  EXPECT_EQ(ver.bSChroma, (B{0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 2, 2}));
+  EXPECT_EQ(hor.bS, (B{0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 2, 2}));
+  EXPECT_EQ(hor.bSChroma, (B{0, 0, 0, 0, 2, 2, 0, 0, 2, 2, 2, 2, 0, 0, 2, 2}));
+  EXPECT_EQ(ver.luma.tc0, (T{0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1}));
+  EXPECT_EQ(hor.luma.tc0, (T{0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1}));
+  for (int c = 0; c < 2; ++c) {
+    EXPECT_EQ(ver.chroma[c].tc0, (T{0, 0, 0, 0, 1, 1, 1, 1})) << c;
+    EXPECT_EQ(hor.chroma[c].tc0, (T{0, 0, 0, 0, 1, 1, 0, 0, 1, 1, 1, 1, 0, 0, 1, 1})) << c;
+    EXPECT_EQ(hor.chroma[c].alpha[1], 22) << c;
+    EXPECT_EQ(hor.chroma[c].beta[1], 7) << c;
+  }
+  EXPECT_EQ(hor.luma.alpha[1], 25);
+  EXPECT_EQ(hor.luma.beta[1], 8);
 }
 
 }  // namespace

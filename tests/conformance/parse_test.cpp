@@ -278,7 +278,8 @@ const Fixture kFixtures[] = {
     {"high_8x8_cqm", 100, 1, 8,
      kInter | kSkipMotion | kOutOfFrame | kMultiRef | kIntra8x8 | kIntra16x16 | kChromaModes | kInter8x8Transform |
          kScalingLists | kCustomScaling | kDeblock | kDeblockOffsets},
-    {"high10_intra", 110, 1, 10, kIntra4x4 | kIntra8x8 | kIntra16x16 | kChromaModes | kScalingLists | kDeblock},
+    {"high10_intra", 110, 1, 10,
+     kIntra4x4 | kIntra8x8 | kIntra16x16 | kChromaModes | kScalingLists | kDeblock | kDeblockOffsets},
     {"high10_p", 110, 1, 10,
      kSubPartitions | kSkipMotion | kOutOfFrame | kMultiRef | kIntra16x16 | kChromaModes | kInter8x8Transform |
          kDeblock},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "conformance/h264/macroblock.h"
@@ -112,33 +113,42 @@ MbFilter deriveMbFilter(const ParsedPicture& pic, int addr, LoopFilterStats* sta
       edge0 = h.disableDeblockingFilterIdc != 2;
       if (stats) ++(edge0 ? stats->sliceEdgesFiltered : stats->sliceEdgesSkipped);
     }
+    const bool chroma = chromaFormat != 0, chroma422Rows = chromaFormat == 2 && d == 1;
     for (int e = 0; e < 4; ++e) {
-      if (e == 0 ? !edge0 : (q.transform8x8 && (e & 1))) {
-        if (stats && e != 0) ++stats->edges8x8Skipped;
-        continue;
-      }
+      const bool lumaEdge = e == 0 ? edge0 : !(q.transform8x8 && (e & 1));
+      // Chroma edges lie on luma edges 0 and 2, and with 4:2:2 horizontally
+      // on all four (chroma has the 4x4 transform only).
+      const bool chromaEdge = chroma && (e == 0 ? edge0 : (e & 1) == 0 || chroma422Rows);
+      if (stats && e != 0 && !lumaEdge) ++stats->edges8x8Skipped;
+      if (!lumaEdge && !chromaEdge) continue;
       for (int g = 0; g < 4; ++g) {
         const int qx = d == 0 ? 4 * e : 4 * g, qy = d == 0 ? 4 * g : 4 * e;
         const int px = d == 0 ? (qx + 15) % 16 : qx, py = d == 0 ? qy : (qy + 15) % 16;
         const Strength s = strength(pic, e == 0 ? *p : q, px, py, q, qx, qy, e == 0);
-        set.bS[static_cast<size_t>(4 * e + g)] = static_cast<uint8_t>(s.bS);
-        count(stats, s);
+        const size_t i = static_cast<size_t>(4 * e + g);
+        if (lumaEdge) {
+          set.bS[i] = static_cast<uint8_t>(s.bS);
+          count(stats, s);
+        }
+        if (chromaEdge) set.bSChroma[i] = static_cast<uint8_t>(s.bS);
+        if (stats && chromaEdge && !lumaEdge && s.bS > 0) ++stats->chromaOnly8x8;
       }
       if (stats && e == 0 && set.bS[0] == 4) ++stats->strongEdges;
     }
     // Thresholds: edge 0 from the average QP of both macroblocks, the
     // internal edges from the macroblock's own.
-    const int planes = chromaFormat == 0 ? 1 : 3;
+    const int planes = chroma ? 3 : 1;
     for (int plane = 0; plane < planes; ++plane) {
       PlaneThresholds& t = plane == 0 ? set.luma : set.chroma[plane - 1];
+      const std::array<uint8_t, 16>& bS = plane == 0 ? set.bS : set.bSChroma;
       const int own = filterQp(pic, q, plane);
       const int bitDepth = plane == 0 ? pic.sps.bitDepthLuma : pic.sps.bitDepthChroma;
       const int outer = p ? (filterQp(pic, *p, plane) + own + 1) >> 1 : own;
-      setThresholds(t, 0, outer, h, bitDepth, &set.bS[0], 0);
-      if (plane == 0) {
-        for (int e = 1; e < 4; ++e) setThresholds(t, 1, own, h, bitDepth, &set.bS[static_cast<size_t>(4 * e)], 4 * e);
+      setThresholds(t, 0, outer, h, bitDepth, &bS[0], 0);
+      if (plane == 0 || chroma422Rows) {
+        for (int e = 1; e < 4; ++e) setThresholds(t, 1, own, h, bitDepth, &bS[static_cast<size_t>(4 * e)], 4 * e);
       } else {
-        setThresholds(t, 1, own, h, bitDepth, &set.bS[8], 4);
+        setThresholds(t, 1, own, h, bitDepth, &bS[8], 4);
       }
     }
   }
@@ -147,14 +157,75 @@ MbFilter deriveMbFilter(const ParsedPicture& pic, int addr, LoopFilterStats* sta
 
 namespace {
 
-using DeblockEntry = qxvStatus (*)(qxv8u*, qxv32s, const qxv8u*, const qxv8u*, const qxv8u*, const qxv8u*);
+using Entry8 = qxvStatus (*)(qxv8u*, qxv32s, const qxv8u*, const qxv8u*, const qxv8u*, const qxv8u*);
+using Record8 = qxvStatus (*)(const qxvDeblockParams*);
+using Record16 = qxvStatus (*)(const qxvDeblockParams16*);
 
-bool call(DeblockEntry entry, uint8_t* at, int step, const PlaneThresholds& t, const std::array<uint8_t, 16>& bS) {
-  const uint8_t alpha[2] = {static_cast<uint8_t>(t.alpha[0]), static_cast<uint8_t>(t.alpha[1])};
-  const uint8_t beta[2] = {static_cast<uint8_t>(t.beta[0]), static_cast<uint8_t>(t.beta[1])};
-  uint8_t tc0[16];
-  for (size_t i = 0; i < 16; ++i) tc0[i] = static_cast<uint8_t>(t.tc0[i]);
-  return entry(at, step, alpha, beta, tc0, bS.data()) == qxvStatusOk;
+template <typename F>
+struct Export {
+  const char* name;
+  F fn;
+};
+#define QXVCONF_EXPORT(f) \
+  Export<decltype(&f)> { #f, &f }
+
+// Per direction (vertical, horizontal).
+const Export<Entry8> kLuma8[2] = {QXVCONF_EXPORT(qxviFilterDeblockingLuma_VerEdge_H264_8u_C1IR),
+                                  QXVCONF_EXPORT(qxviFilterDeblockingLuma_HorEdge_H264_8u_C1IR)};
+const Export<Entry8> kChroma8[2] = {QXVCONF_EXPORT(qxviFilterDeblockingChroma_VerEdge_H264_8u_C1IR),
+                                    QXVCONF_EXPORT(qxviFilterDeblockingChroma_HorEdge_H264_8u_C1IR)};
+const Export<Entry8> kChromaInterleaved8[2] = {QXVCONF_EXPORT(qxviFilterDeblockingChroma_VerEdge_H264_8u_C2IR),
+                                               QXVCONF_EXPORT(qxviFilterDeblockingChroma_HorEdge_H264_8u_C2IR)};
+const Export<Record8> kChroma422_8[2] = {QXVCONF_EXPORT(qxviFilterDeblockingChroma422VerEdge_H264_8u_C1IR),
+                                         QXVCONF_EXPORT(qxviFilterDeblockingChroma422HorEdge_H264_8u_C1IR)};
+const Export<Record16> kLuma16[2] = {QXVCONF_EXPORT(qxviFilterDeblockingLumaVerEdge_H264_16u_C1IR),
+                                     QXVCONF_EXPORT(qxviFilterDeblockingLumaHorEdge_H264_16u_C1IR)};
+const Export<Record16> kChroma16[2] = {QXVCONF_EXPORT(qxviFilterDeblockingChromaVerEdge_H264_16u_C1IR),
+                                       QXVCONF_EXPORT(qxviFilterDeblockingChromaHorEdge_H264_16u_C1IR)};
+const Export<Record16> kChroma422_16[2] = {QXVCONF_EXPORT(qxviFilterDeblockingChroma422VerEdge_H264_16u_C1IR),
+                                           QXVCONF_EXPORT(qxviFilterDeblockingChroma422HorEdge_H264_16u_C1IR)};
+#undef QXVCONF_EXPORT
+
+// One call's thresholds in the entries' element type (u8 or u16).
+template <typename U>
+struct Arrays {
+  U alpha[2], beta[2], tc0[16];
+  explicit Arrays(const PlaneThresholds& t) {
+    for (size_t i = 0; i < 2; ++i) {
+      alpha[i] = static_cast<U>(t.alpha[i]);
+      beta[i] = static_cast<U>(t.beta[i]);
+    }
+    for (size_t i = 0; i < 16; ++i) tc0[i] = static_cast<U>(t.tc0[i]);
+  }
+};
+
+using Strengths = std::array<uint8_t, 16>;
+
+template <typename F>
+Error checked(const Export<F>& e, qxvStatus status, LoopFilterStats* stats) {
+  if (status != qxvStatusOk) return Error::corrupt(std::string(e.name) + " refused its arguments");
+  if (stats) ++stats->calls[e.name];
+  return {};
+}
+
+Error call(const Export<Entry8>& e, uint8_t* at, int step, const PlaneThresholds& t, const Strengths& bS,
+           LoopFilterStats* stats) {
+  const Arrays<uint8_t> a(t);
+  return checked(e, e.fn(at, step, a.alpha, a.beta, a.tc0, bS.data()), stats);
+}
+
+Error call(const Export<Record8>& e, uint8_t* at, int step, const PlaneThresholds& t, const Strengths& bS,
+           LoopFilterStats* stats) {
+  const Arrays<uint8_t> a(t);
+  const qxvDeblockParams r{at, step, a.alpha, a.beta, a.tc0, bS.data()};
+  return checked(e, e.fn(&r), stats);
+}
+
+Error call(const Export<Record16>& e, uint16_t* at, int step, int bitDepth, const PlaneThresholds& t,
+           const Strengths& bS, LoopFilterStats* stats) {
+  const Arrays<uint16_t> a(t);
+  const qxvDeblockParams16 r{at, step, a.alpha, a.beta, a.tc0, bS.data(), bitDepth};
+  return checked(e, e.fn(&r), stats);
 }
 
 // Cb and Cr interleaved sample by sample, as the interleaved entries take
@@ -192,55 +263,81 @@ bool sameThresholds(const PlaneThresholds& a, const PlaneThresholds& b) {
          a.tc0 == b.tc0;
 }
 
+Error unsupportedFormat(const Sps& sps) {
+  if (sps.chromaArrayType() == 3) return Error::unsupported("loop filter of 4:4:4");
+  return {};
+}
+
+// Every macroblock's filter, then `fn(plane, direction, mbX, mbY, edges)`
+// for each plane (`planes` of them) and direction of every macroblock whose
+// slice filters, in the standard's order.
+template <typename Fn>
+Error walk(const ParsedPicture& pic, const std::vector<MbFilter>& filters, int planes, Fn fn) {
+  const int w = pic.widthMbs();
+  for (size_t addr = 0; addr < filters.size(); ++addr) {
+    if (!filters[addr].on) continue;
+    const int mx = static_cast<int>(addr) % w, my = static_cast<int>(addr) / w;
+    for (int plane = 0; plane < planes; ++plane)
+      for (int d = 0; d < 2; ++d) QXVCONF_TRY(fn(plane, d, mx, my, filters[addr].dir[d]));
+  }
+  return {};
+}
+
+std::vector<MbFilter> deriveAll(const ParsedPicture& pic, LoopFilterStats* stats) {
+  std::vector<MbFilter> filters(pic.mbs.size());
+  for (size_t addr = 0; addr < pic.mbs.size(); ++addr)
+    filters[addr] = deriveMbFilter(pic, static_cast<int>(addr), stats);
+  return filters;
+}
+
 }  // namespace
 
 Error loopFilter(const ParsedPicture& pic, PictureBuffer<uint8_t>& planes, LoopFilterStats* stats,
                  ChromaEntries chromaEntries) {
+  QXVCONF_TRY(unsupportedFormat(pic.sps));
   const int chromaFormat = pic.sps.chromaArrayType();
-  if (chromaFormat == 2) return Error::unsupported("loop filter of 4:2:2 chroma");
-  if (chromaFormat == 3) return Error::unsupported("loop filter of 4:4:4");
   if (pic.sps.bitDepthLuma != 8 || (chromaFormat != 0 && pic.sps.bitDepthChroma != 8))
-    return Error::unsupported("loop filter above 8 bits");
-  static const DeblockEntry kLuma[2] = {qxviFilterDeblockingLuma_VerEdge_H264_8u_C1IR,
-                                        qxviFilterDeblockingLuma_HorEdge_H264_8u_C1IR};
-  static const DeblockEntry kChroma[2] = {qxviFilterDeblockingChroma_VerEdge_H264_8u_C1IR,
-                                          qxviFilterDeblockingChroma_HorEdge_H264_8u_C1IR};
-  static const DeblockEntry kChromaInterleaved[2] = {qxviFilterDeblockingChroma_VerEdge_H264_8u_C2IR,
-                                                     qxviFilterDeblockingChroma_HorEdge_H264_8u_C2IR};
+    return Error::unsupported("8-bit loop filter on deeper samples");
   const bool interleaved = chromaEntries == ChromaEntries::Interleaved && chromaFormat != 0;
-  std::vector<MbFilter> filters(pic.mbs.size());
-  for (size_t addr = 0; addr < pic.mbs.size(); ++addr) {
-    filters[addr] = deriveMbFilter(pic, static_cast<int>(addr), stats);
-    // One call filters both components with one set of thresholds.
-    for (const EdgeSet& set : filters[addr].dir)
-      if (interleaved && filters[addr].on && !sameThresholds(set.chroma[0], set.chroma[1]))
+  if (interleaved && chromaFormat == 2) return Error::unsupported("interleaved 4:2:2 chroma deblocking");
+  const std::vector<MbFilter> filters = deriveAll(pic, stats);
+  // One interleaved call filters both components with one set of thresholds.
+  for (const MbFilter& f : filters)
+    for (const EdgeSet& set : f.dir)
+      if (interleaved && f.on && !sameThresholds(set.chroma[0], set.chroma[1]))
         return Error::unsupported("interleaved chroma entries with different Cb and Cr thresholds");
-  }
   std::optional<InterleavedChroma> uv;
   if (interleaved) uv.emplace(planes);
-  const int w = pic.widthMbs();
-  for (size_t addr = 0; addr < pic.mbs.size(); ++addr) {
-    const MbFilter& f = filters[addr];
-    if (!f.on) continue;
-    const int mx = static_cast<int>(addr) % w, my = static_cast<int>(addr) / w;
-    for (int plane = 0; plane < (interleaved ? 2 : planes.planes()); ++plane) {
-      for (int d = 0; d < 2; ++d) {
-        const EdgeSet& set = f.dir[d];
-        bool ok;
-        if (plane == 0) {
-          ok = call(kLuma[d], planes.at(0, 16 * mx, 16 * my), planes.stride(0), set.luma, set.bS);
-        } else if (interleaved) {
-          ok = call(kChromaInterleaved[d], uv->at(16 * mx, 8 * my), uv->stride(), set.chroma[0], set.bS);
-        } else {
-          ok = call(kChroma[d], planes.at(plane, 8 * mx, 8 * my), planes.stride(plane), set.chroma[plane - 1], set.bS);
-        }
-        if (!ok) return Error::corrupt("a deblocking export refused its arguments");
-        if (stats) ++stats->calls[(plane == 0 ? 0 : interleaved ? 4 : 2) + d];
-      }
-    }
-  }
+  QXVCONF_TRY(walk(pic, filters, interleaved ? 2 : planes.planes(),
+                   [&](int plane, int d, int mx, int my, const EdgeSet& set) -> Error {
+                     if (plane == 0)
+                       return call(kLuma8[d], planes.at(0, 16 * mx, 16 * my), planes.stride(0), set.luma, set.bS,
+                                   stats);
+                     if (interleaved)
+                       return call(kChromaInterleaved8[d], uv->at(16 * mx, 8 * my), uv->stride(), set.chroma[0],
+                                   set.bSChroma, stats);
+                     uint8_t* at = planes.at(plane, 8 * mx, pic.sps.mbHeightC() * my);
+                     const PlaneThresholds& t = set.chroma[plane - 1];
+                     if (chromaFormat == 2)
+                       return call(kChroma422_8[d], at, planes.stride(plane), t, set.bSChroma, stats);
+                     return call(kChroma8[d], at, planes.stride(plane), t, set.bSChroma, stats);
+                   }));
   if (uv) uv->store();
   return {};
+}
+
+Error loopFilter(const ParsedPicture& pic, PictureBuffer<uint16_t>& planes, LoopFilterStats* stats) {
+  QXVCONF_TRY(unsupportedFormat(pic.sps));
+  const int chromaFormat = pic.sps.chromaArrayType();
+  const std::vector<MbFilter> filters = deriveAll(pic, stats);
+  return walk(pic, filters, planes.planes(), [&](int plane, int d, int mx, int my, const EdgeSet& set) -> Error {
+    if (plane == 0)
+      return call(kLuma16[d], planes.at(0, 16 * mx, 16 * my), planes.stride(0), pic.sps.bitDepthLuma, set.luma, set.bS,
+                  stats);
+    const Export<Record16>& e = chromaFormat == 2 ? kChroma422_16[d] : kChroma16[d];
+    return call(e, planes.at(plane, 8 * mx, pic.sps.mbHeightC() * my), planes.stride(plane), pic.sps.bitDepthChroma,
+                set.chroma[plane - 1], set.bSChroma, stats);
+  });
 }
 
 }  // namespace qxvconf

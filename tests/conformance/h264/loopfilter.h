@@ -18,6 +18,8 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <string>
 
 #include "conformance/h264/error.h"
 #include "conformance/h264/picture.h"
@@ -31,17 +33,23 @@ struct PlaneThresholds {
   int alpha[2] = {0, 0};  // [0] edge 0 (shared with the left or upper macroblock), [1] the internal edges
   int beta[2] = {0, 0};
   // tc0 per line group in the exports' layout: luma edge e, group g at
-  // 4e + g; 4:2:0 chroma edge 0 at 0..3, edge 1 (on luma edge 2) at 4..7.
-  // 0 where bS is 0 or 4 (the strong filter takes no tc0).
+  // 4e + g; chroma vertical edges and 4:2:0 horizontal ones: edge 0 at
+  // 0..3, edge 1 (on luma edge 2) at 4..7; 4:2:2 horizontal chroma edge e
+  // (chroma row 4e) at 4e + g. 0 where bS is 0 or 4 (the strong filter
+  // takes no tc0).
   std::array<int, 16> tc0{};
 };
 
 // The edges of one direction of one macroblock.
 struct EdgeSet {
   // bS of luma edge e (column or row 4e), line group g (lines 4g..4g + 3)
-  // at 4e + g; 4:2:0 chroma takes those of luma edges 0 and 2. 0 on edges
-  // that are not filtered.
+  // at 4e + g; 0 on edges that are not filtered.
   std::array<uint8_t, 16> bS{};
+  // The chroma entries' bS, in the same layout: those of the luma edges
+  // the chroma edges lie on (luma edges 0 and 2; with 4:2:2 horizontally
+  // all four, whose rows 4 and 12 stay chroma edges in 8x8-transform
+  // macroblocks).
+  std::array<uint8_t, 16> bSChroma{};
   PlaneThresholds luma;
   PlaneThresholds chroma[2];  // Cb, Cr
 };
@@ -62,9 +70,8 @@ struct LoopFilterStats {
   int sliceEdgesFiltered = 0, sliceEdgesSkipped = 0;  // macroblock edges between two slices
   int mbsOff = 0;                                     // macroblocks of slices with the filter off
   int strongEdges = 0;                                // luma edges 0 with bS 4
-  // Export calls: luma vertical and horizontal, chroma (one plane) vertical
-  // and horizontal, interleaved chroma vertical and horizontal.
-  int calls[6] = {0, 0, 0, 0, 0, 0};
+  int chromaOnly8x8 = 0;             // 4:2:2 chroma groups with bS > 0 on rows 4 and 12 of 8x8-transform macroblocks
+  std::map<std::string, int> calls;  // export calls by name
 };
 
 // Which chroma entries the filter calls: one plane at a time, or both
@@ -75,13 +82,17 @@ enum class ChromaEntries { Planar, Interleaved };
 // The filter of macroblock `addr` of `pic` (every macroblock parsed).
 MbFilter deriveMbFilter(const ParsedPicture& pic, int addr, LoopFilterStats* stats = nullptr);
 
-// Filters the reconstructed picture `planes` of `pic` in place. 8-bit 4:2:0
-// and monochrome pictures; other formats give Unsupported before anything
-// is filtered, and so does a picture whose Cb and Cr thresholds differ
-// anywhere (different chroma QP offsets) when the interleaved entries,
-// which take one set for both, are asked for. A status other than 0 from an
-// export gives Corrupt.
+// Filters the reconstructed picture `planes` of `pic` in place, 4:2:0,
+// 4:2:2 and monochrome pictures. One byte per sample: 8-bit pictures, the
+// 8u exports; 4:2:2 chroma through the record entries, which have no
+// interleaved form. 16-bit words: any depth up to 14 bits through the 16u
+// record exports (8-bit pictures included). Other formats give Unsupported
+// before anything is filtered, and so does a picture whose Cb and Cr
+// thresholds differ anywhere (different chroma QP offsets) when the
+// interleaved entries, which take one set for both, are asked for. A status
+// other than 0 from an export gives Corrupt.
 Error loopFilter(const ParsedPicture& pic, PictureBuffer<uint8_t>& planes, LoopFilterStats* stats = nullptr,
                  ChromaEntries chroma = ChromaEntries::Planar);
+Error loopFilter(const ParsedPicture& pic, PictureBuffer<uint16_t>& planes, LoopFilterStats* stats = nullptr);
 
 }  // namespace qxvconf
