@@ -1096,6 +1096,114 @@ QXVMD_API qxvStatus qxviMC8x4B_16s8u_P2C2R(const qxv8u *pRefF, qxv32s stepF, qxv
 /* Motion-estimation metrics: SAD, SAD maps, sub-block sums                 */
 /* @section metrics-sad */
 
+/*
+ * Motion-estimation SAD. Blocks are W x H (width x height) samples addressed
+ * by a pointer and a signed row step in bytes, also for 16-bit samples; no
+ * step or alignment is tested. Sums are exact unless a function says
+ * otherwise. A failed check writes nothing.
+ *
+ * Position codes (mcType, signed 32-bit; bits 2 and 3 count): 0 the
+ * reference sample itself, 4 the rounded-up average (a + b + 1) >> 1 of rows
+ * y and y + 1 (one step on), 8 of columns x and x + 1, 12 of the four,
+ * (a + b + c + d + 2) >> 2 from their exact sum. The reference is read W
+ * samples wide (W + 1 with bit 3 set) and H rows tall (H + 1 with bit 2 set)
+ * from pRef, nothing before it.
+ */
+
+/*
+ * SAD of a block against its half-sample prediction, written to *pSAD.
+ * Codes 0..15 are accepted; -8 for a null pointer (pSrc, pRef, pSAD in that
+ * order), then -5 for a code outside 0..15. The 16-bit forms predict with sums that saturate at 65535
+ * (min(a + b + 1, 65535) >> 1, min(a + b + c + d + 2, 65535) >> 2) and add
+ * each difference |s - p| (0..65535) as a signed 16-bit value, so the sum is
+ * exact while samples stay below 32768 (16384 at code 12) and negative only
+ * when a difference reaches 32768.
+ */
+QXVMD_API qxvStatus qxviSAD16x16_8u32s(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                       qxv32s *pSAD, qxv32s mcType);
+QXVMD_API qxvStatus qxviSAD16x8_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                          qxv32s *pSAD, qxv32s mcType);
+QXVMD_API qxvStatus qxviSAD8x8_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                         qxv32s *pSAD, qxv32s mcType);
+QXVMD_API qxvStatus qxviSAD16x16_16u32s_C1R(const qxv16u *pSrc, qxv32s srcStep, const qxv16u *pRef,
+                                            qxv32s refStep, qxv32s *pSAD, qxv32s mcType);
+QXVMD_API qxvStatus qxviSAD8x8_16u32s_C1R(const qxv16u *pSrc, qxv32s srcStep, const qxv16u *pRef, qxv32s refStep,
+                                          qxv32s *pSAD, qxv32s mcType);
+QXVMD_API qxvStatus qxviSAD4x4_16u32s_C1R(const qxv16u *pSrc, qxv32s srcStep, const qxv16u *pRef, qxv32s refStep,
+                                          qxv32s *pSAD, qxv32s mcType);
+
+/* Full-sample SAD of small 8-bit blocks, written to *pSAD; -8 for a null
+ * pointer (pSrc, pRef, pSAD in that order). Exactly W x H bytes of each block
+ * are read. */
+QXVMD_API qxvStatus qxviSAD4x4_8u32s(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                     qxv32s *pSAD);
+QXVMD_API qxvStatus qxviSAD4x8_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                         qxv32s *pSAD);
+QXVMD_API qxvStatus qxviSAD8x4_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                         qxv32s *pSAD);
+QXVMD_API qxvStatus qxviSAD8x16_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                          qxv32s *pSAD);
+
+/*
+ * SAD maps: pDst[i], for i = 0 .. N - 1 with N = count & ~7, is the exact SAD
+ * of the W x W block (W = 16, 8, 4, 2) against the reference block at
+ * pRef + i; pDst[N] onward is left untouched. The xNI forms also write
+ * through pIndex the lowest i whose entry is the smallest (exact for any N).
+ * -8 for a null pointer (pSrc, pRef, pDst, then pIndex), then -6 for
+ * N < 8.
+ *
+ * Reference bytes read in each row R(y) = pRef + y * refStep: when pDst and
+ * refStep are both multiples of 16, the 16-byte-aligned blocks holding any of
+ * R(y) .. R(y) + N + W - 2 (up to 15 bytes before and after); otherwise
+ * R(y) .. R(y) + N + 15 (16x16), R(y) + N + 7 (8x8 and 4x4) or R(y) + N
+ * (2x2, which never takes the aligned path). A caller that does not control
+ * the alignment of pDst and refStep keeps both areas readable.
+ */
+QXVMD_API qxvStatus qxviSAD16x16xN_8u16u_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef,
+                                             qxv32s refStep, qxv16u *pDst, qxv32s count);
+QXVMD_API qxvStatus qxviSAD16x16xNI_8u16u_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef,
+                                              qxv32s refStep, qxv16u *pDst, qxv32s count, qxv32s *pIndex);
+QXVMD_API qxvStatus qxviSAD8x8xN_8u16u_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                           qxv16u *pDst, qxv32s count);
+QXVMD_API qxvStatus qxviSAD8x8xNI_8u16u_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                            qxv16u *pDst, qxv32s count, qxv32s *pIndex);
+QXVMD_API qxvStatus qxviSAD4x4xN_8u16u_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                           qxv16u *pDst, qxv32s count);
+QXVMD_API qxvStatus qxviSAD4x4xNI_8u16u_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                            qxv16u *pDst, qxv32s count, qxv32s *pIndex);
+QXVMD_API qxvStatus qxviSAD2x2xN_8u16u_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                           qxv16u *pDst, qxv32s count);
+
+/*
+ * SADs of the sub-blocks of a 16x16 block against a full-sample reference,
+ * in raster order of sub-blocks: four 8x8 (u16[4] or u32[4]) or sixteen 4x4
+ * (u16[16] or u32[16]) entries. -8 for a null pointer (pSrc, pRef, pSAD in
+ * that order). The 16-bit forms round each step down to even (33 acts as 32,
+ * -33 as -34) and add, per sample, |d| of the difference d = s - r wrapped to
+ * a signed 16-bit value (0..32768 per sample, so 40000 against 0 adds 25536).
+ */
+QXVMD_API qxvStatus qxviSAD16x16Blocks8x8_8u16u(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef,
+                                                qxv32s refStep, qxv16u *pSAD);
+QXVMD_API qxvStatus qxviSAD16x16Blocks4x4_8u16u(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef,
+                                                qxv32s refStep, qxv16u *pSAD);
+QXVMD_API qxvStatus qxviSAD16x16Blocks8x8_16u32u_C1R(const qxv16u *pSrc, qxv32s srcStep, const qxv16u *pRef,
+                                                     qxv32s refStep, qxv32u *pSAD);
+QXVMD_API qxvStatus qxviSAD16x16Blocks4x4_16u32u_C1R(const qxv16u *pSrc, qxv32s srcStep, const qxv16u *pRef,
+                                                     qxv32s refStep, qxv32u *pSAD);
+
+/*
+ * SADs of an 8x8 block of interleaved two-channel samples (16 bytes a row,
+ * channel 0 in the even bytes) against its half-sample prediction from an
+ * interleaved reference, whose horizontal neighbour is 2 bytes on: *pSad0
+ * receives channel 0's sum, then *pSad1 channel 1's. Codes 0..31 are
+ * accepted (bits 2 and 3 count; 16..31 act as 0..15). -8 for a null pointer
+ * (pSrc, pRef, pSad0, pSad1 in that order), -14 for a step below 1, then -5
+ * for a code outside 0..31. The reference is read 16 bytes wide (18 with bit
+ * 3 set) and 8 rows tall (9 with bit 2 set).
+ */
+QXVMD_API qxvStatus qxviSAD8x8_8u32s_C2R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                         qxv32s *pSad0, qxv32s *pSad1, qxv32s mcType);
+
 /* @end metrics-sad */
 
 
