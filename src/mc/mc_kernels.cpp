@@ -158,22 +158,12 @@ QXV_INLINE void addRows(Pred& pred, Res res, uint8_t* dst, ptrdiff_t dstStep, in
   }
 }
 
-// body.operator()<Rows>() with the row count fixed for the counts the
-// table's entries pass, and 0 (any even count) otherwise.
-template <int... Counts, class Body>
-QXV_INLINE void withRows(int rows, Body&& body) {
-  if (!((rows == Counts ? (body.template operator()<Counts>(), true) : false) || ...)) body.template operator()<0>();
-}
-
-// The row counts the entries of each kernel family pass.
+// The row counts vary at run time: one loop per kernel keeps the code of the
+// few hundred kernels small (unrolling for every count the entries pass
+// multiplied it several times over for no measurable gain).
 template <int W, int N, class Body>
-QXV_INLINE void withEntryRows(int rows, Body&& body) {
-  if constexpr (W == 8)
-    withRows<4, 8, 16>(rows, body);
-  else if constexpr (N == 1)
-    withRows<8, 16>(rows, body);
-  else
-    withRows<4, 8>(rows, body);
+QXV_INLINE void withEntryRows(int, Body&& body) {
+  body.template operator()<0>();
 }
 
 // The aligned path: residual rows (and, 16 wide, destination rows) on
