@@ -136,13 +136,12 @@ struct OutPlanesUV {
   QXV_INLINE void next() { u += uStep, v += vStep; }
 };
 
-// D = Cur - P for Rows rows (unrolled).
-template <int W, bool AlignedCur, int Rows, class Pred, class Out>
-QXV_INLINE void diffRows(Pred& pred, const uint8_t* cur, ptrdiff_t curStep, Out out) {
+// D = Cur - P for `rows` rows, one per pass.
+template <int W, bool AlignedCur, class Pred, class Out>
+QXV_INLINE void diffRows(Pred& pred, const uint8_t* cur, ptrdiff_t curStep, Out out, int rows) {
   constexpr int V = W / 8;
   const __m128i zero = _mm_setzero_si128();
-#pragma GCC unroll 16
-  for (int y = 0; y < Rows; ++y) {
+  for (int y = 0; y < rows; ++y) {
     if (y > 0) pred.next(), cur += curStep, out.next();
     __m128i p[V], d[V];
     pred.row(p);
@@ -166,26 +165,23 @@ QXV_INLINE bool allAligned16(A... a) {
 QXV_INLINE uint8_t* bytes(int16_t* p) { return reinterpret_cast<uint8_t*>(p); }
 
 // ---------------------------------------------------------------------------
-// The kernels. The thin height entries of the 8-wide tables and of the
-// two-reference tables bind their table's row count as a template argument,
-// so each is a kernel of one height; the 16-wide one-reference kernels
-// have theirs built in likewise.
+// The kernels. Each table slot names an entry K<H, ...>::run that binds the
+// table's row count H and makes the path test, then continues in the body
+// of its case and path, which serves every height (a separate function, so
+// each path is compiled on its own).
 
-// Each kernel makes its path test and continues in the body of that path
-// (a separate function of the same arguments, so each path is compiled on
-// its own).
 #define OWN_PATH __attribute__((noinline))
 
 // One reference, one channel, W wide. The 8-wide path test takes the
 // outputs (the predictor only when written); the 16-wide one every pointer
 // and step, the predictor's (null or not) too, and loads the current rows
 // aligned on the aligned path.
-template <int W, int Rows, int Pos, bool WithPred, bool Aligned>
+template <int W, int Pos, bool WithPred, bool Aligned>
 OWN_PATH void oneRefRows(const uint8_t* pRef, ptrdiff_t refStep, const uint8_t* pCur, ptrdiff_t curStep, int16_t* pDiff,
-                         ptrdiff_t diffStep, int16_t* pPred, ptrdiff_t predStep, int32_t roundControl) {
+                         ptrdiff_t diffStep, int16_t* pPred, ptrdiff_t predStep, int32_t roundControl, int rows) {
   LaneRows<W, 1, Pos> pred(pRef, refStep, roundTerm(roundControl));
-  diffRows<W, Aligned && W == 16, Rows>(pred, pCur, curStep,
-                                        OutPlane<W, Aligned, WithPred>{bytes(pDiff), diffStep, bytes(pPred), predStep});
+  diffRows<W, Aligned && W == 16>(pred, pCur, curStep,
+                                  OutPlane<W, Aligned, WithPred>{bytes(pDiff), diffStep, bytes(pPred), predStep}, rows);
 }
 
 template <int W>
@@ -200,23 +196,23 @@ struct OneRef {
       else
         aligned = WithPred ? allAligned16(pDiff, diffStep, pPred, predStep) : allAligned16(pDiff, diffStep);
       if (aligned)
-        oneRefRows<W, H, Pos, WithPred, true>(pRef, refStep, pCur, curStep, pDiff, diffStep, pPred, predStep,
-                                              roundControl);
+        oneRefRows<W, Pos, WithPred, true>(pRef, refStep, pCur, curStep, pDiff, diffStep, pPred, predStep, roundControl,
+                                           H);
       else
-        oneRefRows<W, H, Pos, WithPred, false>(pRef, refStep, pCur, curStep, pDiff, diffStep, pPred, predStep,
-                                               roundControl);
+        oneRefRows<W, Pos, WithPred, false>(pRef, refStep, pCur, curStep, pDiff, diffStep, pPred, predStep,
+                                            roundControl, H);
     }
   };
 };
 
 // Interleaved chroma: the path test takes both planes and their steps.
-template <int Rows, int Pos, bool Aligned>
+template <int Pos, bool Aligned>
 OWN_PATH void oneRefRowsC2P2(const uint8_t* pRef, ptrdiff_t refStep, const uint8_t* pCur, ptrdiff_t curStep,
                              int16_t* pDiffU, ptrdiff_t diffStepU, int16_t* pDiffV, ptrdiff_t diffStepV,
-                             int32_t roundControl) {
+                             int32_t roundControl, int rows) {
   LaneRows<16, 2, Pos> pred(pRef, refStep, roundTerm(roundControl));
-  diffRows<16, false, Rows>(pred, pCur, curStep,
-                            OutPlanesUV<Aligned>{bytes(pDiffU), diffStepU, bytes(pDiffV), diffStepV});
+  diffRows<16, false>(pred, pCur, curStep, OutPlanesUV<Aligned>{bytes(pDiffU), diffStepU, bytes(pDiffV), diffStepV},
+                      rows);
 }
 
 template <int H, int Pos>
@@ -224,20 +220,20 @@ struct OneRefC2P2 {
   static void run(const uint8_t* pRef, ptrdiff_t refStep, const uint8_t* pCur, ptrdiff_t curStep, int16_t* pDiffU,
                   ptrdiff_t diffStepU, int16_t* pDiffV, ptrdiff_t diffStepV, int32_t roundControl) {
     if (allAligned16(pDiffU, diffStepU, pDiffV, diffStepV))
-      oneRefRowsC2P2<H, Pos, true>(pRef, refStep, pCur, curStep, pDiffU, diffStepU, pDiffV, diffStepV, roundControl);
+      oneRefRowsC2P2<Pos, true>(pRef, refStep, pCur, curStep, pDiffU, diffStepU, pDiffV, diffStepV, roundControl, H);
     else
-      oneRefRowsC2P2<H, Pos, false>(pRef, refStep, pCur, curStep, pDiffU, diffStepU, pDiffV, diffStepV, roundControl);
+      oneRefRowsC2P2<Pos, false>(pRef, refStep, pCur, curStep, pDiffU, diffStepU, pDiffV, diffStepV, roundControl, H);
   }
 };
 
 // Two references: the path test takes the output(s) only.
-template <int W, int Rows, int F, int B, bool Aligned>
+template <int W, int F, int B, bool Aligned>
 OWN_PATH void twoRefRows(const uint8_t* pRefF, ptrdiff_t refStepF, const uint8_t* pRefB, ptrdiff_t refStepB,
                          const uint8_t* pCur, ptrdiff_t curStep, int16_t* pDiff, ptrdiff_t diffStep,
-                         int32_t roundControl) {
+                         int32_t roundControl, int rows) {
   const __m128i r = roundTerm(roundControl);
   LanePair<W, LaneRows<W, 1, F>, LaneRows<W, 1, B>> pred{{pRefF, refStepF, r}, {pRefB, refStepB, r}};
-  diffRows<W, false, Rows>(pred, pCur, curStep, OutPlane<W, Aligned, false>{bytes(pDiff), diffStep, nullptr, 0});
+  diffRows<W, false>(pred, pCur, curStep, OutPlane<W, Aligned, false>{bytes(pDiff), diffStep, nullptr, 0}, rows);
 }
 
 template <int W>
@@ -247,21 +243,21 @@ struct TwoRef {
     static void run(const uint8_t* pRefF, ptrdiff_t refStepF, const uint8_t* pRefB, ptrdiff_t refStepB,
                     const uint8_t* pCur, ptrdiff_t curStep, int16_t* pDiff, ptrdiff_t diffStep, int32_t roundControl) {
       if (allAligned16(pDiff, diffStep))
-        twoRefRows<W, H, F, B, true>(pRefF, refStepF, pRefB, refStepB, pCur, curStep, pDiff, diffStep, roundControl);
+        twoRefRows<W, F, B, true>(pRefF, refStepF, pRefB, refStepB, pCur, curStep, pDiff, diffStep, roundControl, H);
       else
-        twoRefRows<W, H, F, B, false>(pRefF, refStepF, pRefB, refStepB, pCur, curStep, pDiff, diffStep, roundControl);
+        twoRefRows<W, F, B, false>(pRefF, refStepF, pRefB, refStepB, pCur, curStep, pDiff, diffStep, roundControl, H);
     }
   };
 };
 
-template <int Rows, int F, int B, bool Aligned>
+template <int F, int B, bool Aligned>
 OWN_PATH void twoRefRowsC2P2(const uint8_t* pRefF, ptrdiff_t refStepF, const uint8_t* pRefB, ptrdiff_t refStepB,
                              const uint8_t* pCur, ptrdiff_t curStep, int16_t* pDiffU, ptrdiff_t diffStepU,
-                             int16_t* pDiffV, ptrdiff_t diffStepV, int32_t roundControl) {
+                             int16_t* pDiffV, ptrdiff_t diffStepV, int32_t roundControl, int rows) {
   const __m128i r = roundTerm(roundControl);
   LanePair<16, LaneRows<16, 2, F>, LaneRows<16, 2, B>> pred{{pRefF, refStepF, r}, {pRefB, refStepB, r}};
-  diffRows<16, false, Rows>(pred, pCur, curStep,
-                            OutPlanesUV<Aligned>{bytes(pDiffU), diffStepU, bytes(pDiffV), diffStepV});
+  diffRows<16, false>(pred, pCur, curStep, OutPlanesUV<Aligned>{bytes(pDiffU), diffStepU, bytes(pDiffV), diffStepV},
+                      rows);
 }
 
 template <int H, int F, int B>
@@ -270,11 +266,11 @@ struct TwoRefC2P2 {
                   const uint8_t* pCur, ptrdiff_t curStep, int16_t* pDiffU, ptrdiff_t diffStepU, int16_t* pDiffV,
                   ptrdiff_t diffStepV, int32_t roundControl) {
     if (allAligned16(pDiffU, diffStepU, pDiffV, diffStepV))
-      twoRefRowsC2P2<H, F, B, true>(pRefF, refStepF, pRefB, refStepB, pCur, curStep, pDiffU, diffStepU, pDiffV,
-                                    diffStepV, roundControl);
+      twoRefRowsC2P2<F, B, true>(pRefF, refStepF, pRefB, refStepB, pCur, curStep, pDiffU, diffStepU, pDiffV, diffStepV,
+                                 roundControl, H);
     else
-      twoRefRowsC2P2<H, F, B, false>(pRefF, refStepF, pRefB, refStepB, pCur, curStep, pDiffU, diffStepU, pDiffV,
-                                     diffStepV, roundControl);
+      twoRefRowsC2P2<F, B, false>(pRefF, refStepF, pRefB, refStepB, pCur, curStep, pDiffU, diffStepU, pDiffV, diffStepV,
+                                  roundControl, H);
   }
 };
 
