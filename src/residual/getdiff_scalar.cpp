@@ -1,9 +1,5 @@
 // Scalar twins of the SIMD residual tables, same slots, from the model with
 // the SIMD lanes' arithmetic (so they agree for every roundControl).
-#if !defined(__clang__)
-#pragma GCC optimize("no-tree-vectorize")
-#endif
-
 #include "residual/getdiff.h"
 #include "residual/getdiff_model.h"
 

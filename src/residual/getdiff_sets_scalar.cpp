@@ -3,10 +3,6 @@
 // toward zero) and the low 16 bits of each value stored. For roundControl
 // 0 and 1 every kernel writes what the SIMD kernel of the matching slot
 // writes.
-#if !defined(__clang__)
-#pragma GCC optimize("no-tree-vectorize")
-#endif
-
 #include "residual/getdiff.h"
 #include "residual/getdiff_model.h"
 
