@@ -1089,6 +1089,95 @@ QXVMD_API qxvStatus qxviMC8x4B_16s8u_P2C2R(const qxv8u *pRefF, qxv32s stepF, qxv
 /* Residual formation                                                       */
 /* @section residual */
 
+/*
+ * Residual formation: diff = cur - P for every sample of a block, P being
+ * the half-sample prediction of one reference (pRef at mcType) or the
+ * average (PF + PB + 1) >> 1 of a forward (pRefF at mcTypeF) and a backward
+ * prediction (pRefB at mcTypeB), each formed by the rules of qxvMCType with
+ * roundControl 0 or 1 (the average itself always rounds up). Residuals are
+ * qxv16s in -255..255, their row steps in bytes (a contiguous 8-wide
+ * residual has step 16). The names give width x height in samples.
+ *
+ * One channel (_C1): the one-reference functions also write the prediction,
+ * one qxv16s (0..255) per sample, when pPredictor is not null (pPredictor
+ * may be null; predictorStep is then not used).
+ * Interleaved chroma (_C2P2): rows of 8 Cb/Cr pairs (16 bytes), the
+ * horizontal neighbour the same channel 2 bytes on; the residual of the
+ * even (Cb) bytes goes to pDiffU, that of the odd (Cr) bytes to pDiffV, 8
+ * values per row each, with their own steps.
+ *
+ * Each reference is read over the block, plus one sample (chroma: 2 bytes)
+ * to the right of every row at qxvMC_HF and qxvMC_HH and the row below the
+ * block at qxvMC_FH and qxvMC_HH; the current block and the outputs
+ * exactly. Steps are signed; a negative step walks the rows upwards. Only
+ * bits 2 and 3 of a position code count. roundControl values other than 0
+ * and 1 give results of no defined meaning (no undefined behaviour).
+ * Outputs must not overlap each other or the inputs.
+ *
+ * Returns -8 (qxvStatusMissingPointer) when a required pointer is null
+ * (every pointer but pPredictor), writing nothing; otherwise 0.
+ */
+QXVMD_API qxvStatus qxviGetDiff16x16_8u16s_C1(const qxv8u *pCur, qxv32s curStep, const qxv8u *pRef, qxv32s refStep,
+                                              qxv16s *pDiff, qxv32s diffStep, qxv16s *pPredictor,
+                                              qxv32s predictorStep, qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviGetDiff16x8_8u16s_C1(const qxv8u *pCur, qxv32s curStep, const qxv8u *pRef, qxv32s refStep,
+                                             qxv16s *pDiff, qxv32s diffStep, qxv16s *pPredictor,
+                                             qxv32s predictorStep, qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviGetDiff8x16_8u16s_C1(const qxv8u *pCur, qxv32s curStep, const qxv8u *pRef, qxv32s refStep,
+                                             qxv16s *pDiff, qxv32s diffStep, qxv16s *pPredictor,
+                                             qxv32s predictorStep, qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviGetDiff8x8_8u16s_C1(const qxv8u *pCur, qxv32s curStep, const qxv8u *pRef, qxv32s refStep,
+                                            qxv16s *pDiff, qxv32s diffStep, qxv16s *pPredictor,
+                                            qxv32s predictorStep, qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviGetDiff8x4_8u16s_C1(const qxv8u *pCur, qxv32s curStep, const qxv8u *pRef, qxv32s refStep,
+                                            qxv16s *pDiff, qxv32s diffStep, qxv16s *pPredictor,
+                                            qxv32s predictorStep, qxvMCType mcType, qxv32s roundControl);
+
+QXVMD_API qxvStatus qxviGetDiff16x16B_8u16s_C1(const qxv8u *pCur, qxv32s curStep, const qxv8u *pRefF,
+                                               qxv32s refStepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                               qxv32s refStepB, qxvMCType mcTypeB, qxv16s *pDiff, qxv32s diffStep,
+                                               qxv32s roundControl);
+QXVMD_API qxvStatus qxviGetDiff16x8B_8u16s_C1(const qxv8u *pCur, qxv32s curStep, const qxv8u *pRefF,
+                                              qxv32s refStepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                              qxv32s refStepB, qxvMCType mcTypeB, qxv16s *pDiff, qxv32s diffStep,
+                                              qxv32s roundControl);
+QXVMD_API qxvStatus qxviGetDiff8x16B_8u16s_C1(const qxv8u *pCur, qxv32s curStep, const qxv8u *pRefF,
+                                              qxv32s refStepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                              qxv32s refStepB, qxvMCType mcTypeB, qxv16s *pDiff, qxv32s diffStep,
+                                              qxv32s roundControl);
+QXVMD_API qxvStatus qxviGetDiff8x8B_8u16s_C1(const qxv8u *pCur, qxv32s curStep, const qxv8u *pRefF, qxv32s refStepF,
+                                             qxvMCType mcTypeF, const qxv8u *pRefB, qxv32s refStepB,
+                                             qxvMCType mcTypeB, qxv16s *pDiff, qxv32s diffStep,
+                                             qxv32s roundControl);
+QXVMD_API qxvStatus qxviGetDiff8x4B_8u16s_C1(const qxv8u *pCur, qxv32s curStep, const qxv8u *pRefF, qxv32s refStepF,
+                                             qxvMCType mcTypeF, const qxv8u *pRefB, qxv32s refStepB,
+                                             qxvMCType mcTypeB, qxv16s *pDiff, qxv32s diffStep,
+                                             qxv32s roundControl);
+
+QXVMD_API qxvStatus qxviGetDiff8x8_8u16s_C2P2(const qxv8u *pCur, qxv32s curStep, const qxv8u *pRef, qxv32s refStep,
+                                              qxv16s *pDiffU, qxv32s diffStepU, qxv16s *pDiffV, qxv32s diffStepV,
+                                              qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviGetDiff8x4_8u16s_C2P2(const qxv8u *pCur, qxv32s curStep, const qxv8u *pRef, qxv32s refStep,
+                                              qxv16s *pDiffU, qxv32s diffStepU, qxv16s *pDiffV, qxv32s diffStepV,
+                                              qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviGetDiff8x8B_8u16s_C2P2(const qxv8u *pCur, qxv32s curStep, const qxv8u *pRefF,
+                                               qxv32s refStepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                               qxv32s refStepB, qxvMCType mcTypeB, qxv16s *pDiffU,
+                                               qxv32s diffStepU, qxv16s *pDiffV, qxv32s diffStepV,
+                                               qxv32s roundControl);
+QXVMD_API qxvStatus qxviGetDiff8x4B_8u16s_C2P2(const qxv8u *pCur, qxv32s curStep, const qxv8u *pRefF,
+                                               qxv32s refStepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                               qxv32s refStepB, qxvMCType mcTypeB, qxv16s *pDiffU,
+                                               qxv32s diffStepU, qxv16s *pDiffV, qxv32s diffStepV,
+                                               qxv32s roundControl);
+
+/*
+ * pDiff = pCur - pPred over a 4x4 block (exact, -255..255); null checks
+ * pCur, pPred, pDiff. With diffStep 8 the 32 output bytes are contiguous.
+ */
+QXVMD_API qxvStatus qxviGetDiff4x4_8u16s_C1(const qxv8u *pCur, qxv32s curStep, const qxv8u *pPred, qxv32s predStep,
+                                            qxv16s *pDiff, qxv32s diffStep);
+
 /* @end residual */
 
 
