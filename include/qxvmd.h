@@ -672,6 +672,114 @@ QXVMD_API qxvStatus qxviReconstructLumaInter8x8MB_H264_16s8u_C1R(qxv16s **ppSrcC
                                                                 qxv32s srcDstStep, qxv32u cbp, qxv32s QP,
                                                                 const qxv16s *pLevelScale, qxv8u bypass);
 
+/*
+ * Intra 4x4 luma, per 4x4 block in decoding order: the availability of the
+ * block's neighbours follows from edgeFlags (qxvH264EdgeFlags of the
+ * macroblock), the block is predicted in pMBIntraTypes[k] (modes 0..8 of
+ * qxviPredictIntra_4x4_H264_8u_C1IR, with its substitutes for missing
+ * neighbours), then its residual is added when it is coded, so later blocks
+ * predict from reconstructed samples. Returns +11 when any prediction used a
+ * substitute. Whole macroblock: 16 modes, cbp bit k + 1 codes block k; Half:
+ * the upper 16x8 area (blocks 0..7), 8 modes, cbp bit k. A mode above 8 (as
+ * unsigned) returns -11 when its block is reached: earlier blocks stay
+ * reconstructed, nothing of that block is written and *ppSrcCoeff keeps its
+ * value from before the call. The built-in Half export also returns -14 for
+ * a step below 1 (before the QP test) and takes a signed QP; the others
+ * test neither.
+ */
+QXVMD_API qxvStatus qxviReconstructLumaIntraMB_H264_16s8u_C1R(qxv16s **ppSrcCoeff, qxv8u *pSrcDst,
+                                                             qxv32s srcDstStep, const qxv32s *pMBIntraTypes,
+                                                             qxv32u cbp, qxv32u QP, qxv8u edgeFlags);
+QXVMD_API qxvStatus qxviReconstructLumaIntraHalfMB_H264_16s8u_C1R(qxv16s **ppSrcCoeff, qxv8u *pSrcDst,
+                                                                 qxv32s srcDstStep, const qxv32u *pMBIntraTypes,
+                                                                 qxv32u cbp, qxv32s QP, qxv8u edgeFlags);
+QXVMD_API qxvStatus qxviReconstructLumaIntra4x4MB_H264_16s8u_C1R(qxv16s **ppSrcCoeff, qxv8u *pSrcDst,
+                                                                qxv32s srcDstStep, const qxv32s *pMBIntraTypes,
+                                                                qxv32u cbp, qxv32u QP, qxv8u edgeFlags,
+                                                                const qxv16s *pLevelScale, qxv8u bypass);
+QXVMD_API qxvStatus qxviReconstructLumaIntraHalf4x4MB_H264_16s8u_C1R(qxv16s **ppSrcCoeff, qxv8u *pSrcDst,
+                                                                    qxv32s srcDstStep, const qxv32s *pMBIntraTypes,
+                                                                    qxv32u cbp, qxv32u QP, qxv8u edgeFlags,
+                                                                    const qxv16s *pLevelScale, qxv8u bypass);
+
+/*
+ * Intra 16x16 luma: predicts the macroblock in intraLumaMode (0 vertical, 1
+ * horizontal, 2 DC, 3 plane; the upper, left and upper-left bits of
+ * edgeFlags decide: -117 for vertical without the upper macroblock,
+ * horizontal without the left one, plane without all three; -11 for a mode
+ * above 3; these tests come after the pointer and QP tests), then adds the
+ * residual: cbp bit 0 codes the 16-value DC block (read first; entry
+ * 4 * blockRow + blockColumn belongs to that 4x4 block), bit k + 1 the AC
+ * levels of 4x4 block k (position 0 of an AC block is not read). The
+ * caller-scale form dequantises the DC block with pLevelScale[0].
+ */
+QXVMD_API qxvStatus qxviReconstructLumaIntra16x16MB_H264_16s8u_C1R(qxv16s **ppSrcCoeff, qxv8u *pSrcDst,
+                                                                  qxv32s srcDstStep, qxv32u intraLumaMode,
+                                                                  qxv32u cbp, qxv32u QP, qxv8u edgeFlags);
+QXVMD_API qxvStatus qxviReconstructLumaIntra_16x16MB_H264_16s8u_C1R(qxv16s **ppSrcCoeff, qxv8u *pSrcDst,
+                                                                   qxv32s srcDstStep, qxv32u intraLumaMode,
+                                                                   qxv32u cbp, qxv32u QP, qxv8u edgeFlags,
+                                                                   const qxv16s *pLevelScale, qxv8u bypass);
+
+/*
+ * 4:2:0 chroma of one macroblock: the 8x8 blocks of the Cb (U) and Cr (V)
+ * planes, which share the step. The cursor holds, each part only when its
+ * cbp bit is set: the Cb DC block (bit 17, 4 values, raster 2x2), the Cr DC
+ * block (bit 18), the Cb AC blocks 0..3 (bits 19..22, 16 values each, raster
+ * blocks of the 8x8 block; position 0 is not read), the Cr AC blocks 0..3
+ * (bits 23..26). Both DC blocks are decoded first; a block without AC levels
+ * still receives its DC value. Chroma quantisers 0..39 (-11 above). The
+ * caller-scale forms (4x4MB) take a quantiser and 16 level scales per plane
+ * (entry 0 also scales the DC) and the transform bypass, judged per plane
+ * (bypass non-zero and that plane's quantiser 0).
+ *
+ * The intra forms first predict both planes in intraChromaMode (0 DC, 1
+ * horizontal, 2 vertical, 3 plane) from edgeFlags (1 left, 4 upper, 16
+ * upper-left macroblock missing): -11 for a mode outside 0..3, -117 when
+ * the mode needs a missing neighbour (nothing is written). The Halfs and
+ * Halves forms (one operation under two names) take the edge bits of the
+ * upper half (upper row and the left column of rows 0..3) and of the lower
+ * half (bit 1 only: the left column of rows 4..7) and offer DC and vertical
+ * only (-117 for any other mode, and for vertical without the upper row);
+ * the flat Halfs form takes a signed quantiser.
+ */
+QXVMD_API qxvStatus qxviReconstructChromaInterMB_H264_16s8u_P2R(qxv16s **ppSrcCoeff, qxv8u *pSrcDstUPlane,
+                                                               qxv8u *pSrcDstVPlane, qxv32s srcDstUVStep,
+                                                               qxv32u cbp, qxv32u chromaQP);
+QXVMD_API qxvStatus qxviReconstructChromaInter4x4MB_H264_16s8u_P2R(qxv16s **ppSrcCoeff, qxv8u *pSrcDstUPlane,
+                                                                  qxv8u *pSrcDstVPlane, qxv32s srcDstUVStep,
+                                                                  qxv32u cbp, qxv32u chromaQPU, qxv32u chromaQPV,
+                                                                  const qxv16s *pLevelScaleU,
+                                                                  const qxv16s *pLevelScaleV, qxv8u bypass);
+QXVMD_API qxvStatus qxviReconstructChromaIntraMB_H264_16s8u_P2R(qxv16s **ppSrcCoeff, qxv8u *pSrcDstUPlane,
+                                                               qxv8u *pSrcDstVPlane, qxv32s srcDstUVStep,
+                                                               qxv32u intraChromaMode, qxv32u cbp,
+                                                               qxv32u chromaQP, qxv8u edgeFlags);
+QXVMD_API qxvStatus qxviReconstructChromaIntra4x4MB_H264_16s8u_P2R(qxv16s **ppSrcCoeff, qxv8u *pSrcDstUPlane,
+                                                                  qxv8u *pSrcDstVPlane, qxv32s srcDstUVStep,
+                                                                  qxv32s intraChromaMode, qxv32u cbp,
+                                                                  qxv32u chromaQPU, qxv32u chromaQPV,
+                                                                  qxv8u edgeFlags, const qxv16s *pLevelScaleU,
+                                                                  const qxv16s *pLevelScaleV, qxv8u bypass);
+QXVMD_API qxvStatus qxviReconstructChromaIntraHalfsMB_H264_16s8u_P2R(qxv16s **ppSrcCoeff, qxv8u *pSrcDstUPlane,
+                                                                    qxv8u *pSrcDstVPlane, qxv32s srcDstUVStep,
+                                                                    qxv32u intraChromaMode, qxv32u cbp,
+                                                                    qxv32s chromaQP, qxv8u edgeFlagsUpper,
+                                                                    qxv8u edgeFlagsLower);
+QXVMD_API qxvStatus qxviReconstructChromaIntraHalvesMB_H264_16s8u_P2R(qxv16s **ppSrcCoeff, qxv8u *pSrcDstUPlane,
+                                                                     qxv8u *pSrcDstVPlane, qxv32s srcDstUVStep,
+                                                                     qxv32u intraChromaMode, qxv32u cbp,
+                                                                     qxv32s chromaQP, qxv8u edgeFlagsUpper,
+                                                                     qxv8u edgeFlagsLower);
+QXVMD_API qxvStatus qxviReconstructChromaIntraHalfs4x4MB_H264_16s8u_P2R(
+    qxv16s **ppSrcCoeff, qxv8u *pSrcDstUPlane, qxv8u *pSrcDstVPlane, qxv32s srcDstUVStep, qxv32u intraChromaMode,
+    qxv32u cbp, qxv32u chromaQPU, qxv32u chromaQPV, qxv8u edgeFlagsUpper, qxv8u edgeFlagsLower,
+    const qxv16s *pLevelScaleU, const qxv16s *pLevelScaleV, qxv8u bypass);
+QXVMD_API qxvStatus qxviReconstructChromaIntraHalves4x4MB_H264_16s8u_P2R(
+    qxv16s **ppSrcCoeff, qxv8u *pSrcDstUPlane, qxv8u *pSrcDstVPlane, qxv32s srcDstUVStep, qxv32u intraChromaMode,
+    qxv32u cbp, qxv32u chromaQPU, qxv32u chromaQPV, qxv8u edgeFlagsUpper, qxv8u edgeFlagsLower,
+    const qxv16s *pLevelScaleU, const qxv16s *pLevelScaleV, qxv8u bypass);
+
 /* @end h264-intra */
 
 
