@@ -878,6 +878,82 @@ QXVMD_API qxvStatus qxviInterpolateLumaBlock_H264_8u_P1R(const qxvInterpBlockPar
 /* H.264 8-bit chroma interpolation                                         */
 /* @section h264-chroma-interp */
 
+/*
+ * Eighth-sample chroma prediction (H.264 8.4.2.2.2) of a width x height block
+ * of one 8-bit plane: each sample is ((8 - dx)(8 - dy) A + dx (8 - dy) B +
+ * (8 - dx) dy C + dx dy D + 32) >> 6 of the four full samples around it.
+ * pSrc is the reference sample at the block's top-left full-sample position,
+ * dx and dy the fractions 0..7. Width 2, 4 or 8; height any positive even
+ * number. The reference is read only where the position needs it: width + 1
+ * columns when dx is not 0 (else width), height + 1 rows when dy is not 0
+ * (else height); exactly width bytes of each destination row are written.
+ * Steps may be negative. Returns -8 for a null pointer, then -5 for dx or dy
+ * outside 0..7, then -6 for another size; nothing is written on error.
+ */
+QXVMD_API qxvStatus qxviInterpolateChroma_H264_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst,
+                                                      qxv32s dstStep, qxv32s dx, qxv32s dy, qxvRegionSize roiSize);
+
+/*
+ * The same prediction for a block whose rows reach above the first (below
+ * the last) row of the reference picture: rows beyond that edge are taken as
+ * copies of the edge row; columns are read as they stand. outPixels places
+ * the edge in block rows, row 0 being the row of pSrc: Top, the picture's
+ * first row is block row outPixels (positive: that many block rows lie above
+ * the picture); Bottom, the picture's last row is block row
+ * height - 1 - outPixels (positive: that many block rows lie below it). No row
+ * beyond the edge is read. Sizes as for qxviInterpolateChroma_H264_8u_C1R,
+ * with height at most 16. Returns -8, -5 or -6 in that order; nothing is
+ * written on error.
+ */
+QXVMD_API qxvStatus qxviInterpolateChromaTop_H264_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst,
+                                                         qxv32s dstStep, qxv32s dx, qxv32s dy, qxv32s outPixels,
+                                                         qxvRegionSize roiSize);
+QXVMD_API qxvStatus qxviInterpolateChromaBottom_H264_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst,
+                                                            qxv32s dstStep, qxv32s dx, qxv32s dy, qxv32s outPixels,
+                                                            qxvRegionSize roiSize);
+
+/*
+ * Cb and Cr prediction of one block given by frame position and motion
+ * vector (eighth samples), from the planes refPlane[0] (Cb) and refPlane[1]
+ * (Cr) into dstPlane[0] and dstPlane[1]; both planes share refStep, both
+ * blocks dstStep. A zero vector copies the blocks at blockPos, which must lie
+ * inside the frame. Otherwise the source area (the block moved by the
+ * vector's whole part, mv >> 3, one sample longer in each direction whose
+ * fraction, mv & 7, is not 0) is read straight from the planes when it lies
+ * inside the frame, and else through a copy of it in which samples outside
+ * the frame repeat the nearest frame sample; the planes are then read only
+ * inside the frame. Block width 2, 4 or 8; height a positive even number of
+ * at most 16. Returns -8 for a null pParams or plane pointer, -6 for another
+ * block size, and -6 for a frame narrower or shorter than 1 sample when the
+ * area crosses its edge; nothing is written on error.
+ */
+QXVMD_API qxvStatus qxviInterpolateChromaBlock_H264_8u_P2R(const qxvInterpBlockParams *pParams);
+
+/*
+ * Chroma prediction from an interleaved reference (Cb and Cr bytes
+ * alternating, so a sample's right neighbour is 2 bytes on), written as two
+ * blocks: pSrc is the (Cb, Cr) pair at the block's top-left full-sample
+ * position; sizes, fractions and the reference read (in pairs) as for
+ * qxviInterpolateChroma_H264_8u_C1R, whose result each block equals on the
+ * separated channel. Both blocks share dstStep. Returns -8 for a null
+ * pointer, then -5, then -6; nothing is written on error.
+ */
+QXVMD_API qxvStatus qxviInterpolateChroma_H264_8u_C2P2R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDstCb,
+                                                        qxv8u *pDstCr, qxv32s dstStep, qxv32s dx, qxv32s dy,
+                                                        qxvRegionSize roiSize);
+
+/*
+ * The block entry on an interleaved reference: refPlane[0] is the pair
+ * (0, 0) of the interleaved plane (refPlane[1] is not used), refStep counts
+ * bytes, frameSize, blockSize and blockPos count pairs; Cb goes to
+ * dstPlane[0], Cr to dstPlane[1]. Otherwise as
+ * qxviInterpolateChromaBlock_H264_8u_P2R, whose result it equals on the
+ * separated planes. Returns -8 for a null pParams, refPlane[0] or dstPlane
+ * element, -6 for a bad block size or, when the area crosses the frame's
+ * edge, an empty frame; nothing is written on error.
+ */
+QXVMD_API qxvStatus qxviInterpolateChromaBlock_H264_8u_C2P2R(const qxvInterpBlockParams *pParams);
+
 /* @end h264-chroma-interp */
 
 
