@@ -29,9 +29,11 @@
 //       bytes    weights in -128..127 whose positive parts and whose negative
 //                parts each sum to at most 128, shift 0..15 and offset in
 //                -32768..32767: unsigned-by-signed byte products summed in
-//                16 bits (exact under those bounds), the rounded shift as a
-//                rounding 16-bit multiply by 2^(15 - shift), the offset added
-//                with 16-bit saturation;
+//                16 bits (exact under those bounds); then, for shift 0..7
+//                when 2^(shift - 1) + offset * 2^shift fits 16 bits, that
+//                bias added with 16-bit saturation and an arithmetic shift,
+//                else the rounded shift as a rounding 16-bit multiply by
+//                2^(15 - shift) and the offset added with 16-bit saturation;
 //       words    any other call: 16-bit products summed in 32 bits (at most
 //                2 * 255 * 32768 in magnitude), the offset saturated to
 //                -2^25..2^25 (the clamp gives the same result then) and the
@@ -82,11 +84,15 @@ ownWeightKernel_8u ownqxviBiDirWeightBlock_H264_8u_scalar;
 // Whether an SSSE3 kernel takes its bytes path for these arguments (weights
 // in -32768..32767 assumed).
 constexpr bool ownWeightBytePath(int32_t shift, int32_t weight1, int32_t weight2, int32_t offset) {
-  if (weight1 < -128 || weight1 > 127 || weight2 < -128 || weight2 > 127) return false;
-  if (shift > 15 || offset < -32768 || offset > 32767) return false;
-  const int32_t pos = (weight1 > 0 ? weight1 : 0) + (weight2 > 0 ? weight2 : 0);
-  const int32_t neg = (weight1 < 0 ? -weight1 : 0) + (weight2 < 0 ? -weight2 : 0);
-  return pos <= 128 && neg <= 128;
+  // Unsigned range tests: weights in -128..127, shift 0..15, offset in
+  // -32768..32767 (weights in -32768..32767, so no sum below wraps). Byte
+  // weights of opposite signs (or a zero one) sum their positive parts and
+  // their negative parts to at most 128 each; weights of one sign do when
+  // their sum lies in -128..128.
+  const uint32_t w1 = static_cast<uint32_t>(weight1) + 128, w2 = static_cast<uint32_t>(weight2) + 128;
+  const uint32_t o = static_cast<uint32_t>(offset) + 32768;
+  if (((w1 | w2) >> 8) != 0 || ((static_cast<uint32_t>(shift) >> 4) | (o >> 16)) != 0) return false;
+  return (weight1 ^ weight2) < 0 || static_cast<uint32_t>(weight1 + weight2 + 128) <= 256;
 }
 
 // The 8-bit path of every entry but the explicit P3P1R one: the table when

@@ -1,12 +1,12 @@
 // SSSE3 kernels of H.264 weighted prediction, the live scalar kernels (the
 // 2-wide and generic slots, the 16-bit kernel) and BiDirWeightTable_H264_P3P1.
 //
-// A kernel works on groups of 16 samples (one 16-wide row, two 8-wide rows,
-// four 4-wide rows; the 4x2 block is one group of 8): the bytes of the two
-// sources are interleaved (a0 b0 a1 b1 ...), each (a, b) pair is multiplied
-// by (weight1, weight2) and summed, rounded, shifted and offset, and the
-// results are packed back to bytes with unsigned saturation, which is the
-// clamp to 0..255. Each group is loaded whole before it is stored.
+// The bytes of the two sources are interleaved (a0 b0 a1 b1 ...), each
+// (a, b) pair is multiplied by (weight1, weight2) and summed, rounded,
+// shifted and offset, and the results are packed back to bytes with unsigned
+// saturation, which is the clamp to 0..255. Rows go in pairs (8 wide) or
+// fours (4 wide; the 4x2 block as one pair), each loaded whole before any of
+// them is stored.
 #include <tmmintrin.h>
 
 #include "core/simd.h"
@@ -19,21 +19,49 @@ namespace {
 // Arithmetic on 8 interleaved (a, b) byte pairs, giving 8 values saturated to
 // 16 bits.
 
-// Bytes path: 16-bit pair sums (exact within the path's bounds), then
-// (x + 2^(shift - 1)) >> shift as a rounding multiply by 2^(15 - shift) when
-// kRound (shift 1..15), then the offset with 16-bit saturation.
-template <bool kRound>
-struct BytePath {
+// Bytes paths: 16-bit pair sums x (exact within the path's bounds), then
+// either of two forms of ((x + 2^(shift - 1)) >> shift) + offset.
+QXV_INLINE __m128i byteWeights(int32_t w1, int32_t w2) {
+  return _mm_set1_epi16(
+      static_cast<int16_t>((static_cast<uint32_t>(w1) & 0xFF) | ((static_cast<uint32_t>(w2) & 0xFF) << 8)));
+}
+
+// Folded, for shift 0..7 with bias = 2^(shift - 1) + offset * 2^shift (no
+// rounding term for shift 0) in -32768..32767: (x + bias) >> shift with the
+// sum saturated to 16 bits. A sum that saturates high exceeds 32767, so its
+// exact shift is at least 2^(15 - shift) >= 256 while 32767 >> shift >= 255:
+// the clamp gives 255 either way. One that saturates low is negative either
+// way.
+struct FoldPath {
+  __m128i weights, bias, count;
+  static int32_t biasFor(int32_t shift, int32_t off) {
+    return (shift > 0 ? 1 << (shift - 1) : 0) + off * (1 << shift);
+  }
+  static bool fits(int32_t shift, int32_t off) {
+    if (shift > 7) return false;
+    const int32_t b = biasFor(shift, off);
+    return b >= -32768 && b <= 32767;
+  }
+  FoldPath(int32_t shift, int32_t w1, int32_t w2, int32_t off)
+      : weights(byteWeights(w1, w2)),
+        bias(_mm_set1_epi16(static_cast<int16_t>(biasFor(shift, off)))),
+        count(_mm_cvtsi32_si128(shift)) {}
+  QXV_INLINE __m128i operator()(__m128i ab) const {
+    return _mm_sra_epi16(_mm_adds_epi16(_mm_maddubs_epi16(ab, weights), bias), count);
+  }
+};
+
+// Rounded, for shift 1..15: a rounding multiply by 2^(15 - shift), which is
+// (x + 2^(shift - 1)) >> shift exactly, then the offset with 16-bit
+// saturation.
+struct RoundPath {
   __m128i weights, scale, offset;
-  BytePath(int32_t shift, int32_t w1, int32_t w2, int32_t off)
-      : weights(_mm_set1_epi16(static_cast<int16_t>((static_cast<uint32_t>(w1) & 0xFF) |
-                                                    ((static_cast<uint32_t>(w2) & 0xFF) << 8)))),
-        scale(_mm_set1_epi16(static_cast<int16_t>(kRound ? 1 << (15 - shift) : 0))),
+  RoundPath(int32_t shift, int32_t w1, int32_t w2, int32_t off)
+      : weights(byteWeights(w1, w2)),
+        scale(_mm_set1_epi16(static_cast<int16_t>(1 << (15 - shift)))),
         offset(_mm_set1_epi16(static_cast<int16_t>(off))) {}
   QXV_INLINE __m128i operator()(__m128i ab) const {
-    __m128i x = _mm_maddubs_epi16(ab, weights);
-    if constexpr (kRound) x = _mm_mulhrs_epi16(x, scale);
-    return _mm_adds_epi16(x, offset);
+    return _mm_adds_epi16(_mm_mulhrs_epi16(_mm_maddubs_epi16(ab, weights), scale), offset);
   }
 };
 
@@ -59,48 +87,57 @@ struct WordPath {
 };
 
 // ---------------------------------------------------------------------------
-// Groups of rows: R rows of W bytes in the low W * R bytes of a vector.
+// Rows. A vector of 8 (a, b) byte pairs comes from one 8-wide row or two
+// 4-wide rows; a 16-wide row gives two. kSame: the two sources are one block
+// (same pointer and step), loaded once.
 
-template <int W, int R>
-QXV_INLINE __m128i loadGroup(const uint8_t* p, ptrdiff_t step) {
-  if constexpr (W == 16) {
-    return ownLoad16(p);
-  } else if constexpr (W == 8) {
-    return R == 1 ? ownLoad8(p) : _mm_unpacklo_epi64(ownLoad8(p), ownLoad8(p + step));
-  } else if constexpr (R == 2) {
-    return _mm_unpacklo_epi32(ownLoad4(p), ownLoad4(p + step));
-  } else {
-    return _mm_unpacklo_epi64(_mm_unpacklo_epi32(ownLoad4(p), ownLoad4(p + step)),
-                              _mm_unpacklo_epi32(ownLoad4(p + 2 * step), ownLoad4(p + 3 * step)));
-  }
+QXV_INLINE __m128i load4x2(const uint8_t* p, ptrdiff_t step) {
+  return _mm_unpacklo_epi32(ownLoad4(p), ownLoad4(p + step));
 }
 
-template <int W, int R>
-QXV_INLINE void storeGroup(uint8_t* p, ptrdiff_t step, __m128i v) {
-  if constexpr (W == 16) {
-    ownStore16(p, v);
-  } else if constexpr (W == 8) {
-    ownStore8(p, v);
-    if constexpr (R == 2) ownStore8(p + step, _mm_srli_si128(v, 8));
-  } else {
-    ownStore4(p, v);
-    ownStore4(p + step, _mm_srli_si128(v, 4));
-    if constexpr (R == 4) {
-      ownStore4(p + 2 * step, _mm_srli_si128(v, 8));
-      ownStore4(p + 3 * step, _mm_srli_si128(v, 12));
-    }
-  }
+// Stores bytes 8..15 of v.
+QXV_INLINE void storeHigh8(uint8_t* p, __m128i v) {
+  _mm_storeh_pi(reinterpret_cast<__m64*>(p), _mm_castsi128_ps(v));
 }
 
-template <int W, int H, class Path>
+template <int W, int H, bool kSame, class Path>
 QXV_INLINE void weightRows(const uint8_t* s1, const uint8_t* s2, uint8_t* d, ptrdiff_t st1, ptrdiff_t st2,
                            ptrdiff_t sd, const Path& path) {
-  constexpr int R = 16 / W < H ? 16 / W : H;
-  for (int y = 0; y < H; y += R) {
-    const __m128i a = loadGroup<W, R>(s1 + y * st1, st1), b = loadGroup<W, R>(s2 + y * st2, st2);
-    const __m128i lo = path(_mm_unpacklo_epi8(a, b));
-    const __m128i out = W * R == 16 ? _mm_packus_epi16(lo, path(_mm_unpackhi_epi8(a, b))) : _mm_packus_epi16(lo, lo);
-    storeGroup<W, R>(d + y * sd, sd, out);
+  if constexpr (W == 16) {
+    for (int y = 0; y < H; ++y, s1 += st1, s2 += st2, d += sd) {
+      const __m128i a = ownLoad16(s1), b = kSame ? a : ownLoad16(s2);
+      ownStore16(d, _mm_packus_epi16(path(_mm_unpacklo_epi8(a, b)), path(_mm_unpackhi_epi8(a, b))));
+    }
+  } else if constexpr (W == 8) {
+    auto row = [&](const uint8_t* p1, const uint8_t* p2) {
+      const __m128i a = ownLoad8(p1);
+      return path(_mm_unpacklo_epi8(a, kSame ? a : ownLoad8(p2)));
+    };
+    for (int y = 0; y < H; y += 2, s1 += 2 * st1, s2 += 2 * st2, d += 2 * sd) {
+      const __m128i v = _mm_packus_epi16(row(s1, s2), row(s1 + st1, s2 + st2));
+      ownStore8(d, v);
+      storeHigh8(d + sd, v);
+    }
+  } else {
+    static_assert(W == 4);
+    auto rows = [&](const uint8_t* p1, const uint8_t* p2) {
+      const __m128i a = load4x2(p1, st1);
+      return path(_mm_unpacklo_epi8(a, kSame ? a : load4x2(p2, st2)));
+    };
+    for (int y = 0; y < H; y += 4, s1 += 4 * st1, s2 += 4 * st2, d += 4 * sd) {
+      const __m128i r01 = rows(s1, s2);
+      if constexpr (H == 2) {
+        const __m128i v = _mm_packus_epi16(r01, r01);
+        ownStore4(d, v);
+        ownStore4(d + sd, _mm_srli_si128(v, 4));
+      } else {
+        const __m128i v = _mm_packus_epi16(r01, rows(s1 + 2 * st1, s2 + 2 * st2));
+        ownStore4(d, v);
+        ownStore4(d + sd, _mm_srli_si128(v, 4));
+        ownStore4(d + 2 * sd, _mm_srli_si128(v, 8));
+        ownStore4(d + 3 * sd, _mm_srli_si128(v, 12));
+      }
+    }
   }
 }
 
@@ -113,16 +150,18 @@ void biDirWeight(const uint8_t* pSrc1, const uint8_t* pSrc2, uint8_t* pDst, int3
     ownWeightKernel8u<W, H>(pSrc1, pSrc2, pDst, src1Step, src2Step, dstStep, shift, weight1, weight2, offset, width,
                             height);
   } else {
-    if (ownWeightBytePath(shift, weight1, weight2, offset)) {
-      if (shift > 0)
-        weightRows<W, H>(pSrc1, pSrc2, pDst, src1Step, src2Step, dstStep,
-                         BytePath<true>(shift, weight1, weight2, offset));
+    auto rows = [&](const auto& path) {
+      if (pSrc1 == pSrc2 && src1Step == src2Step)
+        weightRows<W, H, true>(pSrc1, pSrc2, pDst, src1Step, src2Step, dstStep, path);
       else
-        weightRows<W, H>(pSrc1, pSrc2, pDst, src1Step, src2Step, dstStep,
-                         BytePath<false>(shift, weight1, weight2, offset));
-    } else {
-      weightRows<W, H>(pSrc1, pSrc2, pDst, src1Step, src2Step, dstStep, WordPath(shift, weight1, weight2, offset));
-    }
+        weightRows<W, H, false>(pSrc1, pSrc2, pDst, src1Step, src2Step, dstStep, path);
+    };
+    if (!ownWeightBytePath(shift, weight1, weight2, offset))
+      rows(WordPath(shift, weight1, weight2, offset));
+    else if (FoldPath::fits(shift, offset))
+      rows(FoldPath(shift, weight1, weight2, offset));
+    else
+      rows(RoundPath(shift, weight1, weight2, offset));
   }
 }
 

@@ -45,11 +45,14 @@ struct KernelArgs {
 
 // Both SIMD paths and the bounds between them.
 const KernelArgs kKernelArgs[] = {
-    {"bytes, rounded", 6, 40, -20, 5},
+    {"bytes, folded", 6, 40, -20, 5},
     {"bytes, shift 0", 0, 3, 2, -100},
     {"bytes, at the upper bounds", 15, 127, 1, 32767},
     {"bytes, at the lower bounds", 1, -128, 0, -32768},
     {"bytes, negative weights summing to -128", 5, -100, -28, 77},
+    {"bytes, folded sum saturating", 7, 127, 1, 127},
+    {"bytes, shift 7 and an offset beyond the fold", 7, 90, 38, 300},
+    {"bytes, shift 8", 8, 127, 1, 10},
     {"words, positive weights summing to 129", 1, 100, 29, -16300},
     {"words, negative weights summing to -129", 1, -100, -29, 16550},
     {"words, shift 16", 16, 1, 1, 0},
@@ -62,7 +65,7 @@ const KernelArgs kKernelArgs[] = {
 TEST(H264WeightKernels, ArgumentSetsCoverBothPaths) {
   int bytes = 0;
   for (const KernelArgs& k : kKernelArgs) bytes += ownWeightBytePath(k.shift, k.weight1, k.weight2, k.offset);
-  EXPECT_EQ(bytes, 5);
+  EXPECT_EQ(bytes, 8);
 }
 
 auto kernelCall(ownWeightKernel_8u* kernel, const KernelArgs& k, int w, int h) {
@@ -78,7 +81,7 @@ TEST(H264WeightKernels, EverySlotMatchesItsScalarTwin) {
     for (int h : kSizes) {
       const int slot = ownBiDirWeightSlot(w, h);
       for (const KernelArgs& k : kKernelArgs) {
-        const qxvtest::TwinOptions opt = withCoverage(&k == kKernelArgs || &k == kKernelArgs + 5
+        const qxvtest::TwinOptions opt = withCoverage(&k == kKernelArgs || &k == kKernelArgs + 8
                                                             ? qxvtest::Coverage::Full
                                                             : qxvtest::Coverage::Quick);
         EXPECT_TRUE(qxvtest::SweepTwins(
@@ -99,7 +102,7 @@ TEST(H264WeightKernels, InPlaceFormsMatchTheirTwins) {
   for (int w : kSizes)
     for (int h : kSizes) {
       const int slot = ownBiDirWeightSlot(w, h);
-      for (const KernelArgs& k : {kKernelArgs[0], kKernelArgs[5]}) {
+      for (const KernelArgs& k : {kKernelArgs[0], kKernelArgs[7], kKernelArgs[8]}) {
         const std::string what = "slot " + std::to_string(slot) + " (" + sizeName(w, h) + "), " + k.name;
         auto uni = [&](ownWeightKernel_8u* kernel) {
           return [=](const qxvtest::TwinCall& c) {
