@@ -110,7 +110,8 @@ std::vector<qxvbench::Entry> weightEntries() {
     const char* name;
     int w, h, logWD, weight, offset;
   };
-  for (const UniCase& c : {UniCase{"UniDirWeight16x16", 16, 16, 6, 90, -5}, UniCase{"UniDirWeight8x8", 8, 8, 6, 90, -5}}) {
+  for (const UniCase& c :
+       {UniCase{"UniDirWeight16x16", 16, 16, 6, 90, -5}, UniCase{"UniDirWeight8x8", 8, 8, 6, 90, -5}}) {
     const int slot = ownBiDirWeightSlot(c.w, c.h);
     auto ours = [=](ownWeightKernel_8u* k) {
       return [=](Planes& p) { k(p.d, p.d, p.d, kStep, kStep, kStep, c.logWD, c.weight, 0, c.offset, c.w, c.h); };
@@ -127,11 +128,13 @@ std::vector<qxvbench::Entry> weightEntries() {
   }
 
   // The exports themselves: checks and dispatch around the same kernels.
-  out.push_back({"qxviBiDirWeightBlock_H264_8u_P3P1R 16x16", on([](Planes& p) {
+  out.push_back({"qxviBiDirWeightBlock_H264_8u_P3P1R 16x16",
+                 on([](Planes& p) {
                    qxviBiDirWeightBlock_H264_8u_P3P1R(p.a, p.b, p.d, kStep, kStep, kStep, 5, 40, 3, 27, -1, {16, 16});
                  }),
                  {}});
-  out.push_back({"qxviUniDirWeightBlock_H264_8u_C1IR 16x16", on([](Planes& p) {
+  out.push_back({"qxviUniDirWeightBlock_H264_8u_C1IR 16x16",
+                 on([](Planes& p) {
                    qxviUniDirWeightBlock_H264_8u_C1IR(p.d, kStep, 6, 90, -5, {16, 16});
                  }),
                  {}});
@@ -150,10 +153,10 @@ std::vector<qxvbench::Entry> averageEntries() {
   for (const AvgCase& c : {AvgCase{"Average16x16", 16, 16}, AvgCase{"Average8x8", 8, 8}, AvgCase{"Average4x4", 4, 4},
                            AvgCase{"Average6x6/generic", 6, 6}, AvgCase{"Average13x16/generic", 13, 16}}) {
     const bool fixed = ownBlockAverageFixed(c.w, c.h);
-    ownBlockAverageKernel* simd = fixed ? BlockAverageTable_H264_P3P1[ownBlockAverageSlot(c.w, c.h)]
-                                        : ownqxviAverageBlock_H264_8u;
-    ownBlockAverageKernel* twin = fixed ? BlockAverageTable_H264_P3P1_scalar[ownBlockAverageSlot(c.w, c.h)]
-                                        : ownqxviAverageBlock_H264_8u_scalar;
+    ownBlockAverageKernel* simd =
+        fixed ? BlockAverageTable_H264_P3P1[ownBlockAverageSlot(c.w, c.h)] : ownqxviAverageBlock_H264_8u;
+    ownBlockAverageKernel* twin =
+        fixed ? BlockAverageTable_H264_P3P1_scalar[ownBlockAverageSlot(c.w, c.h)] : ownqxviAverageBlock_H264_8u_scalar;
     auto ours = [=](ownBlockAverageKernel* k) {
       return [=](Planes& p) { k(p.a, p.b, p.d, c.w, c.h, kStep, kStep, kStep); };
     };
@@ -187,9 +190,8 @@ std::vector<qxvbench::Entry> averageEntries() {
 #endif
     out.push_back(std::move(e));
   }
-  out.push_back({"qxviInterpolateBlock_H264_8u_P3P1R 16x16", on([](Planes& p) {
-                   qxviInterpolateBlock_H264_8u_P3P1R(p.a, p.b, p.d, 16, 16, kStep, kStep, kStep);
-                 }),
+  out.push_back({"qxviInterpolateBlock_H264_8u_P3P1R 16x16",
+                 on([](Planes& p) { qxviInterpolateBlock_H264_8u_P3P1R(p.a, p.b, p.d, 16, 16, kStep, kStep, kStep); }),
                  {}});
   return out;
 }

@@ -20,7 +20,7 @@ qxvStatus qxviInterpolateBlock_H264_8u_P3P1R(const qxv8u* src1, const qxv8u* src
                                              qxv32u height, qxv32s src1Step, qxv32s src2Step, qxv32s dstStep) {
   if (!src1 || !src2 || !dst) return qxvStatusMissingPointer;
   if (badSize(width) || badSize(height)) return qxvStatusBadDimensions;
-  ownqxviInterpolateBlock_H264_8u(src1, src2, dst, static_cast<int32_t>(width), static_cast<int32_t>(height),
-                                  src1Step, src2Step, dstStep);
+  ownqxviInterpolateBlock_H264_8u(src1, src2, dst, static_cast<int32_t>(width), static_cast<int32_t>(height), src1Step,
+                                  src2Step, dstStep);
   return qxvStatusOk;
 }

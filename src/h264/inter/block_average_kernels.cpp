@@ -86,8 +86,8 @@ ownBlockAverageKernel* const BlockAverageTable_H264_P3P1[25] = {
 
 void ownqxviInterpolateBlock_H264_8u(const uint8_t* pSrc1, const uint8_t* pSrc2, uint8_t* pDst, int32_t width,
                                      int32_t height, int32_t src1Step, int32_t src2Step, int32_t dstStep) {
-  ownBlockAverageKernel* kernel =
-      ownBlockAverageFixed(width, height) ? BlockAverageTable_H264_P3P1[ownBlockAverageSlot(width, height)]
-                                          : ownqxviAverageBlock_H264_8u;
+  ownBlockAverageKernel* kernel = ownBlockAverageFixed(width, height)
+                                      ? BlockAverageTable_H264_P3P1[ownBlockAverageSlot(width, height)]
+                                      : ownqxviAverageBlock_H264_8u;
   kernel(pSrc1, pSrc2, pDst, width, height, src1Step, src2Step, dstStep);
 }

@@ -31,8 +31,8 @@ constexpr ownBlockAverageKernel* G = ownqxviAverageBlock_H264_8u_scalar;
 }  // namespace
 
 ownBlockAverageKernel* const BlockAverageTable_H264_P3P1_scalar[25] = {
-    twin<2, 2>, twin<2, 4>, G, G, G,                //
-    twin<4, 2>, twin<4, 4>, twin<4, 8>, G, G,       //
-    G, twin<8, 4>, twin<8, 8>, G, twin<8, 16>,      //
-    G, G, G, G, G,                                  //
-    G, G, twin<16, 8>, G, twin<16, 16>};
+    twin<2, 2>, twin<2, 4>, G,           G, G,            //
+    twin<4, 2>, twin<4, 4>, twin<4, 8>,  G, G,            //
+    G,          twin<8, 4>, twin<8, 8>,  G, twin<8, 16>,  //
+    G,          G,          G,           G, G,            //
+    G,          G,          twin<16, 8>, G, twin<16, 16>};

@@ -1,8 +1,8 @@
 // Border expansion of an 8-bit picture in place: row copies and fills.
-#include "h264/inter/expand_plane.h"
-
 #include <cstddef>
 #include <cstring>
+
+#include "h264/inter/expand_plane.h"
 
 void ownqxviExpandPlane_H264_8u(uint8_t* plane, int32_t width, int32_t height, int32_t step, int32_t expandPels,
                                 int32_t mode) {

@@ -34,9 +34,9 @@ constexpr int32_t kImplicitShift = 6;
 
 }  // namespace
 
-qxvStatus qxviBiDirWeightBlockImplicit_H264_8u_P2P1R(const qxv8u* src1, const qxv8u* src2, qxv8u* dst,
-                                                    qxv32u srcStep, qxv32u dstStep, qxv32s weight1, qxv32s weight2,
-                                                    qxvRegionSize roiSize) {
+qxvStatus qxviBiDirWeightBlockImplicit_H264_8u_P2P1R(const qxv8u* src1, const qxv8u* src2, qxv8u* dst, qxv32u srcStep,
+                                                     qxv32u dstStep, qxv32s weight1, qxv32s weight2,
+                                                     qxvRegionSize roiSize) {
   if (!src1 || !src2 || !dst) return qxvStatusMissingPointer;
   if (badStep(srcStep, roiSize.width) || badStep(dstStep, roiSize.width)) return qxvStatusBadRowStep;
   if (badSize(roiSize)) return qxvStatusBadDimensions;
@@ -46,9 +46,9 @@ qxvStatus qxviBiDirWeightBlockImplicit_H264_8u_P2P1R(const qxv8u* src1, const qx
   return qxvStatusOk;
 }
 
-qxvStatus qxviBiDirWeightBlockImplicit_H264_8u_P3P1R(const qxv8u* src1, const qxv8u* src2, qxv8u* dst,
-                                                    qxv32u src1Step, qxv32u src2Step, qxv32u dstStep,
-                                                    qxv32s weight1, qxv32s weight2, qxvRegionSize roiSize) {
+qxvStatus qxviBiDirWeightBlockImplicit_H264_8u_P3P1R(const qxv8u* src1, const qxv8u* src2, qxv8u* dst, qxv32u src1Step,
+                                                     qxv32u src2Step, qxv32u dstStep, qxv32s weight1, qxv32s weight2,
+                                                     qxvRegionSize roiSize) {
   if (!src1 || !src2 || !dst) return qxvStatusMissingPointer;
   if (badStep(src1Step, 0) || badStep(src2Step, 0) || badStep(dstStep, 0)) return qxvStatusBadRowStep;
   ownqxviWeight_H264_8u(src1, src2, dst, static_cast<int32_t>(src1Step), static_cast<int32_t>(src2Step),
@@ -58,8 +58,8 @@ qxvStatus qxviBiDirWeightBlockImplicit_H264_8u_P3P1R(const qxv8u* src1, const qx
 }
 
 qxvStatus qxviBiDirWeightBlock_H264_8u_P2P1R(const qxv8u* src1, const qxv8u* src2, qxv8u* dst, qxv32u srcStep,
-                                            qxv32u dstStep, qxv32s logWD, qxv32s weight1, qxv32s offset1,
-                                            qxv32s weight2, qxv32s offset2, qxvRegionSize roiSize) {
+                                             qxv32u dstStep, qxv32s logWD, qxv32s weight1, qxv32s offset1,
+                                             qxv32s weight2, qxv32s offset2, qxvRegionSize roiSize) {
   if (!src1 || !src2 || !dst) return qxvStatusMissingPointer;
   if (badStep(srcStep, roiSize.width) || badStep(dstStep, roiSize.width)) return qxvStatusBadRowStep;
   if (badSize(roiSize)) return qxvStatusBadDimensions;
@@ -70,8 +70,8 @@ qxvStatus qxviBiDirWeightBlock_H264_8u_P2P1R(const qxv8u* src1, const qxv8u* src
 }
 
 qxvStatus qxviBiDirWeightBlock_H264_8u_P3P1R(const qxv8u* src1, const qxv8u* src2, qxv8u* dst, qxv32u src1Step,
-                                            qxv32u src2Step, qxv32u dstStep, qxv32s logWD, qxv32s weight1,
-                                            qxv32s offset1, qxv32s weight2, qxv32s offset2, qxvRegionSize roiSize) {
+                                             qxv32u src2Step, qxv32u dstStep, qxv32s logWD, qxv32s weight1,
+                                             qxv32s offset1, qxv32s weight2, qxv32s offset2, qxvRegionSize roiSize) {
   if (!src1 || !src2 || !dst) return qxvStatusMissingPointer;
   const int32_t w = roiSize.width;
   if (badStep(src1Step, w) || badStep(src2Step, w) || badStep(dstStep, w)) return qxvStatusBadRowStep;
@@ -89,8 +89,8 @@ qxvStatus qxviBidirWeightImplicit_H264_16u_P2P1R(const qxvBidirParams16* pParams
   return qxvStatusOk;
 }
 
-qxvStatus qxviBidirWeight_H264_16u_P2P1R(const qxvBidirParams16* pParams, qxv32s logWD, qxv32s weight1,
-                                        qxv32s offset1, qxv32s weight2, qxv32s offset2) {
+qxvStatus qxviBidirWeight_H264_16u_P2P1R(const qxvBidirParams16* pParams, qxv32s logWD, qxv32s weight1, qxv32s offset1,
+                                         qxv32s weight2, qxv32s offset2) {
   if (const qxvStatus s = checkRecord(pParams); s != qxvStatusOk) return s;
   weight16(pParams, ownWeightShift(logWD) + 1, weight1, weight2, ownCombinedOffset(offset1, offset2),
            ownMaxSampleForDepth(pParams->bitDepth));
@@ -106,7 +106,7 @@ qxvStatus qxviBidir_H264_16u_P2P1R(const qxvBidirParams16* pParams) {
 }
 
 qxvStatus qxviUniDirWeightBlock_H264_8u_C1R(qxv8u* srcDst, qxv32u srcDstStep, qxv32s logWD, qxv32s weight,
-                                           qxv32s offset, qxvRegionSize roiSize) {
+                                            qxv32s offset, qxvRegionSize roiSize) {
   if (!srcDst) return qxvStatusMissingPointer;
   if (badStep(srcDstStep, roiSize.width)) return qxvStatusBadRowStep;
   if (badSize(roiSize)) return qxvStatusBadDimensions;
@@ -117,23 +117,23 @@ qxvStatus qxviUniDirWeightBlock_H264_8u_C1R(qxv8u* srcDst, qxv32u srcDstStep, qx
 }
 
 qxvStatus qxviUniDirWeightBlock_H264_8u_C1IR(qxv8u* srcDst, qxv32u srcDstStep, qxv32s logWD, qxv32s weight,
-                                            qxv32s offset, qxvRegionSize roiSize) {
+                                             qxv32s offset, qxvRegionSize roiSize) {
   return qxviUniDirWeightBlock_H264_8u_C1R(srcDst, srcDstStep, logWD, weight, offset, roiSize);
 }
 
 qxvStatus qxviUnidirWeight_H264_16u_IP2P1R(qxv16u* srcDst, qxv32u srcDstStep, qxv32s logWD, qxv32s weight,
-                                          qxv32s offset, qxvRegionSize roiSize, qxv32s bitDepth) {
+                                           qxv32s offset, qxvRegionSize roiSize, qxv32s bitDepth) {
   if (!srcDst) return qxvStatusMissingPointer;
   if (badStep(srcDstStep, roiSize.width)) return qxvStatusBadRowStep;
   if (badSize(roiSize)) return qxvStatusBadDimensions;
   const int32_t s = static_cast<int32_t>(srcDstStep);
-  ownqxviWeightBlock_H264_16u(srcDst, srcDst, srcDst, s, s, s, ownWeightShift(logWD), weight, 0, offset,
-                              roiSize.width, roiSize.height, ownMaxSampleForDepth(bitDepth));
+  ownqxviWeightBlock_H264_16u(srcDst, srcDst, srcDst, s, s, s, ownWeightShift(logWD), weight, 0, offset, roiSize.width,
+                              roiSize.height, ownMaxSampleForDepth(bitDepth));
   return qxvStatusOk;
 }
 
 qxvStatus qxviWeightedAverage_H264_8u_C1IR(const qxv8u* src, qxv8u* srcDst, qxv32s srcDstStep, qxv32s weight1,
-                                          qxv32s weight2, qxv32s shift, qxv32s offset, qxvRegionSize roiSize) {
+                                           qxv32s weight2, qxv32s shift, qxv32s offset, qxvRegionSize roiSize) {
   if (!src || !srcDst) return qxvStatusMissingPointer;
   if (srcDstStep < roiSize.width) return qxvStatusBadRowStep;
   if (badSize(roiSize)) return qxvStatusBadDimensions;

@@ -25,7 +25,7 @@
 //   - the scalar kernels (the 2-wide and generic slots and every twin) form
 //     v in 64 bits: exact for any 32-bit weights and offset;
 //   - the SSSE3 kernels need weight1 and weight2 in -32768..32767 and are
-//     exact then. They take one of two paths per call:
+//     exact then. They take one of two paths per call, decided once:
 //       bytes    weights in -128..127 whose positive parts and whose negative
 //                parts each sum to at most 128, shift 0..15 and offset in
 //                -32768..32767: unsigned-by-signed byte products summed in
@@ -38,8 +38,9 @@
 //                2 * 255 * 32768 in magnitude), the offset saturated to
 //                -2^25..2^25 (the clamp gives the same result then) and the
 //                32-bit sum saturated to 16 bits before the byte clamp.
-//     The entries give the SIMD kernels weights that fit and send any other
-//     call to the generic scalar kernel.
+//     The entries give the SIMD kernels weights that fit (the explicit P3P1R
+//     entry passes the low 16 bits of its weights, as its contract says) and
+//     send any other call to the generic scalar kernel.
 // Kernels check nothing.
 #pragma once
 

@@ -34,9 +34,7 @@ QXV_INLINE __m128i byteWeights(int32_t w1, int32_t w2) {
 // way.
 struct FoldPath {
   __m128i weights, bias, count;
-  static int32_t biasFor(int32_t shift, int32_t off) {
-    return (shift > 0 ? 1 << (shift - 1) : 0) + off * (1 << shift);
-  }
+  static int32_t biasFor(int32_t shift, int32_t off) { return (shift > 0 ? 1 << (shift - 1) : 0) + off * (1 << shift); }
   static bool fits(int32_t shift, int32_t off) {
     if (shift > 7) return false;
     const int32_t b = biasFor(shift, off);
@@ -71,8 +69,8 @@ struct RoundPath {
 struct WordPath {
   __m128i weights, round, count, offset;
   WordPath(int32_t shift, int32_t w1, int32_t w2, int32_t off)
-      : weights(_mm_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(w1) & 0xFFFF) |
-                                                    (static_cast<uint32_t>(w2) << 16)))),
+      : weights(_mm_set1_epi32(
+            static_cast<int32_t>((static_cast<uint32_t>(w1) & 0xFFFF) | (static_cast<uint32_t>(w2) << 16)))),
         round(_mm_set1_epi32(shift > 0 ? int32_t{1} << (shift - 1) : 0)),
         count(_mm_cvtsi32_si128(shift)),
         offset(_mm_set1_epi32(off < -(1 << 25) ? -(1 << 25) : (off > (1 << 25) ? (1 << 25) : off))) {}
@@ -96,13 +94,11 @@ QXV_INLINE __m128i load4x2(const uint8_t* p, ptrdiff_t step) {
 }
 
 // Stores bytes 8..15 of v.
-QXV_INLINE void storeHigh8(uint8_t* p, __m128i v) {
-  _mm_storeh_pi(reinterpret_cast<__m64*>(p), _mm_castsi128_ps(v));
-}
+QXV_INLINE void storeHigh8(uint8_t* p, __m128i v) { _mm_storeh_pi(reinterpret_cast<__m64*>(p), _mm_castsi128_ps(v)); }
 
 template <int W, int H, bool kSame, class Path>
-QXV_INLINE void weightRows(const uint8_t* s1, const uint8_t* s2, uint8_t* d, ptrdiff_t st1, ptrdiff_t st2,
-                           ptrdiff_t sd, const Path& path) {
+QXV_INLINE void weightRows(const uint8_t* s1, const uint8_t* s2, uint8_t* d, ptrdiff_t st1, ptrdiff_t st2, ptrdiff_t sd,
+                           const Path& path) {
   if constexpr (W == 16) {
     for (int y = 0; y < H; ++y, s1 += st1, s2 += st2, d += sd) {
       const __m128i a = ownLoad16(s1), b = kSame ? a : ownLoad16(s2);
@@ -147,8 +143,8 @@ void biDirWeight(const uint8_t* pSrc1, const uint8_t* pSrc2, uint8_t* pDst, int3
                  int32_t dstStep, int32_t shift, int32_t weight1, int32_t weight2, int32_t offset, int32_t width,
                  int32_t height) {
   if constexpr (W == 2) {
-    ownWeightKernel8u<W, H>(pSrc1, pSrc2, pDst, src1Step, src2Step, dstStep, shift, weight1, weight2, offset, width,
-                            height);
+    ownWeightBlock8u<W, H>(pSrc1, pSrc2, pDst, src1Step, src2Step, dstStep, shift, weight1, weight2, offset, width,
+                           height);
   } else {
     auto rows = [&](const auto& path) {
       if (pSrc1 == pSrc2 && src1Step == src2Step)
@@ -168,10 +164,10 @@ void biDirWeight(const uint8_t* pSrc1, const uint8_t* pSrc2, uint8_t* pDst, int3
 }  // namespace
 
 void ownqxviBiDirWeightBlock_H264_8u(const uint8_t* pSrc1, const uint8_t* pSrc2, uint8_t* pDst, int32_t src1Step,
-                                     int32_t src2Step, int32_t dstStep, int32_t shift, int32_t weight1,
-                                     int32_t weight2, int32_t offset, int32_t width, int32_t height) {
-  ownWeightKernel8u<0, 0>(pSrc1, pSrc2, pDst, src1Step, src2Step, dstStep, shift, weight1, weight2, offset, width,
-                          height);
+                                     int32_t src2Step, int32_t dstStep, int32_t shift, int32_t weight1, int32_t weight2,
+                                     int32_t offset, int32_t width, int32_t height) {
+  ownWeightBlock8u<0, 0>(pSrc1, pSrc2, pDst, src1Step, src2Step, dstStep, shift, weight1, weight2, offset, width,
+                         height);
 }
 
 ownWeightKernel_8u* const BiDirWeightTable_H264_P3P1[16] = {

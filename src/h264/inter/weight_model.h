@@ -44,15 +44,16 @@ QXV_INLINE void ownWeightBlock(const T* pSrc1, const T* pSrc2, T* pDst, int32_t 
     const T* a = pSrc1 + static_cast<ptrdiff_t>(y) * src1Step;
     const T* b = pSrc2 + static_cast<ptrdiff_t>(y) * src2Step;
     T* d = pDst + static_cast<ptrdiff_t>(y) * dstStep;
-    for (int32_t x = 0; x < width; ++x) d[x] = ownWeightSample<T>(a[x], b[x], shift, weight1, weight2, offset, maxSample);
+    for (int32_t x = 0; x < width; ++x)
+      d[x] = ownWeightSample<T>(a[x], b[x], shift, weight1, weight2, offset, maxSample);
   }
 }
 
 // The 8-bit kernel of a fixed W x H block (W, H 0: the generic kernel).
 template <int W, int H>
-QXV_INLINE void ownWeightKernel8u(const uint8_t* pSrc1, const uint8_t* pSrc2, uint8_t* pDst, int32_t src1Step, int32_t src2Step,
-                       int32_t dstStep, int32_t shift, int32_t weight1, int32_t weight2, int32_t offset, int32_t width,
-                       int32_t height) {
+QXV_INLINE void ownWeightBlock8u(const uint8_t* pSrc1, const uint8_t* pSrc2, uint8_t* pDst, int32_t src1Step,
+                                 int32_t src2Step, int32_t dstStep, int32_t shift, int32_t weight1, int32_t weight2,
+                                 int32_t offset, int32_t width, int32_t height) {
   if constexpr (W > 0) width = W, height = H;
   ownWeightBlock<uint8_t>(pSrc1, pSrc2, pDst, src1Step, src2Step, dstStep, shift, weight1, weight2, offset, width,
                           height, 255);

@@ -9,21 +9,24 @@ template <int W, int H>
 void twin(const uint8_t* pSrc1, const uint8_t* pSrc2, uint8_t* pDst, int32_t src1Step, int32_t src2Step,
           int32_t dstStep, int32_t shift, int32_t weight1, int32_t weight2, int32_t offset, int32_t width,
           int32_t height) {
-  ownWeightKernel8u<W, H>(pSrc1, pSrc2, pDst, src1Step, src2Step, dstStep, shift, weight1, weight2, offset, width,
-                          height);
+  ownWeightBlock8u<W, H>(pSrc1, pSrc2, pDst, src1Step, src2Step, dstStep, shift, weight1, weight2, offset, width,
+                         height);
 }
 
 }  // namespace
 
-void ownqxviBiDirWeightBlock_H264_8u_scalar(const uint8_t* pSrc1, const uint8_t* pSrc2, uint8_t* pDst,
-                                            int32_t src1Step, int32_t src2Step, int32_t dstStep, int32_t shift,
-                                            int32_t weight1, int32_t weight2, int32_t offset, int32_t width,
-                                            int32_t height) {
+void ownqxviBiDirWeightBlock_H264_8u_scalar(const uint8_t* pSrc1, const uint8_t* pSrc2, uint8_t* pDst, int32_t src1Step,
+                                            int32_t src2Step, int32_t dstStep, int32_t shift, int32_t weight1,
+                                            int32_t weight2, int32_t offset, int32_t width, int32_t height) {
   twin<0, 0>(pSrc1, pSrc2, pDst, src1Step, src2Step, dstStep, shift, weight1, weight2, offset, width, height);
 }
 
-ownWeightKernel_8u* const BiDirWeightTable_H264_P3P1_scalar[16] = {
-    twin<2, 2>,  twin<2, 4>,  ownqxviBiDirWeightBlock_H264_8u_scalar, ownqxviBiDirWeightBlock_H264_8u_scalar,
-    twin<4, 2>,  twin<4, 4>,  twin<4, 8>,                             ownqxviBiDirWeightBlock_H264_8u_scalar,
-    ownqxviBiDirWeightBlock_H264_8u_scalar, twin<8, 4>, twin<8, 8>,   twin<8, 16>,
-    ownqxviBiDirWeightBlock_H264_8u_scalar, ownqxviBiDirWeightBlock_H264_8u_scalar, twin<16, 8>, twin<16, 16>};
+namespace {
+constexpr ownWeightKernel_8u* G = ownqxviBiDirWeightBlock_H264_8u_scalar;
+}  // namespace
+
+// Rows: widths 2, 4, 8, 16; columns: heights 2, 4, 8, 16.
+ownWeightKernel_8u* const BiDirWeightTable_H264_P3P1_scalar[16] = {twin<2, 2>, twin<2, 4>, G,           G,            //
+                                                                   twin<4, 2>, twin<4, 4>, twin<4, 8>,  G,            //
+                                                                   G,          twin<8, 4>, twin<8, 8>,  twin<8, 16>,  //
+                                                                   G,          G,          twin<16, 8>, twin<16, 16>};

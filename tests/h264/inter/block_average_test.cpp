@@ -3,6 +3,8 @@
 // scalar twins, both exports against the standard's default weighted
 // prediction (8.4.2.3.1) at every size of 2..16 inside guarded buffers (so
 // nothing before or after a row is touched), and the check order.
+#include "h264/inter/block_average.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "h264/inter/block_average.h"
 #include "qxvmd.h"
 #include "support/guarded.h"
 #include "support/h264_weight_ref.h"
@@ -47,7 +48,8 @@ TEST(H264BlockAverageKernels, ReachableSlotsMatchTheirTwins) {
     for (int h : {2, 4, 8, 16}) {
       const int slot = ownBlockAverageSlot(w, h);
       const std::string what = "BlockAverageTable_H264_P3P1 slot " + std::to_string(slot) + " (" + sizeName(w, h) + ")";
-      EXPECT_TRUE(qxvtest::SweepTwins(what, threeBlocks(w, h), kernelCall(BlockAverageTable_H264_P3P1_scalar[slot], w, h),
+      EXPECT_TRUE(qxvtest::SweepTwins(what, threeBlocks(w, h),
+                                      kernelCall(BlockAverageTable_H264_P3P1_scalar[slot], w, h),
                                       kernelCall(BlockAverageTable_H264_P3P1[slot], w, h), rng));
       // In place over either source.
       for (int over : {0, 1}) {
@@ -59,10 +61,9 @@ TEST(H264BlockAverageKernels, ReachableSlotsMatchTheirTwins) {
         };
         std::vector<qxvtest::TwinArg> args = {qxvtest::twinIn<uint8_t>(w, h), qxvtest::twinIn<uint8_t>(w, h)};
         args[over].role = qxvtest::Role::InOut;
-        EXPECT_TRUE(qxvtest::SweepTwins(what + " over source " + std::to_string(over + 1), args,
-                                        inPlace(BlockAverageTable_H264_P3P1_scalar[slot]),
-                                        inPlace(BlockAverageTable_H264_P3P1[slot]), rng,
-                                        withCoverage(qxvtest::Coverage::Quick)));
+        EXPECT_TRUE(qxvtest::SweepTwins(
+            what + " over source " + std::to_string(over + 1), args, inPlace(BlockAverageTable_H264_P3P1_scalar[slot]),
+            inPlace(BlockAverageTable_H264_P3P1[slot]), rng, withCoverage(qxvtest::Coverage::Quick)));
       }
     }
 }
@@ -143,13 +144,19 @@ TEST(H264BlockAverage, ChecksInOrderAndWritesNothingOnRefusal) {
     qxvStatus want;
   };
   const Case cases[] = {
-      {"null src1", 0, 8, 8, qxvStatusMissingPointer},      {"null src2", 1, 8, 8, qxvStatusMissingPointer},
-      {"null dst", 2, 8, 8, qxvStatusMissingPointer},       {"null before size", 0, 17, 1, qxvStatusMissingPointer},
-      {"width 17", -1, 17, 8, qxvStatusBadDimensions},      {"width 1", -1, 1, 8, qxvStatusBadDimensions},
-      {"width 0", -1, 0, 8, qxvStatusBadDimensions},        {"width 2^32 - 2", -1, 0xFFFFFFFEu, 2, qxvStatusBadDimensions},
-      {"height 1", -1, 8, 1, qxvStatusBadDimensions},       {"height 17", -1, 8, 17, qxvStatusBadDimensions},
+      {"null src1", 0, 8, 8, qxvStatusMissingPointer},
+      {"null src2", 1, 8, 8, qxvStatusMissingPointer},
+      {"null dst", 2, 8, 8, qxvStatusMissingPointer},
+      {"null before size", 0, 17, 1, qxvStatusMissingPointer},
+      {"width 17", -1, 17, 8, qxvStatusBadDimensions},
+      {"width 1", -1, 1, 8, qxvStatusBadDimensions},
+      {"width 0", -1, 0, 8, qxvStatusBadDimensions},
+      {"width 2^32 - 2", -1, 0xFFFFFFFEu, 2, qxvStatusBadDimensions},
+      {"height 1", -1, 8, 1, qxvStatusBadDimensions},
+      {"height 17", -1, 8, 17, qxvStatusBadDimensions},
       {"width 17, height 1", -1, 17, 1, qxvStatusBadDimensions},
-      {"16x16", -1, 16, 16, qxvStatusOk},                   {"2x2", -1, 2, 2, qxvStatusOk},
+      {"16x16", -1, 16, 16, qxvStatusOk},
+      {"2x2", -1, 2, 2, qxvStatusOk},
   };
   for (bool shared : {true, false})
     for (const Case& c : cases) {

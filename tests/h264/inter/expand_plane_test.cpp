@@ -30,8 +30,8 @@ struct Framed {
 
 const char* const kModeNames[3] = {"frame", "top field", "bottom field"};
 
-::testing::AssertionResult expandsAsTheModel(int w, int h, int e, int mode, int extraStep, bool negative,
-                                             Placement pl, Rng& rng) {
+::testing::AssertionResult expandsAsTheModel(int w, int h, int e, int mode, int extraStep, bool negative, Placement pl,
+                                             Rng& rng) {
   const int rowBytes = w + 2 * e;
   const int step = (negative ? -1 : 1) * (rowBytes + extraStep);
   Framed f(w, h, e, step, pl);
@@ -45,8 +45,8 @@ const char* const kModeNames[3] = {"frame", "top field", "bottom field"};
   const qxvtest::h264ref::PaddedPicture model{pic, w, h, e, mode};
   for (int y = -e; y < h + e; ++y)
     for (int x = -e; x < w + e; ++x) {
-      const int want = model.isPadding(x, y) ? model.padded(x, y)
-                                             : before[static_cast<size_t>(y + e) * rowBytes + (x + e)];
+      const int want =
+          model.isPadding(x, y) ? model.padded(x, y) : before[static_cast<size_t>(y + e) * rowBytes + (x + e)];
       if (f.at(x, y) != want)
         return ::testing::AssertionFailure() << "sample (" << x << ", " << y << "): expected " << want << ", got "
                                              << int(f.at(x, y)) << (model.isPadding(x, y) ? "" : " (not border)");

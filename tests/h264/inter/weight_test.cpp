@@ -3,6 +3,8 @@
 // weighted sample prediction (8.4.2.3) at 8 and up to 16 bits inside guarded
 // buffers, hand-worked rounding and clamping cases, and each export's check
 // order.
+#include "h264/inter/weight.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "h264/inter/weight.h"
 #include "qxvmd.h"
 #include "support/guarded.h"
 #include "support/h264_weight_ref.h"
@@ -81,9 +82,8 @@ TEST(H264WeightKernels, EverySlotMatchesItsScalarTwin) {
     for (int h : kSizes) {
       const int slot = ownBiDirWeightSlot(w, h);
       for (const KernelArgs& k : kKernelArgs) {
-        const qxvtest::TwinOptions opt = withCoverage(&k == kKernelArgs || &k == kKernelArgs + 8
-                                                            ? qxvtest::Coverage::Full
-                                                            : qxvtest::Coverage::Quick);
+        const qxvtest::TwinOptions opt = withCoverage(
+            &k == kKernelArgs || &k == kKernelArgs + 8 ? qxvtest::Coverage::Full : qxvtest::Coverage::Quick);
         EXPECT_TRUE(qxvtest::SweepTwins(
             "BiDirWeightTable_H264_P3P1 slot " + std::to_string(slot) + " (" + sizeName(w, h) + "), " + k.name,
             {qxvtest::twinIn<uint8_t>(w, h), qxvtest::twinIn<uint8_t>(w, h), qxvtest::twinOut<uint8_t>(w, h)},
@@ -119,10 +119,9 @@ TEST(H264WeightKernels, InPlaceFormsMatchTheirTwins) {
                    k.weight2, k.offset, w, h);
           };
         };
-        EXPECT_TRUE(qxvtest::SweepTwins(what + ", over the second source",
-                                        {qxvtest::twinIn<uint8_t>(w, h), qxvtest::twinInOut<uint8_t>(w, h)},
-                                        avg(BiDirWeightTable_H264_P3P1_scalar[slot]),
-                                        avg(BiDirWeightTable_H264_P3P1[slot]), rng, quick));
+        EXPECT_TRUE(qxvtest::SweepTwins(
+            what + ", over the second source", {qxvtest::twinIn<uint8_t>(w, h), qxvtest::twinInOut<uint8_t>(w, h)},
+            avg(BiDirWeightTable_H264_P3P1_scalar[slot]), avg(BiDirWeightTable_H264_P3P1[slot]), rng, quick));
       }
     }
 }
@@ -149,10 +148,14 @@ struct Params {
 enum class Regime { H264, Implicit, Wide, Any };
 const char* regimeName(Regime r) {
   switch (r) {
-    case Regime::H264: return "H.264 ranges";
-    case Regime::Implicit: return "implicit weights";
-    case Regime::Wide: return "16-bit weights";
-    case Regime::Any: return "any 32-bit values";
+    case Regime::H264:
+      return "H.264 ranges";
+    case Regime::Implicit:
+      return "implicit weights";
+    case Regime::Wide:
+      return "16-bit weights";
+    case Regime::Any:
+      return "any 32-bit values";
   }
   return "?";
 }
@@ -175,8 +178,8 @@ Params drawParams(Rng& rng, Regime r, int bitDepth) {
       break;
     }
     case Regime::Wide:
-      p = {draw32(rng, 0, 30), draw32(rng, -32768, 32767), draw32(rng, -(1 << 20), 1 << 20),
-           draw32(rng, -32768, 32767), draw32(rng, -(1 << 20), 1 << 20)};
+      p = {draw32(rng, 0, 30), draw32(rng, -32768, 32767), draw32(rng, -(1 << 20), 1 << 20), draw32(rng, -32768, 32767),
+           draw32(rng, -(1 << 20), 1 << 20)};
       break;
     case Regime::Any:
       p = {draw32(rng, -40, 60), draw32(rng, INT32_MIN, INT32_MAX), draw32(rng, INT32_MIN, INT32_MAX),
@@ -203,17 +206,19 @@ void fillSamples(const GuardedPlane<T>& p, Rng& rng, int64_t maxSample) {
     p.fillRandom(rng, T{0}, static_cast<T>(maxSample));
 }
 
-Placement placementFor(Rng& rng) {
-  return rng.coin() ? Placement::guardBefore() : Placement::guardAfter();
-}
+Placement placementFor(Rng& rng) { return rng.coin() ? Placement::guardBefore() : Placement::guardAfter(); }
 
 // A row step of at least `width` samples.
 int32_t drawStep(Rng& rng, int width) {
   switch (rng.range(0, 3)) {
-    case 0: return width;
-    case 1: return width + static_cast<int32_t>(rng.range(1, 7));
-    case 2: return 32;
-    default: return 64 + static_cast<int32_t>(rng.range(0, 3));
+    case 0:
+      return width;
+    case 1:
+      return width + static_cast<int32_t>(rng.range(1, 7));
+    case 2:
+      return 32;
+    default:
+      return 64 + static_cast<int32_t>(rng.range(0, 3));
   }
 }
 
@@ -222,13 +227,20 @@ constexpr Entry8 kEntries8[] = {Entry8::ImplicitP2, Entry8::ImplicitP3, Entry8::
                                 Entry8::Uni,        Entry8::UniInPlace, Entry8::Average};
 const char* entryName(Entry8 e) {
   switch (e) {
-    case Entry8::ImplicitP2: return "qxviBiDirWeightBlockImplicit_H264_8u_P2P1R";
-    case Entry8::ImplicitP3: return "qxviBiDirWeightBlockImplicit_H264_8u_P3P1R";
-    case Entry8::ExplicitP2: return "qxviBiDirWeightBlock_H264_8u_P2P1R";
-    case Entry8::ExplicitP3: return "qxviBiDirWeightBlock_H264_8u_P3P1R";
-    case Entry8::Uni: return "qxviUniDirWeightBlock_H264_8u_C1R";
-    case Entry8::UniInPlace: return "qxviUniDirWeightBlock_H264_8u_C1IR";
-    case Entry8::Average: return "qxviWeightedAverage_H264_8u_C1IR";
+    case Entry8::ImplicitP2:
+      return "qxviBiDirWeightBlockImplicit_H264_8u_P2P1R";
+    case Entry8::ImplicitP3:
+      return "qxviBiDirWeightBlockImplicit_H264_8u_P3P1R";
+    case Entry8::ExplicitP2:
+      return "qxviBiDirWeightBlock_H264_8u_P2P1R";
+    case Entry8::ExplicitP3:
+      return "qxviBiDirWeightBlock_H264_8u_P3P1R";
+    case Entry8::Uni:
+      return "qxviUniDirWeightBlock_H264_8u_C1R";
+    case Entry8::UniInPlace:
+      return "qxviUniDirWeightBlock_H264_8u_C1IR";
+    case Entry8::Average:
+      return "qxviWeightedAverage_H264_8u_C1IR";
   }
   return "?";
 }
@@ -240,7 +252,8 @@ const char* entryName(Entry8 e) {
   const int32_t st1 = drawStep(rng, w);
   const int32_t st2 = sharedSrc ? st1 : drawStep(rng, w);
   const int32_t sd = e == Entry8::Average ? st1 : drawStep(rng, w);
-  GuardedPlane<uint8_t> a(w, h, st1, placementFor(rng)), b(w, h, st2, placementFor(rng)), d(w, h, sd, placementFor(rng));
+  GuardedPlane<uint8_t> a(w, h, st1, placementFor(rng)), b(w, h, st2, placementFor(rng)),
+      d(w, h, sd, placementFor(rng));
   fillSamples(a, rng, 255);
   fillSamples(b, rng, 255);
   fillSamples(d, rng, 255);
@@ -260,11 +273,15 @@ const char* entryName(Entry8 e) {
                                              p.o2, roi);
       break;
     case Entry8::ExplicitP3:
-      s = qxviBiDirWeightBlock_H264_8u_P3P1R(a.origin(), b.origin(), d.origin(), u1, u2, ud, p.logWD, p.w1, p.o1,
-                                             p.w2, p.o2, roi);
+      s = qxviBiDirWeightBlock_H264_8u_P3P1R(a.origin(), b.origin(), d.origin(), u1, u2, ud, p.logWD, p.w1, p.o1, p.w2,
+                                             p.o2, roi);
       break;
-    case Entry8::Uni: s = qxviUniDirWeightBlock_H264_8u_C1R(d.origin(), ud, p.logWD, p.w1, p.o1, roi); break;
-    case Entry8::UniInPlace: s = qxviUniDirWeightBlock_H264_8u_C1IR(d.origin(), ud, p.logWD, p.w1, p.o1, roi); break;
+    case Entry8::Uni:
+      s = qxviUniDirWeightBlock_H264_8u_C1R(d.origin(), ud, p.logWD, p.w1, p.o1, roi);
+      break;
+    case Entry8::UniInPlace:
+      s = qxviUniDirWeightBlock_H264_8u_C1IR(d.origin(), ud, p.logWD, p.w1, p.o1, roi);
+      break;
     case Entry8::Average:
       s = qxviWeightedAverage_H264_8u_C1IR(a.origin(), d.origin(), st1, p.w1, p.w2, p.logWD, p.o1, roi);
       break;
@@ -277,19 +294,27 @@ const char* entryName(Entry8 e) {
       int64_t want = 0;
       switch (e) {
         case Entry8::ImplicitP2:
-        case Entry8::ImplicitP3: want = ref::implicitPrediction(sa, sb, p.w1, p.w2, 8); break;
-        case Entry8::ExplicitP2: want = ref::weightedPredictionBi(sa, sb, lw, p.w1, p.w2, p.o1, p.o2, 8); break;
+        case Entry8::ImplicitP3:
+          want = ref::implicitPrediction(sa, sb, p.w1, p.w2, 8);
+          break;
+        case Entry8::ExplicitP2:
+          want = ref::weightedPredictionBi(sa, sb, lw, p.w1, p.w2, p.o1, p.o2, 8);
+          break;
         case Entry8::ExplicitP3:
           want = ref::weightedPredictionBi(sa, sb, lw, low16(p.w1), low16(p.w2), p.o1, p.o2, 8);
           break;
         case Entry8::Uni:
-        case Entry8::UniInPlace: want = ref::weightedPredictionL0(sdst, lw, p.w1, p.o1, 8); break;
-        case Entry8::Average: want = ref::weightedAverage8(sa, sdst, p.w1, p.w2, lw, p.o1); break;
+        case Entry8::UniInPlace:
+          want = ref::weightedPredictionL0(sdst, lw, p.w1, p.o1, 8);
+          break;
+        case Entry8::Average:
+          want = ref::weightedAverage8(sa, sdst, p.w1, p.w2, lw, p.o1);
+          break;
       }
       if (d.at(x, y) != want)
-        return ::testing::AssertionFailure() << "sample (" << x << ", " << y << ") from " << sa << ", " << sb
-                                             << " (destination " << sdst << "): expected " << want << ", got "
-                                             << int(d.at(x, y));
+        return ::testing::AssertionFailure()
+               << "sample (" << x << ", " << y << ") from " << sa << ", " << sb << " (destination " << sdst
+               << "): expected " << want << ", got " << int(d.at(x, y));
     }
   if (!inPlace && a.snapshot() != av) return ::testing::AssertionFailure() << "first source changed";
   if (!inPlace && e != Entry8::Average && b.snapshot() != bv)
@@ -325,10 +350,14 @@ TEST(H264Weight8u, ImplicitP3P1RWeightsAnyPositiveSize) {
 enum class Entry16 { Implicit, Explicit, Bidir, Uni };
 const char* entryName(Entry16 e) {
   switch (e) {
-    case Entry16::Implicit: return "qxviBidirWeightImplicit_H264_16u_P2P1R";
-    case Entry16::Explicit: return "qxviBidirWeight_H264_16u_P2P1R";
-    case Entry16::Bidir: return "qxviBidir_H264_16u_P2P1R";
-    case Entry16::Uni: return "qxviUnidirWeight_H264_16u_IP2P1R";
+    case Entry16::Implicit:
+      return "qxviBidirWeightImplicit_H264_16u_P2P1R";
+    case Entry16::Explicit:
+      return "qxviBidirWeight_H264_16u_P2P1R";
+    case Entry16::Bidir:
+      return "qxviBidir_H264_16u_P2P1R";
+    case Entry16::Uni:
+      return "qxviUnidirWeight_H264_16u_IP2P1R";
   }
   return "?";
 }
@@ -350,9 +379,15 @@ const char* entryName(Entry16 e) {
   const qxvBidirParams16 rec{a.origin(), st1, b.origin(), st2, d.origin(), sd, {w, h}, bitDepth};
   qxvStatus s = qxvStatusOk;
   switch (e) {
-    case Entry16::Implicit: s = qxviBidirWeightImplicit_H264_16u_P2P1R(&rec, p.w1, p.w2); break;
-    case Entry16::Explicit: s = qxviBidirWeight_H264_16u_P2P1R(&rec, p.logWD, p.w1, p.o1, p.w2, p.o2); break;
-    case Entry16::Bidir: s = qxviBidir_H264_16u_P2P1R(&rec); break;
+    case Entry16::Implicit:
+      s = qxviBidirWeightImplicit_H264_16u_P2P1R(&rec, p.w1, p.w2);
+      break;
+    case Entry16::Explicit:
+      s = qxviBidirWeight_H264_16u_P2P1R(&rec, p.logWD, p.w1, p.o1, p.w2, p.o2);
+      break;
+    case Entry16::Bidir:
+      s = qxviBidir_H264_16u_P2P1R(&rec);
+      break;
     case Entry16::Uni:
       s = qxviUnidirWeight_H264_16u_IP2P1R(d.origin(), static_cast<uint32_t>(sd), p.logWD, p.w1, p.o1, {w, h},
                                            bitDepth);
@@ -365,14 +400,22 @@ const char* entryName(Entry16 e) {
       const int64_t sa = av[y * w + x], sb = bv[y * w + x];
       int64_t want = 0;
       switch (e) {
-        case Entry16::Implicit: want = ref::implicitPrediction(sa, sb, p.w1, p.w2, bitDepth); break;
-        case Entry16::Explicit: want = ref::weightedPredictionBi(sa, sb, lw, p.w1, p.w2, p.o1, p.o2, bitDepth); break;
-        case Entry16::Bidir: want = ref::defaultPrediction(sa, sb); break;
-        case Entry16::Uni: want = ref::weightedPredictionL0(dv[y * w + x], lw, p.w1, p.o1, bitDepth); break;
+        case Entry16::Implicit:
+          want = ref::implicitPrediction(sa, sb, p.w1, p.w2, bitDepth);
+          break;
+        case Entry16::Explicit:
+          want = ref::weightedPredictionBi(sa, sb, lw, p.w1, p.w2, p.o1, p.o2, bitDepth);
+          break;
+        case Entry16::Bidir:
+          want = ref::defaultPrediction(sa, sb);
+          break;
+        case Entry16::Uni:
+          want = ref::weightedPredictionL0(dv[y * w + x], lw, p.w1, p.o1, bitDepth);
+          break;
       }
       if (d.at(x, y) != want)
-        return ::testing::AssertionFailure() << "sample (" << x << ", " << y << "): expected " << want << ", got "
-                                             << d.at(x, y);
+        return ::testing::AssertionFailure()
+               << "sample (" << x << ", " << y << "): expected " << want << ", got " << d.at(x, y);
     }
   if (e != Entry16::Uni && (a.snapshot() != av || b.snapshot() != bv))
     return ::testing::AssertionFailure() << "a source changed";
@@ -391,8 +434,8 @@ TEST(H264Weight16u, ExportsMatchTheStandardAtEveryDepth) {
             for (int rep = 0; rep < 2; ++rep) {
               const Params p = drawParams(rng, r, bitDepth);
               ASSERT_TRUE(matchesStandard16(e, w, h, p, bitDepth, rng))
-                  << entryName(e) << " " << sizeName(w, h) << " at " << bitDepth << " bits, " << regimeName(r)
-                  << ": " << paramsName(p);
+                  << entryName(e) << " " << sizeName(w, h) << " at " << bitDepth << " bits, " << regimeName(r) << ": "
+                  << paramsName(p);
             }
 }
 
@@ -419,30 +462,40 @@ int uniform8(const std::function<qxvStatus(const uint8_t*, const uint8_t*, uint8
   return std::all_of(d, d + 4, [&](uint8_t v) { return v == d[0]; }) ? d[0] : -1;
 }
 int explicitP2(int a, int b, int logWD, int w1, int o1, int w2, int o2) {
-  return uniform8([&](const uint8_t* s1, const uint8_t* s2,
-                      uint8_t* d) { return qxviBiDirWeightBlock_H264_8u_P2P1R(s1, s2, d, 2, 2, logWD, w1, o1, w2, o2, {2, 2}); },
-                  a, b);
+  return uniform8(
+      [&](const uint8_t* s1, const uint8_t* s2, uint8_t* d) {
+        return qxviBiDirWeightBlock_H264_8u_P2P1R(s1, s2, d, 2, 2, logWD, w1, o1, w2, o2, {2, 2});
+      },
+      a, b);
 }
 int explicitP3(int a, int b, int logWD, int w1, int o1, int w2, int o2) {
-  return uniform8([&](const uint8_t* s1, const uint8_t* s2, uint8_t* d) {
-    return qxviBiDirWeightBlock_H264_8u_P3P1R(s1, s2, d, 2, 2, 2, logWD, w1, o1, w2, o2, {2, 2});
-  }, a, b);
+  return uniform8(
+      [&](const uint8_t* s1, const uint8_t* s2, uint8_t* d) {
+        return qxviBiDirWeightBlock_H264_8u_P3P1R(s1, s2, d, 2, 2, 2, logWD, w1, o1, w2, o2, {2, 2});
+      },
+      a, b);
 }
 int implicitP2(int a, int b, int w1, int w2) {
-  return uniform8([&](const uint8_t* s1, const uint8_t* s2, uint8_t* d) {
-    return qxviBiDirWeightBlockImplicit_H264_8u_P2P1R(s1, s2, d, 2, 2, w1, w2, {2, 2});
-  }, a, b);
+  return uniform8(
+      [&](const uint8_t* s1, const uint8_t* s2, uint8_t* d) {
+        return qxviBiDirWeightBlockImplicit_H264_8u_P2P1R(s1, s2, d, 2, 2, w1, w2, {2, 2});
+      },
+      a, b);
 }
 int uni8(int a, int logWD, int w, int o) {
-  return uniform8([&](const uint8_t*, const uint8_t*, uint8_t* d) {
-    std::fill(d, d + 4, static_cast<uint8_t>(a));
-    return qxviUniDirWeightBlock_H264_8u_C1R(d, 2, logWD, w, o, {2, 2});
-  }, a, a);
+  return uniform8(
+      [&](const uint8_t*, const uint8_t*, uint8_t* d) {
+        std::fill(d, d + 4, static_cast<uint8_t>(a));
+        return qxviUniDirWeightBlock_H264_8u_C1R(d, 2, logWD, w, o, {2, 2});
+      },
+      a, a);
 }
 int average8(int a, int b, int w1, int w2, int shift, int o) {
-  return uniform8([&](const uint8_t* s1, const uint8_t*, uint8_t* d) {
-    return qxviWeightedAverage_H264_8u_C1IR(s1, d, 2, w1, w2, shift, o, {2, 2});
-  }, a, b);
+  return uniform8(
+      [&](const uint8_t* s1, const uint8_t*, uint8_t* d) {
+        return qxviWeightedAverage_H264_8u_C1IR(s1, d, 2, w1, w2, shift, o, {2, 2});
+      },
+      a, b);
 }
 int64_t uni16(int a, int logWD, int w, int o, int bitDepth) {
   uint16_t d[4];
@@ -581,26 +634,35 @@ std::vector<OrderCase> unsignedStepCases(int pointers, int steps, const StepCall
   for (int i = 0; i < pointers; ++i) {
     std::vector<uint32_t> bad = ok;
     bad[0] = 3;
-    cases.push_back({"null pointer " + std::to_string(i), qxvStatusMissingPointer,
-                     [=](Blocks& b) { return call(b, i, ok, {8, 8}); }});
-    cases.push_back({"null pointer " + std::to_string(i) + " before a bad step and size", qxvStatusMissingPointer,
-                     [=](Blocks& b) { return call(b, i, bad, {6, 3}); }});
+    cases.push_back({"null pointer " + std::to_string(i), qxvStatusMissingPointer, [=](Blocks& b) {
+                       return call(b, i, ok, {8, 8});
+                     }});
+    cases.push_back(
+        {"null pointer " + std::to_string(i) + " before a bad step and size", qxvStatusMissingPointer, [=](Blocks& b) {
+           return call(b, i, bad, {6, 3});
+         }});
   }
   for (int i = 0; i < steps; ++i)
     for (uint32_t s : {7u, k2To31, kMinus16, 0xFFFFFFFFu}) {
       std::vector<uint32_t> bad = ok;
       bad[i] = s;
-      cases.push_back({"step " + std::to_string(i) + " = " + std::to_string(s), qxvStatusBadRowStep,
-                       [=](Blocks& b) { return call(b, -1, bad, {8, 8}); }});
+      cases.push_back({"step " + std::to_string(i) + " = " + std::to_string(s), qxvStatusBadRowStep, [=](Blocks& b) {
+                         return call(b, -1, bad, {8, 8});
+                       }});
       cases.push_back({"step " + std::to_string(i) + " = " + std::to_string(s) + " before the size",
-                       qxvStatusBadRowStep, [=](Blocks& b) { return call(b, -1, bad, {8, 3}); }});
+                       qxvStatusBadRowStep, [=](Blocks& b) {
+                         return call(b, -1, bad, {8, 3});
+                       }});
     }
-  cases.push_back({"width -4 against step 16", qxvStatusBadRowStep, [=](Blocks& b) { return call(b, -1, ok, {-4, 8}); }});
+  cases.push_back({"width -4 against step 16", qxvStatusBadRowStep, [=](Blocks& b) {
+                     return call(b, -1, ok, {-4, 8});
+                   }});
   for (qxvRegionSize r : {qxvRegionSize{6, 8}, {8, 6}, {8, 0}, {0, 8}, {32, 8}, {8, 1}, {3, 3}})
     cases.push_back({"size " + sizeName(r.width, r.height), qxvStatusBadDimensions,
                      [=](Blocks& b) { return call(b, -1, std::vector<uint32_t>(steps, 64), r); }});
-  cases.push_back({"step equal to the width", qxvStatusOk,
-                   [=](Blocks& b) { return call(b, -1, std::vector<uint32_t>(steps, 16), {16, 16}); }});
+  cases.push_back({"step equal to the width", qxvStatusOk, [=](Blocks& b) {
+                     return call(b, -1, std::vector<uint32_t>(steps, 16), {16, 16});
+                   }});
   return cases;
 }
 
@@ -608,45 +670,54 @@ uint8_t* pick(uint8_t* p, int i, int nullArg) { return i == nullArg ? nullptr : 
 
 TEST(H264Weight8u, ChecksInOrderAndWritesNothingOnRefusal) {
   runOrderCases("qxviBiDirWeightBlockImplicit_H264_8u_P2P1R",
-                (unsignedStepCases(3, 2, [](Blocks& b, int n, const std::vector<uint32_t>& s,
-                                                           qxvRegionSize r) {
-                  return qxviBiDirWeightBlockImplicit_H264_8u_P2P1R(pick(b.s1, 0, n), pick(b.s2, 1, n),
-                                                                    pick(b.d, 2, n), s[0], s[1], 20, 44, r);
+                (unsignedStepCases(3, 2, [](Blocks& b, int n, const std::vector<uint32_t>& s, qxvRegionSize r) {
+                  return qxviBiDirWeightBlockImplicit_H264_8u_P2P1R(pick(b.s1, 0, n), pick(b.s2, 1, n), pick(b.d, 2, n),
+                                                                    s[0], s[1], 20, 44, r);
                 })));
   runOrderCases("qxviBiDirWeightBlock_H264_8u_P2P1R",
-                (unsignedStepCases(3, 2, [](Blocks& b, int n, const std::vector<uint32_t>& s,
-                                                           qxvRegionSize r) {
+                (unsignedStepCases(3, 2, [](Blocks& b, int n, const std::vector<uint32_t>& s, qxvRegionSize r) {
                   return qxviBiDirWeightBlock_H264_8u_P2P1R(pick(b.s1, 0, n), pick(b.s2, 1, n), pick(b.d, 2, n), s[0],
                                                             s[1], 5, 40, 3, 30, -2, r);
                 })));
   runOrderCases("qxviBiDirWeightBlock_H264_8u_P3P1R",
-                (unsignedStepCases(3, 3, [](Blocks& b, int n, const std::vector<uint32_t>& s,
-                                                           qxvRegionSize r) {
+                (unsignedStepCases(3, 3, [](Blocks& b, int n, const std::vector<uint32_t>& s, qxvRegionSize r) {
                   return qxviBiDirWeightBlock_H264_8u_P3P1R(pick(b.s1, 0, n), pick(b.s2, 1, n), pick(b.d, 2, n), s[0],
                                                             s[1], s[2], 5, 40, 3, 30, -2, r);
                 })));
   for (bool inPlace : {false, true})
     runOrderCases(inPlace ? "qxviUniDirWeightBlock_H264_8u_C1IR" : "qxviUniDirWeightBlock_H264_8u_C1R",
-                  (unsignedStepCases(1, 1, [=](Blocks& b, int n, const std::vector<uint32_t>& s,
-                                                              qxvRegionSize r) {
+                  (unsignedStepCases(1, 1, [=](Blocks& b, int n, const std::vector<uint32_t>& s, qxvRegionSize r) {
                     auto* f = inPlace ? qxviUniDirWeightBlock_H264_8u_C1IR : qxviUniDirWeightBlock_H264_8u_C1R;
                     return f(pick(b.d, 0, n), s[0], 3, 20, -4, r);
                   })));
   runOrderCases("qxviWeightedAverage_H264_8u_C1IR",
                 {{"null src", qxvStatusMissingPointer,
-                  [](Blocks& b) { return qxviWeightedAverage_H264_8u_C1IR(nullptr, b.d, 3, 1, 1, 1, 0, {6, 6}); }},
+                  [](Blocks& b) {
+                    return qxviWeightedAverage_H264_8u_C1IR(nullptr, b.d, 3, 1, 1, 1, 0, {6, 6});
+                  }},
                  {"null srcDst", qxvStatusMissingPointer,
-                  [](Blocks& b) { return qxviWeightedAverage_H264_8u_C1IR(b.s1, nullptr, 16, 1, 1, 1, 0, {8, 8}); }},
+                  [](Blocks& b) {
+                    return qxviWeightedAverage_H264_8u_C1IR(b.s1, nullptr, 16, 1, 1, 1, 0, {8, 8});
+                  }},
                  {"step below the width", qxvStatusBadRowStep,
-                  [](Blocks& b) { return qxviWeightedAverage_H264_8u_C1IR(b.s1, b.d, 7, 1, 1, 1, 0, {8, 8}); }},
+                  [](Blocks& b) {
+                    return qxviWeightedAverage_H264_8u_C1IR(b.s1, b.d, 7, 1, 1, 1, 0, {8, 8});
+                  }},
                  {"negative step, before the size", qxvStatusBadRowStep,
-                  [](Blocks& b) { return qxviWeightedAverage_H264_8u_C1IR(b.s1, b.d + 512, -16, 1, 1, 1, 0, {8, 3}); }},
+                  [](Blocks& b) {
+                    return qxviWeightedAverage_H264_8u_C1IR(b.s1, b.d + 512, -16, 1, 1, 1, 0, {8, 3});
+                  }},
                  {"height 3", qxvStatusBadDimensions,
-                  [](Blocks& b) { return qxviWeightedAverage_H264_8u_C1IR(b.s1, b.d, 16, 1, 1, 1, 0, {8, 3}); }},
+                  [](Blocks& b) {
+                    return qxviWeightedAverage_H264_8u_C1IR(b.s1, b.d, 16, 1, 1, 1, 0, {8, 3});
+                  }},
                  {"width 12", qxvStatusBadDimensions,
-                  [](Blocks& b) { return qxviWeightedAverage_H264_8u_C1IR(b.s1, b.d, 16, 1, 1, 1, 0, {12, 8}); }},
-                 {"valid", qxvStatusOk,
-                  [](Blocks& b) { return qxviWeightedAverage_H264_8u_C1IR(b.s1, b.d, 16, 1, 1, 1, 0, {16, 16}); }}});
+                  [](Blocks& b) {
+                    return qxviWeightedAverage_H264_8u_C1IR(b.s1, b.d, 16, 1, 1, 1, 0, {12, 8});
+                  }},
+                 {"valid", qxvStatusOk, [](Blocks& b) {
+                    return qxviWeightedAverage_H264_8u_C1IR(b.s1, b.d, 16, 1, 1, 1, 0, {16, 16});
+                  }}});
   // The implicit P3P1R entry checks its pointers and, mended, steps of 2^31
   // or more; any size is taken, and none below 1 is written.
   auto implicitP3 = [](const uint8_t* s1, const uint8_t* s2, uint8_t* d, uint32_t st1, uint32_t st2, uint32_t sd,
@@ -662,16 +733,18 @@ TEST(H264Weight8u, ChecksInOrderAndWritesNothingOnRefusal) {
     for (uint32_t s : {k2To31, kMinus16}) {
       uint32_t st[3] = {16, 16, 16};
       st[i] = s;
-      p3.push_back({"step " + std::to_string(i) + " = " + std::to_string(s), qxvStatusBadRowStep,
-                    [=](Blocks& b) { return implicitP3(b.s1, b.s2, b.d, st[0], st[1], st[2], {0, 0}); }});
+      p3.push_back({"step " + std::to_string(i) + " = " + std::to_string(s), qxvStatusBadRowStep, [=](Blocks& b) {
+                      return implicitP3(b.s1, b.s2, b.d, st[0], st[1], st[2], {0, 0});
+                    }});
     }
   for (qxvRegionSize r : {qxvRegionSize{0, 4}, {4, 0}, {-1, 4}, {4, -5}, {INT32_MIN, INT32_MIN}})
     p3.push_back({"size " + sizeName(r.width, r.height) + " writes nothing", qxvStatusOk, [=](Blocks& b) {
                     const qxvStatus s = implicitP3(b.s1, b.s2, b.d, 16, 16, 16, r);
                     return b.untouched() ? s : qxvStatusBadDimensions;
                   }});
-  p3.push_back({"6x3 with steps below the width", qxvStatusOk,
-                [=](Blocks& b) { return implicitP3(b.s1, b.s2, b.d, 2, 1, 6, {6, 3}); }});
+  p3.push_back({"6x3 with steps below the width", qxvStatusOk, [=](Blocks& b) {
+                  return implicitP3(b.s1, b.s2, b.d, 2, 1, 6, {6, 3});
+                }});
   Blocks b;
   for (const OrderCase& c : p3) {
     b.reset();
@@ -691,19 +764,19 @@ TEST(H264Weight16u, ChecksInOrderAndWritesNothingOnRefusal) {
        [](const qxvBidirParams16* p) { return qxviBidirWeight_H264_16u_P2P1R(p, 4, 20, 3, 44, -2); }},
   };
   auto record = [](Blocks& b, int nullArg, int32_t s1, int32_t s2, int32_t sd, qxvRegionSize r) {
-    return qxvBidirParams16{nullArg == 0 ? nullptr : b.t1, s1, nullArg == 1 ? nullptr : b.t2, s2,
-                            nullArg == 2 ? nullptr : b.td, sd, r, 10};
+    return qxvBidirParams16{
+        nullArg == 0 ? nullptr : b.t1, s1, nullArg == 1 ? nullptr : b.t2, s2, nullArg == 2 ? nullptr : b.td, sd, r, 10};
   };
   for (const auto& [name, call] : weighting) {
     std::vector<OrderCase> cases;
     const RecordCall f = call;
     cases.push_back({"null record", qxvStatusMissingPointer, [=](Blocks&) { return f(nullptr); }});
     for (int n = 0; n < 3; ++n)
-      cases.push_back({"null pointer " + std::to_string(n) + " before a bad step", qxvStatusMissingPointer,
-                       [=](Blocks& b) {
-                         const qxvBidirParams16 p = record(b, n, -1, 16, 16, {6, 3});
-                         return f(&p);
-                       }});
+      cases.push_back(
+          {"null pointer " + std::to_string(n) + " before a bad step", qxvStatusMissingPointer, [=](Blocks& b) {
+             const qxvBidirParams16 p = record(b, n, -1, 16, 16, {6, 3});
+             return f(&p);
+           }});
     for (int i = 0; i < 3; ++i)
       for (int32_t s : {7, -16, 0}) {
         int32_t st[3] = {16, 16, 16};
@@ -745,8 +818,7 @@ TEST(H264Weight16u, ChecksInOrderAndWritesNothingOnRefusal) {
                    }});
   runOrderCases("qxviBidir_H264_16u_P2P1R", bidir);
   runOrderCases("qxviUnidirWeight_H264_16u_IP2P1R",
-                (unsignedStepCases(1, 1, [](Blocks& b, int n, const std::vector<uint32_t>& s,
-                                                           qxvRegionSize r) {
+                (unsignedStepCases(1, 1, [](Blocks& b, int n, const std::vector<uint32_t>& s, qxvRegionSize r) {
                   return qxviUnidirWeight_H264_16u_IP2P1R(n == 0 ? nullptr : b.td, s[0], 3, 20, -4, r, 10);
                 })));
 }
