@@ -142,6 +142,58 @@ std::vector<qxvbench::Entry> weightEntries() {
 }
 
 // ---------------------------------------------------------------------------
+// 16-bit weighting at 10 bits and the 16-bit average.
+
+struct Planes16 {
+  alignas(64) uint16_t a[16 * 16], b[16 * 16], d[16 * 16], p[16 * 16];
+  Planes16() {
+    for (int i = 0; i < 256; ++i)
+      a[i] = static_cast<uint16_t>((i * 37) & 1023), b[i] = d[i] = p[i] = static_cast<uint16_t>((i * 91 + 5) & 1023);
+  }
+};
+
+template <class F>
+qxvbench::Runner on16(F f) {
+  return qxvbench::loop([f, planes = std::make_shared<Planes16>()] { f(*planes); });
+}
+
+std::vector<qxvbench::Entry> weight16Entries() {
+  // Offsets 3 and -1 (8-bit units), -5 for the unidirectional case.
+  auto biWith = [](ownWeightKernel_16u* k) {
+    return
+        [=](Planes16& p) { k(p.a, p.b, p.d, 16, 16, 16, 6, 40, 27, ownCombinedOffset(3 * 4, -1 * 4), 16, 16, 1023); };
+  };
+  auto uniWith = [](ownWeightKernel_16u* k) {
+    return [=](Planes16& p) { k(p.d, p.d, p.d, 16, 16, 16, 6, 90, 0, -5 * 4, 16, 16, 1023); };
+  };
+  auto avgWith = [](ownAverageKernel_16u* k) { return [=](Planes16& p) { k(p.a, p.b, p.d, 16, 16, 16, 16, 16); }; };
+  qxvbench::Entry b{"BiDirWeight16x16 10-bit", on16(biWith(ownqxviWeightBlock_H264_16u)),
+                    on16(biWith(ownqxviWeightBlock_H264_16u_scalar))};
+  qxvbench::Entry u{"UniDirWeight16x16 10-bit", on16(uniWith(ownqxviWeightBlock_H264_16u)),
+                    on16(uniWith(ownqxviWeightBlock_H264_16u_scalar))};
+  qxvbench::Entry avg{"Average16x16 16-bit", on16(avgWith(ownqxviAverageBlock_H264_16u)),
+                      on16(avgWith(ownqxviAverageBlock_H264_16u_scalar))};
+#if QXVMD_BENCH_PEERS
+  auto peerBi = [](Planes16& p) {
+    ff_h264_biweight_16_10_sse2(reinterpret_cast<uint8_t*>(p.p), reinterpret_cast<uint8_t*>(p.a), 32, 16, 5, 27, 40, 2);
+  };
+  auto peerUni = [](Planes16& p) { ff_h264_weight_16_10_sse2(reinterpret_cast<uint8_t*>(p.p), 32, 16, 6, 90, -5); };
+  auto check = [](auto ours, auto peer, const char* name) {
+    Planes16 x, y;
+    ours(x);
+    peer(y);
+    if (std::memcmp(x.d, y.p, sizeof x.d) != 0)
+      std::fprintf(stderr, "weight bench: 10-bit %s differs from ours\n", name);
+  };
+  check(biWith(ownqxviWeightBlock_H264_16u), peerBi, "bi");
+  check(uniWith(ownqxviWeightBlock_H264_16u), peerUni, "uni");
+  b.peers.push_back({"ffmpeg-sse2", on16(peerBi)});
+  u.peers.push_back({"ffmpeg-sse2", on16(peerUni)});
+#endif
+  return {b, u, avg};
+}
+
+// ---------------------------------------------------------------------------
 // Averaging.
 
 std::vector<qxvbench::Entry> averageEntries() {
@@ -197,6 +249,7 @@ std::vector<qxvbench::Entry> averageEntries() {
 }
 
 const int registeredWeight = qxvbench::family("H.264 weighted prediction (8-bit)", weightEntries());
+const int registeredWeight16 = qxvbench::family("H.264 weighted prediction (16-bit)", weight16Entries());
 const int registeredAverage = qxvbench::family("H.264 block averaging", averageEntries());
 
 }  // namespace

@@ -101,7 +101,8 @@ qxvStatus qxviBidir_H264_16u_P2P1R(const qxvBidirParams16* pParams) {
   if (!pParams || !pParams->src1 || !pParams->src2 || !pParams->dst) return qxvStatusMissingPointer;
   const qxvRegionSize r = pParams->roiSize;
   if (r.width < 2 || r.width > 16 || r.height < 2 || r.height > 16) return qxvStatusBadDimensions;
-  weight16(pParams, 1, 1, 1, 0, 65535);
+  ownqxviAverageBlock_H264_16u(pParams->src1, pParams->src2, pParams->dst, pParams->src1Step, pParams->src2Step,
+                               pParams->dstStep, r.width, r.height);
   return qxvStatusOk;
 }
 

@@ -24,7 +24,8 @@
 // Arithmetic widths:
 //   - the scalar kernels (the 2-wide and generic slots and every twin) form
 //     v in 64 bits: exact for any 32-bit weights and offset;
-//   - the SSSE3 kernels need weight1 and weight2 in -32768..32767 and are
+//   - the 16-bit kernel: see ownqxviWeightBlock_H264_16u below;
+//   - the 8-bit SSSE3 kernels need weight1 and weight2 in -32768..32767 and are
 //     exact then. They take one of two paths per call, decided once:
 //       bytes    weights in -128..127 whose positive parts and whose negative
 //                parts each sum to at most 128, shift 0..15 and offset in
@@ -101,8 +102,36 @@ constexpr bool ownWeightBytePath(int32_t shift, int32_t weight1, int32_t weight2
 // generic kernel otherwise. Same arguments as the kernels.
 ownWeightKernel_8u ownqxviWeight_H264_8u;
 
-// The 16-bit kernel (scalar; any width and height).
+// The 16-bit kernel, any width and height. SSSE3 when
+// ownWeight16VectorPath holds: the samples, taken less 32768 as signed
+// 16-bit values (a * w = (a - 32768) * w + 32768 * w), are multiplied and
+// summed in 32 bits, the bias 32768 * (weight1 + weight2) + r + offset *
+// 2^shift added (so that the shift also adds the offset), then shifted; the
+// result is saturated to 16 bits and clamped to 0..maxSample. The products
+// sum to at most 2^29 in magnitude and the bias to at most 2^30, so no 32-bit
+// sum wraps and the results are exact. Any other call runs the scalar model.
 ownWeightKernel_16u ownqxviWeightBlock_H264_16u;
+ownWeightKernel_16u ownqxviWeightBlock_H264_16u_scalar;
+
+constexpr int64_t ownWeight16Bias(int32_t shift, int32_t weight1, int32_t weight2, int32_t offset) {
+  return 32768 * (int64_t{weight1} + weight2) + (shift > 0 ? int64_t{1} << (shift - 1) : 0) +
+         int64_t{offset} * (int64_t{1} << shift);
+}
+// shift 0..31 assumed.
+constexpr bool ownWeight16VectorPath(int32_t shift, int32_t weight1, int32_t weight2, int32_t offset,
+                                     int32_t maxSample) {
+  const int64_t w = (weight1 < 0 ? -int64_t{weight1} : weight1) + (weight2 < 0 ? -int64_t{weight2} : weight2);
+  if (maxSample > 32767 || w > 16384) return false;
+  const int64_t bias = ownWeight16Bias(shift, weight1, weight2, offset);
+  return bias >= -(int64_t{1} << 30) && bias <= (int64_t{1} << 30);
+}
+
+// Rounded average (a + b + 1) >> 1 of two 16-bit blocks, any width and
+// height (steps in samples, any sign); SSSE3 and its twin.
+using ownAverageKernel_16u = void(const uint16_t* pSrc1, const uint16_t* pSrc2, uint16_t* pDst, int32_t src1Step,
+                                  int32_t src2Step, int32_t dstStep, int32_t width, int32_t height);
+ownAverageKernel_16u ownqxviAverageBlock_H264_16u;
+ownAverageKernel_16u ownqxviAverageBlock_H264_16u_scalar;
 
 // Argument conventions shared by the entries.
 //

@@ -9,6 +9,8 @@
 // them is stored.
 #include <tmmintrin.h>
 
+#include <type_traits>
+
 #include "core/simd.h"
 #include "h264/inter/weight.h"
 #include "h264/inter/weight_model.h"
@@ -189,9 +191,120 @@ void ownqxviWeight_H264_8u(const uint8_t* pSrc1, const uint8_t* pSrc2, uint8_t* 
   kernel(pSrc1, pSrc2, pDst, src1Step, src2Step, dstStep, shift, weight1, weight2, offset, width, height);
 }
 
+namespace {
+
+// ---------------------------------------------------------------------------
+// 16-bit samples: 8 per vector, in pieces of 8, 4 and 2 samples per row and
+// a last single one.
+
+template <int N>
+QXV_INLINE __m128i load16u(const uint16_t* p) {
+  if constexpr (N == 8) return ownLoad16(p);
+  if constexpr (N == 4) return ownLoad8(p);
+  if constexpr (N == 2) return ownLoad4(p);
+}
+template <int N>
+QXV_INLINE void store16u(uint16_t* p, __m128i v) {
+  if constexpr (N == 8) ownStore16(p, v);
+  if constexpr (N == 4) ownStore8(p, v);
+  if constexpr (N == 2) ownStore4(p, v);
+}
+
+// Runs vector(a, b, d, piece) on the pieces of 8, 4 and 2 samples of every
+// row and single(a, b, d) on a last odd sample; W > 0 is a width known at
+// compile time.
+template <int W, class Vector, class Single>
+QXV_INLINE void rows16u(const uint16_t* a, const uint16_t* b, uint16_t* d, ptrdiff_t sa, ptrdiff_t sb, ptrdiff_t sd,
+                        int32_t width, int32_t height, Vector vector, Single single) {
+  if constexpr (W > 0) width = W;
+  for (int32_t y = 0; y < height; ++y, a += sa, b += sb, d += sd) {
+    int32_t x = 0;
+    for (; x + 8 <= width; x += 8) vector(a + x, b + x, d + x, std::integral_constant<int, 8>{});
+    if (x + 4 <= width) vector(a + x, b + x, d + x, std::integral_constant<int, 4>{}), x += 4;
+    if (x + 2 <= width) vector(a + x, b + x, d + x, std::integral_constant<int, 2>{}), x += 2;
+    if (x < width) single(a + x, b + x, d + x);
+  }
+}
+
+// The row loop for the width: the block widths 16, 8, 4 and 2 unrolled.
+template <class Vector, class Single>
+QXV_INLINE void blocks16u(const uint16_t* a, const uint16_t* b, uint16_t* d, ptrdiff_t sa, ptrdiff_t sb, ptrdiff_t sd,
+                          int32_t width, int32_t height, Vector vector, Single single) {
+  switch (width) {
+    case 16:
+      return rows16u<16>(a, b, d, sa, sb, sd, width, height, vector, single);
+    case 8:
+      return rows16u<8>(a, b, d, sa, sb, sd, width, height, vector, single);
+    case 4:
+      return rows16u<4>(a, b, d, sa, sb, sd, width, height, vector, single);
+    case 2:
+      return rows16u<2>(a, b, d, sa, sb, sd, width, height, vector, single);
+    default:
+      return rows16u<0>(a, b, d, sa, sb, sd, width, height, vector, single);
+  }
+}
+
+struct Weight16Path {
+  __m128i weights, bias, count, maxSample;
+  Weight16Path(int32_t shift, int32_t w1, int32_t w2, int32_t off, int32_t max)
+      : weights(_mm_set1_epi32(
+            static_cast<int32_t>((static_cast<uint32_t>(w1) & 0xFFFF) | (static_cast<uint32_t>(w2) << 16)))),
+        bias(_mm_set1_epi32(static_cast<int32_t>(ownWeight16Bias(shift, w1, w2, off)))),
+        count(_mm_cvtsi32_si128(shift)),
+        maxSample(_mm_set1_epi16(static_cast<int16_t>(max))) {}
+  QXV_INLINE __m128i half(__m128i pairs) const {
+    return _mm_sra_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, weights), bias), count);
+  }
+  // a, b: 8 samples each, bit 15 flipped (the samples less 32768, signed).
+  QXV_INLINE __m128i operator()(__m128i a, __m128i b) const {
+    const __m128i v = _mm_packs_epi32(half(_mm_unpacklo_epi16(a, b)), half(_mm_unpackhi_epi16(a, b)));
+    return _mm_min_epi16(_mm_max_epi16(v, _mm_setzero_si128()), maxSample);
+  }
+};
+
+template <bool kSame>
+void weight16Rows(const uint16_t* pSrc1, const uint16_t* pSrc2, uint16_t* pDst, int32_t src1Step, int32_t src2Step,
+                  int32_t dstStep, int32_t shift, int32_t weight1, int32_t weight2, int32_t offset, int32_t width,
+                  int32_t height, int32_t maxSample) {
+  const Weight16Path path(shift, weight1, weight2, offset, maxSample);
+  const __m128i flip = _mm_set1_epi16(static_cast<int16_t>(0x8000));
+  blocks16u(
+      pSrc1, pSrc2, pDst, src1Step, src2Step, dstStep, width, height,
+      [&](const uint16_t* a, const uint16_t* b, uint16_t* d, auto piece) {
+        constexpr int n = decltype(piece)::value;
+        const __m128i va = _mm_xor_si128(load16u<n>(a), flip);
+        store16u<n>(d, path(va, kSame ? va : _mm_xor_si128(load16u<n>(b), flip)));
+      },
+      [&](const uint16_t* a, const uint16_t* b, uint16_t* d) {
+        *d = ownWeightSample<uint16_t>(*a, *b, shift, weight1, weight2, offset, maxSample);
+      });
+}
+
+}  // namespace
+
 void ownqxviWeightBlock_H264_16u(const uint16_t* pSrc1, const uint16_t* pSrc2, uint16_t* pDst, int32_t src1Step,
                                  int32_t src2Step, int32_t dstStep, int32_t shift, int32_t weight1, int32_t weight2,
                                  int32_t offset, int32_t width, int32_t height, int32_t maxSample) {
-  ownWeightBlock<uint16_t>(pSrc1, pSrc2, pDst, src1Step, src2Step, dstStep, shift, weight1, weight2, offset, width,
-                           height, maxSample);
+  if (!ownWeight16VectorPath(shift, weight1, weight2, offset, maxSample))
+    ownWeightBlock<uint16_t>(pSrc1, pSrc2, pDst, src1Step, src2Step, dstStep, shift, weight1, weight2, offset, width,
+                             height, maxSample);
+  else if (pSrc1 == pSrc2 && src1Step == src2Step)
+    weight16Rows<true>(pSrc1, pSrc2, pDst, src1Step, src2Step, dstStep, shift, weight1, weight2, offset, width, height,
+                       maxSample);
+  else
+    weight16Rows<false>(pSrc1, pSrc2, pDst, src1Step, src2Step, dstStep, shift, weight1, weight2, offset, width, height,
+                        maxSample);
+}
+
+void ownqxviAverageBlock_H264_16u(const uint16_t* pSrc1, const uint16_t* pSrc2, uint16_t* pDst, int32_t src1Step,
+                                  int32_t src2Step, int32_t dstStep, int32_t width, int32_t height) {
+  blocks16u(
+      pSrc1, pSrc2, pDst, src1Step, src2Step, dstStep, width, height,
+      [](const uint16_t* a, const uint16_t* b, uint16_t* d, auto piece) {
+        store16u<decltype(piece)::value>(
+            d, _mm_avg_epu16(load16u<decltype(piece)::value>(a), load16u<decltype(piece)::value>(b)));
+      },
+      [](const uint16_t* a, const uint16_t* b, uint16_t* d) {
+        *d = ownWeightSample<uint16_t>(*a, *b, 1, 1, 1, 0, 65535);
+      });
 }

@@ -137,6 +137,79 @@ TEST(H264WeightKernels, GenericKernelMatchesItsTwinAtAnySize) {
         kernelCall(ownqxviBiDirWeightBlock_H264_8u, {"", 9, -70000, 123456, -5}, w, h), rng, quick));
 }
 
+// The 16-bit kernels: the vector path at and inside its bounds, and calls
+// just beyond them (the scalar model), on samples of the whole 16-bit range.
+struct Kernel16Args {
+  const char* name;
+  int32_t shift, weight1, weight2, offset, maxSample;
+};
+const Kernel16Args kKernel16Args[] = {
+    {"vector, 10-bit explicit", 6, 40, 27, 20, 1023},
+    {"vector, 14-bit, shift 0", 0, -60, 100, -(1 << 20), 16383},
+    {"vector, at the weight bound, bias 2^30", 30, 16384, 0, 0, 32767},
+    {"vector, negative weights at the bound, bias -2^30", 0, -8192, -8192, -(1 << 29), 32767},
+    {"vector, mixed weights, 15 bits", 1, 12000, -4384, 77, 32767},
+    {"scalar, 16 bits", 6, 40, 27, 5, 65535},
+    {"scalar, weights beyond the bound", 3, 16384, 1, 0, 1023},
+    {"scalar, bias beyond 2^30", 30, 16384, 0, 1, 1023},
+    {"scalar, offset far beyond", 2, 3, 4, 1 << 30, 4095},
+};
+
+TEST(H264WeightKernels, SixteenBitKernelMatchesItsTwin) {
+  QXV_SEEDED_RNG(rng);
+  int vector = 0;
+  for (const Kernel16Args& k : kKernel16Args)
+    vector += ownWeight16VectorPath(k.shift, k.weight1, k.weight2, k.offset, k.maxSample);
+  EXPECT_EQ(vector, 5);
+  auto call = [](ownWeightKernel_16u* kernel, const Kernel16Args& k, int w, int h, bool inPlace) {
+    return [=](const qxvtest::TwinCall& c) {
+      if (inPlace) {
+        uint16_t* p = c.p<uint16_t>(0);
+        kernel(p, p, p, c.s(0), c.s(0), c.s(0), k.shift, k.weight1, k.weight2, k.offset, w, h, k.maxSample);
+      } else {
+        kernel(c.p<uint16_t>(0), c.p<uint16_t>(1), c.p<uint16_t>(2), c.s(0), c.s(1), c.s(2), k.shift, k.weight1,
+               k.weight2, k.offset, w, h, k.maxSample);
+      }
+    };
+  };
+  std::vector<std::pair<int, int>> sizes;
+  for (int w : kSizes)
+    for (int h : kSizes) sizes.push_back({w, h});
+  for (int w : {1, 3, 7, 13, 15}) sizes.push_back({w, 5});
+  for (auto [w, h] : sizes)
+    for (const Kernel16Args& k : kKernel16Args) {
+      const std::string what = "ownqxviWeightBlock_H264_16u " + sizeName(w, h) + ", " + k.name;
+      auto in = qxvtest::twinIn<uint16_t>(w, h).elementSteps();
+      EXPECT_TRUE(qxvtest::SweepTwins(what, {in, in, qxvtest::twinOut<uint16_t>(w, h).elementSteps()},
+                                      call(ownqxviWeightBlock_H264_16u_scalar, k, w, h, false),
+                                      call(ownqxviWeightBlock_H264_16u, k, w, h, false), rng,
+                                      withCoverage(qxvtest::Coverage::Quick)));
+      if (&k == kKernel16Args || &k == kKernel16Args + 2) {
+        EXPECT_TRUE(qxvtest::SweepTwins(what + ", in place", {qxvtest::twinInOut<uint16_t>(w, h).elementSteps()},
+                                        call(ownqxviWeightBlock_H264_16u_scalar, k, w, h, true),
+                                        call(ownqxviWeightBlock_H264_16u, k, w, h, true), rng,
+                                        withCoverage(qxvtest::Coverage::Quick)));
+      }
+    }
+}
+
+TEST(H264WeightKernels, SixteenBitAverageMatchesItsTwin) {
+  QXV_SEEDED_RNG(rng);
+  for (int w = 1; w <= 17; ++w)
+    for (int h : {1, 2, 5, 16}) {
+      auto call = [=](ownAverageKernel_16u* kernel) {
+        return [=](const qxvtest::TwinCall& c) {
+          kernel(c.p<uint16_t>(0), c.p<uint16_t>(1), c.p<uint16_t>(2), c.s(0), c.s(1), c.s(2), w, h);
+        };
+      };
+      auto in = qxvtest::twinIn<uint16_t>(w, h).elementSteps();
+      EXPECT_TRUE(qxvtest::SweepTwins(
+          "ownqxviAverageBlock_H264_16u " + sizeName(w, h), {in, in, qxvtest::twinOut<uint16_t>(w, h).elementSteps()},
+          call(ownqxviAverageBlock_H264_16u_scalar), call(ownqxviAverageBlock_H264_16u), rng,
+          withCoverage(w == 16 && h == 16 ? qxvtest::Coverage::Full : qxvtest::Coverage::Quick)));
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Exports against the standard.
 
