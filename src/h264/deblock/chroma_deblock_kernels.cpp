@@ -23,10 +23,18 @@ QXV_INLINE void store4(uint8_t* p, __m128i v) {
   std::memcpy(p, &w, 4);
 }
 
-// Per-lane thresholds: edge 0 in lanes 0..7, edge 1 in lanes 8..15.
-QXV_INLINE __m128i twoEdges(uint8_t e0, uint8_t e1) {
-  return _mm_unpacklo_epi64(ownDbThreshold(e0), ownDbThreshold(e1));
+// Per-lane thresholds: edge 0 (entry 0) in lanes 0..7, edge 1 (entry 1) in
+// lanes 8..15.
+QXV_INLINE __m128i twoEdges(const uint8_t* t) {
+  const __m128i v = _mm_cvtsi32_si128(t[0] | (t[1] << 8));
+  return _mm_xor_si128(_mm_shuffle_epi8(v, _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1)),
+                       ownDbSplat(0x80));
 }
+
+// The 8 bytes at p (any alignment) into the high half of lo, and the high
+// half of v to p.
+QXV_INLINE __m128i loadHigh8(__m128i lo, const uint8_t* p) { return _mm_unpacklo_epi64(lo, ownLoad8(p)); }
+QXV_INLINE void storeHigh8(uint8_t* p, __m128i v) { ownStore8(p, _mm_unpackhi_epi64(v, v)); }
 
 // bS of both edges (entries 0..3 and 8..11), two lanes per entry; tc0
 // entries 0..7 likewise.
@@ -46,21 +54,23 @@ void ownqxviFilterDeblockingChroma_HorEdge_H264_8u_C1(uint8_t* pSrcDst, int32_t 
   // p1 = [row -2 | row 2], p0 = [row -1 | row 3], q0 = [row 0 | row 4],
   // q1 = [row 1 | row 5]; rows -2, -1 only when edge 0 is filtered.
   const __m128i z = _mm_setzero_si128();
-  __m128i p1 = _mm_unpacklo_epi64(b0 ? ownLoad8(ownDbRow(pSrcDst, step, -2)) : z, ownLoad8(ownDbRow(pSrcDst, step, 2)));
-  __m128i p0 = _mm_unpacklo_epi64(b0 ? ownLoad8(ownDbRow(pSrcDst, step, -1)) : z, ownLoad8(ownDbRow(pSrcDst, step, 3)));
-  __m128i q0 = _mm_unpacklo_epi64(ownLoad8(pSrcDst), ownLoad8(ownDbRow(pSrcDst, step, 4)));
-  __m128i q1 = _mm_unpacklo_epi64(ownLoad8(ownDbRow(pSrcDst, step, 1)), ownLoad8(ownDbRow(pSrcDst, step, 5)));
+  __m128i p1 = z, p0 = z;
+  if (b0) p1 = ownLoad8(ownDbRow(pSrcDst, step, -2)), p0 = ownLoad8(ownDbRow(pSrcDst, step, -1));
+  p1 = loadHigh8(p1, ownDbRow(pSrcDst, step, 2));
+  p0 = loadHigh8(p0, ownDbRow(pSrcDst, step, 3));
+  __m128i q0 = loadHigh8(ownLoad8(pSrcDst), ownDbRow(pSrcDst, step, 4));
+  const __m128i q1 = loadHigh8(ownLoad8(ownDbRow(pSrcDst, step, 1)), ownDbRow(pSrcDst, step, 5));
   const __m128i strong = _mm_unpacklo_epi64(allOnesIf(b0 == 0x04040404u), z);
-  const int m = _mm_movemask_epi8(ownDbChroma(p1, p0, q0, q1, twoEdges(pAlpha[0], pAlpha[1]),
-                                              twoEdges(pBeta[0], pBeta[1]), ownDbSpread2(ownLoad8(pT)),
+  const int m = _mm_movemask_epi8(ownDbChroma(p1, p0, q0, q1, twoEdges(pAlpha),
+                                              twoEdges(pBeta), ownDbSpread2(ownLoad8(pT)),
                                               bsTwoEdges(b0, b1), strong));
   if (m & 0xFF) {
     ownStore8(ownDbRow(pSrcDst, step, -1), p0);
     ownStore8(pSrcDst, q0);
   }
   if (m & 0xFF00) {
-    ownStore8(ownDbRow(pSrcDst, step, 3), _mm_unpackhi_epi64(p0, p0));
-    ownStore8(ownDbRow(pSrcDst, step, 4), _mm_unpackhi_epi64(q0, q0));
+    storeHigh8(ownDbRow(pSrcDst, step, 3), p0);
+    storeHigh8(ownDbRow(pSrcDst, step, 4), q0);
   }
 }
 
@@ -93,8 +103,8 @@ void ownqxviFilterDeblockingChroma_VerEdge_H264_8u_C1(uint8_t* pSrcDst, int32_t 
   const __m128i p1 = _mm_unpacklo_epi64(c0, c2), q1 = _mm_unpackhi_epi64(c1, c3);
   __m128i p0 = _mm_unpackhi_epi64(c0, c2), q0 = _mm_unpacklo_epi64(c1, c3);
   const __m128i strong = _mm_unpacklo_epi64(allOnesIf(b0 == 0x04040404u), _mm_setzero_si128());
-  const int m = _mm_movemask_epi8(ownDbChroma(p1, p0, q0, q1, twoEdges(pAlpha[0], pAlpha[1]),
-                                              twoEdges(pBeta[0], pBeta[1]), ownDbSpread2(ownLoad8(pT)),
+  const int m = _mm_movemask_epi8(ownDbChroma(p1, p0, q0, q1, twoEdges(pAlpha),
+                                              twoEdges(pBeta), ownDbSpread2(ownLoad8(pT)),
                                               bsTwoEdges(b0, b1), strong));
   if (!m) return;
   if (aligned) {

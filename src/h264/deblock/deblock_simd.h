@@ -176,8 +176,12 @@ QXV_INLINE __m128i ownDbChroma(__m128i p1, __m128i& p0, __m128i& q0, __m128i q1,
                                __m128i tc0, __m128i bs, __m128i strong) {
   const __m128i m = ownDbDecide(p1, p0, q0, q1, alpha, beta, bs);
   const __m128i s = _mm_and_si128(m, strong);
-  const __m128i sp = ownDbAvg3(p1, p0, q1), sq = ownDbAvg3(q1, q0, p1);
   const __m128i tc = _mm_andnot_si128(strong, _mm_and_si128(_mm_add_epi8(tc0, ownDbSplat(1)), m));
+  if (!_mm_movemask_epi8(s)) {
+    ownDbNormalP0Q0(p1, p0, q0, q1, tc);
+    return m;
+  }
+  const __m128i sp = ownDbAvg3(p1, p0, q1), sq = ownDbAvg3(q1, q0, p1);
   ownDbNormalP0Q0(p1, p0, q0, q1, tc);
   p0 = ownDbSelect(s, sp, p0);
   q0 = ownDbSelect(s, sq, q0);

@@ -30,14 +30,6 @@ struct Entry {
   ownDeblockKernel_8u* scalar;
 };
 
-//                                 vertical edges lines ch luma bsStride group tc0 bS
-constexpr Geometry kLumaVer = {true, 4, 16, 1, true, 4, 4, 16, 16};
-constexpr Geometry kLumaHor = {false, 4, 16, 1, true, 4, 4, 16, 16};
-constexpr Geometry kChromaVer = {true, 2, 8, 1, false, 8, 2, 8, 12};
-constexpr Geometry kChromaHor = {false, 2, 8, 1, false, 8, 2, 8, 12};
-constexpr Geometry kChromaVerC2 = {true, 2, 8, 2, false, 8, 2, 8, 12};
-constexpr Geometry kChromaHorC2 = {false, 2, 8, 2, false, 8, 2, 8, 12};
-
 const Entry kEntries[] = {
     {"Luma_VerEdge", kLumaVer, qxviFilterDeblockingLuma_VerEdge_H264_8u_C1IR,
      ownqxviFilterDeblockingLuma_VerEdge_H264_8u, ownqxviFilterDeblockingLuma_VerEdge_H264_8u_scalar},

@@ -48,6 +48,19 @@ struct Geometry {
   int height() const { return vertical ? lines : across(); }
 };
 
+// The layouts of the entries (tc0 and bS spans as long as each reads).
+//                                 vertical edges lines ch luma bsStride group tc0 bS
+constexpr Geometry kLumaVer = {true, 4, 16, 1, true, 4, 4, 16, 16};
+constexpr Geometry kLumaHor = {false, 4, 16, 1, true, 4, 4, 16, 16};
+constexpr Geometry kChromaVer = {true, 2, 8, 1, false, 8, 2, 8, 12};
+constexpr Geometry kChromaHor = {false, 2, 8, 1, false, 8, 2, 8, 12};
+constexpr Geometry kChromaVerC2 = {true, 2, 8, 2, false, 8, 2, 8, 12};
+constexpr Geometry kChromaHorC2 = {false, 2, 8, 2, false, 8, 2, 8, 12};
+constexpr Geometry kFieldLuma = {true, 1, 8, 1, true, 4, 2, 4, 4};
+constexpr Geometry kFieldChroma = {true, 1, 4, 1, false, 4, 1, 4, 4};
+constexpr Geometry k422Hor = {false, 4, 8, 1, false, 4, 2, 16, 16};
+constexpr Geometry k422Ver = {true, 2, 16, 1, false, 8, 4, 8, 12};
+
 // The arrays of one call, with every value the standard's form allows.
 struct Arrays {
   int64_t alpha[2] = {0, 0}, beta[2] = {0, 0};
