@@ -968,6 +968,132 @@ QXVMD_API qxvStatus qxviInterpolateChromaBlock_H264_8u_C2P2R(const qxvInterpBloc
 /* H.264 weighted prediction, block averaging, border expansion             */
 /* @section h264-weight */
 
+/*
+ * Weighted sample prediction of H.264 blocks. Per sample, with a from the
+ * first block and b from the second, in exact integer arithmetic (no
+ * intermediate wraps; ">>" rounds toward minus infinity):
+ *   implicit         (a*weight1 + b*weight2 + 32) >> 6
+ *   explicit bi      ((a*weight1 + b*weight2 + 2^logWD) >> (logWD + 1))
+ *                    + ((offset1 + offset2 + 1) >> 1)
+ *   unidirectional   ((a*weight + 2^(logWD - 1)) >> logWD) + offset,
+ *                    and a*weight + offset for logWD 0
+ *   weighted average ((a*weight1 + b*weight2 + 2^(shift - 1)) >> shift)
+ *                    + offset, no rounding term for shift 0
+ * then clamped to 0..255 (8-bit) or 0..2^bitDepth - 1 (16-bit). Offsets are
+ * added as given, not scaled to the bit depth. Weights, offsets, logWD, shift
+ * and bitDepth are not checked: logWD and shift below 0 act as 0 and above 30
+ * as 30; a bitDepth below 1 clamps every result to 0, one of 16 or more to
+ * 65535. qxviBiDirWeightBlock_H264_8u_P3P1R uses the low 16 bits of each
+ * weight as a signed value; every other entry uses the whole weight.
+ *
+ * Block sizes (roiSize): width and height each 2, 4, 8 or 16 unless a function
+ * says otherwise. 8-bit steps count bytes, 16-bit steps samples. The qxv32u
+ * steps must be at least the width and below 2^31; the qxv32s steps of the
+ * record entries and of qxviWeightedAverage_H264_8u_C1IR at least the width.
+ * Each block is read and written row by row; the destination may be one of
+ * the sources (same pointer and step), no other overlap.
+ *
+ * Statuses, checked in this order, nothing written on failure:
+ * qxvStatusMissingPointer (-8) for a null block pointer or record,
+ * qxvStatusBadRowStep (-14) for a step outside its range,
+ * qxvStatusBadDimensions (-6) for a size outside its set; else qxvStatusOk.
+ */
+
+/* Record of the 16-bit bidirectional entries; steps in samples. */
+typedef struct qxvBidirParams16 {
+    const qxv16u *src1;
+    qxv32s src1Step;
+    const qxv16u *src2;
+    qxv32s src2Step;
+    qxv16u *dst;
+    qxv32s dstStep;
+    qxvRegionSize roiSize;
+    qxv32s bitDepth;          /* results clamped to 0..2^bitDepth - 1 */
+} qxvBidirParams16;
+
+/* Implicit weighting of src1 and src2 into dst; src1 and src2 share srcStep. */
+QXVMD_API qxvStatus qxviBiDirWeightBlockImplicit_H264_8u_P2P1R(const qxv8u *src1, const qxv8u *src2, qxv8u *dst,
+                                                              qxv32u srcStep, qxv32u dstStep, qxv32s weight1,
+                                                              qxv32s weight2, qxvRegionSize roiSize);
+/*
+ * Implicit weighting, a step per block. Checks only its pointers and that no
+ * step reaches 2^31 (-14); any positive width and height is weighted, a
+ * width or height of 0 or below writes nothing.
+ */
+QXVMD_API qxvStatus qxviBiDirWeightBlockImplicit_H264_8u_P3P1R(const qxv8u *src1, const qxv8u *src2, qxv8u *dst,
+                                                              qxv32u src1Step, qxv32u src2Step, qxv32u dstStep,
+                                                              qxv32s weight1, qxv32s weight2, qxvRegionSize roiSize);
+/* Explicit bidirectional weighting; src1 and src2 share srcStep. */
+QXVMD_API qxvStatus qxviBiDirWeightBlock_H264_8u_P2P1R(const qxv8u *src1, const qxv8u *src2, qxv8u *dst,
+                                                      qxv32u srcStep, qxv32u dstStep, qxv32s logWD, qxv32s weight1,
+                                                      qxv32s offset1, qxv32s weight2, qxv32s offset2,
+                                                      qxvRegionSize roiSize);
+/* Explicit bidirectional weighting, a step per block; weights taken as their low 16 bits. */
+QXVMD_API qxvStatus qxviBiDirWeightBlock_H264_8u_P3P1R(const qxv8u *src1, const qxv8u *src2, qxv8u *dst,
+                                                      qxv32u src1Step, qxv32u src2Step, qxv32u dstStep,
+                                                      qxv32s logWD, qxv32s weight1, qxv32s offset1, qxv32s weight2,
+                                                      qxv32s offset2, qxvRegionSize roiSize);
+/* 16-bit implicit and explicit weighting of pParams->src1 and src2 into dst. */
+QXVMD_API qxvStatus qxviBidirWeightImplicit_H264_16u_P2P1R(const qxvBidirParams16 *pParams, qxv32s weight1,
+                                                          qxv32s weight2);
+QXVMD_API qxvStatus qxviBidirWeight_H264_16u_P2P1R(const qxvBidirParams16 *pParams, qxv32s logWD, qxv32s weight1,
+                                                  qxv32s offset1, qxv32s weight2, qxv32s offset2);
+/*
+ * 16-bit rounded average (a + b + 1) >> 1; bitDepth is not read. Steps are
+ * not checked (any sign); width, then height, must lie in 2..16 (-6).
+ */
+QXVMD_API qxvStatus qxviBidir_H264_16u_P2P1R(const qxvBidirParams16 *pParams);
+/* Unidirectional weighting of one block in place (the two are the same function). */
+QXVMD_API qxvStatus qxviUniDirWeightBlock_H264_8u_C1R(qxv8u *srcDst, qxv32u srcDstStep, qxv32s logWD,
+                                                     qxv32s weight, qxv32s offset, qxvRegionSize roiSize);
+QXVMD_API qxvStatus qxviUniDirWeightBlock_H264_8u_C1IR(qxv8u *srcDst, qxv32u srcDstStep, qxv32s logWD,
+                                                      qxv32s weight, qxv32s offset, qxvRegionSize roiSize);
+/* 16-bit unidirectional weighting in place; srcDstStep in samples. */
+QXVMD_API qxvStatus qxviUnidirWeight_H264_16u_IP2P1R(qxv16u *srcDst, qxv32u srcDstStep, qxv32s logWD,
+                                                    qxv32s weight, qxv32s offset, qxvRegionSize roiSize,
+                                                    qxv32s bitDepth);
+/*
+ * Weighted average of src (a) and srcDst (b), written over srcDst; both
+ * blocks use srcDstStep. Results outside 0..255 clamp to 0 or 255.
+ */
+QXVMD_API qxvStatus qxviWeightedAverage_H264_8u_C1IR(const qxv8u *src, qxv8u *srcDst, qxv32s srcDstStep,
+                                                    qxv32s weight1, qxv32s weight2, qxv32s shift, qxv32s offset,
+                                                    qxvRegionSize roiSize);
+
+/*
+ * Rounded average (a + b + 1) >> 1 of two 8-bit blocks into a third. width
+ * and height each lie in 2..16 (any value). Exactly width bytes of height
+ * rows are read from each source and written to dst; steps (bytes, any sign,
+ * not checked) are shared by the three blocks (P2P1R) or one per block
+ * (P3P1R). dst may be one of the sources (same pointer and step).
+ * Returns -8 for a null pointer, then -6 for a width, then a height, outside
+ * 2..16, writing nothing; otherwise 0.
+ */
+QXVMD_API qxvStatus qxviInterpolateBlock_H264_8u_P2P1R(const qxv8u *src1, const qxv8u *src2, qxv8u *dst,
+                                                      qxv32u width, qxv32u height, qxv32s step);
+QXVMD_API qxvStatus qxviInterpolateBlock_H264_8u_P3P1R(const qxv8u *src1, const qxv8u *src2, qxv8u *dst,
+                                                      qxv32u width, qxv32u height, qxv32s src1Step,
+                                                      qxv32s src2Step, qxv32s dstStep);
+
+/*
+ * Border expansion in place of an 8-bit picture of width x height samples at
+ * plane (its top-left sample), rows step bytes apart (any sign, not checked):
+ * the edge samples are replicated outward into a border of expandPels samples
+ * on every side. mode 0 expands the frame; mode 1 the top field (even rows,
+ * 2 * step apart), mode 2 the bottom field (odd rows). height counts frame
+ * rows in every mode, and so does the border: a field gets its own rows among
+ * the expandPels frame rows above and below the picture, (expandPels + 1) / 2
+ * below and expandPels / 2 above for the top field, the other way round for
+ * the bottom field. The buffer must hold expandPels writable bytes before and
+ * after every row and expandPels frame rows above and below the picture; a
+ * field mode writes rows of its own parity only.
+ * Returns -8 for a null plane; -6 for an odd height, a height below 2, a
+ * width below 1 or a negative expandPels; 0 with nothing written for
+ * expandPels 0 (mode not looked at); -5 for a mode other than 0, 1, 2; else 0.
+ */
+QXVMD_API qxvStatus qxviExpandPlane_H264_8u_C1R(qxv8u *plane, qxv32s width, qxv32s height, qxv32s step,
+                                               qxv32s expandPels, qxv32s mode);
+
 /* @end h264-weight */
 
 
