@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "core/block_scalar.h"
+#include "core/block_model.h"
 #include "core/simd.h"
 #include "h264/inter/block_average.h"
 
@@ -64,7 +64,7 @@ void ownqxviAverageBlock_H264_8u(const uint8_t* pSrc1, const uint8_t* pSrc2, uin
     int x = 0;
     for (; x + 8 <= width; x += 8) averageRow<8>(a + x, b + x, d + x);
     if (x + 4 <= width) averageRow<4>(a + x, b + x, d + x), x += 4;
-    for (; x < width; ++x) d[x] = ownScalarAvg(a[x], b[x]);
+    for (; x < width; ++x) d[x] = ownAvgModel(a[x], b[x]);
   }
 }
 

@@ -1,6 +1,6 @@
 // Scalar twins of the H.264 block average kernels: one loop over the block,
 // (a + b + 1) >> 1 per sample, for every slot and the generic kernel.
-#include "core/block_scalar.h"
+#include "core/block_model.h"
 #include "core/common.h"
 #include "h264/inter/block_average.h"
 
@@ -15,7 +15,7 @@ void twin(const uint8_t* pSrc1, const uint8_t* pSrc2, uint8_t* pDst, int32_t wid
     const uint8_t* a = ownRowPtr(pSrc1, src1Step, y);
     const uint8_t* b = ownRowPtr(pSrc2, src2Step, y);
     uint8_t* d = ownRowPtr(pDst, dstStep, y);
-    for (int x = 0; x < width; ++x) d[x] = ownScalarAvg(a[x], b[x]);
+    for (int x = 0; x < width; ++x) d[x] = ownAvgModel(a[x], b[x]);
   }
 }
 
