@@ -585,6 +585,201 @@ QXVMD_API qxvStatus qxviTransformDequantChromaDC_SISP_H264_16s_C1I(qxv16s *pSrcD
 /* H.264 intra prediction and macroblock reconstruction (8-bit)             */
 /* @section h264-intra */
 
+/*
+ * Missing-neighbour bits of a macroblock (qxvH264EdgeFlags), as the intra
+ * reconstructions take them: a set bit means that neighbouring macroblock
+ * must not be used. Other bits are ignored.
+ */
+typedef enum qxvH264EdgeFlags {
+    qxvH264EdgeLeftMissing       = 1,
+    qxvH264EdgeUpperMissing      = 4,
+    qxvH264EdgeUpperLeftMissing  = 16,
+    qxvH264EdgeUpperRightMissing = 32
+} qxvH264EdgeFlags;
+
+/*
+ * Availability bits of the intra prediction entries, the opposite sense: a
+ * set bit means the neighbour may be read; a clear one that it is not read.
+ */
+typedef enum qxvH264IntraAvailability {
+    qxvH264AvailUpper      = 1,
+    qxvH264AvailLeft       = 2,
+    qxvH264AvailUpperLeft  = 32,
+    qxvH264AvailUpperRight = 64   /* the four samples right of a 4x4 block's upper row */
+} qxvH264IntraAvailability;
+
+/*
+ * H.264 intra prediction of 8-bit samples in place: the block at pSrcDst is
+ * predicted from the samples around it in the same plane (the row above,
+ * the column to the left, the sample above-left, and for 4x4 blocks the
+ * four samples above-right). Modes: 4x4 0..8 (vertical, horizontal, DC,
+ * diagonal down-left, diagonal down-right, vertical-right, horizontal-down,
+ * vertical-left, horizontal-up); 16x16 0..3 (vertical, horizontal, DC,
+ * plane); chroma 0..3 (DC, horizontal, vertical, plane). A refused call
+ * writes nothing.
+ *
+ * 4x4: -8 null pointer, -14 step below 4, -11 mode above 8. A missing
+ * neighbour that the mode reads is replaced by 128 (missing upper-right
+ * samples by the last upper sample) and the call returns +11; a missing
+ * upper-right alone and the DC mode never warn.
+ */
+QXVMD_API qxvStatus qxviPredictIntra_4x4_H264_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep, qxv32u predMode,
+                                                     qxv32s availability);
+/* 16x16: -8; -117 for vertical without the upper row, horizontal without the
+ * left column, plane without all of upper, left and upper-left; then -11 for
+ * a mode above 3. DC uses what is available (128 with neither side). The
+ * step is not checked. */
+QXVMD_API qxvStatus qxviPredictIntra_16x16_H264_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep, qxv32u predMode,
+                                                       qxv32s availability);
+/* One 8x8 chroma plane: -8; -14 step below 8; -117 for vertical without the
+ * upper row or horizontal without the left column; -11 for a mode outside
+ * 0..3; -117 for plane without all of upper, left and upper-left. */
+QXVMD_API qxvStatus qxviPredictIntraChroma8x8_H264_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep, qxv32s predMode,
+                                                          qxv32s availability);
+
+/*
+ * 8-bit macroblock reconstruction. ppSrcCoeff is a coefficient cursor: the
+ * caller's pointer into the packed 16-bit coefficients that CAVLC decoding
+ * stored (16 per coded 4x4 or DC block, 64 per coded 8x8 block, raster
+ * order, one block after another in decoding order). Each export reads one
+ * block per set coded-block bit, in that order, adds its residual to the
+ * samples in pSrcDst (clamped to 0..255) and leaves *ppSrcCoeff past the
+ * last block read. Consumed coefficient blocks are scratch: their contents
+ * afterwards are undefined. Blocks of a macroblock are numbered in decoding
+ * order (8x8 quadrants in raster order, 4x4 blocks in raster order inside
+ * each); 8x8 blocks in raster order.
+ *
+ * Two families: the built-in one dequantises with the library's tables for
+ * QP; the caller-scale one (names with 4x4MB or 8x8MB) takes pLevelScale,
+ * the 16 (or 64) level scales LevelScale(QP % 6, position) in raster order,
+ * scaling matrix included, and applies QP / 6 itself; with bypass non-zero
+ * and QP 0 it adds the coefficients unchanged (transform bypass).
+ *
+ * Checks: -8 for a null cursor, plane, *ppSrcCoeff or pLevelScale; -11 for
+ * QP above 51 (compared unsigned). A refused call writes nothing and leaves
+ * the cursor as it was. Steps are byte counts of either sign.
+ */
+/* Inter, built-in tables: cbp bit k + 1 codes 4x4 block k (bit 0 ignored). */
+QXVMD_API qxvStatus qxviReconstructLumaInterMB_H264_16s8u_C1R(qxv16s **ppSrcCoeff, qxv8u *pSrcDst,
+                                                             qxv32s srcDstStep, qxv32u cbp, qxv32u QP);
+/* Inter, caller scales: cbp bit k + 1 codes 4x4 block k. */
+QXVMD_API qxvStatus qxviReconstructLumaInter4x4MB_H264_16s8u_C1R(qxv16s **ppSrcCoeff, qxv8u *pSrcDst,
+                                                                qxv32s srcDstStep, qxv32u cbp, qxv32s QP,
+                                                                const qxv16s *pLevelScale, qxv8u bypass);
+/* Inter with the 8x8 transform, caller scales (64 entries): cbp bit b codes
+ * 8x8 block b (b = 0..3). */
+QXVMD_API qxvStatus qxviReconstructLumaInter8x8MB_H264_16s8u_C1R(qxv16s **ppSrcCoeff, qxv8u *pSrcDst,
+                                                                qxv32s srcDstStep, qxv32u cbp, qxv32s QP,
+                                                                const qxv16s *pLevelScale, qxv8u bypass);
+
+/*
+ * Intra 4x4 luma, per 4x4 block in decoding order: the availability of the
+ * block's neighbours follows from edgeFlags (qxvH264EdgeFlags of the
+ * macroblock), the block is predicted in pMBIntraTypes[k] (modes 0..8 of
+ * qxviPredictIntra_4x4_H264_8u_C1IR, with its substitutes for missing
+ * neighbours), then its residual is added when it is coded, so later blocks
+ * predict from reconstructed samples. Returns +11 when any prediction used a
+ * substitute. Whole macroblock: 16 modes, cbp bit k + 1 codes block k; Half:
+ * the upper 16x8 area (blocks 0..7), 8 modes, cbp bit k. A mode above 8 (as
+ * unsigned) returns -11 when its block is reached: earlier blocks stay
+ * reconstructed, nothing of that block is written and *ppSrcCoeff keeps its
+ * value from before the call. The built-in Half export also returns -14 for
+ * a step below 1 (before the QP test) and takes a signed QP; the others
+ * test neither.
+ */
+QXVMD_API qxvStatus qxviReconstructLumaIntraMB_H264_16s8u_C1R(qxv16s **ppSrcCoeff, qxv8u *pSrcDst,
+                                                             qxv32s srcDstStep, const qxv32s *pMBIntraTypes,
+                                                             qxv32u cbp, qxv32u QP, qxv8u edgeFlags);
+QXVMD_API qxvStatus qxviReconstructLumaIntraHalfMB_H264_16s8u_C1R(qxv16s **ppSrcCoeff, qxv8u *pSrcDst,
+                                                                 qxv32s srcDstStep, const qxv32u *pMBIntraTypes,
+                                                                 qxv32u cbp, qxv32s QP, qxv8u edgeFlags);
+QXVMD_API qxvStatus qxviReconstructLumaIntra4x4MB_H264_16s8u_C1R(qxv16s **ppSrcCoeff, qxv8u *pSrcDst,
+                                                                qxv32s srcDstStep, const qxv32s *pMBIntraTypes,
+                                                                qxv32u cbp, qxv32u QP, qxv8u edgeFlags,
+                                                                const qxv16s *pLevelScale, qxv8u bypass);
+QXVMD_API qxvStatus qxviReconstructLumaIntraHalf4x4MB_H264_16s8u_C1R(qxv16s **ppSrcCoeff, qxv8u *pSrcDst,
+                                                                    qxv32s srcDstStep, const qxv32s *pMBIntraTypes,
+                                                                    qxv32u cbp, qxv32u QP, qxv8u edgeFlags,
+                                                                    const qxv16s *pLevelScale, qxv8u bypass);
+
+/*
+ * Intra 16x16 luma: predicts the macroblock in intraLumaMode (0 vertical, 1
+ * horizontal, 2 DC, 3 plane; the upper, left and upper-left bits of
+ * edgeFlags decide: -117 for vertical without the upper macroblock,
+ * horizontal without the left one, plane without all three; -11 for a mode
+ * above 3; these tests come after the pointer and QP tests), then adds the
+ * residual: cbp bit 0 codes the 16-value DC block (read first; entry
+ * 4 * blockRow + blockColumn belongs to that 4x4 block), bit k + 1 the AC
+ * levels of 4x4 block k (position 0 of an AC block is not read). The
+ * caller-scale form dequantises the DC block with pLevelScale[0].
+ */
+QXVMD_API qxvStatus qxviReconstructLumaIntra16x16MB_H264_16s8u_C1R(qxv16s **ppSrcCoeff, qxv8u *pSrcDst,
+                                                                  qxv32s srcDstStep, qxv32u intraLumaMode,
+                                                                  qxv32u cbp, qxv32u QP, qxv8u edgeFlags);
+QXVMD_API qxvStatus qxviReconstructLumaIntra_16x16MB_H264_16s8u_C1R(qxv16s **ppSrcCoeff, qxv8u *pSrcDst,
+                                                                   qxv32s srcDstStep, qxv32u intraLumaMode,
+                                                                   qxv32u cbp, qxv32u QP, qxv8u edgeFlags,
+                                                                   const qxv16s *pLevelScale, qxv8u bypass);
+
+/*
+ * 4:2:0 chroma of one macroblock: the 8x8 blocks of the Cb (U) and Cr (V)
+ * planes, which share the step. The cursor holds, each part only when its
+ * cbp bit is set: the Cb DC block (bit 17, 4 values, raster 2x2), the Cr DC
+ * block (bit 18), the Cb AC blocks 0..3 (bits 19..22, 16 values each, raster
+ * blocks of the 8x8 block; position 0 is not read), the Cr AC blocks 0..3
+ * (bits 23..26). Both DC blocks are decoded first; a block without AC levels
+ * still receives its DC value. Chroma quantisers 0..39 (-11 above). The
+ * caller-scale forms (4x4MB) take a quantiser and 16 level scales per plane
+ * (entry 0 also scales the DC) and the transform bypass, judged per plane
+ * (bypass non-zero and that plane's quantiser 0).
+ *
+ * The intra forms first predict both planes in intraChromaMode (0 DC, 1
+ * horizontal, 2 vertical, 3 plane) from edgeFlags (1 left, 4 upper, 16
+ * upper-left macroblock missing): -11 for a mode outside 0..3, -117 when
+ * the mode needs a missing neighbour (nothing is written). The Halfs and
+ * Halves forms (one operation under two names) take the edge bits of the
+ * upper half (upper row and the left column of rows 0..3) and of the lower
+ * half (bit 1 only: the left column of rows 4..7) and offer DC and vertical
+ * only (-117 for any other mode, and for vertical without the upper row);
+ * the flat Halfs form takes a signed quantiser.
+ */
+QXVMD_API qxvStatus qxviReconstructChromaInterMB_H264_16s8u_P2R(qxv16s **ppSrcCoeff, qxv8u *pSrcDstUPlane,
+                                                               qxv8u *pSrcDstVPlane, qxv32s srcDstUVStep,
+                                                               qxv32u cbp, qxv32u chromaQP);
+QXVMD_API qxvStatus qxviReconstructChromaInter4x4MB_H264_16s8u_P2R(qxv16s **ppSrcCoeff, qxv8u *pSrcDstUPlane,
+                                                                  qxv8u *pSrcDstVPlane, qxv32s srcDstUVStep,
+                                                                  qxv32u cbp, qxv32u chromaQPU, qxv32u chromaQPV,
+                                                                  const qxv16s *pLevelScaleU,
+                                                                  const qxv16s *pLevelScaleV, qxv8u bypass);
+QXVMD_API qxvStatus qxviReconstructChromaIntraMB_H264_16s8u_P2R(qxv16s **ppSrcCoeff, qxv8u *pSrcDstUPlane,
+                                                               qxv8u *pSrcDstVPlane, qxv32s srcDstUVStep,
+                                                               qxv32u intraChromaMode, qxv32u cbp,
+                                                               qxv32u chromaQP, qxv8u edgeFlags);
+QXVMD_API qxvStatus qxviReconstructChromaIntra4x4MB_H264_16s8u_P2R(qxv16s **ppSrcCoeff, qxv8u *pSrcDstUPlane,
+                                                                  qxv8u *pSrcDstVPlane, qxv32s srcDstUVStep,
+                                                                  qxv32s intraChromaMode, qxv32u cbp,
+                                                                  qxv32u chromaQPU, qxv32u chromaQPV,
+                                                                  qxv8u edgeFlags, const qxv16s *pLevelScaleU,
+                                                                  const qxv16s *pLevelScaleV, qxv8u bypass);
+QXVMD_API qxvStatus qxviReconstructChromaIntraHalfsMB_H264_16s8u_P2R(qxv16s **ppSrcCoeff, qxv8u *pSrcDstUPlane,
+                                                                    qxv8u *pSrcDstVPlane, qxv32s srcDstUVStep,
+                                                                    qxv32u intraChromaMode, qxv32u cbp,
+                                                                    qxv32s chromaQP, qxv8u edgeFlagsUpper,
+                                                                    qxv8u edgeFlagsLower);
+QXVMD_API qxvStatus qxviReconstructChromaIntraHalvesMB_H264_16s8u_P2R(qxv16s **ppSrcCoeff, qxv8u *pSrcDstUPlane,
+                                                                     qxv8u *pSrcDstVPlane, qxv32s srcDstUVStep,
+                                                                     qxv32u intraChromaMode, qxv32u cbp,
+                                                                     qxv32s chromaQP, qxv8u edgeFlagsUpper,
+                                                                     qxv8u edgeFlagsLower);
+QXVMD_API qxvStatus qxviReconstructChromaIntraHalfs4x4MB_H264_16s8u_P2R(
+    qxv16s **ppSrcCoeff, qxv8u *pSrcDstUPlane, qxv8u *pSrcDstVPlane, qxv32s srcDstUVStep, qxv32u intraChromaMode,
+    qxv32u cbp, qxv32u chromaQPU, qxv32u chromaQPV, qxv8u edgeFlagsUpper, qxv8u edgeFlagsLower,
+    const qxv16s *pLevelScaleU, const qxv16s *pLevelScaleV, qxv8u bypass);
+QXVMD_API qxvStatus qxviReconstructChromaIntraHalves4x4MB_H264_16s8u_P2R(
+    qxv16s **ppSrcCoeff, qxv8u *pSrcDstUPlane, qxv8u *pSrcDstVPlane, qxv32s srcDstUVStep, qxv32u intraChromaMode,
+    qxv32u cbp, qxv32u chromaQPU, qxv32u chromaQPV, qxv8u edgeFlagsUpper, qxv8u edgeFlagsLower,
+    const qxv16s *pLevelScaleU, const qxv16s *pLevelScaleV, qxv8u bypass);
+
 /* @end h264-intra */
 
 
@@ -879,6 +1074,132 @@ QXVMD_API qxvStatus qxviInterpolateChromaBlock_H264_16u_P2R(const qxvInterpBlock
 /* H.264 weighted prediction, block averaging, border expansion             */
 /* @section h264-weight */
 
+/*
+ * Weighted sample prediction of H.264 blocks. Per sample, with a from the
+ * first block and b from the second, in exact integer arithmetic (no
+ * intermediate wraps; ">>" rounds toward minus infinity):
+ *   implicit         (a*weight1 + b*weight2 + 32) >> 6
+ *   explicit bi      ((a*weight1 + b*weight2 + 2^logWD) >> (logWD + 1))
+ *                    + ((offset1 + offset2 + 1) >> 1)
+ *   unidirectional   ((a*weight + 2^(logWD - 1)) >> logWD) + offset,
+ *                    and a*weight + offset for logWD 0
+ *   weighted average ((a*weight1 + b*weight2 + 2^(shift - 1)) >> shift)
+ *                    + offset, no rounding term for shift 0
+ * then clamped to 0..255 (8-bit) or 0..2^bitDepth - 1 (16-bit). Offsets are
+ * added as given, not scaled to the bit depth. Weights, offsets, logWD, shift
+ * and bitDepth are not checked: logWD and shift below 0 act as 0 and above 30
+ * as 30; a bitDepth below 1 clamps every result to 0, one of 16 or more to
+ * 65535. qxviBiDirWeightBlock_H264_8u_P3P1R uses the low 16 bits of each
+ * weight as a signed value; every other entry uses the whole weight.
+ *
+ * Block sizes (roiSize): width and height each 2, 4, 8 or 16 unless a function
+ * says otherwise. 8-bit steps count bytes, 16-bit steps samples. The qxv32u
+ * steps must be at least the width and below 2^31; the qxv32s steps of the
+ * record entries and of qxviWeightedAverage_H264_8u_C1IR at least the width.
+ * Each block is read and written row by row; the destination may be one of
+ * the sources (same pointer and step), no other overlap.
+ *
+ * Statuses, checked in this order, nothing written on failure:
+ * qxvStatusMissingPointer (-8) for a null block pointer or record,
+ * qxvStatusBadRowStep (-14) for a step outside its range,
+ * qxvStatusBadDimensions (-6) for a size outside its set; else qxvStatusOk.
+ */
+
+/* Record of the 16-bit bidirectional entries; steps in samples. */
+typedef struct qxvBidirParams16 {
+    const qxv16u *src1;
+    qxv32s src1Step;
+    const qxv16u *src2;
+    qxv32s src2Step;
+    qxv16u *dst;
+    qxv32s dstStep;
+    qxvRegionSize roiSize;
+    qxv32s bitDepth;          /* results clamped to 0..2^bitDepth - 1 */
+} qxvBidirParams16;
+
+/* Implicit weighting of src1 and src2 into dst; src1 and src2 share srcStep. */
+QXVMD_API qxvStatus qxviBiDirWeightBlockImplicit_H264_8u_P2P1R(const qxv8u *src1, const qxv8u *src2, qxv8u *dst,
+                                                              qxv32u srcStep, qxv32u dstStep, qxv32s weight1,
+                                                              qxv32s weight2, qxvRegionSize roiSize);
+/*
+ * Implicit weighting, a step per block. Checks only its pointers and that no
+ * step reaches 2^31 (-14); any positive width and height is weighted, a
+ * width or height of 0 or below writes nothing.
+ */
+QXVMD_API qxvStatus qxviBiDirWeightBlockImplicit_H264_8u_P3P1R(const qxv8u *src1, const qxv8u *src2, qxv8u *dst,
+                                                              qxv32u src1Step, qxv32u src2Step, qxv32u dstStep,
+                                                              qxv32s weight1, qxv32s weight2, qxvRegionSize roiSize);
+/* Explicit bidirectional weighting; src1 and src2 share srcStep. */
+QXVMD_API qxvStatus qxviBiDirWeightBlock_H264_8u_P2P1R(const qxv8u *src1, const qxv8u *src2, qxv8u *dst,
+                                                      qxv32u srcStep, qxv32u dstStep, qxv32s logWD, qxv32s weight1,
+                                                      qxv32s offset1, qxv32s weight2, qxv32s offset2,
+                                                      qxvRegionSize roiSize);
+/* Explicit bidirectional weighting, a step per block; weights taken as their low 16 bits. */
+QXVMD_API qxvStatus qxviBiDirWeightBlock_H264_8u_P3P1R(const qxv8u *src1, const qxv8u *src2, qxv8u *dst,
+                                                      qxv32u src1Step, qxv32u src2Step, qxv32u dstStep,
+                                                      qxv32s logWD, qxv32s weight1, qxv32s offset1, qxv32s weight2,
+                                                      qxv32s offset2, qxvRegionSize roiSize);
+/* 16-bit implicit and explicit weighting of pParams->src1 and src2 into dst. */
+QXVMD_API qxvStatus qxviBidirWeightImplicit_H264_16u_P2P1R(const qxvBidirParams16 *pParams, qxv32s weight1,
+                                                          qxv32s weight2);
+QXVMD_API qxvStatus qxviBidirWeight_H264_16u_P2P1R(const qxvBidirParams16 *pParams, qxv32s logWD, qxv32s weight1,
+                                                  qxv32s offset1, qxv32s weight2, qxv32s offset2);
+/*
+ * 16-bit rounded average (a + b + 1) >> 1; bitDepth is not read. Steps are
+ * not checked (any sign); width, then height, must lie in 2..16 (-6).
+ */
+QXVMD_API qxvStatus qxviBidir_H264_16u_P2P1R(const qxvBidirParams16 *pParams);
+/* Unidirectional weighting of one block in place (the two are the same function). */
+QXVMD_API qxvStatus qxviUniDirWeightBlock_H264_8u_C1R(qxv8u *srcDst, qxv32u srcDstStep, qxv32s logWD,
+                                                     qxv32s weight, qxv32s offset, qxvRegionSize roiSize);
+QXVMD_API qxvStatus qxviUniDirWeightBlock_H264_8u_C1IR(qxv8u *srcDst, qxv32u srcDstStep, qxv32s logWD,
+                                                      qxv32s weight, qxv32s offset, qxvRegionSize roiSize);
+/* 16-bit unidirectional weighting in place; srcDstStep in samples. */
+QXVMD_API qxvStatus qxviUnidirWeight_H264_16u_IP2P1R(qxv16u *srcDst, qxv32u srcDstStep, qxv32s logWD,
+                                                    qxv32s weight, qxv32s offset, qxvRegionSize roiSize,
+                                                    qxv32s bitDepth);
+/*
+ * Weighted average of src (a) and srcDst (b), written over srcDst; both
+ * blocks use srcDstStep. Results outside 0..255 clamp to 0 or 255.
+ */
+QXVMD_API qxvStatus qxviWeightedAverage_H264_8u_C1IR(const qxv8u *src, qxv8u *srcDst, qxv32s srcDstStep,
+                                                    qxv32s weight1, qxv32s weight2, qxv32s shift, qxv32s offset,
+                                                    qxvRegionSize roiSize);
+
+/*
+ * Rounded average (a + b + 1) >> 1 of two 8-bit blocks into a third. width
+ * and height each lie in 2..16 (any value). Exactly width bytes of height
+ * rows are read from each source and written to dst; steps (bytes, any sign,
+ * not checked) are shared by the three blocks (P2P1R) or one per block
+ * (P3P1R). dst may be one of the sources (same pointer and step).
+ * Returns -8 for a null pointer, then -6 for a width, then a height, outside
+ * 2..16, writing nothing; otherwise 0.
+ */
+QXVMD_API qxvStatus qxviInterpolateBlock_H264_8u_P2P1R(const qxv8u *src1, const qxv8u *src2, qxv8u *dst,
+                                                      qxv32u width, qxv32u height, qxv32s step);
+QXVMD_API qxvStatus qxviInterpolateBlock_H264_8u_P3P1R(const qxv8u *src1, const qxv8u *src2, qxv8u *dst,
+                                                      qxv32u width, qxv32u height, qxv32s src1Step,
+                                                      qxv32s src2Step, qxv32s dstStep);
+
+/*
+ * Border expansion in place of an 8-bit picture of width x height samples at
+ * plane (its top-left sample), rows step bytes apart (any sign, not checked):
+ * the edge samples are replicated outward into a border of expandPels samples
+ * on every side. mode 0 expands the frame; mode 1 the top field (even rows,
+ * 2 * step apart), mode 2 the bottom field (odd rows). height counts frame
+ * rows in every mode, and so does the border: a field gets its own rows among
+ * the expandPels frame rows above and below the picture, (expandPels + 1) / 2
+ * below and expandPels / 2 above for the top field, the other way round for
+ * the bottom field. The buffer must hold expandPels writable bytes before and
+ * after every row and expandPels frame rows above and below the picture; a
+ * field mode writes rows of its own parity only.
+ * Returns -8 for a null plane; -6 for an odd height, a height below 2, a
+ * width below 1 or a negative expandPels; 0 with nothing written for
+ * expandPels 0 (mode not looked at); -5 for a mode other than 0, 1, 2; else 0.
+ */
+QXVMD_API qxvStatus qxviExpandPlane_H264_8u_C1R(qxv8u *plane, qxv32s width, qxv32s height, qxv32s step,
+                                               qxv32s expandPels, qxv32s mode);
+
 /* @end h264-weight */
 
 
@@ -1044,6 +1365,139 @@ QXVMD_API qxvStatus qxviFilterDeblockingChroma422VerEdgeMBAFF_H264_16u_C1IR(cons
 /* Generic motion compensation                                              */
 /* @section mc */
 
+/*
+ * Position code of a half-sample prediction, for motion compensation,
+ * residual formation and the metrics that take one. Only bits 2 and 3 count
+ * (every function masks the code with 12), so 16 acts as qxvMC_FF and 13 as
+ * qxvMC_HH. With a the reference sample at (x, y), b the one at (x + n, y),
+ * c the one at (x, y + 1) and d the one at (x + n, y + 1), n being the
+ * horizontal neighbour distance (1 byte, or 2 in interleaved chroma):
+ *   qxvMC_FF  a
+ *   qxvMC_FH  vertical half sample,   (a + c + 1 - roundControl) >> 1
+ *   qxvMC_HF  horizontal half sample, (a + b + 1 - roundControl) >> 1
+ *   qxvMC_HH  both,           (a + b + c + d + 2 - roundControl) >> 2
+ * roundControl 0 rounds halves up, 1 rounds them down.
+ */
+typedef qxv32s qxvMCType;
+enum {
+    qxvMC_FF = 0,
+    qxvMC_FH = 4,
+    qxvMC_HF = 8,
+    qxvMC_HH = 12
+};
+
+/*
+ * Motion compensation: dst = clamp(P + residual, 0, 255) for every byte of a
+ * block, P being the prediction of one reference (pRef at mcType) or the
+ * average (PF + PB + 1) >> 1 of a forward (pRefF at mcTypeF) and a backward
+ * prediction (pRefB at mcTypeB), each formed with the one roundControl; the
+ * average itself always rounds up. The residual is signed 16-bit, one value
+ * per destination byte, with its row step in bytes (a contiguous 8-wide
+ * residual has step 16). The names give width x height in bytes; n = 1
+ * except in the interleaved-chroma functions (16x8UV, 16x4 and the P2C2R
+ * ones), whose rows hold 8 Cb/Cr pairs and whose horizontal neighbour is the
+ * same channel 2 bytes on. The P2C2R functions take the residual as two
+ * planes of 8 values per row sharing resStep: pResU for the even (Cb) bytes,
+ * pResV for the odd (Cr) bytes.
+ *
+ * Each reference is read over the block, plus n bytes to the right of every
+ * row at qxvMC_HF and qxvMC_HH, plus the row below the block at qxvMC_FH and
+ * qxvMC_HH (one step on); nothing above or left of it. Exactly the block's
+ * destination bytes are written. Steps are signed byte counts; a negative
+ * step walks the rows upwards. Overlapping inputs and outputs give undefined
+ * results.
+ *
+ * roundControl: the 8- and 16-wide one-channel and interleaved functions use
+ * bit 0 alone. The 2- and 4-wide ones subtract it whole from the rounding
+ * constant and divide truncating toward zero, the 32-bit sums wrapping. The
+ * P2C2R functions take the rounding of qxvMC_FH and qxvMC_HF from bit 0, and
+ * round qxvMC_HH predictions half down whenever roundControl is not 0.
+ *
+ * Returns -8 (qxvStatusMissingPointer) when a block pointer is null, writing
+ * nothing; otherwise 0. Nothing else is checked.
+ */
+QXVMD_API qxvStatus qxviMC16x16_8u_C1(const qxv8u *pRef, qxv32s refStep, const qxv16s *pRes, qxv32s resStep,
+                                      qxv8u *pDst, qxv32s dstStep, qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC16x8_8u_C1(const qxv8u *pRef, qxv32s refStep, const qxv16s *pRes, qxv32s resStep,
+                                     qxv8u *pDst, qxv32s dstStep, qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC16x8UV_8u_C1(const qxv8u *pRef, qxv32s refStep, const qxv16s *pRes, qxv32s resStep,
+                                       qxv8u *pDst, qxv32s dstStep, qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC16x4_8u_C1(const qxv8u *pRef, qxv32s refStep, const qxv16s *pRes, qxv32s resStep,
+                                     qxv8u *pDst, qxv32s dstStep, qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC8x16_8u_C1(const qxv8u *pRef, qxv32s refStep, const qxv16s *pRes, qxv32s resStep,
+                                     qxv8u *pDst, qxv32s dstStep, qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC8x8_8u_C1(const qxv8u *pRef, qxv32s refStep, const qxv16s *pRes, qxv32s resStep,
+                                    qxv8u *pDst, qxv32s dstStep, qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC8x4_8u_C1(const qxv8u *pRef, qxv32s refStep, const qxv16s *pRes, qxv32s resStep,
+                                    qxv8u *pDst, qxv32s dstStep, qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC4x8_8u_C1(const qxv8u *pRef, qxv32s refStep, const qxv16s *pRes, qxv32s resStep,
+                                    qxv8u *pDst, qxv32s dstStep, qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC4x4_8u_C1(const qxv8u *pRef, qxv32s refStep, const qxv16s *pRes, qxv32s resStep,
+                                    qxv8u *pDst, qxv32s dstStep, qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC4x2_8u_C1(const qxv8u *pRef, qxv32s refStep, const qxv16s *pRes, qxv32s resStep,
+                                    qxv8u *pDst, qxv32s dstStep, qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC2x4_8u_C1(const qxv8u *pRef, qxv32s refStep, const qxv16s *pRes, qxv32s resStep,
+                                    qxv8u *pDst, qxv32s dstStep, qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC2x2_8u_C1(const qxv8u *pRef, qxv32s refStep, const qxv16s *pRes, qxv32s resStep,
+                                    qxv8u *pDst, qxv32s dstStep, qxvMCType mcType, qxv32s roundControl);
+
+/* Two references; null checks pRefF, pRefB, pRes, pDst. */
+QXVMD_API qxvStatus qxviMC16x16B_8u_C1(const qxv8u *pRefF, qxv32s stepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                       qxv32s stepB, qxvMCType mcTypeB, const qxv16s *pRes, qxv32s resStep,
+                                       qxv8u *pDst, qxv32s dstStep, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC16x8B_8u_C1(const qxv8u *pRefF, qxv32s stepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                      qxv32s stepB, qxvMCType mcTypeB, const qxv16s *pRes, qxv32s resStep,
+                                      qxv8u *pDst, qxv32s dstStep, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC16x8BUV_8u_C1(const qxv8u *pRefF, qxv32s stepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                        qxv32s stepB, qxvMCType mcTypeB, const qxv16s *pRes, qxv32s resStep,
+                                        qxv8u *pDst, qxv32s dstStep, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC16x4B_8u_C1(const qxv8u *pRefF, qxv32s stepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                      qxv32s stepB, qxvMCType mcTypeB, const qxv16s *pRes, qxv32s resStep,
+                                      qxv8u *pDst, qxv32s dstStep, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC8x16B_8u_C1(const qxv8u *pRefF, qxv32s stepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                      qxv32s stepB, qxvMCType mcTypeB, const qxv16s *pRes, qxv32s resStep,
+                                      qxv8u *pDst, qxv32s dstStep, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC8x8B_8u_C1(const qxv8u *pRefF, qxv32s stepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                     qxv32s stepB, qxvMCType mcTypeB, const qxv16s *pRes, qxv32s resStep,
+                                     qxv8u *pDst, qxv32s dstStep, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC8x4B_8u_C1(const qxv8u *pRefF, qxv32s stepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                     qxv32s stepB, qxvMCType mcTypeB, const qxv16s *pRes, qxv32s resStep,
+                                     qxv8u *pDst, qxv32s dstStep, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC4x8B_8u_C1(const qxv8u *pRefF, qxv32s stepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                     qxv32s stepB, qxvMCType mcTypeB, const qxv16s *pRes, qxv32s resStep,
+                                     qxv8u *pDst, qxv32s dstStep, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC4x4B_8u_C1(const qxv8u *pRefF, qxv32s stepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                     qxv32s stepB, qxvMCType mcTypeB, const qxv16s *pRes, qxv32s resStep,
+                                     qxv8u *pDst, qxv32s dstStep, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC4x2B_8u_C1(const qxv8u *pRefF, qxv32s stepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                     qxv32s stepB, qxvMCType mcTypeB, const qxv16s *pRes, qxv32s resStep,
+                                     qxv8u *pDst, qxv32s dstStep, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC2x4B_8u_C1(const qxv8u *pRefF, qxv32s stepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                     qxv32s stepB, qxvMCType mcTypeB, const qxv16s *pRes, qxv32s resStep,
+                                     qxv8u *pDst, qxv32s dstStep, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC2x2B_8u_C1(const qxv8u *pRefF, qxv32s stepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                     qxv32s stepB, qxvMCType mcTypeB, const qxv16s *pRes, qxv32s resStep,
+                                     qxv8u *pDst, qxv32s dstStep, qxv32s roundControl);
+
+/*
+ * Interleaved chroma (16 bytes = 8 Cb/Cr pairs per row) with two residual
+ * planes; null checks pRef (pRefF, pRefB), pResU, pResV, pDst.
+ */
+QXVMD_API qxvStatus qxviMC8x8_16s8u_P2C2R(const qxv8u *pRef, qxv32s refStep, const qxv16s *pResU,
+                                          const qxv16s *pResV, qxv32s resStep, qxv8u *pDst, qxv32s dstStep,
+                                          qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC8x4_16s8u_P2C2R(const qxv8u *pRef, qxv32s refStep, const qxv16s *pResU,
+                                          const qxv16s *pResV, qxv32s resStep, qxv8u *pDst, qxv32s dstStep,
+                                          qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC8x8B_16s8u_P2C2R(const qxv8u *pRefF, qxv32s stepF, qxvMCType mcTypeF,
+                                           const qxv8u *pRefB, qxv32s stepB, qxvMCType mcTypeB,
+                                           const qxv16s *pResU, const qxv16s *pResV, qxv32s resStep,
+                                           qxv8u *pDst, qxv32s dstStep, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC8x4B_16s8u_P2C2R(const qxv8u *pRefF, qxv32s stepF, qxvMCType mcTypeF,
+                                           const qxv8u *pRefB, qxv32s stepB, qxvMCType mcTypeB,
+                                           const qxv16s *pResU, const qxv16s *pResV, qxv32s resStep,
+                                           qxv8u *pDst, qxv32s dstStep, qxv32s roundControl);
+
 /* @end mc */
 
 
@@ -1051,12 +1505,209 @@ QXVMD_API qxvStatus qxviFilterDeblockingChroma422VerEdgeMBAFF_H264_16u_C1IR(cons
 /* Residual formation                                                       */
 /* @section residual */
 
+/*
+ * Residual formation: diff = cur - P for every sample of a block, P being
+ * the half-sample prediction of one reference (pRef at mcType) or the
+ * average (PF + PB + 1) >> 1 of a forward (pRefF at mcTypeF) and a backward
+ * prediction (pRefB at mcTypeB), each formed by the rules of qxvMCType with
+ * roundControl 0 or 1 (the average itself always rounds up). Residuals are
+ * qxv16s in -255..255, their row steps in bytes (a contiguous 8-wide
+ * residual has step 16). The names give width x height in samples.
+ *
+ * One channel (_C1): the one-reference functions also write the prediction,
+ * one qxv16s (0..255) per sample, when pPredictor is not null (pPredictor
+ * may be null; predictorStep is then not used).
+ * Interleaved chroma (_C2P2): rows of 8 Cb/Cr pairs (16 bytes), the
+ * horizontal neighbour the same channel 2 bytes on; the residual of the
+ * even (Cb) bytes goes to pDiffU, that of the odd (Cr) bytes to pDiffV, 8
+ * values per row each, with their own steps.
+ *
+ * Each reference is read over the block, plus one sample (chroma: 2 bytes)
+ * to the right of every row at qxvMC_HF and qxvMC_HH and the row below the
+ * block at qxvMC_FH and qxvMC_HH; the current block and the outputs
+ * exactly. Steps are signed; a negative step walks the rows upwards. Only
+ * bits 2 and 3 of a position code count. roundControl values other than 0
+ * and 1 give results of no defined meaning (no undefined behaviour).
+ * Outputs must not overlap each other or the inputs.
+ *
+ * Returns -8 (qxvStatusMissingPointer) when a required pointer is null
+ * (every pointer but pPredictor), writing nothing; otherwise 0.
+ */
+QXVMD_API qxvStatus qxviGetDiff16x16_8u16s_C1(const qxv8u *pCur, qxv32s curStep, const qxv8u *pRef, qxv32s refStep,
+                                              qxv16s *pDiff, qxv32s diffStep, qxv16s *pPredictor,
+                                              qxv32s predictorStep, qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviGetDiff16x8_8u16s_C1(const qxv8u *pCur, qxv32s curStep, const qxv8u *pRef, qxv32s refStep,
+                                             qxv16s *pDiff, qxv32s diffStep, qxv16s *pPredictor,
+                                             qxv32s predictorStep, qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviGetDiff8x16_8u16s_C1(const qxv8u *pCur, qxv32s curStep, const qxv8u *pRef, qxv32s refStep,
+                                             qxv16s *pDiff, qxv32s diffStep, qxv16s *pPredictor,
+                                             qxv32s predictorStep, qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviGetDiff8x8_8u16s_C1(const qxv8u *pCur, qxv32s curStep, const qxv8u *pRef, qxv32s refStep,
+                                            qxv16s *pDiff, qxv32s diffStep, qxv16s *pPredictor,
+                                            qxv32s predictorStep, qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviGetDiff8x4_8u16s_C1(const qxv8u *pCur, qxv32s curStep, const qxv8u *pRef, qxv32s refStep,
+                                            qxv16s *pDiff, qxv32s diffStep, qxv16s *pPredictor,
+                                            qxv32s predictorStep, qxvMCType mcType, qxv32s roundControl);
+
+QXVMD_API qxvStatus qxviGetDiff16x16B_8u16s_C1(const qxv8u *pCur, qxv32s curStep, const qxv8u *pRefF,
+                                               qxv32s refStepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                               qxv32s refStepB, qxvMCType mcTypeB, qxv16s *pDiff, qxv32s diffStep,
+                                               qxv32s roundControl);
+QXVMD_API qxvStatus qxviGetDiff16x8B_8u16s_C1(const qxv8u *pCur, qxv32s curStep, const qxv8u *pRefF,
+                                              qxv32s refStepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                              qxv32s refStepB, qxvMCType mcTypeB, qxv16s *pDiff, qxv32s diffStep,
+                                              qxv32s roundControl);
+QXVMD_API qxvStatus qxviGetDiff8x16B_8u16s_C1(const qxv8u *pCur, qxv32s curStep, const qxv8u *pRefF,
+                                              qxv32s refStepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                              qxv32s refStepB, qxvMCType mcTypeB, qxv16s *pDiff, qxv32s diffStep,
+                                              qxv32s roundControl);
+QXVMD_API qxvStatus qxviGetDiff8x8B_8u16s_C1(const qxv8u *pCur, qxv32s curStep, const qxv8u *pRefF, qxv32s refStepF,
+                                             qxvMCType mcTypeF, const qxv8u *pRefB, qxv32s refStepB,
+                                             qxvMCType mcTypeB, qxv16s *pDiff, qxv32s diffStep,
+                                             qxv32s roundControl);
+QXVMD_API qxvStatus qxviGetDiff8x4B_8u16s_C1(const qxv8u *pCur, qxv32s curStep, const qxv8u *pRefF, qxv32s refStepF,
+                                             qxvMCType mcTypeF, const qxv8u *pRefB, qxv32s refStepB,
+                                             qxvMCType mcTypeB, qxv16s *pDiff, qxv32s diffStep,
+                                             qxv32s roundControl);
+
+QXVMD_API qxvStatus qxviGetDiff8x8_8u16s_C2P2(const qxv8u *pCur, qxv32s curStep, const qxv8u *pRef, qxv32s refStep,
+                                              qxv16s *pDiffU, qxv32s diffStepU, qxv16s *pDiffV, qxv32s diffStepV,
+                                              qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviGetDiff8x4_8u16s_C2P2(const qxv8u *pCur, qxv32s curStep, const qxv8u *pRef, qxv32s refStep,
+                                              qxv16s *pDiffU, qxv32s diffStepU, qxv16s *pDiffV, qxv32s diffStepV,
+                                              qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviGetDiff8x8B_8u16s_C2P2(const qxv8u *pCur, qxv32s curStep, const qxv8u *pRefF,
+                                               qxv32s refStepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                               qxv32s refStepB, qxvMCType mcTypeB, qxv16s *pDiffU,
+                                               qxv32s diffStepU, qxv16s *pDiffV, qxv32s diffStepV,
+                                               qxv32s roundControl);
+QXVMD_API qxvStatus qxviGetDiff8x4B_8u16s_C2P2(const qxv8u *pCur, qxv32s curStep, const qxv8u *pRefF,
+                                               qxv32s refStepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                               qxv32s refStepB, qxvMCType mcTypeB, qxv16s *pDiffU,
+                                               qxv32s diffStepU, qxv16s *pDiffV, qxv32s diffStepV,
+                                               qxv32s roundControl);
+
+/*
+ * pDiff = pCur - pPred over a 4x4 block (exact, -255..255); null checks
+ * pCur, pPred, pDiff. With diffStep 8 the 32 output bytes are contiguous.
+ */
+QXVMD_API qxvStatus qxviGetDiff4x4_8u16s_C1(const qxv8u *pCur, qxv32s curStep, const qxv8u *pPred, qxv32s predStep,
+                                            qxv16s *pDiff, qxv32s diffStep);
+
 /* @end residual */
 
 
 /* ------------------------------------------------------------------------ */
 /* Motion-estimation metrics: SAD, SAD maps, sub-block sums                 */
 /* @section metrics-sad */
+
+/*
+ * Motion-estimation SAD. Blocks are W x H (width x height) samples addressed
+ * by a pointer and a signed row step in bytes, also for 16-bit samples; no
+ * step or alignment is tested. Sums are exact unless a function says
+ * otherwise. A failed check writes nothing.
+ *
+ * Position codes (mcType, signed 32-bit; bits 2 and 3 count): 0 the
+ * reference sample itself, 4 the rounded-up average (a + b + 1) >> 1 of rows
+ * y and y + 1 (one step on), 8 of columns x and x + 1, 12 of the four,
+ * (a + b + c + d + 2) >> 2 from their exact sum. The reference is read W
+ * samples wide (W + 1 with bit 3 set) and H rows tall (H + 1 with bit 2 set)
+ * from pRef, nothing before it.
+ */
+
+/*
+ * SAD of a block against its half-sample prediction, written to *pSAD.
+ * Codes 0..15 are accepted; -8 for a null pointer (pSrc, pRef, pSAD in that
+ * order), then -5 for a code outside 0..15. The 16-bit forms predict with sums that saturate at 65535
+ * (min(a + b + 1, 65535) >> 1, min(a + b + c + d + 2, 65535) >> 2) and add
+ * each difference |s - p| (0..65535) as a signed 16-bit value, so the sum is
+ * exact while samples stay below 32768 (16384 at code 12) and negative only
+ * when a difference reaches 32768.
+ */
+QXVMD_API qxvStatus qxviSAD16x16_8u32s(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                       qxv32s *pSAD, qxv32s mcType);
+QXVMD_API qxvStatus qxviSAD16x8_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                          qxv32s *pSAD, qxv32s mcType);
+QXVMD_API qxvStatus qxviSAD8x8_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                         qxv32s *pSAD, qxv32s mcType);
+QXVMD_API qxvStatus qxviSAD16x16_16u32s_C1R(const qxv16u *pSrc, qxv32s srcStep, const qxv16u *pRef,
+                                            qxv32s refStep, qxv32s *pSAD, qxv32s mcType);
+QXVMD_API qxvStatus qxviSAD8x8_16u32s_C1R(const qxv16u *pSrc, qxv32s srcStep, const qxv16u *pRef, qxv32s refStep,
+                                          qxv32s *pSAD, qxv32s mcType);
+QXVMD_API qxvStatus qxviSAD4x4_16u32s_C1R(const qxv16u *pSrc, qxv32s srcStep, const qxv16u *pRef, qxv32s refStep,
+                                          qxv32s *pSAD, qxv32s mcType);
+
+/* Full-sample SAD of small 8-bit blocks, written to *pSAD; -8 for a null
+ * pointer (pSrc, pRef, pSAD in that order). Exactly W x H bytes of each block
+ * are read. */
+QXVMD_API qxvStatus qxviSAD4x4_8u32s(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                     qxv32s *pSAD);
+QXVMD_API qxvStatus qxviSAD4x8_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                         qxv32s *pSAD);
+QXVMD_API qxvStatus qxviSAD8x4_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                         qxv32s *pSAD);
+QXVMD_API qxvStatus qxviSAD8x16_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                          qxv32s *pSAD);
+
+/*
+ * SAD maps: pDst[i], for i = 0 .. N - 1 with N = count & ~7, is the exact SAD
+ * of the W x W block (W = 16, 8, 4, 2) against the reference block at
+ * pRef + i; pDst[N] onward is left untouched. The xNI forms also write
+ * through pIndex the lowest i whose entry is the smallest (exact for any N).
+ * -8 for a null pointer (pSrc, pRef, pDst, then pIndex), then -6 for
+ * N < 8.
+ *
+ * Reference bytes read in each row R(y) = pRef + y * refStep: when pDst and
+ * refStep are both multiples of 16, the 16-byte-aligned blocks holding any of
+ * R(y) .. R(y) + N + W - 2 (up to 15 bytes before and after); otherwise
+ * R(y) .. R(y) + N + 15 (16x16), R(y) + N + 7 (8x8 and 4x4) or R(y) + N
+ * (2x2, which never takes the aligned path). A caller that does not control
+ * the alignment of pDst and refStep keeps both areas readable.
+ */
+QXVMD_API qxvStatus qxviSAD16x16xN_8u16u_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef,
+                                             qxv32s refStep, qxv16u *pDst, qxv32s count);
+QXVMD_API qxvStatus qxviSAD16x16xNI_8u16u_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef,
+                                              qxv32s refStep, qxv16u *pDst, qxv32s count, qxv32s *pIndex);
+QXVMD_API qxvStatus qxviSAD8x8xN_8u16u_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                           qxv16u *pDst, qxv32s count);
+QXVMD_API qxvStatus qxviSAD8x8xNI_8u16u_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                            qxv16u *pDst, qxv32s count, qxv32s *pIndex);
+QXVMD_API qxvStatus qxviSAD4x4xN_8u16u_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                           qxv16u *pDst, qxv32s count);
+QXVMD_API qxvStatus qxviSAD4x4xNI_8u16u_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                            qxv16u *pDst, qxv32s count, qxv32s *pIndex);
+QXVMD_API qxvStatus qxviSAD2x2xN_8u16u_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                           qxv16u *pDst, qxv32s count);
+
+/*
+ * SADs of the sub-blocks of a 16x16 block against a full-sample reference,
+ * in raster order of sub-blocks: four 8x8 (u16[4] or u32[4]) or sixteen 4x4
+ * (u16[16] or u32[16]) entries. -8 for a null pointer (pSrc, pRef, pSAD in
+ * that order). The 16-bit forms round each step down to even (33 acts as 32,
+ * -33 as -34) and add, per sample, |d| of the difference d = s - r wrapped to
+ * a signed 16-bit value (0..32768 per sample, so 40000 against 0 adds 25536).
+ */
+QXVMD_API qxvStatus qxviSAD16x16Blocks8x8_8u16u(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef,
+                                                qxv32s refStep, qxv16u *pSAD);
+QXVMD_API qxvStatus qxviSAD16x16Blocks4x4_8u16u(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef,
+                                                qxv32s refStep, qxv16u *pSAD);
+QXVMD_API qxvStatus qxviSAD16x16Blocks8x8_16u32u_C1R(const qxv16u *pSrc, qxv32s srcStep, const qxv16u *pRef,
+                                                     qxv32s refStep, qxv32u *pSAD);
+QXVMD_API qxvStatus qxviSAD16x16Blocks4x4_16u32u_C1R(const qxv16u *pSrc, qxv32s srcStep, const qxv16u *pRef,
+                                                     qxv32s refStep, qxv32u *pSAD);
+
+/*
+ * SADs of an 8x8 block of interleaved two-channel samples (16 bytes a row,
+ * channel 0 in the even bytes) against its half-sample prediction from an
+ * interleaved reference, whose horizontal neighbour is 2 bytes on: *pSad0
+ * receives channel 0's sum, then *pSad1 channel 1's. Codes 0..31 are
+ * accepted (bits 2 and 3 count; 16..31 act as 0..15). -8 for a null pointer
+ * (pSrc, pRef, pSad0, pSad1 in that order), -14 for a step below 1, then -5
+ * for a code outside 0..31. The reference is read 16 bytes wide (18 with bit
+ * 3 set) and 8 rows tall (9 with bit 2 set).
+ */
+QXVMD_API qxvStatus qxviSAD8x8_8u32s_C2R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                         qxv32s *pSad0, qxv32s *pSad1, qxv32s mcType);
 
 /* @end metrics-sad */
 

@@ -57,7 +57,7 @@ std::vector<qxvbench::Entry> entries() {
     int w, h, offset;
     const char* suffix;
   };
-  const Size sizes[] = {{4, 4, 8, ""}, {4, 8, 8, ""}};
+  const Size sizes[] = {{16, 16, 8, ""}, {16, 16, 50, "/line"}, {8, 8, 8, ""}, {4, 4, 8, ""}, {4, 8, 8, ""}};
   for (const Size& sz : sizes)
     for (int pos = 0; pos < 16; ++pos) {
       const int dx = pos & 3, dy = pos >> 2, slot = ownLumaSlot(sz.w, dx, dy);

@@ -47,23 +47,28 @@ extern const std::array<ownInterpolateKernel*, 64> LumaInterpolateTable_H264_8u_
 // per pass; the 8- and 16-wide ones also serve AVS luma interpolation.
 ownInterpolateKernel ownqxviCopyLuma4xN_H264_8u, ownqxviCopyLuma8xN_H264_8u, ownqxviCopyLuma16xN_H264_8u;
 
-// 4-wide SSSE3 kernels, named by position dx then dy (slot (dy << 2) | dx).
+// SSSE3 kernels, named by width and position dx then dy (slot (dy << 2) | dx
+// of the width group).
 ownInterpolateKernel ownqxviInterpolateLuma4xN_10_H264_8u, ownqxviInterpolateLuma4xN_20_H264_8u,
-    ownqxviInterpolateLuma4xN_30_H264_8u, ownqxviInterpolateLuma4xN_01_H264_8u,
-    ownqxviInterpolateLuma4xN_11_H264_8u, ownqxviInterpolateLuma4xN_21_H264_8u,
-    ownqxviInterpolateLuma4xN_31_H264_8u, ownqxviInterpolateLuma4xN_02_H264_8u,
-    ownqxviInterpolateLuma4xN_12_H264_8u, ownqxviInterpolateLuma4xN_22_H264_8u,
-    ownqxviInterpolateLuma4xN_32_H264_8u, ownqxviInterpolateLuma4xN_03_H264_8u,
-    ownqxviInterpolateLuma4xN_13_H264_8u, ownqxviInterpolateLuma4xN_23_H264_8u,
+    ownqxviInterpolateLuma4xN_30_H264_8u, ownqxviInterpolateLuma4xN_01_H264_8u, ownqxviInterpolateLuma4xN_11_H264_8u,
+    ownqxviInterpolateLuma4xN_21_H264_8u, ownqxviInterpolateLuma4xN_31_H264_8u, ownqxviInterpolateLuma4xN_02_H264_8u,
+    ownqxviInterpolateLuma4xN_12_H264_8u, ownqxviInterpolateLuma4xN_22_H264_8u, ownqxviInterpolateLuma4xN_32_H264_8u,
+    ownqxviInterpolateLuma4xN_03_H264_8u, ownqxviInterpolateLuma4xN_13_H264_8u, ownqxviInterpolateLuma4xN_23_H264_8u,
     ownqxviInterpolateLuma4xN_33_H264_8u;
-
-// The scalar model as a kernel of width W and position (Dx, Dy): the live
-// kernel of slots without a SIMD kernel.
-template <int W, int Dx, int Dy>
-void ownqxviInterpolateLumaModel_H264_8u(const InterpolateKernelArgs_H264* args) {
-  ownLumaInterpolateModel<uint8_t, Dx, Dy, W>(args->src, args->srcStep, args->dst, args->dstStep, W, args->height,
-                                               255);
-}
+ownInterpolateKernel ownqxviInterpolateLuma8xN_10_H264_8u, ownqxviInterpolateLuma8xN_20_H264_8u,
+    ownqxviInterpolateLuma8xN_30_H264_8u, ownqxviInterpolateLuma8xN_01_H264_8u, ownqxviInterpolateLuma8xN_11_H264_8u,
+    ownqxviInterpolateLuma8xN_21_H264_8u, ownqxviInterpolateLuma8xN_31_H264_8u, ownqxviInterpolateLuma8xN_02_H264_8u,
+    ownqxviInterpolateLuma8xN_12_H264_8u, ownqxviInterpolateLuma8xN_22_H264_8u, ownqxviInterpolateLuma8xN_32_H264_8u,
+    ownqxviInterpolateLuma8xN_03_H264_8u, ownqxviInterpolateLuma8xN_13_H264_8u, ownqxviInterpolateLuma8xN_23_H264_8u,
+    ownqxviInterpolateLuma8xN_33_H264_8u;
+ownInterpolateKernel ownqxviInterpolateLuma16xN_10_H264_8u, ownqxviInterpolateLuma16xN_20_H264_8u,
+    ownqxviInterpolateLuma16xN_30_H264_8u, ownqxviInterpolateLuma16xN_01_H264_8u,
+    ownqxviInterpolateLuma16xN_11_H264_8u, ownqxviInterpolateLuma16xN_21_H264_8u,
+    ownqxviInterpolateLuma16xN_31_H264_8u, ownqxviInterpolateLuma16xN_02_H264_8u,
+    ownqxviInterpolateLuma16xN_12_H264_8u, ownqxviInterpolateLuma16xN_22_H264_8u,
+    ownqxviInterpolateLuma16xN_32_H264_8u, ownqxviInterpolateLuma16xN_03_H264_8u,
+    ownqxviInterpolateLuma16xN_13_H264_8u, ownqxviInterpolateLuma16xN_23_H264_8u,
+    ownqxviInterpolateLuma16xN_33_H264_8u;
 
 // Scalar twin of the kernel of width W (4, 8 or 16) and position (Dx, Dy),
 // the copies included.

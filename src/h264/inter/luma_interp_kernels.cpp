@@ -15,18 +15,20 @@ QXV_INLINE void copyRow(uint8_t* d, const uint8_t* s) {
     ownStore16(d, ownLoad16(s));
 }
 
-// W bytes of each row, four rows per pass; rows whose first one straddles a
-// 64-byte line are moved in pieces that do not.
+// Rows whose first one straddles a 64-byte line, moved in pieces that do not.
+template <int W>
+__attribute__((noinline, cold)) void copyRowsAvoidingLines(const InterpolateKernelArgs_H264* a) {
+  copyRows<W, true>(a->dst, a->dstStep, a->src, a->srcStep, a->height);
+}
+
+// W bytes of each row, four rows per pass.
 template <int W>
 void copyLuma(const InterpolateKernelArgs_H264* a) {
   const uint8_t* s = a->src;
+  if (const bool crosses = crossesLine<W, false>(s); QXV_UNLIKELY(crosses)) return copyRowsAvoidingLines<W>(a);
   uint8_t* d = a->dst;
   const ptrdiff_t ss = a->srcStep, ds = a->dstStep;
   const int h = a->height;
-  if (const bool crosses = crossesLine<W, false>(s); QXV_UNLIKELY(crosses)) {
-    for (int y = 0; y < h; ++y) copyAvoidingLines(d + y * ds, s + y * ss, W);
-    return;
-  }
   for (int y = 0; y < h; y += 4, s += 4 * ss, d += 4 * ds) {
     copyRow<W>(d, s);
     copyRow<W>(d + ds, s + ss);
@@ -54,23 +56,23 @@ constexpr LumaGroup kGroup4 = {{
     ownqxviInterpolateLuma4xN_03_H264_8u, ownqxviInterpolateLuma4xN_13_H264_8u, ownqxviInterpolateLuma4xN_23_H264_8u,
     ownqxviInterpolateLuma4xN_33_H264_8u}};
 constexpr LumaGroup kGroup8 = {{
-    ownqxviCopyLuma8xN_H264_8u, ownqxviInterpolateLumaModel_H264_8u<8, 1, 0>,
-    ownqxviInterpolateLumaModel_H264_8u<8, 2, 0>, ownqxviInterpolateLumaModel_H264_8u<8, 3, 0>,
-    ownqxviInterpolateLumaModel_H264_8u<8, 0, 1>, ownqxviInterpolateLumaModel_H264_8u<8, 1, 1>,
-    ownqxviInterpolateLumaModel_H264_8u<8, 2, 1>, ownqxviInterpolateLumaModel_H264_8u<8, 3, 1>,
-    ownqxviInterpolateLumaModel_H264_8u<8, 0, 2>, ownqxviInterpolateLumaModel_H264_8u<8, 1, 2>,
-    ownqxviInterpolateLumaModel_H264_8u<8, 2, 2>, ownqxviInterpolateLumaModel_H264_8u<8, 3, 2>,
-    ownqxviInterpolateLumaModel_H264_8u<8, 0, 3>, ownqxviInterpolateLumaModel_H264_8u<8, 1, 3>,
-    ownqxviInterpolateLumaModel_H264_8u<8, 2, 3>, ownqxviInterpolateLumaModel_H264_8u<8, 3, 3>}};
+    ownqxviCopyLuma8xN_H264_8u, ownqxviInterpolateLuma8xN_10_H264_8u,
+    ownqxviInterpolateLuma8xN_20_H264_8u, ownqxviInterpolateLuma8xN_30_H264_8u,
+    ownqxviInterpolateLuma8xN_01_H264_8u, ownqxviInterpolateLuma8xN_11_H264_8u,
+    ownqxviInterpolateLuma8xN_21_H264_8u, ownqxviInterpolateLuma8xN_31_H264_8u,
+    ownqxviInterpolateLuma8xN_02_H264_8u, ownqxviInterpolateLuma8xN_12_H264_8u,
+    ownqxviInterpolateLuma8xN_22_H264_8u, ownqxviInterpolateLuma8xN_32_H264_8u,
+    ownqxviInterpolateLuma8xN_03_H264_8u, ownqxviInterpolateLuma8xN_13_H264_8u,
+    ownqxviInterpolateLuma8xN_23_H264_8u, ownqxviInterpolateLuma8xN_33_H264_8u}};
 constexpr LumaGroup kGroup16 = {{
-    ownqxviCopyLuma16xN_H264_8u, ownqxviInterpolateLumaModel_H264_8u<16, 1, 0>,
-    ownqxviInterpolateLumaModel_H264_8u<16, 2, 0>, ownqxviInterpolateLumaModel_H264_8u<16, 3, 0>,
-    ownqxviInterpolateLumaModel_H264_8u<16, 0, 1>, ownqxviInterpolateLumaModel_H264_8u<16, 1, 1>,
-    ownqxviInterpolateLumaModel_H264_8u<16, 2, 1>, ownqxviInterpolateLumaModel_H264_8u<16, 3, 1>,
-    ownqxviInterpolateLumaModel_H264_8u<16, 0, 2>, ownqxviInterpolateLumaModel_H264_8u<16, 1, 2>,
-    ownqxviInterpolateLumaModel_H264_8u<16, 2, 2>, ownqxviInterpolateLumaModel_H264_8u<16, 3, 2>,
-    ownqxviInterpolateLumaModel_H264_8u<16, 0, 3>, ownqxviInterpolateLumaModel_H264_8u<16, 1, 3>,
-    ownqxviInterpolateLumaModel_H264_8u<16, 2, 3>, ownqxviInterpolateLumaModel_H264_8u<16, 3, 3>}};
+    ownqxviCopyLuma16xN_H264_8u, ownqxviInterpolateLuma16xN_10_H264_8u,
+    ownqxviInterpolateLuma16xN_20_H264_8u, ownqxviInterpolateLuma16xN_30_H264_8u,
+    ownqxviInterpolateLuma16xN_01_H264_8u, ownqxviInterpolateLuma16xN_11_H264_8u,
+    ownqxviInterpolateLuma16xN_21_H264_8u, ownqxviInterpolateLuma16xN_31_H264_8u,
+    ownqxviInterpolateLuma16xN_02_H264_8u, ownqxviInterpolateLuma16xN_12_H264_8u,
+    ownqxviInterpolateLuma16xN_22_H264_8u, ownqxviInterpolateLuma16xN_32_H264_8u,
+    ownqxviInterpolateLuma16xN_03_H264_8u, ownqxviInterpolateLuma16xN_13_H264_8u,
+    ownqxviInterpolateLuma16xN_23_H264_8u, ownqxviInterpolateLuma16xN_33_H264_8u}};
 
 constexpr std::array<ownInterpolateKernel*, 64> groups(const LumaGroup& g0, const LumaGroup& g1, const LumaGroup& g2,
                                                        const LumaGroup& g3) {

@@ -1,7 +1,6 @@
 // The scalar model of H.264 quarter-sample luma interpolation (8.4.2.2.1),
 // for 8- and 16-bit samples: the one source of the scalar twins of the
-// 8-bit luma kernels, of the model kernels that serve table slots without
-// a SIMD kernel, and of any scalar luma set of deeper samples.
+// 8-bit luma kernels and of any scalar luma set of deeper samples.
 //
 // For output (x, y) of a width x height block, R(x, y) the source sample x
 // columns right of and y rows below src (steps in elements, any sign),

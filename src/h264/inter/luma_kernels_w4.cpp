@@ -73,7 +73,9 @@ class Vertical {
 QXV_INLINE __m128i halfBytes(__m128i sum) { return pack(round5(sum), _mm_setzero_si128()); }
 
 template <int Dx, int Dy>
-void body(const uint8_t* s, ptrdiff_t ss, uint8_t* d, ptrdiff_t ds, int h) {
+void body(Sources src, uint8_t* d, ptrdiff_t ds, int h) {
+  const uint8_t* s = src.row;
+  const ptrdiff_t ss = src.step;
   constexpr bool kCentre = (Dx == 2 && Dy != 0) || (Dy == 2 && Dx != 0);
   if constexpr (Dy == 0) {
     // a, b, c: the half sample of the row, averaged with G or H.
@@ -84,7 +86,7 @@ void body(const uint8_t* s, ptrdiff_t ss, uint8_t* d, ptrdiff_t ds, int h) {
     }
   } else if constexpr (Dx == 0) {
     // d, h, n: the half sample of the column, averaged with G or M.
-    Vertical v(s, ss);
+    Vertical v(src.col, ss);
     for (int y = 0;; y += 2, d += 2 * ds) {
       __m128i o = halfBytes(v.sum());
       if constexpr (Dy == 1) o = _mm_avg_epu8(o, v.q0());
@@ -95,8 +97,8 @@ void body(const uint8_t* s, ptrdiff_t ss, uint8_t* d, ptrdiff_t ds, int h) {
     }
   } else if constexpr (!kCentre) {
     // e, g, p, r: half sample of row y or y + 1 with that of column 0 or 1.
-    Vertical v(s + (Dx == 3 ? 1 : 0), ss);
-    const uint8_t* row = s + (Dy == 3 ? ss : 0);
+    Vertical v(src.col, ss);
+    const uint8_t* row = src.row;
     for (int y = 0;; y += 2, row += 2 * ss, d += 2 * ds) {
       storeRows(d, ds, _mm_avg_epu8(halfBytes(hsum(row, ss)), halfBytes(v.sum())));
       if (y + 2 >= h) break;
@@ -132,7 +134,7 @@ void body(const uint8_t* s, ptrdiff_t ss, uint8_t* d, ptrdiff_t ds, int h) {
 
 template <int Dx, int Dy>
 void interpolate4(const InterpolateKernelArgs_H264* a) {
-  runKernel<4, Dx, Dy>(a, body<Dx, Dy>);
+  runKernel<4, Dx, Dy, body<Dx, Dy>>(a);
 }
 
 }  // namespace

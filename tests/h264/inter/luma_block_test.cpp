@@ -28,7 +28,10 @@ constexpr int kPad = 48;
 // replicated edge on every side.
 struct Frame {
   Frame(int w, int h, int step, int guard, Rng& rng)
-      : width(w), height(h), plane(w, h, step, kGuardPlacements[guard]), padded(w + 2 * kPad, h + 2 * kPad, w + 2 * kPad) {
+      : width(w),
+        height(h),
+        plane(w, h, step, kGuardPlacements[guard]),
+        padded(w + 2 * kPad, h + 2 * kPad, w + 2 * kPad) {
     plane.fillRandom(rng, 0, 255);
     padded.forEach([&](int x, int y, uint8_t& v) {
       v = plane.at(std::clamp(x - kPad, 0, w - 1), std::clamp(y - kPad, 0, h - 1));
@@ -77,13 +80,15 @@ qxvInterpBlockParams paramsFor(const Frame& f, uint8_t* dst, int32_t dstStep, in
     if (qxviInterpolateLuma_H264_8u_C1R(f.paddedAt(x + ix, y + iy), f.padded.step(), plain.origin(), bw, mvx & 3,
                                         mvy & 3, {bw, bh}) != qxvStatusOk)
       return ::testing::AssertionFailure() << what << ": plain entry refused";
-    if (auto r = qxvtest::SamePlane(plain.origin(), bw, out.origin(), out.step(), bw, bh, what + " (padded frame)"); !r)
+    if (auto r = qxvtest::SamePlane(plain.origin(), bw, out.origin(), out.step(), bw, bh, what + " (padded frame)");
+        !r)
       return r;
   }
   return ::testing::AssertionSuccess();
 }
 
-constexpr qxvRegionSize kSizes[] = {{4, 4}, {4, 8}, {8, 4}, {8, 8}, {8, 16}, {16, 8}, {16, 16}, {4, 36}, {8, 36}, {16, 12}};
+constexpr qxvRegionSize kSizes[] = {{4, 4},  {4, 8},   {8, 4},  {8, 8},  {8, 16},
+                                    {16, 8}, {16, 16}, {4, 36}, {8, 36}, {16, 12}};
 
 // Random blocks and vectors around frames of every shape, the narrow ones
 // making areas cross both sides of a direction.
@@ -97,7 +102,8 @@ TEST(LumaBlock, MatchesTheStandardAndThePaddedFrame) {
       for (int rep = 0; rep < 24; ++rep, ++guard) {
         // Block positions from well outside to well inside; vectors up to
         // 30 samples each way (inside the padding), every fraction.
-        const int x = static_cast<int>(rng.range(-12, fs.width + 4)), y = static_cast<int>(rng.range(-12, fs.height + 4));
+        const int x = static_cast<int>(rng.range(-12, fs.width + 4));
+        const int y = static_cast<int>(rng.range(-12, fs.height + 4));
         const int mvx = static_cast<int>(rng.range(-120, 120)), mvy = static_cast<int>(rng.range(-120, 120));
         EXPECT_TRUE(predictsBlock(f, rng, bs.width, bs.height, x, y, mvx, mvy));
       }

@@ -55,7 +55,8 @@ void checkEdge(bool top, Rng& rng) {
           const auto rowsClamped = [&](int x, int y) { return int{pic.at(2 + x, std::clamp(y0 + y, 0, rows - 1))}; };
           std::vector<uint8_t> want;
           for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) want.push_back(static_cast<uint8_t>(ref::lumaSample(rowsClamped, x, y, dx, dy)));
+            for (int x = 0; x < w; ++x)
+              want.push_back(static_cast<uint8_t>(ref::lumaSample(rowsClamped, x, y, dx, dy)));
           EXPECT_TRUE(qxvtest::SamePlane(want.data(), w, out.origin(), out.step(), w, h, what));
           EXPECT_TRUE(out.intact()) << what;
           ASSERT_EQ(qxviInterpolateLuma_H264_8u_C1R(padded.row(y0 + kPad) + 2, padded.step(), plain.origin(), w, dx,

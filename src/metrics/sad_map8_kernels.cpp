@@ -1,0 +1,18 @@
+// The aligned 8x8 SAD-map kernels: member m serves references at
+// pRef & 15 == m, reading only whole 16-byte-aligned blocks of the span
+// with aligned loads and constant byte shifts.
+#include "metrics/sad_map.h"
+#include "metrics/sad_map_simd.h"
+
+template <int M>
+void ownqxviSADxN8x8A_8u16u(const uint8_t* pSrc, int32_t srcStep, const uint8_t* pRef, int32_t refStep, uint16_t* pDst,
+                            int32_t n) {
+  ownMapAligned<8, M>(pSrc, srcStep, pRef, refStep, pDst, n);
+}
+
+ownSADxNKernel* const SADxNTable_8x8[16] = {
+    ownqxviSADxN8x8A_8u16u<0>,  ownqxviSADxN8x8A_8u16u<1>,  ownqxviSADxN8x8A_8u16u<2>,  ownqxviSADxN8x8A_8u16u<3>,
+    ownqxviSADxN8x8A_8u16u<4>,  ownqxviSADxN8x8A_8u16u<5>,  ownqxviSADxN8x8A_8u16u<6>,  ownqxviSADxN8x8A_8u16u<7>,
+    ownqxviSADxN8x8A_8u16u<8>,  ownqxviSADxN8x8A_8u16u<9>,  ownqxviSADxN8x8A_8u16u<10>, ownqxviSADxN8x8A_8u16u<11>,
+    ownqxviSADxN8x8A_8u16u<12>, ownqxviSADxN8x8A_8u16u<13>, ownqxviSADxN8x8A_8u16u<14>, ownqxviSADxN8x8A_8u16u<15>,
+};
