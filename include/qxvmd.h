@@ -780,12 +780,88 @@ QXVMD_API qxvStatus qxviReconstructChromaIntraHalves4x4MB_H264_16s8u_P2R(
     qxv32u cbp, qxv32u chromaQPU, qxv32u chromaQPV, qxv8u edgeFlagsUpper, qxv8u edgeFlagsLower,
     const qxv16s *pLevelScaleU, const qxv16s *pLevelScaleV, qxv8u bypass);
 
+/*
+ * Intra 8x8 luma (caller scales, 64 entries for QP % 6): per 8x8 block in
+ * raster order the availability of its neighbours follows from edgeFlags;
+ * the 25 reference samples (upper-left, 16 above and above-right, 8 left)
+ * are read, a missing group replaced by 128 (missing above-right samples by
+ * the last upper sample) and left unfiltered, the others low-pass filtered;
+ * the block is predicted in pMBIntraTypes[b] (the nine 4x4 mode numbers)
+ * and its residual added when cbp bit b is set (64 coefficients). Whole:
+ * blocks 0..3; Half: blocks 0 and 1, the upper 16x8 area. A mode above 8
+ * returns -11 when its block is reached: earlier blocks stay reconstructed,
+ * nothing of that block is written and *ppSrcCoeff keeps its value from
+ * before the call. No warning is ever returned. The step is not checked.
+ */
+QXVMD_API qxvStatus qxviReconstructLumaIntra8x8MB_H264_16s8u_C1R(qxv16s **ppSrcCoeff, qxv8u *pSrcDst,
+                                                                qxv32s srcDstStep, const qxv32u *pMBIntraTypes,
+                                                                qxv32u cbp, qxv32u QP, qxv8u edgeFlags,
+                                                                const qxv16s *pLevelScale, qxv8u bypass);
+QXVMD_API qxvStatus qxviReconstructLumaIntraHalf8x8MB_H264_16s8u_C1R(qxv16s **ppSrcCoeff, qxv8u *pSrcDst,
+                                                                    qxv32s srcDstStep, const qxv32u *pMBIntraTypes,
+                                                                    qxv32u cbp, qxv32u QP, qxv8u edgeFlags,
+                                                                    const qxv16s *pLevelScale, qxv8u bypass);
+
 /* @end h264-intra */
 
 
 /* ------------------------------------------------------------------------ */
 /* H.264 High-depth and 4:2:2 reconstruction                                */
 /* @section h264-high-recon */
+
+/*
+ * Reconstruction record of the High-depth entries (samples of bitDepth 8..14
+ * bits in 16-bit words, 32-bit coefficients). The caller owns it and what it
+ * points to; the entries only read it, and move *coeffCursor.
+ *   coeffCursor  the caller's pointer into the packed coded blocks (16
+ *                values per 4x4 or DC block, 64 per 8x8 block, raster
+ *                order); it is left past the blocks read;
+ *   plane, step  top-left sample of the area and the row step in samples;
+ *   cbp          coded-block bits (their layout is given per entry);
+ *   qp           quantiser including the bit-depth offset: luma 0 ..
+ *                51 + 6 * (bitDepth - 8), chroma 0 .. 39 + 6 * (bitDepth - 8);
+ *   levelScale   level scales for qp % 6 (scaling matrix included), raster:
+ *                16 entries (4x4 and chroma) or 64 (8x8);
+ *   bypass       non-zero with qp 0: the coefficients are the residual
+ *                itself (no dequantisation, no transform);
+ *   bitDepth     sample depth; samples lie in 0 .. 2^bitDepth - 1.
+ * Arithmetic is 32-bit two's complement (wrapping); each residual value is
+ * limited to +-(2^bitDepth - 1) and each sample clipped to 0..2^bitDepth - 1.
+ * Consumed coefficient blocks are scratch afterwards.
+ */
+typedef struct qxvH264HighReconstructParams {
+    qxv32s **coeffCursor;
+    qxv16u *plane;
+    qxv32s step;
+    qxv32u cbp;
+    qxv32s qp;
+    const qxv16s *levelScale;
+    qxv32u bypass;
+    qxv32u bitDepth;
+} qxvH264HighReconstructParams;
+
+/*
+ * The two records of a chroma macroblock: element 0 Cb, element 1 Cr. The
+ * chroma entries take a pointer to such a pair. Only the Cb record's
+ * bitDepth is read; it governs both planes.
+ */
+typedef qxvH264HighReconstructParams *qxvH264HighReconstructChromaPair[2];
+
+/*
+ * Checks of every High luma entry, in order: -8 for a null record, then for
+ * a null coeffCursor, plane, *coeffCursor or levelScale (the intra entries:
+ * or pModes); -14 for a step below 1; -11 for qp below 0 or above
+ * 51 + 6 * (bitDepth - 8); -11 for a bitDepth outside 8..14. A refused call
+ * reads no coefficient and writes nothing.
+ *
+ * Inter: the residual of each coded block is added to the prediction that
+ * stands in the plane, and *coeffCursor moves past each block as it is
+ * taken. 4x4: cbp bit k + 1 codes 4x4 block k (decoding order; bit 0 is
+ * ignored), 16 levelScale entries. 8x8: cbp bit b codes 8x8 block b (raster),
+ * 64 levelScale entries. Returns 0 after the checks.
+ */
+QXVMD_API qxvStatus qxviReconstructLumaInter4x4_H264High_32s16u_IP1R(const qxvH264HighReconstructParams *record);
+QXVMD_API qxvStatus qxviReconstructLumaInter8x8_H264High_32s16u_IP1R(const qxvH264HighReconstructParams *record);
 
 /* @end h264-high-recon */
 
