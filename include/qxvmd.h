@@ -283,7 +283,16 @@ QXVMD_API qxvStatus qxviDecodeHuffmanPair_1u16s(qxv32u **ppBitStream, qxv32s *pB
  * on). pScan[p] is the 4x4 block index of scan position p; maxCoeff is 16, or
  * 15 for AC blocks. 4x4 blocks: -8 for null pointers, -11 for maxCoeff not
  * 15 or 16 or for a negative nC. Corrupt data returns -74 with the bit cursor
- * as it was at entry.
+ * as it was at entry; a level_prefix above 32 is corrupt. On any input each
+ * read looks at the cursor's current word and at most the next one, so one
+ * readable word after the last word that holds stream bits suffices.
+ *
+ * Escape levels (level_prefix 16 and above) are parsed at full width, as the
+ * standard defines levelCode: it is not reduced modulo 65536, so a levelCode
+ * of 65536 or more gives a magnitude above 32768 (and drives suffixLength at
+ * that magnitude). The 32-bit decoders store such levels exactly; the 16-bit
+ * decoders store their low 16 bits (32768 as -32768, 32769 as -32767, 65536
+ * as 0), which is all a 16-bit coefficient can hold.
  */
 QXVMD_API qxvStatus qxviDecodeCAVLCCoeffs_H264_1u16s(qxv32u **ppBitStream, qxv32s *pBitOffset, qxv16s *pNumCoeff,
                                                      qxv16s **ppCoeffs, qxv32s nC, qxv16s maxCoeff,
@@ -576,6 +585,93 @@ QXVMD_API qxvStatus qxviTransformDequantChromaDC_SISP_H264_16s_C1I(qxv16s *pSrcD
 /* H.264 intra prediction and macroblock reconstruction (8-bit)             */
 /* @section h264-intra */
 
+/*
+ * Missing-neighbour bits of a macroblock (qxvH264EdgeFlags), as the intra
+ * reconstructions take them: a set bit means that neighbouring macroblock
+ * must not be used. Other bits are ignored.
+ */
+typedef enum qxvH264EdgeFlags {
+    qxvH264EdgeLeftMissing       = 1,
+    qxvH264EdgeUpperMissing      = 4,
+    qxvH264EdgeUpperLeftMissing  = 16,
+    qxvH264EdgeUpperRightMissing = 32
+} qxvH264EdgeFlags;
+
+/*
+ * Availability bits of the intra prediction entries, the opposite sense: a
+ * set bit means the neighbour may be read; a clear one that it is not read.
+ */
+typedef enum qxvH264IntraAvailability {
+    qxvH264AvailUpper      = 1,
+    qxvH264AvailLeft       = 2,
+    qxvH264AvailUpperLeft  = 32,
+    qxvH264AvailUpperRight = 64   /* the four samples right of a 4x4 block's upper row */
+} qxvH264IntraAvailability;
+
+/*
+ * H.264 intra prediction of 8-bit samples in place: the block at pSrcDst is
+ * predicted from the samples around it in the same plane (the row above,
+ * the column to the left, the sample above-left, and for 4x4 blocks the
+ * four samples above-right). Modes: 4x4 0..8 (vertical, horizontal, DC,
+ * diagonal down-left, diagonal down-right, vertical-right, horizontal-down,
+ * vertical-left, horizontal-up); 16x16 0..3 (vertical, horizontal, DC,
+ * plane); chroma 0..3 (DC, horizontal, vertical, plane). A refused call
+ * writes nothing.
+ *
+ * 4x4: -8 null pointer, -14 step below 4, -11 mode above 8. A missing
+ * neighbour that the mode reads is replaced by 128 (missing upper-right
+ * samples by the last upper sample) and the call returns +11; a missing
+ * upper-right alone and the DC mode never warn.
+ */
+QXVMD_API qxvStatus qxviPredictIntra_4x4_H264_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep, qxv32u predMode,
+                                                     qxv32s availability);
+/* 16x16: -8; -117 for vertical without the upper row, horizontal without the
+ * left column, plane without all of upper, left and upper-left; then -11 for
+ * a mode above 3. DC uses what is available (128 with neither side). The
+ * step is not checked. */
+QXVMD_API qxvStatus qxviPredictIntra_16x16_H264_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep, qxv32u predMode,
+                                                       qxv32s availability);
+/* One 8x8 chroma plane: -8; -14 step below 8; -117 for vertical without the
+ * upper row or horizontal without the left column; -11 for a mode outside
+ * 0..3; -117 for plane without all of upper, left and upper-left. */
+QXVMD_API qxvStatus qxviPredictIntraChroma8x8_H264_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep, qxv32s predMode,
+                                                          qxv32s availability);
+
+/*
+ * 8-bit macroblock reconstruction. ppSrcCoeff is a coefficient cursor: the
+ * caller's pointer into the packed 16-bit coefficients that CAVLC decoding
+ * stored (16 per coded 4x4 or DC block, 64 per coded 8x8 block, raster
+ * order, one block after another in decoding order). Each export reads one
+ * block per set coded-block bit, in that order, adds its residual to the
+ * samples in pSrcDst (clamped to 0..255) and leaves *ppSrcCoeff past the
+ * last block read. Consumed coefficient blocks are scratch: their contents
+ * afterwards are undefined. Blocks of a macroblock are numbered in decoding
+ * order (8x8 quadrants in raster order, 4x4 blocks in raster order inside
+ * each); 8x8 blocks in raster order.
+ *
+ * Two families: the built-in one dequantises with the library's tables for
+ * QP; the caller-scale one (names with 4x4MB or 8x8MB) takes pLevelScale,
+ * the 16 (or 64) level scales LevelScale(QP % 6, position) in raster order,
+ * scaling matrix included, and applies QP / 6 itself; with bypass non-zero
+ * and QP 0 it adds the coefficients unchanged (transform bypass).
+ *
+ * Checks: -8 for a null cursor, plane, *ppSrcCoeff or pLevelScale; -11 for
+ * QP above 51 (compared unsigned). A refused call writes nothing and leaves
+ * the cursor as it was. Steps are byte counts of either sign.
+ */
+/* Inter, built-in tables: cbp bit k + 1 codes 4x4 block k (bit 0 ignored). */
+QXVMD_API qxvStatus qxviReconstructLumaInterMB_H264_16s8u_C1R(qxv16s **ppSrcCoeff, qxv8u *pSrcDst,
+                                                             qxv32s srcDstStep, qxv32u cbp, qxv32u QP);
+/* Inter, caller scales: cbp bit k + 1 codes 4x4 block k. */
+QXVMD_API qxvStatus qxviReconstructLumaInter4x4MB_H264_16s8u_C1R(qxv16s **ppSrcCoeff, qxv8u *pSrcDst,
+                                                                qxv32s srcDstStep, qxv32u cbp, qxv32s QP,
+                                                                const qxv16s *pLevelScale, qxv8u bypass);
+/* Inter with the 8x8 transform, caller scales (64 entries): cbp bit b codes
+ * 8x8 block b (b = 0..3). */
+QXVMD_API qxvStatus qxviReconstructLumaInter8x8MB_H264_16s8u_C1R(qxv16s **ppSrcCoeff, qxv8u *pSrcDst,
+                                                                qxv32s srcDstStep, qxv32u cbp, qxv32s QP,
+                                                                const qxv16s *pLevelScale, qxv8u bypass);
+
 /* @end h264-intra */
 
 
@@ -589,6 +685,83 @@ QXVMD_API qxvStatus qxviTransformDequantChromaDC_SISP_H264_16s_C1I(qxv16s *pSrcD
 /* ------------------------------------------------------------------------ */
 /* H.264 8-bit luma interpolation                                           */
 /* @section h264-luma-interp */
+
+/*
+ * Block-interpolation record of the H.264 8-bit luma and chroma block entries
+ * (and of AVS luma block interpolation); the library only reads it. Luma uses
+ * element 0 of refPlane and dstPlane; planar chroma uses both (Cb, Cr);
+ * interleaved chroma reads its one reference through refPlane[0] and writes
+ * both dstPlane elements. refPlane points at sample (0, 0) of the reference,
+ * dstPlane at the block's top-left prediction sample; steps count bytes and
+ * may be negative. frameSize, blockSize and blockPos are in samples of the
+ * plane (chroma: of the chroma plane, sample pairs for interleaved chroma);
+ * mv is in quarter samples for luma, eighth samples for chroma.
+ */
+typedef struct qxvInterpBlockParams {
+    const qxv8u *refPlane[2];
+    qxv32s refStep;
+    qxv8u *dstPlane[2];
+    qxv32s dstStep;
+    qxvRegionSize frameSize;
+    qxvRegionSize blockSize;
+    qxvSamplePoint blockPos;
+    struct {
+        qxv32s x;
+        qxv32s y;
+    } mv;
+} qxvInterpBlockParams;
+
+/*
+ * Quarter-sample luma prediction (H.264 8.4.2.2.1) of a width x height block,
+ * width 4, 8 or 16, height a positive multiple of 4. pSrc is the reference
+ * sample at the block's top-left full-sample position, dx and dy the
+ * quarter-sample fractions 0..3. The reference is read only where the
+ * position needs it: columns -2 .. width + 2 when dx is not 0 (else
+ * 0 .. width - 1), rows -2 .. height + 2 when dy is not 0 (else
+ * 0 .. height - 1); positions (1,1), (3,1), (1,3) and (3,3) read only the
+ * half-sample row and column of that rectangle, not its corners. Exactly
+ * width bytes of each destination row are written. Steps may be negative.
+ * Returns -8 for a null pointer, then -5 for dx or dy outside 0..3, then -6
+ * for another size; nothing is written on error.
+ */
+QXVMD_API qxvStatus qxviInterpolateLuma_H264_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst,
+                                                    qxv32s dstStep, qxv32s dx, qxv32s dy, qxvRegionSize roiSize);
+
+/*
+ * The same prediction for a block whose vertical read area crosses the top
+ * (bottom) edge of the reference picture: rows beyond the edge are taken as
+ * copies of the picture's first (last) row; columns are read as they stand,
+ * so the horizontal margins must be readable. outPixels places the edge in
+ * block rows, row 0 being the row of pSrc: Top, the picture's first row is
+ * block row outPixels (positive: that many block rows lie above the picture);
+ * Bottom, the picture's last row is block row height - 1 - outPixels
+ * (positive: that many block rows lie below it). No row beyond the edge is
+ * read. Sizes as for qxviInterpolateLuma_H264_8u_C1R, with height at most 16
+ * when dy is not 0 and at most 20 when dy is 0. Returns -8, -5 or -6 in that
+ * order; nothing is written on error.
+ */
+QXVMD_API qxvStatus qxviInterpolateLumaTop_H264_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst,
+                                                       qxv32s dstStep, qxv32s dx, qxv32s dy, qxv32s outPixels,
+                                                       qxvRegionSize roiSize);
+QXVMD_API qxvStatus qxviInterpolateLumaBottom_H264_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst,
+                                                          qxv32s dstStep, qxv32s dx, qxv32s dy, qxv32s outPixels,
+                                                          qxvRegionSize roiSize);
+
+/*
+ * Luma prediction of one block given by frame position and motion vector.
+ * A zero vector copies the block at blockPos, which must lie inside the
+ * frame. Otherwise the source area (the block moved by the vector's whole
+ * part, mv >> 2, widened by 2 before and 3 after in each direction whose
+ * fraction, mv & 3, is not 0) is read straight from the reference when it
+ * lies inside the frame, and else through a copy of it in which samples
+ * outside the frame repeat the nearest frame sample; the reference is then
+ * read only inside the frame. Block width 4, 8 or 16; height a positive
+ * multiple of 4, at most 16 for 16-wide and at most 36 for 4- and 8-wide
+ * blocks. Returns -8 for a null pParams, refPlane[0] or dstPlane[0], -6 for
+ * another block size, and -6 for a frame narrower or shorter than 1 sample
+ * when the area crosses its edge; nothing is written on error.
+ */
+QXVMD_API qxvStatus qxviInterpolateLumaBlock_H264_8u_P1R(const qxvInterpBlockParams *pParams);
 
 /* @end h264-luma-interp */
 
@@ -618,6 +791,76 @@ QXVMD_API qxvStatus qxviTransformDequantChromaDC_SISP_H264_16s_C1I(qxv16s *pSrcD
 /* H.264 8-bit deblocking                                                   */
 /* @section h264-deblock */
 
+/*
+ * Deblocking record (8-bit samples), passed by pointer and only read: the
+ * block's top-left sample (filtered in place; neighbours above and to the
+ * left are reached through negative offsets), the row step in bytes
+ * (signed), and the caller's threshold and strength arrays. Used by the
+ * H.264 4:2:2 chroma entries and by the AVS deblocking entries, each of
+ * which states how many entries it reads.
+ */
+typedef struct qxvDeblockParams {
+    qxv8u *pSrcDst;
+    qxv32s srcDstStep;
+    const qxv8u *pAlpha;       /* [0] outer edge, [1] internal edges */
+    const qxv8u *pBeta;        /* indexed like pAlpha */
+    const qxv8u *pThresholds;  /* clipping thresholds, per edge and line group */
+    const qxv8u *pBS;          /* boundary strengths, per edge and line group */
+} qxvDeblockParams;
+
+/*
+ * In-place deblocking of the edges of one direction of one macroblock (8-bit
+ * samples). pSrcDst is the block's top-left sample (q0 of the first line of
+ * edge 0); srcDstStep counts bytes and may be negative. The caller derives
+ * every threshold: pAlpha[0], pBeta[0] serve edge 0 (the outer edge, shared
+ * with the left or upper neighbour), pAlpha[1], pBeta[1] the internal edges;
+ * pThresholds holds the clipping thresholds tc0, pBS the boundary strengths
+ * 0..4 (0: the lines are left alone; 4: the strong filter where the entry
+ * admits it, the normal filter elsewhere).
+ *
+ * Luma: edges at columns (rows) 0, 4, 8, 12, 16 lines each, in groups of 4
+ * lines; tc0 and bS of edge e, group g at index 4e + g (16 entries each).
+ * Edge 0 reads the 4 columns left of (rows above) the block and may change
+ * 3 of them; the caller sets its bS entries to 0 where there is no
+ * neighbour. The strong filter: vertical edges on each 8-row half of edge 0
+ * whose two bS entries are 4; horizontal edges on edge 0 when all four are 4.
+ * tc0 <= 253.
+ *
+ * Returns qxvStatusMissingPointer (-8) when any pointer is null, reading and
+ * writing nothing; otherwise qxvStatusOk. Nothing else is checked.
+ */
+QXVMD_API qxvStatus qxviFilterDeblockingLuma_VerEdge_H264_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep,
+                                                                 const qxv8u *pAlpha, const qxv8u *pBeta,
+                                                                 const qxv8u *pThresholds, const qxv8u *pBS);
+QXVMD_API qxvStatus qxviFilterDeblockingLuma_HorEdge_H264_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep,
+                                                                 const qxv8u *pAlpha, const qxv8u *pBeta,
+                                                                 const qxv8u *pThresholds, const qxv8u *pBS);
+
+/*
+ * 4:2:0 chroma: edges at chroma columns (rows) 0 and 4 of the 8x8 block, 8
+ * lines each; line pair k (lines 2k, 2k + 1) of edge 0 takes bS entry k and
+ * tc0 entry k, of edge 1 bS entry 8 + k (the strengths of the coinciding
+ * luma edge; entries 4..7 are not read) and tc0 entry 4 + k. Only p0 and q0
+ * change (tc = tc0 + 1, tc0 <= 126). The strong filter applies to edge 0
+ * when its four bS entries are 4; for the interleaved horizontal entry, per
+ * half of the row (chroma columns 0..3 on entries 0 and 1, 4..7 on 2 and 3).
+ * C2: Cb and Cr interleaved (16 bytes for the 8 chroma columns of a row),
+ * both filtered with the same thresholds, never mixed.
+ * Statuses as for luma.
+ */
+QXVMD_API qxvStatus qxviFilterDeblockingChroma_VerEdge_H264_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep,
+                                                                   const qxv8u *pAlpha, const qxv8u *pBeta,
+                                                                   const qxv8u *pThresholds, const qxv8u *pBS);
+QXVMD_API qxvStatus qxviFilterDeblockingChroma_HorEdge_H264_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep,
+                                                                   const qxv8u *pAlpha, const qxv8u *pBeta,
+                                                                   const qxv8u *pThresholds, const qxv8u *pBS);
+QXVMD_API qxvStatus qxviFilterDeblockingChroma_VerEdge_H264_8u_C2IR(qxv8u *pSrcDst, qxv32s srcDstStep,
+                                                                   const qxv8u *pAlpha, const qxv8u *pBeta,
+                                                                   const qxv8u *pThresholds, const qxv8u *pBS);
+QXVMD_API qxvStatus qxviFilterDeblockingChroma_HorEdge_H264_8u_C2IR(qxv8u *pSrcDst, qxv32s srcDstStep,
+                                                                   const qxv8u *pAlpha, const qxv8u *pBeta,
+                                                                   const qxv8u *pThresholds, const qxv8u *pBS);
+
 /* @end h264-deblock */
 
 
@@ -625,12 +868,219 @@ QXVMD_API qxvStatus qxviTransformDequantChromaDC_SISP_H264_16s_C1I(qxv16s *pSrcD
 /* H.264 field-pair, 4:2:2 and 16-bit deblocking                            */
 /* @section h264-deblock-high */
 
+/*
+ * Field-pair (MBAFF) left edge, 8-bit: column 0 of 8 luma rows or 4 chroma
+ * rows from pSrcDst (q0 of the first row); srcDstStep in bytes (a doubled
+ * picture step selects one field). One alpha and beta for the whole run,
+ * compared as unsigned 32-bit values. Row r takes bS and tc0 entry r >> 1
+ * (luma, entries 0..3) or r (chroma, entries 0..3); bS 4 selects the strong
+ * filter, 1..3 the normal one (luma tc = tc0 + ap + aq, chroma tc0 + 1).
+ * Returns qxvStatusMissingPointer (-8) when pSrcDst, pThresholds or pBS is
+ * null; qxvStatusOk without reading a sample when alpha is 0 or pBS[0..3]
+ * are all 0; otherwise qxvStatusOk after filtering.
+ */
+QXVMD_API qxvStatus qxviFilterDeblockingLuma_VerEdge_MBAFF_H264_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep,
+                                                                       qxv32u alpha, qxv32u beta,
+                                                                       const qxv8u *pThresholds, const qxv8u *pBS);
+QXVMD_API qxvStatus qxviFilterDeblockingChroma_VerEdge_MBAFF_H264_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep,
+                                                                         qxv32u alpha, qxv32u beta,
+                                                                         const qxv8u *pThresholds,
+                                                                         const qxv8u *pBS);
+
+/*
+ * 4:2:2 chroma block (8 columns x 16 rows, one plane, 8-bit) from the
+ * record. Horizontal: edges at rows 0, 4, 8, 12; alpha and beta entry 0 for
+ * row 0, 1 for the others; bS and tc0 entries 4e..4e + 3 per column pair;
+ * an edge whose first bS entry is 4 takes the strong filter on all 8
+ * columns. Vertical: edges at columns 0 and 4; alpha and beta entry e; bS
+ * entries 0..3 and 8..11, tc0 entries 0..3 and 4..7, per 4 rows; strong per
+ * group with bS 4. Returns qxvStatusMissingPointer (-8) when the record or
+ * any of its pointers is null, otherwise qxvStatusOk.
+ */
+QXVMD_API qxvStatus qxviFilterDeblockingChroma422HorEdge_H264_8u_C1IR(const qxvDeblockParams *pParams);
+QXVMD_API qxvStatus qxviFilterDeblockingChroma422VerEdge_H264_8u_C1IR(const qxvDeblockParams *pParams);
+/* Not available: returns qxvStatusUnsupportedCase (-2) for any argument. */
+QXVMD_API qxvStatus qxviFilterDeblockingChroma422VerEdgeMBAFF_H264_8u_C1IR(const qxvDeblockParams *pParams);
+
+/*
+ * High deblocking record: samples of bitDepth bits, one per 16-bit word.
+ * srcDstStep counts samples (signed). Thresholds and tc0 are 16-bit (tc0 at
+ * most 65533); results are clamped to 0..(1 << (bitDepth mod 32)) - 1.
+ */
+typedef struct qxvDeblockParams16 {
+    qxv16u *pSrcDst;
+    qxv32s srcDstStep;
+    const qxv16u *pAlpha;       /* [0] outer edge, [1] internal edges */
+    const qxv16u *pBeta;        /* indexed like pAlpha */
+    const qxv16u *pThresholds;  /* tc0 per edge and line group */
+    const qxv8u *pBS;           /* boundary strengths 0..4 */
+    qxv32s bitDepth;
+} qxvDeblockParams16;
+
+/*
+ * High deblocking of one macroblock's edges of one direction, or of the
+ * field-pair left edge. Layouts as in the 8-bit entries: luma 16x16 with
+ * edges at 0, 4, 8, 12 (bS and tc0 4e + g), strong per group with bS 4 on
+ * any edge; field-pair luma 8 rows (entry r >> 1); 4:2:0 chroma vertical
+ * and horizontal 8x8 (bS 8e + k, tc0 4e + k), vertical strong per row pair
+ * with bS 4, horizontal strong on all of edge 0 when its first bS entry is
+ * 4 (edge 1 never); field-pair chroma 4 rows (entry r); 4:2:2 vertical as
+ * the 8-bit entry; 4:2:2 horizontal strong on all of an edge whose first bS
+ * entry is 4.
+ * Returns qxvStatusMissingPointer (-8) when the record or any pointer in it
+ * is null, reading no sample; the field-pair entries return qxvStatusOk at
+ * once when pAlpha[0] is 0 or pBS[0..3] are all 0; otherwise qxvStatusOk.
+ */
+QXVMD_API qxvStatus qxviFilterDeblockingLumaVerEdge_H264_16u_C1IR(const qxvDeblockParams16 *pParams);
+QXVMD_API qxvStatus qxviFilterDeblockingLumaHorEdge_H264_16u_C1IR(const qxvDeblockParams16 *pParams);
+QXVMD_API qxvStatus qxviFilterDeblockingLumaVerEdgeMBAFF_H264_16u_C1IR(const qxvDeblockParams16 *pParams);
+QXVMD_API qxvStatus qxviFilterDeblockingChromaVerEdge_H264_16u_C1IR(const qxvDeblockParams16 *pParams);
+QXVMD_API qxvStatus qxviFilterDeblockingChromaHorEdge_H264_16u_C1IR(const qxvDeblockParams16 *pParams);
+QXVMD_API qxvStatus qxviFilterDeblockingChromaVerEdgeMBAFF_H264_16u_C1IR(const qxvDeblockParams16 *pParams);
+QXVMD_API qxvStatus qxviFilterDeblockingChroma422VerEdge_H264_16u_C1IR(const qxvDeblockParams16 *pParams);
+QXVMD_API qxvStatus qxviFilterDeblockingChroma422HorEdge_H264_16u_C1IR(const qxvDeblockParams16 *pParams);
+/* Not available: returns qxvStatusUnsupportedCase (-2) for any argument. */
+QXVMD_API qxvStatus qxviFilterDeblockingChroma422VerEdgeMBAFF_H264_16u_C1IR(const qxvDeblockParams16 *pParams);
+
 /* @end h264-deblock-high */
 
 
 /* ------------------------------------------------------------------------ */
 /* Generic motion compensation                                              */
 /* @section mc */
+
+/*
+ * Position code of a half-sample prediction, for motion compensation,
+ * residual formation and the metrics that take one. Only bits 2 and 3 count
+ * (every function masks the code with 12), so 16 acts as qxvMC_FF and 13 as
+ * qxvMC_HH. With a the reference sample at (x, y), b the one at (x + n, y),
+ * c the one at (x, y + 1) and d the one at (x + n, y + 1), n being the
+ * horizontal neighbour distance (1 byte, or 2 in interleaved chroma):
+ *   qxvMC_FF  a
+ *   qxvMC_FH  vertical half sample,   (a + c + 1 - roundControl) >> 1
+ *   qxvMC_HF  horizontal half sample, (a + b + 1 - roundControl) >> 1
+ *   qxvMC_HH  both,           (a + b + c + d + 2 - roundControl) >> 2
+ * roundControl 0 rounds halves up, 1 rounds them down.
+ */
+typedef qxv32s qxvMCType;
+enum {
+    qxvMC_FF = 0,
+    qxvMC_FH = 4,
+    qxvMC_HF = 8,
+    qxvMC_HH = 12
+};
+
+/*
+ * Motion compensation: dst = clamp(P + residual, 0, 255) for every byte of a
+ * block, P being the prediction of one reference (pRef at mcType) or the
+ * average (PF + PB + 1) >> 1 of a forward (pRefF at mcTypeF) and a backward
+ * prediction (pRefB at mcTypeB), each formed with the one roundControl; the
+ * average itself always rounds up. The residual is signed 16-bit, one value
+ * per destination byte, with its row step in bytes (a contiguous 8-wide
+ * residual has step 16). The names give width x height in bytes; n = 1
+ * except in the interleaved-chroma functions (16x8UV, 16x4 and the P2C2R
+ * ones), whose rows hold 8 Cb/Cr pairs and whose horizontal neighbour is the
+ * same channel 2 bytes on. The P2C2R functions take the residual as two
+ * planes of 8 values per row sharing resStep: pResU for the even (Cb) bytes,
+ * pResV for the odd (Cr) bytes.
+ *
+ * Each reference is read over the block, plus n bytes to the right of every
+ * row at qxvMC_HF and qxvMC_HH, plus the row below the block at qxvMC_FH and
+ * qxvMC_HH (one step on); nothing above or left of it. Exactly the block's
+ * destination bytes are written. Steps are signed byte counts; a negative
+ * step walks the rows upwards. Overlapping inputs and outputs give undefined
+ * results.
+ *
+ * roundControl: the 8- and 16-wide one-channel and interleaved functions use
+ * bit 0 alone. The 2- and 4-wide ones subtract it whole from the rounding
+ * constant and divide truncating toward zero, the 32-bit sums wrapping. The
+ * P2C2R functions take the rounding of qxvMC_FH and qxvMC_HF from bit 0, and
+ * round qxvMC_HH predictions half down whenever roundControl is not 0.
+ *
+ * Returns -8 (qxvStatusMissingPointer) when a block pointer is null, writing
+ * nothing; otherwise 0. Nothing else is checked.
+ */
+QXVMD_API qxvStatus qxviMC16x16_8u_C1(const qxv8u *pRef, qxv32s refStep, const qxv16s *pRes, qxv32s resStep,
+                                      qxv8u *pDst, qxv32s dstStep, qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC16x8_8u_C1(const qxv8u *pRef, qxv32s refStep, const qxv16s *pRes, qxv32s resStep,
+                                     qxv8u *pDst, qxv32s dstStep, qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC16x8UV_8u_C1(const qxv8u *pRef, qxv32s refStep, const qxv16s *pRes, qxv32s resStep,
+                                       qxv8u *pDst, qxv32s dstStep, qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC16x4_8u_C1(const qxv8u *pRef, qxv32s refStep, const qxv16s *pRes, qxv32s resStep,
+                                     qxv8u *pDst, qxv32s dstStep, qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC8x16_8u_C1(const qxv8u *pRef, qxv32s refStep, const qxv16s *pRes, qxv32s resStep,
+                                     qxv8u *pDst, qxv32s dstStep, qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC8x8_8u_C1(const qxv8u *pRef, qxv32s refStep, const qxv16s *pRes, qxv32s resStep,
+                                    qxv8u *pDst, qxv32s dstStep, qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC8x4_8u_C1(const qxv8u *pRef, qxv32s refStep, const qxv16s *pRes, qxv32s resStep,
+                                    qxv8u *pDst, qxv32s dstStep, qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC4x8_8u_C1(const qxv8u *pRef, qxv32s refStep, const qxv16s *pRes, qxv32s resStep,
+                                    qxv8u *pDst, qxv32s dstStep, qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC4x4_8u_C1(const qxv8u *pRef, qxv32s refStep, const qxv16s *pRes, qxv32s resStep,
+                                    qxv8u *pDst, qxv32s dstStep, qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC4x2_8u_C1(const qxv8u *pRef, qxv32s refStep, const qxv16s *pRes, qxv32s resStep,
+                                    qxv8u *pDst, qxv32s dstStep, qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC2x4_8u_C1(const qxv8u *pRef, qxv32s refStep, const qxv16s *pRes, qxv32s resStep,
+                                    qxv8u *pDst, qxv32s dstStep, qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC2x2_8u_C1(const qxv8u *pRef, qxv32s refStep, const qxv16s *pRes, qxv32s resStep,
+                                    qxv8u *pDst, qxv32s dstStep, qxvMCType mcType, qxv32s roundControl);
+
+/* Two references; null checks pRefF, pRefB, pRes, pDst. */
+QXVMD_API qxvStatus qxviMC16x16B_8u_C1(const qxv8u *pRefF, qxv32s stepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                       qxv32s stepB, qxvMCType mcTypeB, const qxv16s *pRes, qxv32s resStep,
+                                       qxv8u *pDst, qxv32s dstStep, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC16x8B_8u_C1(const qxv8u *pRefF, qxv32s stepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                      qxv32s stepB, qxvMCType mcTypeB, const qxv16s *pRes, qxv32s resStep,
+                                      qxv8u *pDst, qxv32s dstStep, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC16x8BUV_8u_C1(const qxv8u *pRefF, qxv32s stepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                        qxv32s stepB, qxvMCType mcTypeB, const qxv16s *pRes, qxv32s resStep,
+                                        qxv8u *pDst, qxv32s dstStep, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC16x4B_8u_C1(const qxv8u *pRefF, qxv32s stepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                      qxv32s stepB, qxvMCType mcTypeB, const qxv16s *pRes, qxv32s resStep,
+                                      qxv8u *pDst, qxv32s dstStep, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC8x16B_8u_C1(const qxv8u *pRefF, qxv32s stepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                      qxv32s stepB, qxvMCType mcTypeB, const qxv16s *pRes, qxv32s resStep,
+                                      qxv8u *pDst, qxv32s dstStep, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC8x8B_8u_C1(const qxv8u *pRefF, qxv32s stepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                     qxv32s stepB, qxvMCType mcTypeB, const qxv16s *pRes, qxv32s resStep,
+                                     qxv8u *pDst, qxv32s dstStep, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC8x4B_8u_C1(const qxv8u *pRefF, qxv32s stepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                     qxv32s stepB, qxvMCType mcTypeB, const qxv16s *pRes, qxv32s resStep,
+                                     qxv8u *pDst, qxv32s dstStep, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC4x8B_8u_C1(const qxv8u *pRefF, qxv32s stepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                     qxv32s stepB, qxvMCType mcTypeB, const qxv16s *pRes, qxv32s resStep,
+                                     qxv8u *pDst, qxv32s dstStep, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC4x4B_8u_C1(const qxv8u *pRefF, qxv32s stepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                     qxv32s stepB, qxvMCType mcTypeB, const qxv16s *pRes, qxv32s resStep,
+                                     qxv8u *pDst, qxv32s dstStep, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC4x2B_8u_C1(const qxv8u *pRefF, qxv32s stepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                     qxv32s stepB, qxvMCType mcTypeB, const qxv16s *pRes, qxv32s resStep,
+                                     qxv8u *pDst, qxv32s dstStep, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC2x4B_8u_C1(const qxv8u *pRefF, qxv32s stepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                     qxv32s stepB, qxvMCType mcTypeB, const qxv16s *pRes, qxv32s resStep,
+                                     qxv8u *pDst, qxv32s dstStep, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC2x2B_8u_C1(const qxv8u *pRefF, qxv32s stepF, qxvMCType mcTypeF, const qxv8u *pRefB,
+                                     qxv32s stepB, qxvMCType mcTypeB, const qxv16s *pRes, qxv32s resStep,
+                                     qxv8u *pDst, qxv32s dstStep, qxv32s roundControl);
+
+/*
+ * Interleaved chroma (16 bytes = 8 Cb/Cr pairs per row) with two residual
+ * planes; null checks pRef (pRefF, pRefB), pResU, pResV, pDst.
+ */
+QXVMD_API qxvStatus qxviMC8x8_16s8u_P2C2R(const qxv8u *pRef, qxv32s refStep, const qxv16s *pResU,
+                                          const qxv16s *pResV, qxv32s resStep, qxv8u *pDst, qxv32s dstStep,
+                                          qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC8x4_16s8u_P2C2R(const qxv8u *pRef, qxv32s refStep, const qxv16s *pResU,
+                                          const qxv16s *pResV, qxv32s resStep, qxv8u *pDst, qxv32s dstStep,
+                                          qxvMCType mcType, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC8x8B_16s8u_P2C2R(const qxv8u *pRefF, qxv32s stepF, qxvMCType mcTypeF,
+                                           const qxv8u *pRefB, qxv32s stepB, qxvMCType mcTypeB,
+                                           const qxv16s *pResU, const qxv16s *pResV, qxv32s resStep,
+                                           qxv8u *pDst, qxv32s dstStep, qxv32s roundControl);
+QXVMD_API qxvStatus qxviMC8x4B_16s8u_P2C2R(const qxv8u *pRefF, qxv32s stepF, qxvMCType mcTypeF,
+                                           const qxv8u *pRefB, qxv32s stepB, qxvMCType mcTypeB,
+                                           const qxv16s *pResU, const qxv16s *pResV, qxv32s resStep,
+                                           qxv8u *pDst, qxv32s dstStep, qxv32s roundControl);
 
 /* @end mc */
 
@@ -652,7 +1102,7 @@ QXVMD_API qxvStatus qxviTransformDequantChromaDC_SISP_H264_16s_C1I(qxv16s *pSrcD
  * step or alignment is tested. Sums are exact unless a function says
  * otherwise. A failed check writes nothing.
  *
- * Position codes (mcType, signed 32-bit; bits 2 and 3 count): 0 the
+ * Position codes (qxvMCType; bits 2 and 3 count): 0 (qxvMC_FF) the
  * reference sample itself, 4 the rounded-up average (a + b + 1) >> 1 of rows
  * y and y + 1 (one step on), 8 of columns x and x + 1, 12 of the four,
  * (a + b + c + d + 2) >> 2 from their exact sum. The reference is read W
@@ -663,24 +1113,25 @@ QXVMD_API qxvStatus qxviTransformDequantChromaDC_SISP_H264_16s_C1I(qxv16s *pSrcD
 /*
  * SAD of a block against its half-sample prediction, written to *pSAD.
  * Codes 0..15 are accepted; -8 for a null pointer (pSrc, pRef, pSAD in that
- * order), then -5 for a code outside 0..15. The 16-bit forms predict with sums that saturate at 65535
- * (min(a + b + 1, 65535) >> 1, min(a + b + c + d + 2, 65535) >> 2) and add
- * each difference |s - p| (0..65535) as a signed 16-bit value, so the sum is
- * exact while samples stay below 32768 (16384 at code 12) and negative only
- * when a difference reaches 32768.
+ * order), then -5 for a code outside 0..15. The 16-bit forms predict with
+ * sums that saturate at 65535 (min(a + b + 1, 65535) >> 1,
+ * min(a + b + c + d + 2, 65535) >> 2) and add each difference |s - p|
+ * (0..65535) as a signed 16-bit value, so the sum is exact while samples stay
+ * below 32768 (16384 at codes 12..15) and negative only when a difference
+ * reaches 32768.
  */
 QXVMD_API qxvStatus qxviSAD16x16_8u32s(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
-                                       qxv32s *pSAD, qxv32s mcType);
+                                       qxv32s *pSAD, qxvMCType mcType);
 QXVMD_API qxvStatus qxviSAD16x8_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
-                                          qxv32s *pSAD, qxv32s mcType);
+                                          qxv32s *pSAD, qxvMCType mcType);
 QXVMD_API qxvStatus qxviSAD8x8_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
-                                         qxv32s *pSAD, qxv32s mcType);
+                                         qxv32s *pSAD, qxvMCType mcType);
 QXVMD_API qxvStatus qxviSAD16x16_16u32s_C1R(const qxv16u *pSrc, qxv32s srcStep, const qxv16u *pRef,
-                                            qxv32s refStep, qxv32s *pSAD, qxv32s mcType);
+                                            qxv32s refStep, qxv32s *pSAD, qxvMCType mcType);
 QXVMD_API qxvStatus qxviSAD8x8_16u32s_C1R(const qxv16u *pSrc, qxv32s srcStep, const qxv16u *pRef, qxv32s refStep,
-                                          qxv32s *pSAD, qxv32s mcType);
+                                          qxv32s *pSAD, qxvMCType mcType);
 QXVMD_API qxvStatus qxviSAD4x4_16u32s_C1R(const qxv16u *pSrc, qxv32s srcStep, const qxv16u *pRef, qxv32s refStep,
-                                          qxv32s *pSAD, qxv32s mcType);
+                                          qxv32s *pSAD, qxvMCType mcType);
 
 /* Full-sample SAD of small 8-bit blocks, written to *pSAD; -8 for a null
  * pointer (pSrc, pRef, pSAD in that order). Exactly W x H bytes of each block
@@ -752,7 +1203,7 @@ QXVMD_API qxvStatus qxviSAD16x16Blocks4x4_16u32u_C1R(const qxv16u *pSrc, qxv32s 
  * 3 set) and 8 rows tall (9 with bit 2 set).
  */
 QXVMD_API qxvStatus qxviSAD8x8_8u32s_C2R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
-                                         qxv32s *pSad0, qxv32s *pSad1, qxv32s mcType);
+                                         qxv32s *pSad0, qxv32s *pSad1, qxvMCType mcType);
 
 /* @end metrics-sad */
 

@@ -2,7 +2,6 @@
 // plus a 16-bit residual, saturated to 16 bits and packed to 0..255.
 #include "core/block_add.h"
 
-#include "core/block_scalar.h"
 #include "core/block_simd.h"
 
 namespace {
@@ -38,7 +37,6 @@ QXV_INLINE void addHP(const int16_t* pSrc, int32_t srcStep, const uint8_t* pRef,
 OWN_HPEL_KERNELS(OWN_ADD_KERNEL, ownqxviAdd8x8HPFull_16s8u, ownqxviAdd8x8, _16s8u, )
 
 ownqxviAddHPKernel* const AddHPTable[8] = OWN_HPEL_TABLE(ownqxviAdd8x8HPFull_16s8u, ownqxviAdd8x8, _16s8u);
-ownqxviAddHPKernel* const AddHPScalarTable[8] = OWN_HPEL_INSTANCES(ownScalarAdd8x8HP_16s8u);
 
 // The base row is loaded before the sum is stored over it.
 void ownqxviAdd8x8_16s8u(const int16_t* pSrc, int32_t srcStep, uint8_t* pSrcDst, int32_t srcDstStep) {

@@ -1,9 +1,7 @@
 // Average kernels: in-place and interpolated averages of 8- and 16-wide
-// blocks, their dispatch tables and scalar twins, and the three-block
-// averages.
+// blocks and their dispatch tables, and the three-block averages.
 #include "core/block_average.h"
 
-#include "core/block_scalar.h"
 #include "core/block_simd.h"
 
 namespace {
@@ -50,9 +48,7 @@ QXV_INLINE void average3Rows(const uint8_t* pSrc1, int32_t src1Step, const uint8
 #define OWN_AVERAGE_SIZE(size, W, H)                                                                       \
   OWN_HPEL_KERNELS(OWN_AVERAGE_KERNEL, ownqxviAverage##size##_8u_C1IR, ownqxviInterpolateAverage##size, _8u, W, H) \
   ownqxviAverageKernel* const InterpolateAverageTable_##size[8] =                                          \
-      OWN_HPEL_TABLE(ownqxviAverage##size##_8u_C1IR, ownqxviInterpolateAverage##size, _8u);                \
-  ownqxviAverageKernel* const InterpolateAverageScalarTable_##size[8] =                                    \
-      OWN_HPEL_INSTANCES(ownScalarInterpolateAverage_8u, W, H);
+      OWN_HPEL_TABLE(ownqxviAverage##size##_8u_C1IR, ownqxviInterpolateAverage##size, _8u);
 
 OWN_AVERAGE_SIZE(16x16, 16, 16)
 OWN_AVERAGE_SIZE(16x8, 16, 8)

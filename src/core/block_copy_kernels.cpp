@@ -1,8 +1,7 @@
-// Copy kernels: full- and half-sample copies of 8- and 16-wide blocks, the
-// dispatch tables and their scalar twins.
+// Copy kernels: full- and half-sample copies of 8- and 16-wide blocks and
+// their dispatch tables.
 #include "core/block_copy.h"
 
-#include "core/block_scalar.h"
 #include "core/block_simd.h"
 
 namespace {
@@ -35,8 +34,7 @@ QXV_INLINE void copyHP(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int3
   }
 #define OWN_COPY_SIZE(size, W, H)                                                                            \
   OWN_HPEL_KERNELS(OWN_COPY_KERNEL, ownqxviCopy##size##_8u, ownqxviCopy##size, _8u, W, H)                    \
-  ownqxviCopyKernel* const CopyHPTable_##size[8] = OWN_HPEL_TABLE(ownqxviCopy##size##_8u, ownqxviCopy##size, _8u); \
-  ownqxviCopyKernel* const CopyHPScalarTable_##size[8] = OWN_HPEL_INSTANCES(ownScalarCopyHP_8u, W, H);
+  ownqxviCopyKernel* const CopyHPTable_##size[8] = OWN_HPEL_TABLE(ownqxviCopy##size##_8u, ownqxviCopy##size, _8u);
 
 OWN_COPY_SIZE(16x16, 16, 16)
 OWN_COPY_SIZE(16x8, 16, 8)

@@ -5,10 +5,6 @@
 // benchmarks instantiate them. They compute exactly what the SIMD kernels
 // compute and touch exactly the same bytes. 16-bit samples are moved with
 // memcpy, since odd byte steps leave them unaligned.
-//
-// The twins stay per-sample code: the compiler's loop vectoriser is off for
-// them (for the whole header with gcc, loop by loop with clang), so that the
-// benchmarks set each SIMD kernel beside plain scalar work.
 #pragma once
 
 #include <cstdint>
@@ -17,14 +13,6 @@
 
 #include "core/block_sums.h"
 #include "core/common.h"
-
-#if defined(__clang__)
-#define OWN_SCALAR_LOOP _Pragma("clang loop vectorize(disable) interleave(disable)")
-#else
-#define OWN_SCALAR_LOOP
-#pragma GCC push_options
-#pragma GCC optimize("no-tree-vectorize")
-#endif
 
 template <class T>
 QXV_INLINE T ownLoadSample(const void* p) {
@@ -63,7 +51,6 @@ QXV_INLINE void ownScalarForEachHpel(const uint8_t* pSrc, int32_t srcStep, F f) 
   for (int y = 0; y < H; ++y) {
     const uint8_t* row0 = ownRowPtr(pSrc, srcStep, y);
     const uint8_t* row1 = (Pos & 2) ? ownRowPtr(pSrc, srcStep, y + 1) : row0;
-    OWN_SCALAR_LOOP
     for (int x = 0; x < W; ++x) f(x, y, ownScalarHpel<Pos, R>(row0, row1, x));
   }
 }
@@ -90,7 +77,6 @@ template <int W, int H>
 void ownScalarAverage_8u_C1R(const uint8_t* pSrc1, int32_t src1Step, const uint8_t* pSrc2, int32_t src2Step,
                              uint8_t* pDst, int32_t dstStep) {
   for (int y = 0; y < H; ++y)
-    OWN_SCALAR_LOOP
     for (int x = 0; x < W; ++x)
       ownRowPtr(pDst, dstStep, y)[x] = ownScalarAvg(ownRowPtr(pSrc1, src1Step, y)[x], ownRowPtr(pSrc2, src2Step, y)[x]);
 }
@@ -116,7 +102,6 @@ inline void ownScalarAdd8x8_16s8u(const int16_t* pSrc, int32_t srcStep, uint8_t*
 
 inline void ownScalarAddC8x8_16s8u(int16_t value, uint8_t* pSrcDst, int32_t srcDstStep) {
   for (int y = 0; y < 8; ++y)
-    OWN_SCALAR_LOOP
     for (int x = 0; x < 8; ++x) {
       uint8_t* d = ownRowPtr(pSrcDst, srcDstStep, y) + x;
       *d = ownScalarAddClamped(*d, value);
@@ -139,7 +124,6 @@ template <class T, int W, int H>
 void ownScalarSub_16s(const T* pSrc1, int32_t src1Step, const T* pSrc2, int32_t src2Step, int16_t* pDst,
                       int32_t dstStep) {
   for (int y = 0; y < H; ++y)
-    OWN_SCALAR_LOOP
     for (int x = 0; x < W; ++x)
       ownStoreSample(ownRowPtr(pDst, dstStep, y) + x, ownScalarDiffAt<T>(pSrc1, src1Step, pSrc2, src2Step, x, y));
 }
@@ -149,7 +133,6 @@ inline void ownScalarSubSAD8x8_8u16s(const uint8_t* pSrc1, int32_t src1Step, con
   ownScalarSub_16s<uint8_t, 8, 8>(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep);
   int32_t sad = 0;
   for (int y = 0; y < 8; ++y)
-    OWN_SCALAR_LOOP
     for (int x = 0; x < 8; ++x) sad += std::abs(ownScalarDiffAt<uint8_t>(pSrc1, src1Step, pSrc2, src2Step, x, y));
   ownStoreSample(pSAD, sad);
 }
@@ -164,8 +147,7 @@ void ownScalarSumsDiff(const T* pSrc, int32_t srcStep, const T* pPred, int32_t p
     const int x0 = 4 * (k % kBlocksPerRow), y0 = 4 * (k / kBlocksPerRow);
     int32_t sum = 0;
     for (int r = 0; r < 4; ++r)
-      OWN_SCALAR_LOOP
-      for (int c = 0; c < 4; ++c) {
+        for (int c = 0; c < 4; ++c) {
         const int16_t d = ownScalarDiffAt<T, Pitch>(pSrc, srcStep, pPred, predStep, x0 + c, y0 + r);
         if (pDiff) ownStoreSample(pDiff + 16 * k + 4 * r + c, d);
         sum += d;
@@ -189,8 +171,3 @@ inline void ownScalarSumsDiff8x8_8u16s_C2P2(const uint8_t* pSrcUV, int32_t srcSt
   ownScalarSumsDiff<uint8_t, int16_t, 8, 2>(pSrcUV + 1, srcStep, pPredV, predStepV, pSumsV,
                                             diffs ? pDiffV : nullptr);
 }
-
-#if !defined(__clang__)
-#pragma GCC pop_options
-#endif
-#undef OWN_SCALAR_LOOP

@@ -32,7 +32,10 @@ QXV_INLINE int32_t ownHuffmanPayload(uint32_t entry) { return static_cast<int32_
 // Walks the table from the root: takes the root width in bits, follows links
 // (taking each sub-table's width), and returns the leaf reached. The bits of
 // the last lookup beyond the code (the leaf's low byte) are not given back;
-// the caller does that, or not, as its contract says.
+// the caller does that, or not, as its contract says. Each lookup is one
+// read of at most 30 bits, which looks at the cursor's current word and at
+// most the next one: a walk, failing or not, loads nothing past the word
+// after the one in which its last lookup starts.
 QXV_INLINE uint32_t ownHuffmanWalk(ownWordReader& r, const uint32_t* table) {
   uint32_t e = table[1 + r.take(static_cast<int>(table[0]))];
   while (e & kOwnHuffmanLinkBit) {

@@ -416,6 +416,37 @@ TEST(HuffmanDecode, RandomPrefixCodesAtEveryOffset) {
   }
 }
 
+TEST(HuffmanDecode, FailingWalkReadsNoFurtherThanTheWordAfterItsLastLookup) {
+  // Three lookups of 8 bits; zeros lead through two links to an empty slot
+  // of the third sub-table. From every start bit, a hostile all-zero stream
+  // ends one word after the word in which the third lookup starts, right
+  // before an inaccessible page: both decoders fail there without a fault,
+  // the one-value decoder after all 24 bits, the pair decoder where it began.
+  const std::vector<Code> codes = {{"1", 1, 1, 1}, {"01", 2, 2, 2}, {"00000000000000001", 3, 3, 3}};
+  Table one, pair;
+  ASSERT_EQ(qxviHuffmanTableInitAlloc_32s(makeList({8, 8, 8}, codes, false).data(), &one.p), qxvStatusOk);
+  ASSERT_EQ(qxviHuffmanRunLevelTableInitAlloc_32s(makeList({8, 8, 8}, codes, true).data(), &pair.p), qxvStatusOk);
+  for (int offset = 0; offset < 32; ++offset) {
+    SCOPED_TRACE(::testing::Message() << "start bit " << 31 - offset);
+    const auto last = qxvtest::streamPosAfter(static_cast<size_t>(offset) + 16);
+    GuardedSpan<uint32_t> buf(static_cast<int>(last.word) + 2, Placement::guardAfter());
+    for (size_t i = 0; i < last.word + 2; ++i) buf[static_cast<int>(i)] = 0;
+    qxv32u* p = buf.data();
+    qxv32s bit = 31 - offset, value = 0;
+    EXPECT_EQ(qxviDecodeHuffmanOne_1u32s(&p, &bit, &value, one.p), qxvStatusCodeNotInTable);
+    const auto after = qxvtest::streamPosAfter(static_cast<size_t>(offset) + 24);
+    EXPECT_EQ(p, buf.data() + after.word);
+    EXPECT_EQ(bit, after.bit);
+    qxv32u* pp = buf.data();
+    qxv32s pbit = 31 - offset;
+    qxv8u run = 0xAA;
+    qxv16s level = 0x5555;
+    EXPECT_EQ(qxviDecodeHuffmanPair_1u16s(&pp, &pbit, pair.p, &run, &level), qxvStatusCodeNotInTable);
+    EXPECT_EQ(pp, buf.data());
+    EXPECT_EQ(pbit, 31 - offset);
+  }
+}
+
 TEST(HuffmanDecode, SignExtendedValuesAndWordCrossing) {
   // A 3-bit code starting on bit 1 moves to the next word, index 30.
   const std::vector<Code> codes = {{"101", -1, 0, 0}, {"100", (1 << 23) - 1, 0, 0}, {"0", -(1 << 23), 0, 0},

@@ -10,9 +10,15 @@
 // Corrupt data returns qxvStatusCodeNotInTable with the bit cursor as it was
 // at entry: a code the caller's table does not hold, a TotalCoeff above the
 // block's capacity, TrailingOnes above 3, TotalCoeff + TotalZeros above the
-// capacity, a negative run, or a level_prefix whose level_suffix would not
-// fit one read of at most 31 bits. Writes stay inside the block (the caller's
-// scan entries are masked to it), the level store and pNumCoeff.
+// capacity, a negative run, or a level_prefix above 32 (33 zero bits).
+// Writes stay inside the block (the caller's scan entries are masked to it),
+// the level store and pNumCoeff.
+//
+// Reads: every read, the level_prefix scan included, looks at the cursor's
+// current word and at most the next one, on any input. A decode that fails
+// therefore loads nothing beyond the word after the one in which its failing
+// read starts, and a caller needs one readable word past the last word that
+// holds stream bits, whatever those bits are.
 #include <cstdint>
 
 #include "core/common.h"
@@ -22,9 +28,11 @@
 
 namespace {
 
-// The longest level_prefix whose level_suffix (level_prefix - 3 bits) one
-// read can take.
-constexpr int kMaxLevelPrefix = 34;
+// The longest level_prefix the decoders accept (a 29-bit level_suffix).
+// Valid streams stay far below it; 33 zero bits are corrupt data. The
+// decision needs at most 33 bits from the start of the prefix, so it never
+// looks past the word after the cursor's current one.
+constexpr int kMaxLevelPrefix = 32;
 
 enum class ownCavlcKind { Block4x4, ChromaDc2x2, ChromaDc2x4 };
 
@@ -42,26 +50,30 @@ QXV_INLINE int ownCavlcElement(int pos, const int32_t* pScan) {
     return ChromaDC2x4Scan_H264[pos & 7];
 }
 
+// level_prefix: the zero bits before the next 1, and the cursor moved past
+// that 1; kMaxLevelPrefix + 1 (cursor unspecified) for a longer run. Looks
+// at the current word and the next one only.
+static_assert(kMaxLevelPrefix == 32, "the scan decides from one 32-bit peek and the bit after it");
 QXV_INLINE int ownLevelPrefix(ownWordReader& r) {
-  int prefix = 0;
-  for (;;) {
-    const uint32_t v = r.peek(32);
-    if (v) {
-      const int z = __builtin_clz(v);
-      prefix += z;
-      if (prefix > kMaxLevelPrefix) return prefix;
-      r.skip(z + 1);
-      return prefix;
-    }
-    prefix += 32;
-    if (prefix > kMaxLevelPrefix) return prefix;
-    r.skip(32);
+  const uint32_t v = r.peek(32);
+  if (v) {
+    const int z = __builtin_clz(v);
+    r.skip(z + 1);
+    return z;
   }
+  // 32 zeros: the bit after them is bit r.bit of the next word, which the
+  // peek has already loaded; no read reaches the word after it.
+  if (!((r.word[1] >> r.bit) & 1u)) return kMaxLevelPrefix + 1;
+  r.skip(32);
+  r.skip(1);
+  return 32;
 }
 
 // Decodes the levels trailingOnes .. totalCoeff - 1 of the level store (H.264
-// 9.2.2.1). levelCode, magnitudes and prevAbs are 32-bit quantities; the
-// 16-bit decoders keep the low 16 bits of each level when they store it.
+// 9.2.2.1). levelCode, magnitudes and prevAbs are 32-bit quantities (the
+// largest levelCode, at level_prefix 32, is below 2^30), so escape levels
+// are parsed at full width; the 16-bit decoders keep the low 16 bits of
+// each level when they store it.
 // Returns false on a level_prefix beyond kMaxLevelPrefix.
 bool ownCavlcDecodeLevels(ownWordReader& r, int totalCoeff, int trailingOnes, int32_t* store) {
   int suffixLength = (totalCoeff > 10 && trailingOnes < 3) ? 1 : 0;

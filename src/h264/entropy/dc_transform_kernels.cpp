@@ -1,4 +1,5 @@
-// SSSE3 DC-transform kernels.
+// DC-transform kernels: the SSSE3 kernels, and the members that are served
+// by scalar code alone (instantiated from the model).
 //
 // The 2x2 and 2x4 Hadamards multiply-add against +-1 patterns (each pair sum
 // in 32 bits, packed back with saturation); the 4x4 ones use butterflies on
@@ -79,16 +80,6 @@ QXV_INLINE __m128i scaleDC32(__m128i f, int32_t scale, int32_t q, int k) {
   return _mm_sll_epi32(p, _mm_cvtsi32_si128(q - k));
 }
 
-template <int N>
-QXV_INLINE void hadamardWrap32(int32_t* p) {
-  int64_t c[N], f[N];
-  ownWidenBlock<int32_t, N>(p, c);
-  if (N == 4) ownHadamard2x2(c, f);
-  if (N == 8) ownHadamard2x4(c, f);
-  if (N == 16) ownHadamard4x4(c, f);
-  for (int i = 0; i < N; ++i) p[i] = ownWrap32(f[i]);
-}
-
 // The 32-bit inverse members: the transform in scalar code (on a copy, so a
 // block need not be aligned to 4 bytes), then the scaling four lanes at a
 // time over the 16-byte-aligned part of the block and one element at a time
@@ -97,7 +88,7 @@ template <int N>
 QXV_INLINE void inverseDC32(int32_t* p, int32_t scale, int32_t q, int k) {
   alignas(16) int32_t f[N];
   std::memcpy(f, p, sizeof f);
-  hadamardWrap32<N>(f);
+  ownHadamardWrap<int32_t, N>(f, f);
   int i = 0;
   const uintptr_t addr = reinterpret_cast<uintptr_t>(p);
   if ((addr & 3) == 0) {
@@ -193,6 +184,87 @@ QXV_INLINE __m128i transformQuant(int16_t* pSrcDst, int16_t* pTBlock, int32_t ne
 }  // namespace
 
 // ---------------------------------------------------------------------------
+// The members served by scalar code alone.
+
+void ownqxviTransformDequantChromaDC_H264_16s(int16_t* pSrcDst, int32_t scale, int32_t) {
+  ownHadamardWrap<int16_t, 4>(pSrcDst, pSrcDst);
+  for (int i = 0; i < 4; ++i) pSrcDst[i] = ownWrap16((pSrcDst[i] * scale) >> 1);
+}
+
+void ownqxviTransformDequantLumaDC_H264_16s(int16_t* pSrcDst, int32_t scale, int32_t q) {
+  ownHadamardWrap<int16_t, 16>(pSrcDst, pSrcDst);
+  for (int i = 0; i < 16; ++i) {
+    const int32_t p = pSrcDst[i] * scale;
+    pSrcDst[i] = ownWrap16(q == 0 ? (p + 2) >> 2 : q == 1 ? (p + 1) >> 1 : p);
+  }
+}
+
+void ownqxviTransformQuantInvChromaDC2x2_H264_16s(int16_t* pSrcDst, int32_t scale, int32_t q) {
+  int64_t c[4], f[4];
+  ownWidenBlock<int16_t, 4>(pSrcDst, c);
+  ownHadamard2x2(c, f);
+  for (int i = 0; i < 4; ++i) pSrcDst[i] = ownWrap16(ownScaleDC32(static_cast<int32_t>(f[i]), scale, q, 5));
+}
+
+void ownqxviTransformQuantFwdChromaDC2x2_H264_32s(int32_t* pSrcDst, int32_t* pTBlock, int32_t* pNumLevels,
+                                                  int32_t needTransform, int64_t round, int32_t scale,
+                                                  int32_t shift) {
+  ownForwardChromaDC<int32_t, 4>(pSrcDst, pTBlock, pNumLevels, needTransform, ownHadamardWrap<int32_t, 4>,
+                            [&](int32_t f) { return ownQuantDC32(f, scale, round, shift); });
+}
+
+void ownqxviTransformQuantFwdChromaDC2x4_H264_32s(int32_t* pSrcDst, int32_t* pTBlock, int32_t* pNumLevels,
+                                                  int32_t needTransform, int64_t round, int32_t scale,
+                                                  int32_t shift) {
+  ownForwardChromaDC<int32_t, 8>(pSrcDst, pTBlock, pNumLevels, needTransform, ownHadamardWrap<int32_t, 8>,
+                            [&](int32_t f) { return ownQuantDC32(f, scale, round, shift); });
+}
+
+// 16-bit luma: the vertical (first) stage wraps at 16 bits, the horizontal
+// stage and the halving are exact and the result is cut to 16 bits; the
+// quantiser forms the product in 32 bits and cuts the level to 16 bits.
+void ownqxviTransformQuantFwdLumaDC4x4_H264_16s(int16_t* pSrcDst, int16_t* pTBlock, int32_t* pNumLevels,
+                                                int32_t needTransform, const int16_t* pScanPos, int32_t* pLastPos,
+                                                uint32_t round, int32_t scale, int32_t shift) {
+  if (needTransform) {
+    int16_t v[16];
+    for (int k = 0; k < 4; ++k)
+      for (int j = 0; j < 4; ++j) {
+        int32_t s = 0;
+        for (int i = 0; i < 4; ++i) s += kH264Hadamard4[k][i] * pSrcDst[4 * i + j];
+        v[4 * k + j] = ownWrap16(s);
+      }
+    for (int k = 0; k < 4; ++k)
+      for (int m = 0; m < 4; ++m) {
+        int32_t s = 0;
+        for (int j = 0; j < 4; ++j) s += kH264Hadamard4[m][j] * v[4 * k + j];
+        pTBlock[4 * k + m] = ownWrap16(s >> 1);
+      }
+  }
+  const int16_t s16 = static_cast<int16_t>(scale);
+  for (int i = 0; i < 16; ++i) {
+    const int16_t f = pTBlock[i];
+    const int32_t a = f < 0 ? -static_cast<int32_t>(f) : f;
+    const int32_t m = ownWrap32(static_cast<int64_t>(a) * s16 + round) >> shift;
+    pSrcDst[i] = ownWrap16(f < 0 ? -static_cast<int64_t>(m) : m);
+  }
+  *pNumLevels = ownSignedLevelCount(pSrcDst, 16, pTBlock[0] != 0);
+  *pLastPos = ownLastScanPos(pSrcDst, pScanPos);
+}
+
+void ownqxviTransformQuantFwdLumaDC4x4_H264_32s(int32_t* pSrcDst, int32_t* pTBlock, int32_t* pNumLevels,
+                                                int32_t needTransform, const int16_t* pScanPos, int32_t* pLastPos,
+                                                int64_t round, int32_t scale, int32_t shift) {
+  if (needTransform) {
+    ownHadamardWrap<int32_t, 16>(pSrcDst, pTBlock);
+    for (int i = 0; i < 16; ++i) pTBlock[i] >>= 1;
+  }
+  for (int i = 0; i < 16; ++i) pSrcDst[i] = ownQuantDC32(pTBlock[i], scale, round, shift);
+  *pNumLevels = ownSignedLevelCount(pSrcDst, 16, pTBlock[0] != 0);
+  *pLastPos = ownLastScanPos(pSrcDst, pScanPos);
+}
+
+// ---------------------------------------------------------------------------
 // Inverse.
 
 void ownqxviTransformQuantInvChromaDC2x4_H264_16s(int16_t* pSrcDst, int32_t scale, int32_t q) {
@@ -210,7 +282,7 @@ void ownqxviTransformQuantInvLumaDC4x4_H264_16s(int16_t* pSrcDst, int32_t scale,
 void ownqxviTransformQuantInvChromaDC2x2_H264_32s(int32_t* pSrcDst, int32_t scale, int32_t q) {
   alignas(16) int32_t f[4];
   std::memcpy(f, pSrcDst, sizeof f);
-  hadamardWrap32<4>(f);
+  ownHadamardWrap<int32_t, 4>(f, f);
   ownStore16(pSrcDst, scaleDC32(ownLoadAligned16(f), scale, q, 5));
 }
 

@@ -49,6 +49,34 @@ QXV_INLINE void ownWidenBlock(const T* p, int64_t* c) {
   for (int i = 0; i < N; ++i) c[i] = p[i];
 }
 
+// Hadamard of an N-value block, exact, cut to T by two's-complement wrap.
+template <class T, int N>
+QXV_INLINE void ownHadamardWrap(const T* c, T* f) {
+  int64_t x[N], y[N];
+  ownWidenBlock<T, N>(c, x);
+  if constexpr (N == 4) ownHadamard2x2(x, y);
+  if constexpr (N == 8) ownHadamard2x4(x, y);
+  if constexpr (N == 16) ownHadamard4x4(x, y);
+  for (int i = 0; i < N; ++i) f[i] = static_cast<T>(sizeof(T) == 2 ? ownWrap16(y[i]) : ownWrap32(y[i]));
+}
+
+// Signed count of the non-zero levels: negative when `first` is non-zero.
+template <class T>
+QXV_INLINE int32_t ownSignedLevelCount(const T* level, int n, bool first) {
+  int32_t count = 0;
+  for (int i = 0; i < n; ++i) count += level[i] != 0;
+  return first ? -count : count;
+}
+
+// Transform (or read it back), quantise, count: the chroma forward members.
+template <class T, int N, class Transform, class Quant>
+QXV_INLINE void ownForwardChromaDC(T* pSrcDst, T* pTBlock, int32_t* pNumLevels, int32_t needTransform, Transform tf,
+                              Quant quant) {
+  if (needTransform) tf(pSrcDst, pTBlock);
+  for (int i = 0; i < N; ++i) pSrcDst[i] = quant(pTBlock[i]);
+  *pNumLevels = ownSignedLevelCount(pSrcDst, N, pSrcDst[0] != 0);
+}
+
 // 2x4 at 16 bits: each signed term +-s_r or +-d_r saturated by itself, the
 // four terms of an output added with 16-bit wrap-around. c and f may be
 // the same block.
@@ -117,13 +145,6 @@ QXV_INLINE int32_t ownQuantDC32(int32_t f, int32_t scale, int64_t round, int shi
   return ownWrap32(f < 0 ? -m : m);
 }
 
-// Signed count of the non-zero levels: negative when `first` is non-zero.
-template <class T>
-QXV_INLINE int32_t ownSignedLevelCount(const T* level, int n, bool first) {
-  int32_t count = 0;
-  for (int i = 0; i < n; ++i) count += level[i] != 0;
-  return first ? -count : count;
-}
 // Largest scan rank among the non-zero levels, never below 0.
 template <class T>
 QXV_INLINE int32_t ownLastScanPos(const T* level, const int16_t* scanPos) {

@@ -1,5 +1,4 @@
-// Scalar DC-transform kernels: the members that are scalar by design, and
-// the scalar twins of the SSSE3 kernels.
+// Scalar twins of the SSSE3 DC-transform kernels.
 #include <cstring>
 
 #include "h264/entropy/dc_transform.h"
@@ -8,24 +7,13 @@
 
 namespace {
 
-// Hadamard of an N-value block, exact, cut to T by two's-complement wrap.
-template <class T, int N>
-QXV_INLINE void hadamardWrap(const T* c, T* f) {
-  int64_t x[N], y[N];
-  ownWidenBlock<T, N>(c, x);
-  if (N == 4) ownHadamard2x2(x, y);
-  if (N == 8) ownHadamard2x4(x, y);
-  if (N == 16) ownHadamard4x4(x, y);
-  for (int i = 0; i < N; ++i) f[i] = static_cast<T>(sizeof(T) == 2 ? ownWrap16(y[i]) : ownWrap32(y[i]));
-}
-
 // The 32-bit inverse members on a copy of the block, which need not be
 // aligned to 4 bytes.
 template <int N>
 QXV_INLINE void inverseDC32(int32_t* p, int32_t scale, int32_t q, int k) {
   int32_t f[N];
   std::memcpy(f, p, sizeof f);
-  hadamardWrap<int32_t, N>(f, f);
+  ownHadamardWrap<int32_t, N>(f, f);
   for (int i = 0; i < N; ++i) f[i] = ownScaleDC32(f[i], scale, q, k);
   std::memcpy(p, f, sizeof f);
 }
@@ -33,15 +21,6 @@ QXV_INLINE void inverseDC32(int32_t* p, int32_t scale, int32_t q, int k) {
 template <int N>
 QXV_INLINE void scaleDC16(int16_t* p, int32_t scale, int32_t q) {
   for (int i = 0; i < N; ++i) p[i] = ownScaleDC6Sat16(p[i], scale, q);
-}
-
-// Transform (or read it back), quantise, count: the chroma forward members.
-template <class T, int N, class Transform, class Quant>
-QXV_INLINE void forwardChroma(T* pSrcDst, T* pTBlock, int32_t* pNumLevels, int32_t needTransform, Transform tf,
-                              Quant quant) {
-  if (needTransform) tf(pSrcDst, pTBlock);
-  for (int i = 0; i < N; ++i) pSrcDst[i] = quant(pTBlock[i]);
-  *pNumLevels = ownSignedLevelCount(pSrcDst, N, pSrcDst[0] != 0);
 }
 
 // The 2x2 forward Hadamard at 16 bits, each sum saturated:
@@ -66,26 +45,6 @@ QXV_INLINE bool overflows(const int16_t* level, int n) {
 
 // ---------------------------------------------------------------------------
 // Inverse.
-
-void ownqxviTransformDequantChromaDC_H264_16s(int16_t* pSrcDst, int32_t scale, int32_t) {
-  hadamardWrap<int16_t, 4>(pSrcDst, pSrcDst);
-  for (int i = 0; i < 4; ++i) pSrcDst[i] = ownWrap16((pSrcDst[i] * scale) >> 1);
-}
-
-void ownqxviTransformDequantLumaDC_H264_16s(int16_t* pSrcDst, int32_t scale, int32_t q) {
-  hadamardWrap<int16_t, 16>(pSrcDst, pSrcDst);
-  for (int i = 0; i < 16; ++i) {
-    const int32_t p = pSrcDst[i] * scale;
-    pSrcDst[i] = ownWrap16(q == 0 ? (p + 2) >> 2 : q == 1 ? (p + 1) >> 1 : p);
-  }
-}
-
-void ownqxviTransformQuantInvChromaDC2x2_H264_16s(int16_t* pSrcDst, int32_t scale, int32_t q) {
-  int64_t c[4], f[4];
-  ownWidenBlock<int16_t, 4>(pSrcDst, c);
-  ownHadamard2x2(c, f);
-  for (int i = 0; i < 4; ++i) pSrcDst[i] = ownWrap16(ownScaleDC32(static_cast<int32_t>(f[i]), scale, q, 5));
-}
 
 void ownqxviTransformQuantInvChromaDC2x4_H264_16s_scalar(int16_t* pSrcDst, int32_t scale, int32_t q) {
   ownHadamard2x4TermSat16(pSrcDst, pSrcDst);
@@ -115,79 +74,21 @@ void ownqxviTransformQuantInvLumaDC4x4_H264_32s_scalar(int32_t* pSrcDst, int32_t
 void ownqxviTransformQuantFwdChromaDC2x2_H264_16s_scalar(int16_t* pSrcDst, int16_t* pTBlock, int32_t* pNumLevels,
                                                          int32_t needTransform, uint32_t round, int32_t scale,
                                                          int32_t shift) {
-  forwardChroma<int16_t, 4>(pSrcDst, pTBlock, pNumLevels, needTransform, hadamard2x2Sat16,
+  ownForwardChromaDC<int16_t, 4>(pSrcDst, pTBlock, pNumLevels, needTransform, hadamard2x2Sat16,
                             [&](int16_t f) { return ownQuantDC16(f, scale, round, shift); });
 }
 
 void ownqxviTransformQuantFwdChromaDC2x4_H264_16s_scalar(int16_t* pSrcDst, int16_t* pTBlock, int32_t* pNumLevels,
                                                          int32_t needTransform, uint32_t round, int32_t scale,
                                                          int32_t shift) {
-  forwardChroma<int16_t, 8>(pSrcDst, pTBlock, pNumLevels, needTransform, ownHadamard2x4TermSat16,
+  ownForwardChromaDC<int16_t, 8>(pSrcDst, pTBlock, pNumLevels, needTransform, ownHadamard2x4TermSat16,
                             [&](int16_t f) { return ownQuantDC16(f, scale, round, shift); });
-}
-
-void ownqxviTransformQuantFwdChromaDC2x2_H264_32s(int32_t* pSrcDst, int32_t* pTBlock, int32_t* pNumLevels,
-                                                  int32_t needTransform, int64_t round, int32_t scale,
-                                                  int32_t shift) {
-  forwardChroma<int32_t, 4>(pSrcDst, pTBlock, pNumLevels, needTransform, hadamardWrap<int32_t, 4>,
-                            [&](int32_t f) { return ownQuantDC32(f, scale, round, shift); });
-}
-
-void ownqxviTransformQuantFwdChromaDC2x4_H264_32s(int32_t* pSrcDst, int32_t* pTBlock, int32_t* pNumLevels,
-                                                  int32_t needTransform, int64_t round, int32_t scale,
-                                                  int32_t shift) {
-  forwardChroma<int32_t, 8>(pSrcDst, pTBlock, pNumLevels, needTransform, hadamardWrap<int32_t, 8>,
-                            [&](int32_t f) { return ownQuantDC32(f, scale, round, shift); });
-}
-
-// 16-bit luma: the vertical (first) stage wraps at 16 bits, the horizontal
-// stage and the halving are exact and the result is cut to 16 bits; the
-// quantiser forms the product in 32 bits and cuts the level to 16 bits.
-void ownqxviTransformQuantFwdLumaDC4x4_H264_16s(int16_t* pSrcDst, int16_t* pTBlock, int32_t* pNumLevels,
-                                                int32_t needTransform, const int16_t* pScanPos, int32_t* pLastPos,
-                                                uint32_t round, int32_t scale, int32_t shift) {
-  if (needTransform) {
-    int16_t v[16];
-    for (int k = 0; k < 4; ++k)
-      for (int j = 0; j < 4; ++j) {
-        int32_t s = 0;
-        for (int i = 0; i < 4; ++i) s += kH264Hadamard4[k][i] * pSrcDst[4 * i + j];
-        v[4 * k + j] = ownWrap16(s);
-      }
-    for (int k = 0; k < 4; ++k)
-      for (int m = 0; m < 4; ++m) {
-        int32_t s = 0;
-        for (int j = 0; j < 4; ++j) s += kH264Hadamard4[m][j] * v[4 * k + j];
-        pTBlock[4 * k + m] = ownWrap16(s >> 1);
-      }
-  }
-  const int16_t s16 = static_cast<int16_t>(scale);
-  for (int i = 0; i < 16; ++i) {
-    const int16_t f = pTBlock[i];
-    const int32_t a = f < 0 ? -static_cast<int32_t>(f) : f;
-    const int32_t m = ownWrap32(static_cast<int64_t>(a) * s16 + round) >> shift;
-    pSrcDst[i] = ownWrap16(f < 0 ? -static_cast<int64_t>(m) : m);
-  }
-  *pNumLevels = ownSignedLevelCount(pSrcDst, 16, pTBlock[0] != 0);
-  *pLastPos = ownLastScanPos(pSrcDst, pScanPos);
-}
-
-void ownqxviTransformQuantFwdLumaDC4x4_H264_32s(int32_t* pSrcDst, int32_t* pTBlock, int32_t* pNumLevels,
-                                                int32_t needTransform, const int16_t* pScanPos, int32_t* pLastPos,
-                                                int64_t round, int32_t scale, int32_t shift) {
-  if (needTransform) {
-    hadamardWrap<int32_t, 16>(pSrcDst, pTBlock);
-    for (int i = 0; i < 16; ++i) pTBlock[i] >>= 1;
-  }
-  for (int i = 0; i < 16; ++i) pSrcDst[i] = ownQuantDC32(pTBlock[i], scale, round, shift);
-  *pNumLevels = ownSignedLevelCount(pSrcDst, 16, pTBlock[0] != 0);
-  *pLastPos = ownLastScanPos(pSrcDst, pScanPos);
 }
 
 qxvStatus ownqxviTransformQuantChromaDC_H264_scalar(int16_t* pSrcDst, int16_t* pTBlock, int8_t* pNumLevels,
                                                     int32_t needTransform, uint32_t round, int32_t scale,
                                                     int32_t shift) {
-  if (needTransform) hadamardWrap<int16_t, 4>(pSrcDst, pTBlock);
+  if (needTransform) ownHadamardWrap<int16_t, 4>(pSrcDst, pTBlock);
   for (int i = 0; i < 4; ++i) pSrcDst[i] = ownQuantDC16(pTBlock[i], scale, round, shift);
   *pNumLevels = static_cast<int8_t>(ownSignedLevelCount(pSrcDst, 4, pSrcDst[0] != 0));
   return overflows(pSrcDst, 4) ? qxvStatusLevelOverflow : qxvStatusOk;
@@ -197,7 +98,7 @@ qxvStatus ownqxviTransformQuantLumaDC_H264_scalar(int16_t* pSrcDst, int16_t* pTB
                                                   int8_t* pNumLevels, uint8_t* pLastPos, uint32_t round,
                                                   int32_t scale, int32_t shift, int32_t needTransform) {
   if (needTransform) {
-    hadamardWrap<int16_t, 16>(pSrcDst, pTBlock);
+    ownHadamardWrap<int16_t, 16>(pSrcDst, pTBlock);
     for (int i = 0; i < 16; ++i) pTBlock[i] = static_cast<int16_t>(pTBlock[i] >> 1);
   }
   int16_t level[16];

@@ -1,10 +1,13 @@
 // H.264 Exp-Golomb codes ue(v) and se(v) (H.264 9.1): leadingZeros zero
 // bits, a one, and leadingZeros info bits; codeNum = 2^leadingZeros - 1 +
-// info. The zero run is scanned eight bits at a time.
+// info. After a first zero bit the zero run is found in one 31-bit look-ahead
+// (it may look up to 30 bits past the code's one bit, never past the word
+// after the cursor's current one) and the cursor skips to the info bits.
 //
 // Codes with more than 31 leading zeros are not H.264 syntax and do not fit
-// one info read: the scan stops there and the call returns
-// qxvStatusCodeNotInTable with the cursor as it was.
+// one info read: 32 zeros decide it, and the call returns
+// qxvStatusCodeNotInTable with the cursor as it was. The decision looks at
+// the word of the code's first bit and at most the next one.
 #include <cstdint>
 
 #include "core/common.h"
@@ -12,24 +15,18 @@
 
 namespace {
 
-constexpr int kMaxLeadingZeros = 31;
-
 // codeNum of the code at the cursor; false for a corrupt (too long) code.
 QXV_INLINE bool ownExpGolombCodeNum(ownWordReader& r, uint32_t& codeNum) {
   if (r.takeBit()) {
     codeNum = 0;
     return true;
   }
-  int leadingZeros = 1;
-  uint32_t group;
-  while ((group = r.take(8)) == 0) {
-    leadingZeros += 8;
-    if (leadingZeros > kMaxLeadingZeros) return false;
-  }
-  const int zerosInGroup = __builtin_clz(group) - 24;
-  leadingZeros += zerosInGroup;
-  if (leadingZeros > kMaxLeadingZeros) return false;
-  r.giveBack(7 - zerosInGroup);  // the cursor now stands after the code's one bit
+  // The 31 bits after the first zero decide: a one among them ends the
+  // zero run, none makes more than 31 leading zeros.
+  const uint32_t window = r.peek(31);
+  if (!window) return false;
+  const int leadingZeros = __builtin_clz(window);  // 1 + the zeros in the 31-bit window
+  r.skip(leadingZeros);                            // the cursor now stands after the code's one bit
   codeNum = (1u << leadingZeros) + r.take(leadingZeros) - 1u;
   return true;
 }

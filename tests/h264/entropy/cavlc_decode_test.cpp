@@ -104,6 +104,10 @@ const WidthRule kWidthRules[] = {
     [](int longest) { return std::vector<int>{std::min(8, longest), 8}; },
 };
 
+// A magnitude that every suffixLength codes with a level_prefix of at most
+// 32 (levelCode below 2^30 - 4096).
+constexpr int64_t kLargestLevel = 536000000;
+
 int64_t randomLevel(Rng& rng, bool wide) {
   const int64_t kind = rng.range(0, 9);
   int64_t m;
@@ -114,7 +118,7 @@ int64_t randomLevel(Rng& rng, bool wide) {
   else if (kind < 9)
     m = rng.range(21, 5000);
   else
-    m = wide ? rng.range(5000, 2000000000) : rng.range(5000, 32768);
+    m = wide ? rng.range(5000, kLargestLevel) : rng.range(5000, 32768);
   return rng.coin() ? -m : m;
 }
 
@@ -248,13 +252,15 @@ TEST(CavlcDecode, EscapesAndExtremeLevels) {
   // Levels around the escape boundaries and at the extremes; each case is a
   // block with three trailing ones then the level (no first-level bonus,
   // suffixLength 0), or the level alone (bonus), or after a large level
-  // (suffixLength raised).
+  // (suffixLength raised). Escapes are parsed at full width: from 32769 on
+  // (levelCode 65536 and above without the bonus) the 32-bit decoders hold
+  // the level exactly and the 16-bit decoders its low 16 bits.
   BuiltTables tables(kWidthRules[0]);
   ASSERT_TRUE(tables.ok());
   const qxv32s zigzag[16] = {0, 1, 4, 8, 5, 2, 3, 6, 9, 12, 13, 10, 7, 11, 14, 15};
   const int64_t levels[] = {2,      -2,     8,      15,      16,          -16,         2063,    2064,
                             -2064,  2065,   4000,   32767,   32768,       -32768,      32769,   -32769,
-                            65535,  100000, -100000, 1 << 30, -(1 << 30), 2000000000, -2000000000};
+                            65535,  100000, -100000, 1 << 28, -(1 << 28), kLargestLevel, -kLargestLevel};
   for (int64_t level : levels)
     for (int shape = 0; shape < 3; ++shape)
       for (bool use32 : {false, true}) {
@@ -367,9 +373,9 @@ TEST(CavlcDecode, EdgeCasesBitByBit) {
       {"TrailingOnes above TotalCoeff", Form::Block4x4, 8, 16, "000111 101 111", qxvStatusOk, 2, 12,
        {1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
       {"corrupt coeff_token", Form::Block4x4, 0, 16, "000000000000000 1", qxvStatusCodeNotInTable, -1, 0, untouched},
-      // TotalCoeff 1, TrailingOnes 0 (000101), then 35 zeros: level_prefix
-      // beyond 34 is corrupt; the block is cleared, nothing else written.
-      {"level_prefix 35", Form::Block4x4, 0, 16, "000101 00000000000000000000000000000000000 1",
+      // TotalCoeff 1, TrailingOnes 0 (000101), then 33 zeros: level_prefix
+      // beyond 32 is corrupt; the block is cleared, nothing else written.
+      {"level_prefix 33", Form::Block4x4, 0, 16, "000101 000000000000000000000000000000000 1",
        qxvStatusCodeNotInTable, 1, 0, std::vector<int64_t>(16, 0)},
   };
   for (const auto& c : cases)
@@ -394,28 +400,87 @@ TEST(CavlcDecode, EdgeCasesBitByBit) {
     }
 }
 
-TEST(CavlcDecode, LevelPrefix34WithThirtyOneBitSuffixDecodes) {
-  // The longest level_prefix a stream may use; the 32-bit decoder keeps
-  // levelCode in 32 bits.
+TEST(CavlcDecode, LevelPrefix32WithTwentyNineBitSuffixDecodesAtEveryStartBit) {
+  // The longest level_prefix the decoders accept, starting at every bit of
+  // a word; the stream ends one word after its last bit. The 32-bit decoder
+  // keeps levelCode in 32 bits.
   BuiltTables tables(kWidthRules[0]);
   ASSERT_TRUE(tables.ok());
   const qxv32s raster[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-  BitWriter w;
-  w.put(0b000101, 6);  // TotalCoeff 1, TrailingOnes 0
-  w.zeros(34);
-  w.putBit(1);
-  const uint32_t suffix = 0x12345678u;
-  w.put(suffix, 31);
-  w.put(1, 1);  // total_zeros 0 for TotalCoeff 1
-  const auto words = w.words(1);
-  // levelCode = 15 + suffix + 15 + 2^31 - 4096 + 2 (bonus).
-  const uint32_t levelCode = 15u + suffix + 15u + (1u << 31) - 4096u + 2u;
+  const uint32_t suffix = 0x12345678u & ((1u << 29) - 1);
+  // levelCode = 15 (level_prefix 15, suffixLength 0) + 15 + suffix + 2^29 -
+  // 4096 + 2 (first level after fewer than three trailing ones).
+  const uint32_t levelCode = 15u + 15u + suffix + (1u << 29) - 4096u + 2u;
   const int64_t level = (levelCode & 1) ? -static_cast<int64_t>((levelCode >> 1) + 1) : (levelCode >> 1) + 1;
-  for (bool use32 : {false, true}) {
-    const Decoded d = decode(Form::Block4x4, use32, words, 31, 0, 16, tables, raster);
-    ASSERT_EQ(d.status, qxvStatusOk);
-    EXPECT_EQ(d.block[0], use32 ? level : low16(level));
-    EXPECT_EQ(d.bit, qxvtest::streamPosAfter(w.size()).bit);
+  for (int offset = 0; offset < 32; ++offset) {
+    // The prefix starts at stream bit offset + 6.
+    BitWriter w;
+    w.zeros(offset);
+    w.put(0b000101, 6);  // TotalCoeff 1, TrailingOnes 0
+    w.zeros(32);
+    w.putBit(1);
+    w.put(suffix, 29);
+    w.put(1, 1);  // total_zeros 0 for TotalCoeff 1
+    const auto words = w.words(1);
+    for (bool use32 : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "offset " << offset << (use32 ? " 32" : " 16"));
+      const Decoded d = decode(Form::Block4x4, use32, words, 31 - offset, 0, 16, tables, raster);
+      ASSERT_EQ(d.status, qxvStatusOk);
+      EXPECT_EQ(d.block[0], use32 ? level : low16(level));
+      const auto after = qxvtest::streamPosAfter(w.size());
+      EXPECT_EQ(d.wordAdvance, static_cast<ptrdiff_t>(after.word));
+      EXPECT_EQ(d.bit, after.bit);
+    }
+  }
+}
+
+TEST(CavlcDecode, CorruptLevelPrefixDecidesInsideTheLookAheadWord) {
+  // A hostile stream: one coefficient (TotalCoeff 1, TrailingOnes 0), then
+  // zeros from bit `start` of a data word to the end of the readable
+  // buffer, which is that word and the one look-ahead word after it, right
+  // before an inaccessible page. Every decoder must see a level_prefix above
+  // 32 inside these two words and return -74 with the cursor as it was, the
+  // count written and the block cleared, without touching the page.
+  struct Decoder {
+    const char* what;
+    Form form;
+    int nC;
+  } decoders[] = {{"4x4 nC 8", Form::Block4x4, 8},
+                  {"4x4 nC 0", Form::Block4x4, 0},
+                  {"2x2 chroma DC", Form::Dc2x2, -1},
+                  {"2x4 chroma DC", Form::Dc2x4, -2}};
+  const qxv32s raster[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  for (const auto& rule : kWidthRules) {
+    BuiltTables tables(rule);
+    ASSERT_TRUE(tables.ok());
+    for (const auto& dec : decoders) {
+      const Vlc token = coeffToken(tokenTableForNc(dec.nC), 1, 0);
+      ASSERT_GT(token.length, 0);
+      for (int start = 31; start >= 0; --start) {
+        // The token ends right before bit `start` of the data word; when it
+        // does not fit before it, it begins in the word before.
+        const int tokenStart = start + token.length;  // bit index above `start`, counted in the data word
+        const bool before = tokenStart > 31;
+        std::vector<uint32_t> words(before ? 3 : 2, 0u);
+        const uint64_t placed = static_cast<uint64_t>(token.bits) << (start + 1);
+        words[before ? 1 : 0] |= static_cast<uint32_t>(placed);
+        if (before) words[0] |= static_cast<uint32_t>(placed >> 32);
+        const int startBit = before ? tokenStart - 32 : tokenStart;
+        const int elements = dec.form == Form::Block4x4 ? 16 : (dec.form == Form::Dc2x2 ? 4 : 8);
+        for (bool use32 : {false, true}) {
+          SCOPED_TRACE(::testing::Message() << dec.what << (use32 ? " 32-bit" : " 16-bit") << ", zeros from bit "
+                                            << start);
+          const Decoded d = decode(dec.form, use32, words, startBit, dec.nC, 16, tables, raster);
+          EXPECT_EQ(d.status, qxvStatusCodeNotInTable);
+          EXPECT_EQ(d.wordAdvance, 0);
+          EXPECT_EQ(d.bit, startBit);
+          EXPECT_EQ(d.numCoeff, 1);
+          EXPECT_EQ(d.coeffAdvance, 0);
+          EXPECT_EQ(d.block, std::vector<int64_t>(static_cast<size_t>(elements), 0));
+          EXPECT_TRUE(d.intact);
+        }
+      }
+    }
   }
 }
 

@@ -103,7 +103,11 @@ int rasterOf(Form f, int p, const qxv32s* scan) {
 }
 
 TEST(CavlcEncode, WorkedCases) {
-  // The Part's cases, by scan position over 0..15 with zigzag.
+  // Hand-worked blocks, 4x4 ones given by scan position over 0..15 with
+  // zigzag: a mixed block with three trailing ones, all-zero walks over 0..15
+  // and 1..15, four ones, a one after a larger level, one-position walks,
+  // all-zero 2x2 and 2x4 chroma DC blocks, and a 2x4 block whose only level
+  // sits at scan position 5.
   auto fromScan = [](std::vector<int64_t> byScan) {
     std::vector<int64_t> r(16, 0);
     byScan.resize(16);
@@ -158,7 +162,8 @@ std::vector<int64_t> randomRaster(Rng& rng, int n, bool wide) {
   const int nonZero = static_cast<int>(rng.range(0, n));
   for (int i = 0; i < nonZero; ++i) {
     const int64_t kind = rng.range(0, 4);
-    int64_t m = kind < 2 ? 1 : (kind < 4 ? rng.range(2, 100) : rng.range(100, wide ? 2000000000 : 32767));
+    // 32-bit levels up to what the decoders read back (level_prefix 32).
+    int64_t m = kind < 2 ? 1 : (kind < 4 ? rng.range(2, 100) : rng.range(100, wide ? 536000000 : 32767));
     r[static_cast<size_t>(rng.range(0, n - 1))] = rng.coin() ? -m : m;
   }
   if (!wide && rng.range(0, 9) == 0) r[static_cast<size_t>(rng.range(0, n - 1))] = -32768;

@@ -144,12 +144,19 @@ TEST(ExpGolomb, MoreThan31LeadingZerosIsCorrupt) {
       EXPECT_EQ(r.consumed16, 0u);
       EXPECT_EQ(r.consumed32, 0u);
     }
-  // An all-zero buffer of two words plus its pad word: the bounded scan
-  // stays inside it.
+  // A hostile buffer: zeros from every bit of a data word to the end of the
+  // look-ahead word after it, right before an inaccessible page. The 32
+  // zeros that decide lie inside the two words; the scan reads no further.
   BitWriter z;
-  z.zeros(64);
-  const Result r = decodeBoth(z, 0, true);
-  EXPECT_EQ(r.s32, qxvStatusCodeNotInTable);
+  z.zeros(32);  // words(1) adds the look-ahead word
+  for (int offset = 0; offset < 32; ++offset)
+    for (bool isSigned : {false, true}) {
+      const Result r = decodeBoth(z, offset, isSigned);
+      EXPECT_EQ(r.s16, qxvStatusCodeNotInTable) << offset;
+      EXPECT_EQ(r.s32, qxvStatusCodeNotInTable) << offset;
+      EXPECT_EQ(r.consumed16, 0u);
+      EXPECT_EQ(r.consumed32, 0u);
+    }
 }
 
 TEST(ExpGolomb, ArgumentChecks) {

@@ -1,0 +1,94 @@
+// 8-bit luma interpolation kernels at every quarter-sample position beside
+// their scalar twins and the peers' kernels of the same meaning (FFmpeg's
+// h264qpel and OpenH264's luma MC, both at their SSSE3 level; both take the
+// source at the block's full-sample position). Source and destination rows
+// are 64 bytes apart and the block sits 8 bytes into a 64-byte line, so no
+// kernel takes its line-crossing copy, except in the "/line" cases (source
+// at offset 50 of its line).
+#include <string>
+#include <vector>
+
+#include "h264/inter/luma_interp.h"
+#include "support/peer_kernels.h"
+#include "support/registry.h"
+
+namespace {
+
+constexpr int kStride = 64;
+
+struct Planes {
+  Planes() {
+    uint32_t s = 12345;
+    for (uint8_t& v : src) v = static_cast<uint8_t>((s = s * 1664525u + 1013904223u) >> 24);
+  }
+  alignas(64) uint8_t src[kStride * 48];
+  alignas(64) uint8_t dst[kStride * 16];
+};
+
+Planes& planes() {
+  static Planes p;
+  return p;
+}
+
+#if QXVMD_BENCH_PEERS
+const FFH264QpelContext& ffmpeg() {
+  static const FFH264QpelContext c = [] {
+    FFH264QpelContext ctx{};
+    av_force_cpu_flags(FF_CPU_FLAGS_UP_TO_SSSE3);
+    ff_h264qpel_init(&ctx, 8);
+    av_force_cpu_flags(-1);
+    return ctx;
+  }();
+  return c;
+}
+const TagMcFunc& openh264() {
+  static const TagMcFunc f = [] {
+    TagMcFunc funcs{};
+    WelsCommon::InitMcFunc(&funcs, OPENH264_CPU_UP_TO_SSSE3);
+    return funcs;
+  }();
+  return f;
+}
+#endif
+
+std::vector<qxvbench::Entry> entries() {
+  std::vector<qxvbench::Entry> list;
+  struct Size {
+    int w, h, offset;
+    const char* suffix;
+  };
+  const Size sizes[] = {{16, 16, 8, ""}, {16, 16, 50, "/line"}, {8, 8, 8, ""}, {4, 4, 8, ""}, {4, 8, 8, ""}};
+  for (const Size& sz : sizes)
+    for (int pos = 0; pos < 16; ++pos) {
+      const int dx = pos & 3, dy = pos >> 2, slot = ownLumaSlot(sz.w, dx, dy);
+      InterpolateKernelArgs_H264 a;
+      a.src = planes().src + 8 * kStride + sz.offset;
+      a.srcStep = kStride;
+      a.dst = planes().dst;
+      a.dstStep = kStride;
+      a.width = sz.w;
+      a.height = sz.h;
+      const std::string name = "Luma" + std::to_string(sz.w) + "x" + std::to_string(sz.h) + "/mc" +
+                               std::to_string(dx) + std::to_string(dy) + sz.suffix;
+      qxvbench::Entry e{name, qxvbench::loop([a, slot] { LumaInterpolateTable_H264_8u[slot](&a); }),
+                        qxvbench::loop([a, slot] { LumaInterpolateTable_H264_8u_scalar[slot](&a); })};
+#if QXVMD_BENCH_PEERS
+      if (sz.w == sz.h) {
+        const int size = sz.w == 16 ? 0 : sz.w == 8 ? 1 : 2;
+        const ff_qpel_mc_func f = ffmpeg().put_h264_qpel_pixels_tab[size][dx + 4 * dy];
+        e.peers.push_back({"ffmpeg-ssse3", qxvbench::loop([f, a] { f(a.dst, a.src, kStride); })});
+      }
+      const auto mc = openh264().pfLumaMc;
+      e.peers.push_back({"openh264-ssse3", qxvbench::loop([mc, a, dx, dy] {
+                           mc(a.src, kStride, a.dst, kStride, static_cast<int16_t>(dx), static_cast<int16_t>(dy),
+                              a.width, a.height);
+                         })});
+#endif
+      list.push_back(std::move(e));
+    }
+  return list;
+}
+
+const int registered = qxvbench::family("H.264 luma interpolation", entries());
+
+}  // namespace

@@ -1,0 +1,51 @@
+// H.264 High deblocking of samples deeper than 8 bits, one per 16-bit word,
+// from the record qxvDeblockParams16: luma vertical and horizontal edges and
+// the field-pair (MBAFF) left edge, 4:2:0 chroma vertical and horizontal
+// edges and the field-pair left edge, 4:2:2 chroma vertical and horizontal
+// edges. Scalar kernels from the one model (deblock_model.h) with 16-bit
+// samples, thresholds and tc (tc0 + 1, tc0 + ap + aq modulo 65536), 32-bit
+// intermediates, steps in samples.
+//
+// Edge layouts (edge e at column or row 4e; alpha, beta entry min(e, 1);
+// tc0 entries 4e + group):
+//   luma vertical, horizontal  4 edges x 16 lines, bS 4e + g (4 lines);
+//                              strong per group with bS 4, on any edge;
+//   luma field-pair            column 0, 8 rows, bS and tc0 entry r >> 1;
+//   chroma vertical            2 edges x 8 rows, bS 8e + k (2 rows), strong
+//                              per pair with bS 4;
+//   chroma horizontal          2 edges x 8 columns, bS 8e + k; edge 0 takes
+//                              the strong filter on all 8 columns when its
+//                              first bS entry is 4, edge 1 never;
+//   chroma field-pair          column 0, 4 rows, bS and tc0 entry r;
+//   4:2:2 vertical             2 edges x 16 rows, bS 8e + g (4 rows), strong
+//                              per group with bS 4;
+//   4:2:2 horizontal           4 edges x 8 columns, bS 4e + k (2 columns);
+//                              every edge strong on all columns when its
+//                              first bS entry is 4.
+// The clamp is to 0..maxSample, maxSample = (1 << (bitDepth mod 32)) - 1
+// formed without overflow; p0' and q0' are written only when delta is not
+// 0, p1' and q1' without a clamp. Reads 4 (luma) or 2 (chroma) samples on
+// each side of an edge and writes at most 3, of lines with nonzero bS (or,
+// under the first-entry rules, every line of a strong edge).
+#pragma once
+
+#include <cstdint>
+
+using ownDeblockKernel_16u = void(uint16_t* pSrcDst, int32_t srcDstStep, const uint16_t* pAlpha,
+                                  const uint16_t* pBeta, const uint16_t* pThresholds, const uint8_t* pBS,
+                                  int32_t maxSample);
+
+ownDeblockKernel_16u ownqxviFilterDeblockingLumaVerEdge_H264_16u;
+ownDeblockKernel_16u ownqxviFilterDeblockingLumaHorEdge_H264_16u;
+ownDeblockKernel_16u ownqxviFilterDeblockingLumaVerEdgeMBAFF_H264_16u;
+ownDeblockKernel_16u ownqxviFilterDeblockingChromaVerEdge_H264_16u;
+ownDeblockKernel_16u ownqxviFilterDeblockingChromaHorEdge_H264_16u;
+ownDeblockKernel_16u ownqxviFilterDeblockingChromaVerEdgeMBAFF_H264_16u;
+ownDeblockKernel_16u ownqxviFilterDeblockingChroma422VerEdge_H264_16u;
+ownDeblockKernel_16u ownqxviFilterDeblockingChroma422HorEdge_H264_16u;
+
+// Largest sample of a bit depth: (1 << (bitDepth mod 32)) - 1 in unsigned
+// arithmetic, taken as a signed 32-bit value (0 for depths 0 and 32).
+constexpr int32_t ownDeblockMaxSample(int32_t bitDepth) {
+  return static_cast<int32_t>((1u << (static_cast<uint32_t>(bitDepth) & 31u)) - 1u);
+}

@@ -1,0 +1,113 @@
+// Damaged fixtures: bits flipped in slice data, or streams cut short, must
+// end in a named error or at the end of the stream, never read or write
+// outside the parser's buffers (the sanitizer build watches), and every
+// picture the parser does return must be whole.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "conformance/fixtures.h"
+#include "conformance/h264/stream.h"
+#include "support/rng.h"
+
+namespace {
+
+using namespace qxvconf;
+
+std::vector<uint8_t> readStream(const std::string& name) {
+  std::ifstream f(fixtures::path(name, "264"), std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+// Parses to the end; returns the final result, checking every returned
+// picture's consistency.
+Error parseDamaged(const std::vector<uint8_t>& data, int& pictures) {
+  StreamParser p;
+  p.open(data);
+  pictures = 0;
+  for (int guard = 0; guard < 1000; ++guard) {
+    ParsedPicture pic;
+    const Error e = p.nextPicture(pic);
+    if (e) return e;
+    ++pictures;
+    const size_t coeffs = pic.wideCoeffs ? pic.coeff32.size() : pic.coeff16.size();
+    for (const Macroblock& m : pic.mbs) {
+      EXPECT_TRUE(m.decoded);
+      EXPECT_LE(m.lumaCoeffOffset, m.chromaCoeffOffset);
+      EXPECT_LE(m.chromaCoeffOffset, m.coeffEnd);
+      EXPECT_LE(m.coeffEnd, coeffs);
+      for (int8_t r : m.refIdx) EXPECT_LT(r, 32);
+    }
+  }
+  ADD_FAILURE() << "the parser does not reach the end";
+  return {};
+}
+
+const char* const kNames[] = {"cbp_qp28", "cbp_aq_ref3_slices", "cbp_pan_crop",     "high_8x8_cqm",
+                              "high10_p", "high422_intra",      "high422_10_intra", "lossless"};
+
+TEST(ConformanceDamage, FlippedBitsEndInANamedErrorOrAWholeStream) {
+  QXV_SEEDED_RNG(rng);
+  int errors = 0;
+  for (const char* name : kNames) {
+    const std::vector<uint8_t> clean = readStream(name);
+    ASSERT_FALSE(clean.empty()) << name;
+    const auto units = splitAnnexB(clean.data(), clean.size());
+    std::vector<size_t> sliceBytes;  // offsets of slice payload bytes past the header byte
+    for (const NalUnit& u : units)
+      if (u.type == kNalSlice || u.type == kNalIdrSlice)
+        for (size_t i = u.offset + 3; i < u.offset + 1 + u.rbsp.size(); ++i) sliceBytes.push_back(i);
+    for (int trial = 0; trial < 40; ++trial) {
+      std::vector<uint8_t> data = clean;
+      const int flips = static_cast<int>(rng.range(1, 4));
+      for (int k = 0; k < flips; ++k) {
+        const size_t at = sliceBytes[static_cast<size_t>(rng.range(0, static_cast<int64_t>(sliceBytes.size()) - 1))];
+        data[at] = static_cast<uint8_t>(data[at] ^ (1u << rng.range(0, 7)));
+      }
+      int pictures = 0;
+      const Error e = parseDamaged(data, pictures);
+      EXPECT_NE(e.kind, ErrorKind::None) << name;
+      if (e.kind != ErrorKind::EndOfStream) {
+        ++errors;
+        EXPECT_FALSE(e.what.empty()) << name;
+      }
+    }
+  }
+  EXPECT_GT(errors, 0);  // damage is found, not always absorbed
+}
+
+TEST(ConformanceDamage, StreamsCutShort) {
+  for (const char* name : kNames) {
+    const std::vector<uint8_t> clean = readStream(name);
+    const auto cleanUnits = splitAnnexB(clean.data(), clean.size());
+    int cleanPictures = 0;
+    ASSERT_EQ(parseDamaged(clean, cleanPictures).kind, ErrorKind::EndOfStream) << name;
+    for (size_t keep = clean.size() * 3 / 10; keep < clean.size(); keep += clean.size() / 23) {
+      const std::vector<uint8_t> data(clean.begin(), clean.begin() + static_cast<std::ptrdiff_t>(keep));
+      // Whether the cut falls inside a slice's or a parameter set's NAL unit.
+      const auto units = splitAnnexB(data.data(), data.size());
+      bool insideSlice = false, insideParams = false;
+      for (const NalUnit& u : cleanUnits) {
+        if (units.empty() || u.offset != units.back().offset || u.rbsp.size() == units.back().rbsp.size()) continue;
+        insideSlice = u.type == kNalSlice || u.type == kNalIdrSlice;
+        insideParams = u.type == kNalSps || u.type == kNalPps;
+      }
+      int pictures = 0;
+      const Error e = parseDamaged(data, pictures);
+      EXPECT_LE(pictures, cleanPictures) << name;
+      // The picture whose slice lost its end is incomplete: a named fault. A
+      // cut parameter set is refused, or may by chance still parse.
+      if (insideParams) {
+        EXPECT_TRUE(e.kind == ErrorKind::Corrupt || e.kind == ErrorKind::EndOfStream) << name << ": " << e.what;
+      } else {
+        EXPECT_EQ(e.kind, insideSlice ? ErrorKind::Corrupt : ErrorKind::EndOfStream)
+            << name << " cut at " << keep << ": " << e.what;
+      }
+    }
+  }
+}
+
+}  // namespace

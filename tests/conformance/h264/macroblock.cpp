@@ -1,0 +1,643 @@
+#include "conformance/h264/macroblock.h"
+
+#include <algorithm>
+#include <string>
+
+#include "support/cavlc_writer.h"
+
+namespace qxvconf {
+
+using qxvtest::cavlc::BuiltTables;
+
+// Two-level lookups: 8 bits first, the rest of the longest code second.
+CavlcTables::CavlcTables()
+    : tables_(std::make_unique<BuiltTables>([](int longest) {
+        return longest > 8 ? std::vector<int>{8, longest - 8} : std::vector<int>{longest};
+      })) {}
+CavlcTables::~CavlcTables() = default;
+bool CavlcTables::ok() const { return tables_->ok(); }
+
+const uint8_t kCbpChroma12[48][2] = {{47, 0},  {31, 16}, {15, 1},  {0, 2},   {23, 4},  {27, 8},  {29, 32}, {30, 3},
+                                     {7, 5},   {11, 10}, {13, 12}, {14, 15}, {39, 47}, {43, 7},  {45, 11}, {46, 13},
+                                     {16, 14}, {3, 6},   {5, 9},   {10, 31}, {12, 35}, {19, 37}, {21, 42}, {26, 44},
+                                     {28, 33}, {35, 34}, {37, 36}, {42, 40}, {44, 39}, {1, 43},  {2, 45},  {4, 46},
+                                     {8, 17},  {17, 18}, {18, 20}, {20, 24}, {24, 19}, {6, 21},  {9, 26},  {22, 28},
+                                     {25, 23}, {32, 27}, {33, 29}, {34, 30}, {36, 22}, {40, 25}, {38, 38}, {41, 41}};
+const uint8_t kCbpChroma03[16][2] = {{15, 0},  {0, 1},   {7, 2}, {11, 4}, {13, 8}, {14, 3}, {3, 5}, {5, 10},
+                                     {10, 12}, {12, 15}, {1, 7}, {2, 11}, {4, 13}, {8, 14}, {6, 6}, {9, 9}};
+
+namespace {
+
+// Scan tables for the library's decoders: zig-zag in raster indices, and
+// the identity (the 4x4 parts of an 8x8 block, placed afterwards).
+struct Scans {
+  qxv32s zigzag[16];
+  qxv32s identity[16];
+};
+constexpr Scans makeScans() {
+  Scans s{};
+  for (int i = 0; i < 16; ++i) {
+    s.zigzag[i] = kZigzag4x4[static_cast<size_t>(i)];
+    s.identity[i] = i;
+  }
+  return s;
+}
+constexpr Scans kScans = makeScans();
+
+// Elements one macroblock can take: Intra16x16 DC, 16 luma blocks, two
+// 4:2:2 chroma DC blocks and 16 chroma AC blocks.
+constexpr size_t kMaxMbCoeffs = 16 + 256 + 2 * 8 + 16 * 16;
+
+// A neighbouring location (6.4.12): the macroblock that holds it (-1: not
+// available) and the location inside it.
+struct Loc {
+  int mb = -1;
+  int x = 0, y = 0;
+};
+
+class SliceParser {
+ public:
+  SliceParser(RbspReader& r, const CavlcTables& t, ParsedPicture& pic, int sliceIndex)
+      : r_(r),
+        tables_(t.tables()),
+        pic_(pic),
+        sliceIndex_(sliceIndex),
+        slice_(pic.slices[static_cast<size_t>(sliceIndex)]),
+        sps_(pic.sps),
+        pps_(slice_.pps),
+        hdr_(slice_.header),
+        widthMbs_(pic.sps.widthMbs),
+        totalMbs_(pic.sps.widthMbs * pic.sps.heightMbs()) {}
+
+  Error run();
+
+ private:
+  Error macroblock(int addr);
+  void skip(int addr);
+  Error mbPred(Macroblock& mb, int addr, bool i8x8);
+  Error subMbPred(Macroblock& mb, int addr);
+  Error pcm(Macroblock& mb);
+  template <class T>
+  Error residual(Macroblock& mb, int addr, std::vector<T>& buf);
+  template <class T>
+  Error decodeBlock(T*& cur, int nC, int maxCoeff, const qxv32s* scan, int& totalCoeff);
+  template <class T>
+  Error decodeChromaDc(T*& cur, int& totalCoeff);
+  void setQp(Macroblock& mb) const;
+  // Elements in the picture's coefficient buffer so far.
+  uint32_t coeffEnd() const {
+    return static_cast<uint32_t>(pic_.wideCoeffs ? pic_.coeff32.size() : pic_.coeff16.size());
+  }
+
+  // Neighbours.
+  bool available(int mbAddr) const {
+    return mbAddr >= 0 && mbAddr < totalMbs_ && pic_.mbs[static_cast<size_t>(mbAddr)].decoded &&
+           pic_.mbs[static_cast<size_t>(mbAddr)].slice == sliceIndex_;
+  }
+  Loc locate(int addr, int xN, int yN, int maxW, int maxH) const;
+  int lumaNc(int addr, int blk) const;
+  int chromaNc(int addr, int plane, int blk) const;
+  int predIntraMode(int addr, int x, int y) const;
+  // Motion of the partition covering neighbouring location (xN, yN);
+  // `done` marks the 4x4 blocks of this macroblock whose vectors are
+  // already derived (the others are not available).
+  void neighbourMotion(int addr, int xN, int yN, const std::array<bool, 16>& done, bool& avail, int& ref, Mv& mv) const;
+  // Motion vector prediction (8.4.1.3) for the partition of reference `ref`
+  // whose top-left sample is (x, y) and whose width is w.
+  Mv predictMv(int addr, int x, int y, int w, int ref, Part shape, int partIdx, const std::array<bool, 16>& done) const;
+  Mv predictSkip(int addr) const;
+
+  RbspReader& r_;
+  const BuiltTables& tables_;
+  ParsedPicture& pic_;
+  int sliceIndex_;
+  Slice& slice_;
+  const Sps& sps_;
+  const Pps& pps_;
+  const SliceHeader& hdr_;
+  int widthMbs_;
+  int totalMbs_;
+  int qp_ = 0;  // QPY of the previous macroblock in the slice
+};
+
+Loc SliceParser::locate(int addr, int xN, int yN, int maxW, int maxH) const {
+  Loc l;
+  int mbN;
+  const bool left = addr % widthMbs_ != 0;
+  const bool right = (addr + 1) % widthMbs_ != 0;
+  if (xN < 0 && yN < 0) {
+    mbN = left ? addr - widthMbs_ - 1 : -1;
+  } else if (xN < 0 && yN < maxH) {
+    mbN = left ? addr - 1 : -1;
+  } else if (xN < maxW && yN < 0) {
+    mbN = addr - widthMbs_;
+  } else if (xN < maxW && yN < maxH) {
+    mbN = addr;
+  } else if (xN >= maxW && yN < 0) {
+    mbN = right ? addr - widthMbs_ + 1 : -1;
+  } else {
+    mbN = -1;
+  }
+  if (mbN != addr && !available(mbN)) return l;
+  l.mb = mbN;
+  l.x = (xN + maxW) % maxW;
+  l.y = (yN + maxH) % maxH;
+  return l;
+}
+
+// nC of a luma 4x4 block (9.2.1); the current macroblock's earlier blocks
+// are already in place.
+int SliceParser::lumaNc(int addr, int blk) const {
+  const int x = blkX(blk), y = blkY(blk);
+  const Loc a = locate(addr, x - 1, y, 16, 16);
+  const Loc b = locate(addr, x, y - 1, 16, 16);
+  const auto count = [&](const Loc& l) {
+    return static_cast<int>(pic_.mbs[static_cast<size_t>(l.mb)].totalCoeffLuma[static_cast<size_t>(blkAt(l.x, l.y))]);
+  };
+  if (a.mb >= 0 && b.mb >= 0) return (count(a) + count(b) + 1) >> 1;
+  if (a.mb >= 0) return count(a);
+  if (b.mb >= 0) return count(b);
+  return 0;
+}
+
+int SliceParser::chromaNc(int addr, int plane, int blk) const {
+  const int w = sps_.mbWidthC(), h = sps_.mbHeightC();
+  const int x = 4 * (blk & 1), y = 4 * (blk >> 1);
+  const Loc a = locate(addr, x - 1, y, w, h);
+  const Loc b = locate(addr, x, y - 1, w, h);
+  const auto count = [&](const Loc& l) {
+    return static_cast<int>(
+        pic_.mbs[static_cast<size_t>(l.mb)]
+            .totalCoeffChroma[static_cast<size_t>(plane)][static_cast<size_t>(2 * (l.y / 4) + l.x / 4)]);
+  };
+  if (a.mb >= 0 && b.mb >= 0) return (count(a) + count(b) + 1) >> 1;
+  if (a.mb >= 0) return count(a);
+  if (b.mb >= 0) return count(b);
+  return 0;
+}
+
+// Intra4x4PredMode / Intra8x8PredMode prediction (8.3.1.1, 8.3.2.1) for the
+// block whose top-left sample is (x, y).
+int SliceParser::predIntraMode(int addr, int x, int y) const {
+  const Loc n[2] = {locate(addr, x - 1, y, 16, 16), locate(addr, x, y - 1, 16, 16)};
+  int modes[2];
+  for (int i = 0; i < 2; ++i) {
+    if (n[i].mb < 0) return 2;
+    const Macroblock& m = pic_.mbs[static_cast<size_t>(n[i].mb)];
+    if (!isIntra(m.cls) && pps_.constrainedIntraPred) return 2;
+    if (m.cls == MbClass::I4x4)
+      modes[i] = m.intra4x4Mode[static_cast<size_t>(blkAt(n[i].x, n[i].y))];
+    else if (m.cls == MbClass::I8x8)
+      modes[i] = m.intra8x8Mode[static_cast<size_t>(2 * (n[i].y / 8) + n[i].x / 8)];
+    else
+      modes[i] = 2;
+  }
+  return std::min(modes[0], modes[1]);
+}
+
+void SliceParser::setQp(Macroblock& mb) const {
+  mb.qpY = qp_;
+  mb.qpPrimeY = qp_ + sps_.qpBdOffsetY();
+  const int offsets[2] = {pps_.chromaQpIndexOffset, pps_.secondChromaQpIndexOffset};
+  for (int c = 0; c < 2; ++c) {
+    const int qPI = std::clamp(qp_ + offsets[c], -sps_.qpBdOffsetC(), 51);
+    mb.qpPrimeC[c] = (qPI < 0 ? qPI : chromaQpFromIndex(qPI)) + sps_.qpBdOffsetC();
+  }
+  mb.bypass = sps_.transformBypass && mb.qpPrimeY == 0;
+}
+
+// Motion of the neighbouring partition that covers (xN, yN) (8.4.1.3.2):
+// `avail` tells whether the partition is available at all; an intra
+// neighbour is available with reference -1 and a zero vector.
+void SliceParser::neighbourMotion(int addr, int xN, int yN, const std::array<bool, 16>& done, bool& avail, int& ref,
+                                  Mv& mv) const {
+  const Loc l = locate(addr, xN, yN, 16, 16);
+  avail = false;
+  ref = -1;
+  mv = Mv{};
+  if (l.mb < 0) return;
+  if (l.mb == addr && !done[static_cast<size_t>(4 * (l.y / 4) + l.x / 4)]) return;
+  avail = true;
+  const Macroblock& m = pic_.mbs[static_cast<size_t>(l.mb)];
+  if (isIntra(m.cls)) return;
+  ref = m.refIdx[static_cast<size_t>(2 * (l.y / 8) + l.x / 8)];
+  mv = m.mv[static_cast<size_t>(4 * (l.y / 4) + l.x / 4)];
+}
+
+int median3(int a, int b, int c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); }
+
+Mv SliceParser::predictMv(int addr, int x, int y, int w, int ref, Part shape, int partIdx,
+                          const std::array<bool, 16>& done) const {
+  bool availA, availB, availC;
+  int refA, refB, refC;
+  Mv mvA, mvB, mvC;
+  neighbourMotion(addr, x - 1, y, done, availA, refA, mvA);
+  neighbourMotion(addr, x, y - 1, done, availB, refB, mvB);
+  neighbourMotion(addr, x + w, y - 1, done, availC, refC, mvC);
+  if (!availC) neighbourMotion(addr, x - 1, y - 1, done, availC, refC, mvC);
+  if (shape == Part::P16x8) {
+    if (partIdx == 0 && refB == ref) return mvB;
+    if (partIdx == 1 && refA == ref) return mvA;
+  } else if (shape == Part::P8x16) {
+    if (partIdx == 0 && refA == ref) return mvA;
+    if (partIdx == 1 && refC == ref) return mvC;
+  }
+  if (!availB && !availC && availA) {
+    mvB = mvC = mvA;
+    refB = refC = refA;
+  }
+  const int matches = (refA == ref) + (refB == ref) + (refC == ref);
+  if (matches == 1) return refA == ref ? mvA : (refB == ref ? mvB : mvC);
+  Mv m;
+  m.x = static_cast<int16_t>(median3(mvA.x, mvB.x, mvC.x));
+  m.y = static_cast<int16_t>(median3(mvA.y, mvB.y, mvC.y));
+  return m;
+}
+
+Mv SliceParser::predictSkip(int addr) const {
+  const std::array<bool, 16> none{};
+  if (locate(addr, -1, 0, 16, 16).mb < 0 || locate(addr, 0, -1, 16, 16).mb < 0) return Mv{};
+  bool avail;
+  int ref;
+  Mv mv;
+  neighbourMotion(addr, -1, 0, none, avail, ref, mv);
+  if (ref == 0 && mv == Mv{}) return Mv{};
+  neighbourMotion(addr, 0, -1, none, avail, ref, mv);
+  if (ref == 0 && mv == Mv{}) return Mv{};
+  return predictMv(addr, 0, 0, 16, 0, Part::P16x16, 0, none);
+}
+
+void SliceParser::skip(int addr) {
+  Macroblock& mb = pic_.mbs[static_cast<size_t>(addr)];
+  mb = Macroblock{};
+  mb.cls = MbClass::PSkip;
+  mb.slice = sliceIndex_;
+  setQp(mb);
+  mb.refIdx.fill(0);
+  const Mv mv = predictSkip(addr);
+  mb.mv.fill(mv);
+  mb.lumaCoeffOffset = mb.chromaCoeffOffset = mb.coeffEnd = coeffEnd();
+  mb.decoded = true;
+}
+
+Error SliceParser::pcm(Macroblock& mb) {
+  while (!r_.byteAligned())
+    if (r_.u(1) != 0) return Error::corrupt("pcm_alignment_zero_bit is 1");
+  mb.pcmOffset = static_cast<uint32_t>(pic_.pcm.size());
+  for (int i = 0; i < 256; ++i) pic_.pcm.push_back(static_cast<uint16_t>(r_.u(sps_.bitDepthLuma)));
+  const int chroma = 2 * sps_.mbWidthC() * sps_.mbHeightC();
+  for (int i = 0; i < chroma; ++i) pic_.pcm.push_back(static_cast<uint16_t>(r_.u(sps_.bitDepthChroma)));
+  mb.totalCoeffLuma.fill(16);
+  for (auto& p : mb.totalCoeffChroma) p.fill(16);
+  return {};
+}
+
+Error SliceParser::mbPred(Macroblock& mb, int addr, bool i8x8) {
+  if (mb.cls == MbClass::I4x4 || mb.cls == MbClass::I8x8) {
+    const int n = i8x8 ? 4 : 16;
+    for (int b = 0; b < n; ++b) {
+      const bool prev = r_.flag();
+      const int rem = prev ? 8 : static_cast<int>(r_.u(3));
+      mb.remIntraMode[static_cast<size_t>(b)] = static_cast<uint8_t>(rem);
+      // The mode depends on earlier blocks of this macroblock: derive now.
+      const int x = i8x8 ? 8 * (b & 1) : blkX(b);
+      const int y = i8x8 ? 8 * (b >> 1) : blkY(b);
+      const int pred = predIntraMode(addr, x, y);
+      const int mode = prev ? pred : (rem < pred ? rem : rem + 1);
+      (i8x8 ? mb.intra8x8Mode.data() : mb.intra4x4Mode.data())[b] = static_cast<uint8_t>(mode);
+    }
+  }
+  if (isIntra(mb.cls)) {
+    if (sps_.chromaArrayType() == 1 || sps_.chromaArrayType() == 2) {
+      const uint32_t m = r_.ue16();
+      if (m > 3) return Error::corrupt("intra_chroma_pred_mode " + std::to_string(m));
+      mb.intraChromaMode = static_cast<int>(m);
+    }
+    return {};
+  }
+  // Inter partitions other than 8x8.
+  const int parts = mb.part == Part::P16x16 ? 1 : 2;
+  int refs[2] = {0, 0};
+  if (hdr_.numRefIdxActive > 1) {
+    for (int p = 0; p < parts; ++p) {
+      const uint32_t ref = r_.te(static_cast<uint32_t>(hdr_.numRefIdxActive - 1));
+      if (ref >= static_cast<uint32_t>(hdr_.numRefIdxActive)) return Error::corrupt("ref_idx_l0 past the list");
+      refs[p] = static_cast<int>(ref);
+    }
+  }
+  Mv mvds[2];
+  for (int p = 0; p < parts; ++p) {
+    mvds[p].x = static_cast<int16_t>(r_.se16());
+    mvds[p].y = static_cast<int16_t>(r_.se16());
+  }
+  std::array<bool, 16> done{};
+  for (int p = 0; p < parts; ++p) {
+    int x = 0, y = 0, w = 16, h = 16;
+    if (mb.part == Part::P16x8) {
+      y = 8 * p;
+      h = 8;
+    } else if (mb.part == Part::P8x16) {
+      x = 8 * p;
+      w = 8;
+    }
+    const Mv mvp = predictMv(addr, x, y, w, refs[p], mb.part, p, done);
+    Mv mv;
+    mv.x = static_cast<int16_t>(mvp.x + mvds[p].x);
+    mv.y = static_cast<int16_t>(mvp.y + mvds[p].y);
+    for (int yy = y; yy < y + h; yy += 4)
+      for (int xx = x; xx < x + w; xx += 4) {
+        const size_t i = static_cast<size_t>(4 * (yy / 4) + xx / 4);
+        mb.mv[i] = mv;
+        mb.mvd[i] = mvds[p];
+        done[i] = true;
+      }
+    for (int yy = y; yy < y + h; yy += 8)
+      for (int xx = x; xx < x + w; xx += 8)
+        mb.refIdx[static_cast<size_t>(2 * (yy / 8) + xx / 8)] = static_cast<int8_t>(refs[p]);
+  }
+  return {};
+}
+
+Error SliceParser::subMbPred(Macroblock& mb, int addr) {
+  for (int i = 0; i < 4; ++i) {
+    const uint32_t t = r_.ue16();
+    if (t > 3) return Error::corrupt("sub_mb_type " + std::to_string(t));
+    mb.subPart[static_cast<size_t>(i)] = static_cast<SubPart>(t);
+  }
+  int refs[4] = {0, 0, 0, 0};
+  if (hdr_.numRefIdxActive > 1 && mb.mbType != 4) {
+    for (int i = 0; i < 4; ++i) {
+      const uint32_t ref = r_.te(static_cast<uint32_t>(hdr_.numRefIdxActive - 1));
+      if (ref >= static_cast<uint32_t>(hdr_.numRefIdxActive)) return Error::corrupt("ref_idx_l0 past the list");
+      refs[i] = static_cast<int>(ref);
+    }
+  }
+  for (int i = 0; i < 4; ++i) mb.refIdx[static_cast<size_t>(i)] = static_cast<int8_t>(refs[i]);
+  // mvd for every sub-partition, then the vectors in decoding order.
+  struct SubMv {
+    int x, y, w, h;
+    Mv mvd;
+  };
+  std::vector<SubMv> subs;
+  for (int i = 0; i < 4; ++i) {
+    const int x0 = 8 * (i & 1), y0 = 8 * (i >> 1);
+    const SubPart s = mb.subPart[static_cast<size_t>(i)];
+    const int w = (s == SubPart::S8x8 || s == SubPart::S8x4) ? 8 : 4;
+    const int h = (s == SubPart::S8x8 || s == SubPart::S4x8) ? 8 : 4;
+    for (int yy = 0; yy < 8; yy += h)
+      for (int xx = 0; xx < 8; xx += w) {
+        SubMv m{x0 + xx, y0 + yy, w, h, {}};
+        m.mvd.x = static_cast<int16_t>(r_.se16());
+        m.mvd.y = static_cast<int16_t>(r_.se16());
+        subs.push_back(m);
+      }
+  }
+  std::array<bool, 16> done{};
+  for (const SubMv& m : subs) {
+    const int ref = refs[2 * (m.y / 8) + m.x / 8];
+    const Mv mvp = predictMv(addr, m.x, m.y, m.w, ref, Part::P8x8, 0, done);
+    Mv mv;
+    mv.x = static_cast<int16_t>(mvp.x + m.mvd.x);
+    mv.y = static_cast<int16_t>(mvp.y + m.mvd.y);
+    for (int yy = m.y; yy < m.y + m.h; yy += 4)
+      for (int xx = m.x; xx < m.x + m.w; xx += 4) {
+        const size_t i = static_cast<size_t>(4 * (yy / 4) + xx / 4);
+        mb.mv[i] = mv;
+        mb.mvd[i] = m.mvd;
+        done[i] = true;
+      }
+  }
+  return {};
+}
+
+template <class T>
+Error SliceParser::decodeBlock(T*& cur, int nC, int maxCoeff, const qxv32s* scan, int& totalCoeff) {
+  qxv16s n = 0;
+  qxvStatus st;
+  if constexpr (sizeof(T) == 2)
+    st = qxviDecodeCAVLCCoeffs_H264_1u16s(r_.words(), r_.bit(), &n, &cur, nC, static_cast<qxv16s>(maxCoeff),
+                                          tables_.tokens4x4(), tables_.totalZeros(16), tables_.runBefore(), scan);
+  else
+    st = qxviDecodeCAVLCCoeffs_H264_1u32s(r_.words(), r_.bit(), &n, &cur, nC, static_cast<qxv16s>(maxCoeff),
+                                          tables_.tokens4x4(), tables_.totalZeros(16), tables_.runBefore(), scan);
+  if (st != qxvStatusOk) return Error::corrupt("residual block does not decode (status " + std::to_string(st) + ")");
+  if (n > maxCoeff) return Error::corrupt("TotalCoeff above the block's capacity");
+  totalCoeff = n;
+  if (r_.overrun()) return Error::corrupt("residual runs past the slice");
+  return {};
+}
+
+template <class T>
+Error SliceParser::decodeChromaDc(T*& cur, int& totalCoeff) {
+  using namespace qxvtest::cavlc;
+  qxv16s n = 0;
+  qxvStatus st;
+  const bool c422 = sps_.chromaArrayType() == 2;
+  if constexpr (sizeof(T) == 2)
+    st = c422 ? qxviDecodeCAVLCChroma422DcCoeffs_H264_1u16s(r_.words(), r_.bit(), &n, &cur, tables_.token(kChromaDc422),
+                                                            tables_.totalZeros(8), tables_.runBefore())
+              : qxviDecodeCAVLCChromaDcCoeffs_H264_1u16s(r_.words(), r_.bit(), &n, &cur, tables_.token(kChromaDc420),
+                                                         tables_.totalZeros(4), tables_.runBefore());
+  else
+    st = c422 ? qxviDecodeCAVLCChroma422DcCoeffs_H264_1u32s(r_.words(), r_.bit(), &n, &cur, tables_.token(kChromaDc422),
+                                                            tables_.totalZeros(8), tables_.runBefore())
+              : qxviDecodeCAVLCChromaDcCoeffs_H264_1u32s(r_.words(), r_.bit(), &n, &cur, tables_.token(kChromaDc420),
+                                                         tables_.totalZeros(4), tables_.runBefore());
+  if (st != qxvStatusOk) return Error::corrupt("chroma DC block does not decode (status " + std::to_string(st) + ")");
+  if (n > (c422 ? 8 : 4)) return Error::corrupt("chroma DC TotalCoeff above the block's capacity");
+  totalCoeff = n;
+  if (r_.overrun()) return Error::corrupt("residual runs past the slice");
+  return {};
+}
+
+template <class T>
+Error SliceParser::residual(Macroblock& mb, int addr, std::vector<T>& buf) {
+  const size_t base = buf.size();
+  buf.resize(base + kMaxMbCoeffs);
+  T* cur = buf.data() + base;
+  mb.lumaCoeffOffset = static_cast<uint32_t>(base);
+  const bool i16 = mb.cls == MbClass::I16x16;
+  if (i16) {
+    int tc = 0;
+    QXVCONF_TRY(decodeBlock(cur, lumaNc(addr, 0), 16, kScans.zigzag, tc));
+    mb.lumaDcCoded = tc > 0;
+  }
+  for (int b8 = 0; b8 < 4; ++b8) {
+    const bool coded = (mb.cbpLuma >> b8) & 1;
+    if (!mb.transform8x8) {
+      for (int k = 0; k < 4; ++k) {
+        const int blk = 4 * b8 + k;
+        int tc = 0;
+        if (coded) QXVCONF_TRY(decodeBlock(cur, lumaNc(addr, blk), i16 ? 15 : 16, kScans.zigzag, tc));
+        mb.totalCoeffLuma[static_cast<size_t>(blk)] = static_cast<uint8_t>(tc);
+        if (tc > 0) mb.lumaCoded = static_cast<uint16_t>(mb.lumaCoded | (1u << blk));
+      }
+    } else if (coded) {
+      // The four interleaved 4x4 parts of the 8x8 block, each in scan order,
+      // then placed at 8x8 zig-zag positions 4 * i + part.
+      T parts[4][16] = {};
+      bool any = false;
+      for (int k = 0; k < 4; ++k) {
+        T* p = parts[k];
+        int tc = 0;
+        QXVCONF_TRY(decodeBlock(p, lumaNc(addr, 4 * b8 + k), 16, kScans.identity, tc));
+        mb.totalCoeffLuma[static_cast<size_t>(4 * b8 + k)] = static_cast<uint8_t>(tc);
+        any = any || tc > 0;
+      }
+      if (any) {
+        for (int k = 0; k < 4; ++k)
+          for (int i = 0; i < 16; ++i) cur[kZigzag8x8[static_cast<size_t>(4 * i + k)]] = parts[k][i];
+        cur += 64;
+        mb.lumaCoded = static_cast<uint16_t>(mb.lumaCoded | (1u << b8));
+      }
+    }
+  }
+  mb.chromaCoeffOffset = static_cast<uint32_t>(cur - buf.data());
+  const int cat = sps_.chromaArrayType();
+  if (cat == 1 || cat == 2) {
+    if (mb.cbpChroma & 3) {
+      for (int c = 0; c < 2; ++c) {
+        int tc = 0;
+        QXVCONF_TRY(decodeChromaDc(cur, tc));
+        if (tc > 0) mb.chromaDcCoded = static_cast<uint8_t>(mb.chromaDcCoded | (1u << c));
+      }
+    }
+    const int blocks = cat == 2 ? 8 : 4;
+    if (mb.cbpChroma & 2) {
+      for (int c = 0; c < 2; ++c)
+        for (int k = 0; k < blocks; ++k) {
+          int tc = 0;
+          QXVCONF_TRY(decodeBlock(cur, chromaNc(addr, c, k), 15, kScans.zigzag, tc));
+          mb.totalCoeffChroma[static_cast<size_t>(c)][static_cast<size_t>(k)] = static_cast<uint8_t>(tc);
+          if (tc > 0)
+            mb.chromaAcCoded[static_cast<size_t>(c)] =
+                static_cast<uint8_t>(mb.chromaAcCoded[static_cast<size_t>(c)] | (1u << k));
+        }
+    }
+  }
+  mb.coeffEnd = static_cast<uint32_t>(cur - buf.data());
+  buf.resize(mb.coeffEnd);
+  return {};
+}
+
+Error SliceParser::macroblock(int addr) {
+  Macroblock& mb = pic_.mbs[static_cast<size_t>(addr)];
+  mb = Macroblock{};
+  mb.slice = sliceIndex_;
+  uint32_t t = r_.ue16();
+  mb.mbType = static_cast<int>(t);
+  bool intra = hdr_.type == SliceType::I;
+  if (!intra) {
+    if (t > 30) return Error::corrupt("P mb_type " + std::to_string(t));
+    if (t >= 5) {
+      intra = true;
+      t -= 5;
+    }
+  } else if (t > 25) {
+    return Error::corrupt("I mb_type " + std::to_string(t));
+  }
+  if (intra) {
+    if (t == 25) {
+      mb.cls = MbClass::IPCM;
+      setQp(mb);
+      QXVCONF_TRY(pcm(mb));
+      mb.lumaCoeffOffset = mb.chromaCoeffOffset = mb.coeffEnd = coeffEnd();
+      mb.decoded = true;
+      return r_.overrun() ? Error::corrupt("I_PCM samples run past the slice") : Error{};
+    }
+    if (t == 0) {
+      mb.cls = MbClass::I4x4;
+      if (pps_.transform8x8Mode && r_.flag()) {
+        mb.cls = MbClass::I8x8;
+        mb.transform8x8 = true;
+      }
+    } else {
+      mb.cls = MbClass::I16x16;
+      mb.intra16x16Mode = static_cast<int>((t - 1) % 4);
+      mb.cbpChroma = static_cast<int>(((t - 1) / 4) % 3);
+      mb.cbpLuma = t >= 13 ? 15 : 0;
+    }
+    QXVCONF_TRY(mbPred(mb, addr, mb.cls == MbClass::I8x8));
+  } else {
+    mb.cls = MbClass::PInter;
+    static constexpr Part kShapes[5] = {Part::P16x16, Part::P16x8, Part::P8x16, Part::P8x8, Part::P8x8};
+    mb.part = kShapes[t];
+    if (mb.part == Part::P8x8)
+      QXVCONF_TRY(subMbPred(mb, addr));
+    else
+      QXVCONF_TRY(mbPred(mb, addr, false));
+  }
+  if (mb.cls != MbClass::I16x16) {
+    const uint32_t code = r_.ue16();
+    const int cat = sps_.chromaArrayType();
+    int cbp;
+    if (cat == 1 || cat == 2) {
+      if (code > 47) return Error::corrupt("coded_block_pattern code " + std::to_string(code));
+      cbp = kCbpChroma12[code][intra ? 0 : 1];
+    } else {
+      if (code > 15) return Error::corrupt("coded_block_pattern code " + std::to_string(code));
+      cbp = kCbpChroma03[code][intra ? 0 : 1];
+    }
+    mb.cbpLuma = cbp & 15;
+    mb.cbpChroma = cbp >> 4;
+    bool noSubBelow8x8 = true;
+    if (mb.cls == MbClass::PInter && mb.part == Part::P8x8)
+      for (SubPart s : mb.subPart) noSubBelow8x8 = noSubBelow8x8 && s == SubPart::S8x8;
+    if (mb.cbpLuma > 0 && pps_.transform8x8Mode && mb.cls == MbClass::PInter && noSubBelow8x8)
+      mb.transform8x8 = r_.flag();
+  }
+  if (mb.cbpLuma > 0 || mb.cbpChroma > 0 || mb.cls == MbClass::I16x16) {
+    const int delta = r_.se16();
+    const int bd = sps_.qpBdOffsetY();
+    if (delta < -(26 + bd / 2) || delta > 25 + bd / 2) return Error::corrupt("mb_qp_delta " + std::to_string(delta));
+    mb.mbQpDelta = delta;
+    qp_ = ((qp_ + delta + 52 + 2 * bd) % (52 + bd)) - bd;
+    setQp(mb);
+    if (pic_.wideCoeffs)
+      QXVCONF_TRY(residual(mb, addr, pic_.coeff32));
+    else
+      QXVCONF_TRY(residual(mb, addr, pic_.coeff16));
+  } else {
+    setQp(mb);
+    mb.lumaCoeffOffset = mb.chromaCoeffOffset = mb.coeffEnd = coeffEnd();
+  }
+  mb.decoded = true;
+  if (r_.overrun()) return Error::corrupt("macroblock runs past the slice");
+  return {};
+}
+
+Error SliceParser::run() {
+  qp_ = hdr_.sliceQp;
+  int addr = hdr_.firstMb;
+  const bool pSlice = hdr_.type == SliceType::P;
+  for (;;) {
+    if (pSlice) {
+      const uint32_t skipRun = r_.ue();
+      if (skipRun > static_cast<uint32_t>(totalMbs_ - addr)) return Error::corrupt("mb_skip_run past the picture");
+      for (uint32_t i = 0; i < skipRun; ++i) {
+        if (pic_.mbs[static_cast<size_t>(addr)].decoded) return Error::corrupt("macroblock coded twice");
+        skip(addr++);
+      }
+      if (skipRun > 0 && !r_.moreRbspData()) break;
+    }
+    if (addr >= totalMbs_) return Error::corrupt("slice data past the picture");
+    if (pic_.mbs[static_cast<size_t>(addr)].decoded) return Error::corrupt("macroblock coded twice");
+    QXVCONF_TRY(macroblock(addr));
+    ++addr;
+    if (!r_.moreRbspData()) break;
+  }
+  slice_.mbCount = addr - hdr_.firstMb;
+  slice_.dataBits = r_.bitPos() - hdr_.headerBits;
+  if (!r_.trailingBits()) return Error::corrupt("slice data does not end at its rbsp_stop_one_bit");
+  return {};
+}
+
+}  // namespace
+
+Error parseSliceData(RbspReader& r, const CavlcTables& tables, ParsedPicture& pic, int sliceIndex) {
+  if (!tables.ok()) return Error::corrupt("CAVLC tables could not be built");
+  SliceParser p(r, tables, pic, sliceIndex);
+  return p.run();
+}
+
+}  // namespace qxvconf

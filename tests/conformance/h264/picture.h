@@ -1,0 +1,121 @@
+// What the parser hands to reconstruction: per picture its slices and, per
+// macroblock, the decoded syntax (types, prediction modes, motion, QPs) and
+// the residual in the packed layout of the library's coefficient cursor.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "conformance/h264/params.h"
+#include "conformance/h264/slice.h"
+
+namespace qxvconf {
+
+enum class MbClass : uint8_t {
+  I4x4,  // I_NxN with the 4x4 transform
+  I8x8,  // I_NxN with the 8x8 transform
+  I16x16,
+  IPCM,
+  PInter,  // P_L0_16x16, P_L0_L0_16x8, P_L0_L0_8x16, P_8x8, P_8x8ref0
+  PSkip,
+};
+
+inline bool isIntra(MbClass c) {
+  return c == MbClass::I4x4 || c == MbClass::I8x8 || c == MbClass::I16x16 || c == MbClass::IPCM;
+}
+
+// Partition shapes of P macroblocks (and the sub-macroblock shapes).
+enum class Part : uint8_t { P16x16, P16x8, P8x16, P8x8 };
+enum class SubPart : uint8_t { S8x8, S8x4, S4x8, S4x4 };
+
+struct Mv {
+  int16_t x = 0, y = 0;  // quarter luma samples
+  bool operator==(const Mv&) const = default;
+};
+
+struct Macroblock {
+  MbClass cls = MbClass::PSkip;
+  bool decoded = false;  // parsed in this picture
+  int slice = -1;        // index into ParsedPicture::slices
+  int mbType = 0;        // mb_type as coded in its slice type
+
+  // Quantisers: QPY (-QpBdOffsetY..51) and the primed values the
+  // reconstruction uses (QP'Y = QPY + QpBdOffsetY; QP'C per chroma plane,
+  // from the chroma QP table with each plane's offset).
+  int qpY = 0;
+  int qpPrimeY = 0;
+  int qpPrimeC[2] = {0, 0};
+  int mbQpDelta = 0;
+  bool bypass = false;  // TransformBypassModeFlag: qpprime_y_zero_transform_bypass_flag and QP'Y 0
+  bool transform8x8 = false;
+  int cbpLuma = 0;    // CodedBlockPatternLuma, one bit per 8x8 quadrant
+  int cbpChroma = 0;  // CodedBlockPatternChroma 0..2
+
+  // Intra: Intra4x4PredMode by luma4x4BlkIdx, Intra8x8PredMode by 8x8 index,
+  // Intra16x16PredMode, intra_chroma_pred_mode.
+  std::array<uint8_t, 16> intra4x4Mode{};
+  std::array<uint8_t, 4> intra8x8Mode{};
+  int intra16x16Mode = 0;
+  int intraChromaMode = 0;
+  // prev_intra_pred_mode_flag and rem_intra_pred_mode as coded (rem 8: flag set).
+  std::array<uint8_t, 16> remIntraMode{};
+
+  // Inter: shape, sub-macroblock shapes, reference index per 8x8 quadrant
+  // (-1 for intra), motion vector differences as coded and the derived
+  // motion vectors, both per 4x4 block in raster order (4 * row + column).
+  Part part = Part::P16x16;
+  std::array<SubPart, 4> subPart{};
+  std::array<int8_t, 4> refIdx{{-1, -1, -1, -1}};
+  std::array<Mv, 16> mvd{};
+  std::array<Mv, 16> mv{};
+
+  // TotalCoeff of each 4x4 block as the nC context counts it: luma by
+  // luma4x4BlkIdx (the AC blocks of Intra16x16; for the 8x8 transform the
+  // interleaved 4x4 parts), chroma by plane and chroma4x4BlkIdx; 16 for
+  // I_PCM, 0 for blocks without coefficients.
+  std::array<uint8_t, 16> totalCoeffLuma{};
+  std::array<std::array<uint8_t, 8>, 2> totalCoeffChroma{};
+
+  // Blocks present in the coefficient buffer, in the order the buffer holds
+  // them (see README.md: the reconstruction exports' cursor order).
+  bool lumaDcCoded = false;                // Intra16x16 DC block (16 values)
+  uint16_t lumaCoded = 0;                  // bit k: 4x4 block k (16 values); 8x8 transform: bit b, 8x8 block b (64)
+  uint8_t chromaDcCoded = 0;               // bit c: DC block of plane c (4 or 8 values)
+  std::array<uint8_t, 2> chromaAcCoded{};  // bit k: AC block k of the plane (16 values)
+  uint32_t lumaCoeffOffset = 0;            // first element of the luma blocks
+  uint32_t chromaCoeffOffset = 0;          // first element of the chroma blocks (Cb DC, Cr DC, Cb AC.., Cr AC..)
+  uint32_t coeffEnd = 0;                   // one past the macroblock's last element
+  uint32_t pcmOffset = 0;                  // I_PCM: 256 luma then the Cb and Cr samples, raster order
+};
+
+struct Slice {
+  SliceHeader header;
+  Pps pps;
+  // RefPicList0 of a P slice: ids of earlier pictures (ParsedPicture::id),
+  // -1 for entries that name no picture.
+  std::vector<int> refList0;
+  size_t dataBits = 0;  // slice_data() bits up to the stop bit
+  int mbCount = 0;      // macroblocks the slice covers, skipped ones included
+};
+
+struct ParsedPicture {
+  int id = 0;              // decoding order number
+  int poc = 0;             // PicOrderCnt: output order
+  bool reference = false;  // nal_ref_idc not 0
+  Sps sps;
+  std::vector<Slice> slices;
+  std::vector<Macroblock> mbs;  // raster order
+  // Residual of every macroblock: 16-bit elements for 8-bit samples, 32-bit
+  // above 8 bits (the element types of the reconstruction exports).
+  bool wideCoeffs = false;
+  std::vector<int16_t> coeff16;
+  std::vector<int32_t> coeff32;
+  std::vector<uint16_t> pcm;
+
+  int widthMbs() const { return sps.widthMbs; }
+  int heightMbs() const { return sps.heightMbs(); }
+  const SliceHeader& header() const { return slices.front().header; }
+};
+
+}  // namespace qxvconf

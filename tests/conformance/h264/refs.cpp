@@ -1,0 +1,250 @@
+#include "conformance/h264/refs.h"
+
+#include <algorithm>
+
+namespace qxvconf {
+
+namespace {
+
+bool hasMmco5(const SliceHeader& h) {
+  return std::any_of(h.mmcos.begin(), h.mmcos.end(), [](const MemoryManagementOp& m) { return m.op == 5; });
+}
+
+}  // namespace
+
+int ReferenceState::picNum(const RefFrame& f, uint32_t currFrameNum, uint32_t maxFrameNum) const {
+  return f.frameNum > currFrameNum ? static_cast<int>(f.frameNum) - static_cast<int>(maxFrameNum)
+                                   : static_cast<int>(f.frameNum);
+}
+
+// 8.2.5.3: when the frames fill max_num_ref_frames, the short-term frame of
+// the smallest FrameNumWrap leaves.
+void ReferenceState::slidingWindow(const Sps& sps, uint32_t currFrameNum) {
+  const size_t maxFrames = static_cast<size_t>(std::max(sps.maxNumRefFrames, 1));
+  const uint32_t maxFrameNum = 1u << sps.log2MaxFrameNum;
+  while (refs_.size() >= maxFrames) {
+    auto oldest = refs_.end();
+    for (auto it = refs_.begin(); it != refs_.end(); ++it)
+      if (!it->longTerm && (oldest == refs_.end() ||
+                            picNum(*it, currFrameNum, maxFrameNum) < picNum(*oldest, currFrameNum, maxFrameNum)))
+        oldest = it;
+    if (oldest == refs_.end()) return;
+    refs_.erase(oldest);
+  }
+}
+
+Error ReferenceState::begin(const Sps& sps, const SliceHeader& h, int id, int& poc) {
+  const uint32_t maxFrameNum = 1u << sps.log2MaxFrameNum;
+  id_ = id;
+  if (h.idr) {
+    prevRefFrameNum_ = 0;
+  } else if (started_ && h.frameNum != prevRefFrameNum_ && h.frameNum != (prevRefFrameNum_ + 1) % maxFrameNum) {
+    // Gaps in frame_num (8.2.5.2): non-existing frames take the missing
+    // numbers, each through the sliding window.
+    if (!sps.gapsInFrameNumAllowed) return Error::corrupt("frame_num gap (pictures missing)");
+    for (uint32_t fn = (prevRefFrameNum_ + 1) % maxFrameNum; fn != h.frameNum; fn = (fn + 1) % maxFrameNum) {
+      slidingWindow(sps, fn);
+      refs_.push_back(RefFrame{-1, fn, false, 0, 0});
+      prevRefFrameNum_ = fn;
+    }
+  }
+  if (!h.idr && !started_) return Error::corrupt("the stream does not start with an IDR picture");
+
+  // Picture order count.
+  const bool afterMmco5 = prevHadMmco5_;
+  int top = 0, bottom = 0;
+  if (sps.pocType == 0) {
+    int prevMsb = prevPocMsb_, prevLsb = prevPocLsb_;
+    if (h.idr) prevMsb = prevLsb = 0;
+    const int maxLsb = 1 << sps.log2MaxPocLsb;
+    const int lsb = static_cast<int>(h.pocLsb);
+    int msb = prevMsb;
+    if (lsb < prevLsb && prevLsb - lsb >= maxLsb / 2)
+      msb = prevMsb + maxLsb;
+    else if (lsb > prevLsb && lsb - prevLsb > maxLsb / 2)
+      msb = prevMsb - maxLsb;
+    top = msb + lsb;
+    bottom = top + h.deltaPocBottom;
+    if (h.nalRefIdc != 0) {
+      prevPocMsb_ = msb;
+      prevPocLsb_ = lsb;
+    }
+  } else {
+    const int prevOffset = afterMmco5 ? 0 : prevFrameNumOffset_;
+    if (h.idr)
+      frameNumOffset_ = 0;
+    else if (prevFrameNum_ > h.frameNum)
+      frameNumOffset_ = prevOffset + static_cast<int>(maxFrameNum);
+    else
+      frameNumOffset_ = prevOffset;
+    if (sps.pocType == 1) {
+      const int cycle = static_cast<int>(sps.offsetForRefFrame.size());
+      int absFrameNum = cycle != 0 ? frameNumOffset_ + static_cast<int>(h.frameNum) : 0;
+      if (h.nalRefIdc == 0 && absFrameNum > 0) --absFrameNum;
+      int expected = 0;
+      if (absFrameNum > 0) {
+        int perCycle = 0;
+        for (int v : sps.offsetForRefFrame) perCycle += v;
+        const int cycleCnt = (absFrameNum - 1) / cycle, inCycle = (absFrameNum - 1) % cycle;
+        expected = cycleCnt * perCycle;
+        for (int i = 0; i <= inCycle; ++i) expected += sps.offsetForRefFrame[static_cast<size_t>(i)];
+      }
+      if (h.nalRefIdc == 0) expected += sps.offsetForNonRefPic;
+      top = expected + h.deltaPoc[0];
+      bottom = top + sps.offsetForTopToBottomField + h.deltaPoc[1];
+    } else {
+      top = bottom = h.idr ? 0 : 2 * (frameNumOffset_ + static_cast<int>(h.frameNum)) - (h.nalRefIdc == 0 ? 1 : 0);
+    }
+  }
+  poc_ = std::min(top, bottom);
+  if (hasMmco5(h)) {
+    // The picture's order count restarts at 0 after the operation.
+    if (sps.pocType == 0 && h.nalRefIdc != 0) {
+      prevPocMsb_ = 0;
+      prevPocLsb_ = top - poc_;
+    }
+  }
+  poc = poc_;
+  prevHadMmco5_ = hasMmco5(h);
+  prevFrameNumOffset_ = frameNumOffset_;
+  prevFrameNum_ = prevHadMmco5_ ? 0 : h.frameNum;
+  started_ = true;
+  return {};
+}
+
+Error ReferenceState::list0(const Sps& sps, const SliceHeader& h, std::vector<int>& out) const {
+  const uint32_t maxFrameNum = 1u << sps.log2MaxFrameNum;
+  const int currPicNum = static_cast<int>(h.frameNum);
+  std::vector<const RefFrame*> shortTerm, longTerm;
+  for (const RefFrame& f : refs_) (f.longTerm ? longTerm : shortTerm).push_back(&f);
+  std::sort(shortTerm.begin(), shortTerm.end(), [&](const RefFrame* a, const RefFrame* b) {
+    return picNum(*a, h.frameNum, maxFrameNum) > picNum(*b, h.frameNum, maxFrameNum);
+  });
+  std::sort(longTerm.begin(), longTerm.end(),
+            [](const RefFrame* a, const RefFrame* b) { return a->longTermFrameIdx < b->longTermFrameIdx; });
+  const size_t n = static_cast<size_t>(h.numRefIdxActive);
+  std::vector<const RefFrame*> list(shortTerm);
+  list.insert(list.end(), longTerm.begin(), longTerm.end());
+  list.resize(n + 1, nullptr);  // one spare entry for the modification process
+  list[n] = nullptr;
+
+  // 8.2.4.3: each modification moves one picture to the next index.
+  const int maxPicNum = static_cast<int>(maxFrameNum);
+  int picNumPred = currPicNum;
+  size_t refIdx = 0;
+  for (const RefListModification& m : h.modifications) {
+    if (refIdx >= n) return Error::corrupt("more reference list modifications than entries");
+    const RefFrame* pick = nullptr;
+    if (m.idc < 2) {
+      const int absDiff = static_cast<int>(m.value) + 1;
+      if (absDiff > maxPicNum) return Error::corrupt("abs_diff_pic_num_minus1 too large");
+      int noWrap = m.idc == 0 ? picNumPred - absDiff : picNumPred + absDiff;
+      if (noWrap < 0) noWrap += maxPicNum;
+      if (noWrap >= maxPicNum) noWrap -= maxPicNum;
+      picNumPred = noWrap;
+      const int target = noWrap > currPicNum ? noWrap - maxPicNum : noWrap;
+      for (const RefFrame* f : shortTerm)
+        if (picNum(*f, h.frameNum, maxFrameNum) == target) pick = f;
+    } else {
+      for (const RefFrame* f : longTerm)
+        if (f->longTermFrameIdx == static_cast<int>(m.value)) pick = f;
+    }
+    if (!pick) return Error::corrupt("reference list modification names no reference frame");
+    for (size_t c = n; c > refIdx; --c) list[c] = list[c - 1];
+    list[refIdx++] = pick;
+    size_t k = refIdx;
+    for (size_t c = refIdx; c <= n; ++c)
+      if (list[c] != pick) list[k++] = list[c];
+  }
+  out.assign(n, -1);
+  for (size_t i = 0; i < n; ++i) out[i] = list[i] ? list[i]->id : -1;
+  return {};
+}
+
+Error ReferenceState::end(const Sps& sps, const SliceHeader& h) {
+  if (h.nalRefIdc == 0) return {};
+  const uint32_t maxFrameNum = 1u << sps.log2MaxFrameNum;
+  const int currPicNum = static_cast<int>(h.frameNum);
+  RefFrame cur{id_, h.frameNum, false, 0, poc_};
+  if (h.idr) {
+    refs_.clear();
+    if (h.longTermReference) {
+      cur.longTerm = true;
+      maxLongTermFrameIdx_ = 0;
+    } else {
+      maxLongTermFrameIdx_ = -1;
+    }
+  } else if (h.adaptiveMarking) {
+    const auto shortByPicNum = [&](int pn) {
+      return std::find_if(refs_.begin(), refs_.end(),
+                          [&](const RefFrame& f) { return !f.longTerm && picNum(f, h.frameNum, maxFrameNum) == pn; });
+    };
+    const auto dropLongTermIdx = [&](int idx) {
+      refs_.erase(std::remove_if(refs_.begin(), refs_.end(),
+                                 [&](const RefFrame& f) { return f.longTerm && f.longTermFrameIdx == idx; }),
+                  refs_.end());
+    };
+    for (const MemoryManagementOp& m : h.mmcos) {
+      switch (m.op) {
+        case 1: {
+          const auto it = shortByPicNum(currPicNum - static_cast<int>(m.differenceOfPicNumsMinus1) - 1);
+          if (it == refs_.end()) return Error::corrupt("memory_management_control_operation 1 names no frame");
+          refs_.erase(it);
+          break;
+        }
+        case 2: {
+          const auto it = std::find_if(refs_.begin(), refs_.end(), [&](const RefFrame& f) {
+            return f.longTerm && f.longTermFrameIdx == static_cast<int>(m.longTermPicNum);
+          });
+          if (it == refs_.end()) return Error::corrupt("memory_management_control_operation 2 names no frame");
+          refs_.erase(it);
+          break;
+        }
+        case 3: {
+          const int idx = static_cast<int>(m.longTermFrameIdx);
+          if (idx > maxLongTermFrameIdx_) return Error::corrupt("LongTermFrameIdx above its maximum");
+          auto it = shortByPicNum(currPicNum - static_cast<int>(m.differenceOfPicNumsMinus1) - 1);
+          if (it == refs_.end()) return Error::corrupt("memory_management_control_operation 3 names no frame");
+          const int chosen = it->id;
+          const uint32_t chosenFn = it->frameNum;
+          dropLongTermIdx(idx);
+          it = std::find_if(refs_.begin(), refs_.end(),
+                            [&](const RefFrame& f) { return !f.longTerm && f.id == chosen && f.frameNum == chosenFn; });
+          it->longTerm = true;
+          it->longTermFrameIdx = idx;
+          break;
+        }
+        case 4:
+          maxLongTermFrameIdx_ = static_cast<int>(m.maxLongTermFrameIdxPlus1) - 1;
+          refs_.erase(std::remove_if(
+                          refs_.begin(), refs_.end(),
+                          [&](const RefFrame& f) { return f.longTerm && f.longTermFrameIdx > maxLongTermFrameIdx_; }),
+                      refs_.end());
+          break;
+        case 5:
+          refs_.clear();
+          maxLongTermFrameIdx_ = -1;
+          cur.frameNum = 0;
+          cur.poc = 0;
+          break;
+        case 6:
+          if (static_cast<int>(m.longTermFrameIdx) > maxLongTermFrameIdx_)
+            return Error::corrupt("LongTermFrameIdx above its maximum");
+          dropLongTermIdx(static_cast<int>(m.longTermFrameIdx));
+          cur.longTerm = true;
+          cur.longTermFrameIdx = static_cast<int>(m.longTermFrameIdx);
+          break;
+        default: return Error::corrupt("memory_management_control_operation out of range");
+      }
+    }
+  } else {
+    slidingWindow(sps, h.frameNum);
+  }
+  prevRefFrameNum_ = cur.frameNum;
+  if (refs_.size() >= static_cast<size_t>(std::max(sps.maxNumRefFrames, 1)))
+    return Error::corrupt("more reference frames than max_num_ref_frames");
+  refs_.push_back(cur);
+  return {};
+}
+
+}  // namespace qxvconf

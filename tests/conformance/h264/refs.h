@@ -1,0 +1,59 @@
+// Picture order counts (8.2.1), reference picture marking (8.2.5) and the
+// P slice reference list (8.2.4) of frame pictures. Pictures are named by
+// the caller's ids (decoding order numbers); a reconstruction keeps the
+// samples of each id that a list may name.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "conformance/h264/error.h"
+#include "conformance/h264/params.h"
+#include "conformance/h264/slice.h"
+
+namespace qxvconf {
+
+// A frame marked "used for reference".
+struct RefFrame {
+  int id = -1;  // -1: a frame that frame_num gaps stand in for ("non-existing")
+  uint32_t frameNum = 0;
+  bool longTerm = false;
+  int longTermFrameIdx = 0;
+  int poc = 0;
+};
+
+class ReferenceState {
+ public:
+  // Starts picture `id` whose first slice header is `h`: handles frame_num
+  // gaps and derives the picture order count.
+  Error begin(const Sps& sps, const SliceHeader& h, int id, int& poc);
+  // RefPicList0 of P slice `h` of the current picture: the ids of its
+  // entries; -1 for "no reference picture" and for non-existing frames.
+  Error list0(const Sps& sps, const SliceHeader& h, std::vector<int>& out) const;
+  // Marks the current picture (after all its slices) by the marking syntax
+  // of `h`, when it is a reference picture.
+  Error end(const Sps& sps, const SliceHeader& h);
+
+  const std::vector<RefFrame>& frames() const { return refs_; }
+
+ private:
+  int picNum(const RefFrame& f, uint32_t currFrameNum, uint32_t maxFrameNum) const;
+  // 8.2.5.3 before a frame numbered `currFrameNum` joins the references.
+  void slidingWindow(const Sps& sps, uint32_t currFrameNum);
+
+  std::vector<RefFrame> refs_;
+  int maxLongTermFrameIdx_ = -1;  // -1: "no long-term frame indices"
+  // The current picture.
+  int id_ = -1;
+  int poc_ = 0;
+  int frameNumOffset_ = 0;
+  // Carried from earlier pictures.
+  int prevPocMsb_ = 0, prevPocLsb_ = 0;  // previous reference picture (type 0)
+  int prevFrameNumOffset_ = 0;
+  uint32_t prevFrameNum_ = 0;     // previous picture
+  uint32_t prevRefFrameNum_ = 0;  // previous reference picture
+  bool prevHadMmco5_ = false;     // previous picture
+  bool started_ = false;
+};
+
+}  // namespace qxvconf

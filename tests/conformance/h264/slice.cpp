@@ -1,0 +1,133 @@
+#include "conformance/h264/slice.h"
+
+#include <string>
+
+namespace qxvconf {
+
+Error parseSliceHeader(RbspReader& r, int nalType, int nalRefIdc, const std::array<const Pps*, 256>& ppsTable,
+                       const std::array<const Sps*, 32>& spsTable, SliceHeader& h) {
+  h = SliceHeader{};
+  h.nalType = nalType;
+  h.nalRefIdc = nalRefIdc;
+  h.idr = nalType == 5;
+  h.firstMb = static_cast<int>(r.ue());
+  const uint32_t st = r.ue();
+  if (st > 9) return Error::corrupt("slice_type " + std::to_string(st));
+  h.sliceTypeRaw = static_cast<int>(st);
+  h.type = static_cast<SliceType>(st % 5);
+  if (h.type == SliceType::B) return Error::unsupported("B slices");
+  if (h.type == SliceType::SP || h.type == SliceType::SI) return Error::unsupported("SP and SI slices");
+  const uint32_t ppsId = r.ue();
+  if (ppsId > 255 || !ppsTable[ppsId]) return Error::corrupt("slice refers to a missing PPS");
+  h.ppsId = static_cast<int>(ppsId);
+  const Pps& pps = *ppsTable[ppsId];
+  const Sps& sps = *spsTable[static_cast<size_t>(pps.spsId)];
+  if (h.idr && h.type != SliceType::I) return Error::corrupt("IDR picture with a P slice");
+  if (sps.separateColourPlane) r.u(2);  // colour_plane_id
+  h.frameNum = r.u(sps.log2MaxFrameNum);
+  // frame_mbs_only_flag is 1 (the SPS parser refuses interlace).
+  if (h.idr) h.idrPicId = r.ue();
+  if (sps.pocType == 0) {
+    h.pocLsb = r.u(sps.log2MaxPocLsb);
+    if (pps.bottomFieldPicOrderPresent) h.deltaPocBottom = r.se();
+  }
+  if (sps.pocType == 1 && !sps.deltaPicOrderAlwaysZero) {
+    h.deltaPoc[0] = r.se();
+    if (pps.bottomFieldPicOrderPresent) h.deltaPoc[1] = r.se();
+  }
+  // redundant_pic_cnt_present_flag is 0 (the PPS parser refuses it).
+  h.numRefIdxActive = pps.numRefIdxActive[0];
+  if (h.type == SliceType::P) {
+    if (r.flag()) {  // num_ref_idx_active_override_flag
+      const uint32_t n = r.ue();
+      if (n > 31) return Error::corrupt("num_ref_idx_l0_active_minus1 above 31");
+      h.numRefIdxActive = static_cast<int>(n) + 1;
+    }
+    // ref_pic_list_modification()
+    h.refListModification = r.flag();
+    if (h.refListModification) {
+      for (;;) {
+        const uint32_t idc = r.ue();
+        if (idc == 3) break;
+        if (idc > 2) return Error::unsupported("modification_of_pic_nums_idc " + std::to_string(idc));
+        if (h.modifications.size() > 32) return Error::corrupt("ref_pic_list_modification does not end");
+        h.modifications.push_back({static_cast<int>(idc), r.ue()});
+      }
+    }
+    // pred_weight_table()
+    if (pps.weightedPred) {
+      h.hasWeights = true;
+      h.lumaLog2Denom = static_cast<int>(r.ue());
+      if (sps.chromaArrayType() != 0) h.chromaLog2Denom = static_cast<int>(r.ue());
+      if (h.lumaLog2Denom > 7 || h.chromaLog2Denom > 7) return Error::corrupt("log2_weight_denom above 7");
+      for (int i = 0; i < h.numRefIdxActive; ++i) {
+        PredWeight w;
+        w.lumaWeight = 1 << h.lumaLog2Denom;
+        w.chromaWeight[0] = w.chromaWeight[1] = 1 << h.chromaLog2Denom;
+        w.lumaFlag = r.flag();
+        if (w.lumaFlag) {
+          w.lumaWeight = r.se();
+          w.lumaOffset = r.se();
+        }
+        if (sps.chromaArrayType() != 0) {
+          w.chromaFlag = r.flag();
+          if (w.chromaFlag) {
+            for (int j = 0; j < 2; ++j) {
+              w.chromaWeight[j] = r.se();
+              w.chromaOffset[j] = r.se();
+            }
+          }
+        }
+        h.weights.push_back(w);
+      }
+    }
+  }
+  // dec_ref_pic_marking()
+  if (nalRefIdc != 0) {
+    if (h.idr) {
+      h.noOutputOfPriorPics = r.flag();
+      h.longTermReference = r.flag();
+    } else {
+      h.adaptiveMarking = r.flag();
+      if (h.adaptiveMarking) {
+        for (;;) {
+          MemoryManagementOp m;
+          const uint32_t op = r.ue();
+          if (op == 0) break;
+          if (op > 6) return Error::corrupt("memory_management_control_operation " + std::to_string(op));
+          if (h.mmcos.size() > 64) return Error::corrupt("dec_ref_pic_marking does not end");
+          m.op = static_cast<int>(op);
+          if (op == 1 || op == 3) m.differenceOfPicNumsMinus1 = r.ue();
+          if (op == 2) m.longTermPicNum = r.ue();
+          if (op == 3 || op == 6) m.longTermFrameIdx = r.ue();
+          if (op == 4) m.maxLongTermFrameIdxPlus1 = r.ue();
+          h.mmcos.push_back(m);
+        }
+      }
+    }
+  }
+  // cabac_init_idc: entropy_coding_mode_flag is 0 (the PPS parser refuses CABAC).
+  h.sliceQpDelta = r.se();
+  h.sliceQp = pps.picInitQp + h.sliceQpDelta;
+  if (h.sliceQp < -sps.qpBdOffsetY() || h.sliceQp > 51) return Error::corrupt("slice QP outside its range");
+  if (pps.deblockingControlPresent) {
+    const uint32_t idc = r.ue();
+    if (idc > 2) return Error::corrupt("disable_deblocking_filter_idc " + std::to_string(idc));
+    h.disableDeblockingFilterIdc = static_cast<int>(idc);
+    if (idc != 1) {
+      h.sliceAlphaC0OffsetDiv2 = r.se();
+      h.sliceBetaOffsetDiv2 = r.se();
+      if (h.sliceAlphaC0OffsetDiv2 < -6 || h.sliceAlphaC0OffsetDiv2 > 6 || h.sliceBetaOffsetDiv2 < -6 ||
+          h.sliceBetaOffsetDiv2 > 6)
+        return Error::corrupt("deblocking filter offsets outside -6..6");
+    }
+  }
+  // slice_group_change_cycle: one slice group only.
+  h.headerBits = r.bitPos();
+  if (r.overrun()) return Error::corrupt("slice header runs past the slice");
+  const int mbs = sps.widthMbs * sps.heightMbs();
+  if (h.firstMb >= mbs) return Error::corrupt("first_mb_in_slice past the picture");
+  return {};
+}
+
+}  // namespace qxvconf

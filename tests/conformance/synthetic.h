@@ -1,0 +1,62 @@
+// Hand-made H.264 streams for the conformance decoder's tests: RBSP bytes
+// from written bits, NAL units with emulation prevention, and parameter
+// sets and slices of one-picture streams.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "support/bitwriter.h"
+
+namespace qxvconf::synthetic {
+
+using Bytes = std::vector<uint8_t>;
+using qxvtest::BitWriter;
+
+// The written bits, rbsp_trailing_bits appended, as bytes.
+Bytes rbsp(BitWriter w);
+// One Annex B NAL unit (four-byte start code) with emulation prevention.
+Bytes nal(int refIdc, int type, const Bytes& payload);
+Bytes cat(std::initializer_list<Bytes> parts);
+
+// The scaling matrix flag and eight lists, each a raw delta_scale sequence
+// (empty: the list is absent).
+void writeScalingLists(BitWriter& w, bool present, const std::vector<std::vector<int>>& lists);
+
+struct SpsSpec {
+  int profile = 66;
+  int chromaFormat = 1;
+  bool frameMbsOnly = true;
+  int widthMbs = 1, heightMbs = 1;
+  // Scaling lists (High profiles only), see writeScalingLists.
+  bool scaling = false;
+  std::vector<std::vector<int>> lists;
+};
+// An SPS: id 0, frame_num and POC lsb of 4 bits, POC type 0, one reference
+// frame, no cropping, no VUI.
+BitWriter spsBits(const SpsSpec& s);
+
+struct PpsSpec {
+  bool cabac = false;
+  bool weighted = false;
+  int sliceGroups = 1;
+  bool high = false;  // the part with transform_8x8_mode_flag (set) and the lists
+  bool scaling = false;
+  std::vector<std::vector<int>> lists;
+};
+// A PPS: id 0 on SPS 0, one reference index, QP 26, deblocking control
+// present.
+BitWriter ppsBits(const PpsSpec& p);
+
+// The header of an IDR slice of such a picture, loop filter off.
+void idrSliceHeader(BitWriter& w, int sliceType);
+// An IDR I slice of a one-macroblock picture: one Intra_16x16 macroblock
+// with nothing coded (its DC block has TotalCoeff 0, unless `dropDcToken`
+// leaves that code out).
+BitWriter idrSliceBits(int sliceType, bool dropDcToken = false);
+
+// SPS, PPS and one IDR slice.
+Bytes stream(const SpsSpec& s, const PpsSpec& p, const BitWriter& slice);
+
+}  // namespace qxvconf::synthetic
