@@ -1,28 +1,37 @@
-// Generic 8-bit block primitives: every kernel beside its scalar twin, per
-// family (copies, residual add, averages, differences, 4x4 sums). Planes are
-// 64-byte aligned with 64-byte steps; "unaligned" runs move every pointer
-// off the 16-byte grid.
+// Generic 8-bit block primitives, one registry per family (copies, averages,
+// residual addition, differences, 4x4 sums): every kernel beside its scalar
+// twin and the peer kernels of the same meaning. Planes are 64-byte aligned
+// with 64-byte steps; "unaligned" cases move every pointer off the 16-byte
+// grid (peers run in the aligned cases only, where their alignment
+// contracts hold).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/block_add.h"
 #include "core/block_average.h"
 #include "core/block_copy.h"
 #include "core/block_diff.h"
-#include "core/block_scalar.h"
 #include "core/block_sums.h"
 #include "qxvmd.h"
+#include "support/peer_kernels.h"
+#include "support/registry.h"
 
 namespace {
+
+using qxvbench::Entry;
+using qxvbench::loop;
+using qxvbench::Peer;
 
 constexpr int kStep = 64;
 constexpr size_t kPlaneBytes = kStep * 40;
 
 // Four planes of pseudo-random bytes: two sources, a destination and a
-// residual (read as int16 with small values).
+// residual (read as int16 with small values), and contiguous blocks for the
+// peers that take them.
 struct Planes {
   Planes() {
     for (auto*& p : plane) p = static_cast<uint8_t*>(std::aligned_alloc(64, kPlaneBytes));
@@ -31,121 +40,269 @@ struct Planes {
       for (size_t i = 0; i < kPlaneBytes; ++i) p[i] = static_cast<uint8_t>((x = x * 1103515245u + 12345u) >> 24);
     auto* res = reinterpret_cast<int16_t*>(plane[3]);
     for (size_t i = 0; i < kPlaneBytes / 2; ++i) res[i] = static_cast<int16_t>(res[i] % 300);
+    for (int i = 0; i < 64; ++i) block[i] = res[i];
   }
   ~Planes() {
     for (auto* p : plane) std::free(p);
   }
   uint8_t* plane[4];
+  alignas(16) int16_t block[64];
+  alignas(16) uint8_t fenc[16 * 8], fdec[32 * 8];
 };
 
-// Runs f(src1, src2, dst, residual) once per iteration.
-template <class F>
-void run(benchmark::State& state, bool aligned, F f) {
-  Planes p;
+Planes& planes() {
+  static Planes p;
+  return p;
+}
+
+// Pointers of one case: sources s1 and s2, destination d, residual r.
+struct At {
+  uint8_t *s1, *s2, *d;
+  int16_t* r;
+};
+At at(bool aligned) {
+  Planes& p = planes();
   const int off = aligned ? 0 : 1;
-  uint8_t *s1 = p.plane[0] + off, *s2 = p.plane[1] + 2 * off, *d = p.plane[2] + 3 * off;
-  auto* res = reinterpret_cast<int16_t*>(p.plane[3] + 2 * off);
-  for (auto _ : state) {
-    f(s1, s2, d, res);
-    benchmark::ClobberMemory();
-  }
+  return {p.plane[0] + off, p.plane[1] + 2 * off, p.plane[2] + 3 * off,
+          reinterpret_cast<int16_t*>(p.plane[3] + 2 * off)};
 }
 
 const char* const kSlotNames[8] = {"full", "full", "X0", "X1", "Y0", "Y1", "XY0", "XY1"};
 constexpr int kDistinctSlots[] = {0, 2, 3, 4, 5, 6, 7};
+const char* caseName(bool aligned) { return aligned ? "aligned" : "unaligned"; }
 
-template <class F>
-void add(const std::string& name, F f) {
-  for (bool aligned : {true, false})
-    benchmark::RegisterBenchmark((name + (aligned ? "/aligned" : "/unaligned")).c_str(),
-                                 [f, aligned](benchmark::State& s) { run(s, aligned, f); });
+#if QXVMD_BENCH_PEERS
+const FFHpelDSPContext& hpel() {
+  static const FFHpelDSPContext c = [] {
+    FFHpelDSPContext h{};
+    av_force_cpu_flags(-1);
+    ff_hpeldsp_init(&h, FF_CODEC_FLAG_BITEXACT);
+    return h;
+  }();
+  return c;
 }
+#endif
 
-// SIMD and scalar of each slot of a pair of eight-slot tables.
-template <class Kernel, class Call>
-void addTables(const std::string& family, Kernel* const* simd, Kernel* const* scalar, Call call) {
-  for (int slot : kDistinctSlots)
-    for (int twin = 0; twin < 2; ++twin) {
-      Kernel* k = twin ? scalar[slot] : simd[slot];
-      add(family + "/" + kSlotNames[slot] + (twin ? "/scalar" : "/simd"),
-          [k, call](uint8_t* s1, uint8_t* s2, uint8_t* d, int16_t* r) { call(k, s1, s2, d, r); });
+// The slots of a pair of eight-slot copy-signature tables (copies and
+// interpolated averages), with the peers of each slot in the aligned case.
+template <class PeersOf>
+void addTables(std::vector<Entry>& e, const std::string& name, ownCopyKernel* const* simd, ownCopyKernel* const* scalar,
+               PeersOf peersOf) {
+  for (bool aligned : {true, false})
+    for (int slot : kDistinctSlots) {
+      const At a = at(aligned);
+      auto run = [a](ownCopyKernel* k) { return loop([k, a] { k(a.s1, kStep, a.d, kStep); }); };
+      e.push_back({name + "/" + kSlotNames[slot] + "/" + caseName(aligned), run(simd[slot]), run(scalar[slot]),
+                   aligned ? peersOf(slot, a) : std::vector<Peer>{}});
     }
 }
 
-// A kernel and its scalar twin, both run through call(kernel, s1, s2, d, r).
-template <class Simd, class Scalar, class Call>
-void addTwins(const std::string& name, Simd simd, Scalar scalar, Call call) {
-  add(name + "/simd", [simd, call](uint8_t* s1, uint8_t* s2, uint8_t* d, int16_t* r) { call(simd, s1, s2, d, r); });
-  add(name + "/scalar",
-      [scalar, call](uint8_t* s1, uint8_t* s2, uint8_t* d, int16_t* r) { call(scalar, s1, s2, d, r); });
-}
-
-template <class T>
-T* as(uint8_t* p) {
-  return reinterpret_cast<T*>(p);
-}
-
-const int kRegistered = [] {
-  // Copies.
-  auto copy = [](auto k, uint8_t* s, uint8_t*, uint8_t* d, int16_t*) { k(s, kStep, d, kStep); };
-  addTables("Copy16x16", CopyHPTable_16x16, CopyHPScalarTable_16x16, copy);
-  addTables("Copy16x8", CopyHPTable_16x8, CopyHPScalarTable_16x8, copy);
-  addTables("Copy8x8", CopyHPTable_8x8, CopyHPScalarTable_8x8, copy);
-  addTables("Copy8x4", CopyHPTable_8x4, CopyHPScalarTable_8x4, copy);
-
-  // Averages.
-  addTables("InterpolateAverage16x16", InterpolateAverageTable_16x16, InterpolateAverageScalarTable_16x16, copy);
-  addTables("InterpolateAverage8x8", InterpolateAverageTable_8x8, InterpolateAverageScalarTable_8x8, copy);
-  auto average3 = [](auto k, uint8_t* a, uint8_t* b, uint8_t* d, int16_t*) { k(a, kStep, b, kStep, d, kStep); };
-  addTwins("Average16x16_C1R", ownqxviAverage16x16_8u_C1R, ownScalarAverage_8u_C1R<16, 16>, average3);
-  addTwins("Average8x8_C1R", ownqxviAverage8x8_8u_C1R, ownScalarAverage_8u_C1R<8, 8>, average3);
-
-  // Residual addition.
-  addTables("Add8x8HP", AddHPTable, AddHPScalarTable,
-            [](auto k, uint8_t* s, uint8_t*, uint8_t* d, int16_t* r) { k(r, kStep, s, kStep, d, kStep); });
-  addTwins("Add8x8_C1IRS", ownqxviAdd8x8_16s8u, ownScalarAdd8x8_16s8u,
-           [](auto k, uint8_t*, uint8_t*, uint8_t* d, int16_t* r) { k(r, kStep, d, kStep); });
-  addTwins("AddC8x8_C1IR", qxviAddC8x8_16s8u_C1IR, ownScalarAddC8x8_16s8u,
-           [](auto k, uint8_t*, uint8_t*, uint8_t* d, int16_t*) { k(17, d, kStep); });
-
-  // Differences (the 4x4 and 16-bit forms compute in their entries).
-  auto sub8u = [](auto k, uint8_t* a, uint8_t* b, uint8_t*, int16_t* r) { k(a, kStep, b, kStep, r, kStep); };
-  auto sub16u = [](auto k, uint8_t* a, uint8_t* b, uint8_t*, int16_t* r) {
-    k(as<uint16_t>(a), kStep, as<uint16_t>(b), kStep, r, kStep);
+const int kCopies = qxvbench::family("Block copies", [] {
+  std::vector<Entry> e;
+  struct Size {
+    const char* name;
+    int w, h;
+    ownCopyKernel* const* simd;
+    ownCopyKernel* const* scalar;
   };
-  addTwins("Sub16x16_8u16s", ownqxviSub16x16_8u16s, ownScalarSub_16s<uint8_t, 16, 16>, sub8u);
-  addTwins("Sub8x8_8u16s", ownqxviSub8x8_8u16s, ownScalarSub_16s<uint8_t, 8, 8>, sub8u);
-  addTwins("Sub4x4_8u16s", qxviSub4x4_8u16s_C1R, ownScalarSub_16s<uint8_t, 4, 4>, sub8u);
-  addTwins("Sub8x8_16u16s", qxviSub8x8_16u16s_C1R, ownScalarSub_16s<uint16_t, 8, 8>, sub16u);
-  addTwins("Sub4x4_16u16s", qxviSub4x4_16u16s_C1R, ownScalarSub_16s<uint16_t, 4, 4>, sub16u);
-  addTwins("SubSAD8x8_8u16s", ownqxviSubSAD8x8_8u16s, ownScalarSubSAD8x8_8u16s,
-           [](auto k, uint8_t* a, uint8_t* b, uint8_t* d, int16_t* r) {
-             k(a, kStep, b, kStep, r, kStep, as<int32_t>(d));
-           });
+  const Size sizes[] = {{"Copy16x16HP", 16, 16, CopyHPTable_16x16, CopyHPTable_16x16_scalar},
+                        {"Copy16x8HP", 16, 8, CopyHPTable_16x8, CopyHPTable_16x8_scalar},
+                        {"Copy8x8HP", 8, 8, CopyHPTable_8x8, CopyHPTable_8x8_scalar},
+                        {"Copy8x4HP", 8, 4, CopyHPTable_8x4, CopyHPTable_8x4_scalar}};
+  for (const Size& s : sizes)
+    addTables(e, s.name, s.simd, s.scalar, [s](int slot, const At& a) {
+      std::vector<Peer> peers;
+#if QXVMD_BENCH_PEERS
+      // hpeldsp: first index 0 for 16 wide, 1 for 8 wide; rounding down
+      // from the no_rnd table.
+      const int pos = slot >> 1, size = s.w == 16 ? 0 : 1;
+      const ff_op_pixels_func f =
+          (slot & 1) ? hpel().put_no_rnd_pixels_tab[size][pos] : hpel().put_pixels_tab[size][pos];
+      const int h = s.h;
+      peers.push_back({"ffmpeg", loop([f, a, h] { f(a.d, a.s1, kStep, h); })});
+      if (pos == 0) {
+        if (s.w == 16) {
+          peers.push_back({"x264-sse", loop([a, h] { x264_8_mc_copy_w16_sse(a.d, kStep, a.s1, kStep, h); })});
+          if (h == 16)
+            peers.push_back({"openh264-sse2", loop([a] { WelsCopy16x16_sse2(a.d, kStep, a.s1, kStep); })});
+          else
+            peers.push_back({"openh264-sse2", loop([a] { WelsCopy16x8NotAligned_sse2(a.d, kStep, a.s1, kStep); })});
+        } else {
+          peers.push_back({"x264-mmx", loop([a, h] { x264_8_mc_copy_w8_mmx(a.d, kStep, a.s1, kStep, h); })});
+          if (h == 8)
+            peers.push_back({"openh264-mmx", loop([a] { WelsCopy8x8_mmx(a.d, kStep, a.s1, kStep); })});
+          else
+            peers.push_back({"openh264-c", loop([a] { WelsCopy8x4_c(a.d, kStep, a.s1, kStep); })});
+        }
+      }
+#else
+      (void)slot, (void)a, (void)s;
+#endif
+      return peers;
+    });
+  return e;
+}());
 
-  // 4x4 sums; the differences, when written, go to a contiguous block.
-  auto sums8u = [](auto k, uint8_t* a, uint8_t* b, uint8_t* d, int16_t* r) {
-    k(a, kStep, b, kStep, as<int16_t>(d), r);
+const int kAverages = qxvbench::family("Block averages", [] {
+  std::vector<Entry> e;
+  struct Size {
+    const char* name;
+    int w;
+    ownAverageKernel* const* simd;
+    ownAverageKernel* const* scalar;
   };
-  auto sumsOnly8u = [](auto k, uint8_t* a, uint8_t* b, uint8_t* d, int16_t*) { k(a, kStep, b, kStep, as<int16_t>(d)); };
-  addTwins("SumsDiff16x16Blocks4x4_8u16s", ownqxviSumsDiff16x16Blocks4x4_8u16s,
-           ownScalarSumsDiff<uint8_t, int16_t, 16>, sums8u);
-  addTwins("SumsDiff8x8Blocks4x4_8u16s", ownqxviSumsDiff8x8Blocks4x4_8u16s, ownScalarSumsDiff<uint8_t, int16_t, 8>,
-           sums8u);
-  addTwins("Sums16x16Blocks4x4_8u16s", ownqxviSums16x16Blocks4x4_8u16s,
-           [](const uint8_t* a, int32_t aStep, const uint8_t* b, int32_t bStep, int16_t* sums) {
-             ownScalarSumsDiff<uint8_t, int16_t, 16>(a, aStep, b, bStep, sums, nullptr);
-           },
-           sumsOnly8u);
-  addTwins("SumsDiff16x16Blocks4x4_16u32s", ownqxviSumsDiff16x16Blocks4x4_16u32s, ownScalarSumsDiff_16u32s<16>,
-           [](auto k, uint8_t* a, uint8_t* b, uint8_t* d, int16_t* r) {
-             k(as<uint16_t>(a), kStep, as<uint16_t>(b), kStep, as<int32_t>(d), r);
-           });
-  addTwins("SumsDiff8x8Blocks4x4_8u16s_C2P2", ownqxviSumsDiff8x8Blocks4x4_8u16s_C2P2, ownScalarSumsDiff8x8_8u16s_C2P2,
-           [](auto k, uint8_t* a, uint8_t* b, uint8_t* d, int16_t* r) {
-             k(a, kStep, b, kStep, b + 8, kStep, as<int16_t>(d), r, as<int16_t>(d) + 4, r + 64);
-           });
-  return 0;
-}();
+  const Size sizes[] = {
+      {"InterpolateAverage16x16", 16, InterpolateAverageTable_16x16, InterpolateAverageTable_16x16_scalar},
+      {"InterpolateAverage8x8", 8, InterpolateAverageTable_8x8, InterpolateAverageTable_8x8_scalar}};
+  for (const Size& s : sizes)
+    addTables(e, s.name, s.simd, s.scalar, [s](int slot, const At& a) {
+      std::vector<Peer> peers;
+#if QXVMD_BENCH_PEERS
+      // The in-place averages of hpeldsp round up; its rounding-down
+      // average exists for 16 wide only.
+      const int pos = slot >> 1, size = s.w == 16 ? 0 : 1, h = s.w;
+      ff_op_pixels_func f = nullptr;
+      if (!(slot & 1) || pos == 0)
+        f = hpel().avg_pixels_tab[size][pos];
+      else if (s.w == 16)
+        f = hpel().avg_no_rnd_pixels_tab[pos];
+      if (f) peers.push_back({"ffmpeg", loop([f, a, h] { f(a.d, a.s1, kStep, h); })});
+#else
+      (void)slot, (void)a, (void)s;
+#endif
+      return peers;
+    });
+  for (bool aligned : {true, false}) {
+    const At a = at(aligned);
+    auto run = [a](ownAverage3Kernel* k) { return loop([k, a] { k(a.s1, kStep, a.s2, kStep, a.d, kStep); }); };
+    std::vector<Peer> p16, p8;
+#if QXVMD_BENCH_PEERS
+    if (aligned) {
+      p16 = {{"x264-sse2", loop([a] { x264_8_pixel_avg_16x16_sse2(a.d, kStep, a.s1, kStep, a.s2, kStep, 32); })},
+             {"openh264-sse2", loop([a] { PixelAvgWidthEq16_sse2(a.d, kStep, a.s1, kStep, a.s2, kStep, 16); })}};
+      p8 = {{"x264-sse2", loop([a] { x264_8_pixel_avg_8x8_sse2(a.d, kStep, a.s1, kStep, a.s2, kStep, 32); })},
+            {"openh264-mmx", loop([a] { PixelAvgWidthEq8_mmx(a.d, kStep, a.s1, kStep, a.s2, kStep, 8); })},
+            {"ffmpeg-c", loop([a] { ff_put_pixels8_l2_8(a.d, a.s1, a.s2, kStep, kStep, kStep, 8); })}};
+    }
+#endif
+    e.push_back({std::string("Average16x16_C1R/") + caseName(aligned), run(ownqxviAverage16x16_8u_C1R),
+                 run(ownqxviAverage16x16_8u_C1R_scalar), p16});
+    e.push_back({std::string("Average8x8_C1R/") + caseName(aligned), run(ownqxviAverage8x8_8u_C1R),
+                 run(ownqxviAverage8x8_8u_C1R_scalar), p8});
+  }
+  return e;
+}());
+
+const int kAdds = qxvbench::family("Residual addition", [] {
+  std::vector<Entry> e;
+  for (bool aligned : {true, false}) {
+    const At a = at(aligned);
+    const std::string c = caseName(aligned);
+    for (int slot : kDistinctSlots) {
+      auto run = [a](ownAddHPKernel* k) { return loop([k, a] { k(a.r, kStep, a.s1, kStep, a.d, kStep); }); };
+      e.push_back(
+          {std::string("Add8x8HP/") + kSlotNames[slot] + "/" + c, run(AddHPTable[slot]), run(AddHPTable_scalar[slot])});
+    }
+    auto inPlace = [a](ownAddInPlaceKernel* k) { return loop([k, a] { k(a.r, kStep, a.d, kStep); }); };
+    std::vector<Peer> peers;
+#if QXVMD_BENCH_PEERS
+    // The peers take the residual as 64 contiguous values.
+    if (aligned) {
+      int16_t* b = planes().block;
+      peers = {{"ffmpeg-sse2", loop([a, b] { ff_add_pixels_clamped_sse2(b, a.d, kStep); })},
+               {"ffmpeg-c", loop([a, b] { ff_add_pixels_clamped_c(b, a.d, kStep); })}};
+    }
+#endif
+    e.push_back({"Add8x8_C1IRS/" + c, inPlace(ownqxviAdd8x8_16s8u), inPlace(ownqxviAdd8x8_16s8u_scalar), peers});
+    auto addC = [a](ownAddCKernel* k) { return loop([k, a] { k(17, a.d, kStep); }); };
+    e.push_back({"AddC8x8_C1IR/" + c, addC(ownqxviAddC8x8_16s8u), addC(ownqxviAddC8x8_16s8u_scalar)});
+  }
+  return e;
+}());
+
+const int kDiffs = qxvbench::family("Block differences", [] {
+  std::vector<Entry> e;
+  for (bool aligned : {true, false}) {
+    const At a = at(aligned);
+    const std::string c = caseName(aligned);
+    auto sub8 = [a](ownSubKernel* k) { return loop([k, a] { k(a.s1, kStep, a.s2, kStep, a.r, kStep); }); };
+    auto sub16 = [a](ownSub16uKernel* k) {
+      return loop([k, a] {
+        k(reinterpret_cast<uint16_t*>(a.s1), kStep, reinterpret_cast<uint16_t*>(a.s2), kStep, a.r, kStep);
+      });
+    };
+    std::vector<Peer> peers, sadPeers;
+#if QXVMD_BENCH_PEERS
+    // The peer writes 64 contiguous differences and takes one step.
+    if (aligned) {
+      int16_t* b = planes().block;
+      peers = {{"ffmpeg-sse2", loop([a, b] { ff_diff_pixels_sse2(b, a.s1, a.s2, kStep); })}};
+      sadPeers = {{"ffmpeg+x264", loop([a, b] {
+                     ff_diff_pixels_sse2(b, a.s1, a.s2, kStep);
+                     benchmark::DoNotOptimize(x264_8_pixel_sad_8x8_mmx2(a.s1, kStep, a.s2, kStep));
+                   })}};
+    }
+#endif
+    e.push_back({"Sub16x16_8u16s/" + c, sub8(ownqxviSub16x16_8u16s), sub8(ownqxviSub16x16_8u16s_scalar)});
+    e.push_back({"Sub8x8_8u16s/" + c, sub8(ownqxviSub8x8_8u16s), sub8(ownqxviSub8x8_8u16s_scalar), peers});
+    e.push_back({"Sub4x4_8u16s/" + c, sub8(ownqxviSub4x4_8u16s), sub8(ownqxviSub4x4_8u16s_scalar)});
+    e.push_back({"Sub8x8_16u16s/" + c, sub16(ownqxviSub8x8_16u16s), sub16(ownqxviSub8x8_16u16s_scalar)});
+    e.push_back({"Sub4x4_16u16s/" + c, sub16(ownqxviSub4x4_16u16s), sub16(ownqxviSub4x4_16u16s_scalar)});
+    auto sad = [a](ownSubSADKernel* k) {
+      return loop([k, a] { k(a.s1, kStep, a.s2, kStep, a.r, kStep, reinterpret_cast<int32_t*>(a.d)); });
+    };
+    e.push_back({"SubSAD8x8_8u16s/" + c, sad(ownqxviSubSAD8x8_8u16s), sad(ownqxviSubSAD8x8_8u16s_scalar), sadPeers});
+  }
+  return e;
+}());
+
+// The differences, when written, go to a contiguous block.
+const int kSums = qxvbench::family("Block sums", [] {
+  std::vector<Entry> e;
+  for (bool aligned : {true, false}) {
+    const At a = at(aligned);
+    const std::string c = caseName(aligned);
+    int16_t* sums = reinterpret_cast<int16_t*>(a.d);
+    auto withDiff = [a, sums](ownSumsDiff8uKernel* k) { return loop([=] { k(a.s1, kStep, a.s2, kStep, sums, a.r); }); };
+    auto sumsOnly = [a, sums](ownSums8uKernel* k) { return loop([=] { k(a.s1, kStep, a.s2, kStep, sums); }); };
+    auto wide = [a](ownSumsDiff16uKernel* k) {
+      return loop([=] {
+        k(reinterpret_cast<uint16_t*>(a.s1), kStep, reinterpret_cast<uint16_t*>(a.s2), kStep,
+          reinterpret_cast<int32_t*>(a.d), a.r);
+      });
+    };
+    auto c2p2 = [a, sums](ownSumsDiffC2P2Kernel* k) {
+      return loop([=] { k(a.s1, kStep, a.s2, kStep, a.s2 + 8, kStep, sums, a.r, sums + 4, a.r + 64); });
+    };
+    std::vector<Peer> peers;
+#if QXVMD_BENCH_PEERS
+    // x264 takes fixed steps (16 and 32) and returns the four sums through
+    // a 2x2 Hadamard.
+    if (aligned) {
+      Planes& p = planes();
+      peers = {{"x264-sse2", loop([&p] {
+                  int16_t dc[4];
+                  x264_8_sub8x8_dct_dc_sse2(dc, p.fenc, p.fdec);
+                  benchmark::DoNotOptimize(dc);
+                })}};
+    }
+#endif
+    e.push_back({"SumsDiff16x16Blocks4x4_8u16s/" + c, withDiff(ownqxviSumsDiff16x16Blocks4x4_8u16s),
+                 withDiff(ownqxviSumsDiff16x16Blocks4x4_8u16s_scalar)});
+    e.push_back({"SumsDiff8x8Blocks4x4_8u16s/" + c, withDiff(ownqxviSumsDiff8x8Blocks4x4_8u16s),
+                 withDiff(ownqxviSumsDiff8x8Blocks4x4_8u16s_scalar)});
+    e.push_back({"Sums16x16Blocks4x4_8u16s/" + c, sumsOnly(ownqxviSums16x16Blocks4x4_8u16s),
+                 sumsOnly(ownqxviSums16x16Blocks4x4_8u16s_scalar)});
+    e.push_back({"Sums8x8Blocks4x4_8u16s/" + c, sumsOnly(ownqxviSums8x8Blocks4x4_8u16s),
+                 sumsOnly(ownqxviSums8x8Blocks4x4_8u16s_scalar), peers});
+    e.push_back({"SumsDiff16x16Blocks4x4_16u32s/" + c, wide(ownqxviSumsDiff16x16Blocks4x4_16u32s),
+                 wide(ownqxviSumsDiff16x16Blocks4x4_16u32s_scalar)});
+    e.push_back({"SumsDiff8x8Blocks4x4_16u32s/" + c, wide(ownqxviSumsDiff8x8Blocks4x4_16u32s),
+                 wide(ownqxviSumsDiff8x8Blocks4x4_16u32s_scalar)});
+    e.push_back({"SumsDiff8x8Blocks4x4_8u16s_C2P2/" + c, c2p2(ownqxviSumsDiff8x8Blocks4x4_8u16s_C2P2),
+                 c2p2(ownqxviSumsDiff8x8Blocks4x4_8u16s_C2P2_scalar)});
+  }
+  return e;
+}());
 
 }  // namespace

@@ -1,11 +1,14 @@
-// Row copy, fill and zero and region copy beside memcpy and memset.
+// Row copy, fill and zero and region copy beside memcpy and memset, at
+// 64 bytes, 4 KiB, 1 MiB and 8 MiB.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/rowops.h"
+#include "support/registry.h"
 
 namespace {
 
@@ -30,35 +33,19 @@ struct Buffers {
   uint8_t* dst;
 };
 
+// A runner for f(src, dst, n) on buffers of n bytes (made once per run).
 template <class F>
-void runBytes(benchmark::State& state, F f) {
-  const size_t n = static_cast<size_t>(state.range(0));
-  Buffers b(n);
-  for (auto _ : state) {
-    f(b.src, b.dst, n);
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(n));
+qxvbench::Runner runBytes(size_t n, F f) {
+  return [n, f](benchmark::State& state) {
+    Buffers b(n);
+    for (auto _ : state) {
+      f(b.src, b.dst, n);
+      benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(n));
+  };
 }
 
-void BM_CopyRow_8u(benchmark::State& s) {
-  runBytes(s, [](const uint8_t* a, uint8_t* d, size_t n) { ownCopyRow_8u(a, d, static_cast<int32_t>(n)); });
-}
-void BM_memcpy(benchmark::State& s) {
-  runBytes(s, [](const uint8_t* a, uint8_t* d, size_t n) { std::memcpy(d, a, n); });
-}
-void BM_FillRow_8u(benchmark::State& s) {
-  runBytes(s, [](const uint8_t*, uint8_t* d, size_t n) { ownFillRow_8u(0x5A, d, static_cast<int32_t>(n)); });
-}
-void BM_memset_fill(benchmark::State& s) {
-  runBytes(s, [](const uint8_t*, uint8_t* d, size_t n) { std::memset(d, 0x5A, n); });
-}
-void BM_ZeroRow_8u(benchmark::State& s) {
-  runBytes(s, [](const uint8_t*, uint8_t* d, size_t n) { ownZeroRow_8u(d, static_cast<int32_t>(n)); });
-}
-void BM_memset_zero(benchmark::State& s) {
-  runBytes(s, [](const uint8_t*, uint8_t* d, size_t n) { std::memset(d, 0, n); });
-}
 // Regions of 1 KiB rows (64-byte rows for the smallest size): contiguous
 // (width equal to both steps, copied as one row) and with a 64-byte gap after
 // every destination row (copied row by row).
@@ -74,21 +61,32 @@ void regionMemcpy(const uint8_t* a, uint8_t* d, size_t n) {
   const size_t h = n / w;
   for (size_t r = 0; r < h; ++r) std::memcpy(d + r * (w + Gap), a + r * w, w);
 }
-void BM_CopyRegion_8u_C1R_contiguous(benchmark::State& s) { runBytes(s, regionCopy<0>); }
-void BM_CopyRegion_memcpy_contiguous(benchmark::State& s) { runBytes(s, regionMemcpy<0>); }
-void BM_CopyRegion_8u_C1R_gapped(benchmark::State& s) { runBytes(s, regionCopy<64>); }
-void BM_CopyRegion_memcpy_gapped(benchmark::State& s) { runBytes(s, regionMemcpy<64>); }
+// The row helpers have no scalar twin: each entry sets the helper beside
+// the C library's memcpy or memset.
+const int kRegistered = qxvbench::family("Row operations", [] {
+  std::vector<qxvbench::Entry> e;
+  for (int64_t size : kSizes) {
+    const size_t n = static_cast<size_t>(size);
+    auto name = [size](const char* kernel) { return std::string(kernel) + '/' + std::to_string(size); };
+    auto copy = [](const uint8_t* a, uint8_t* d, size_t k) { ownCopyRow_8u(a, d, static_cast<int32_t>(k)); };
+    auto memcpyRow = [](const uint8_t* a, uint8_t* d, size_t k) { std::memcpy(d, a, k); };
+    auto fill = [](const uint8_t*, uint8_t* d, size_t k) { ownFillRow_8u(0x5A, d, static_cast<int32_t>(k)); };
+    auto memsetFill = [](const uint8_t*, uint8_t* d, size_t k) { std::memset(d, 0x5A, k); };
+    auto zero = [](const uint8_t*, uint8_t* d, size_t k) { ownZeroRow_8u(d, static_cast<int32_t>(k)); };
+    auto memsetZero = [](const uint8_t*, uint8_t* d, size_t k) { std::memset(d, 0, k); };
+    e.push_back({name("CopyRow_8u"), runBytes(n, copy), {}, {{"libc-memcpy", runBytes(n, memcpyRow)}}});
+    e.push_back({name("FillRow_8u"), runBytes(n, fill), {}, {{"libc-memset", runBytes(n, memsetFill)}}});
+    e.push_back({name("ZeroRow_8u"), runBytes(n, zero), {}, {{"libc-memset", runBytes(n, memsetZero)}}});
+    e.push_back({name("CopyRegion_8u_C1R/contiguous"),
+                 runBytes(n, regionCopy<0>),
+                 {},
+                 {{"libc-memcpy", runBytes(n, regionMemcpy<0>)}}});
+    e.push_back({name("CopyRegion_8u_C1R/gapped"),
+                 runBytes(n, regionCopy<64>),
+                 {},
+                 {{"libc-memcpy", runBytes(n, regionMemcpy<64>)}}});
+  }
+  return e;
+}());
 
 }  // namespace
-
-#define QXV_SIZES ->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Arg(kSizes[3])
-BENCHMARK(BM_CopyRow_8u) QXV_SIZES;
-BENCHMARK(BM_memcpy) QXV_SIZES;
-BENCHMARK(BM_FillRow_8u) QXV_SIZES;
-BENCHMARK(BM_memset_fill) QXV_SIZES;
-BENCHMARK(BM_ZeroRow_8u) QXV_SIZES;
-BENCHMARK(BM_memset_zero) QXV_SIZES;
-BENCHMARK(BM_CopyRegion_8u_C1R_contiguous) QXV_SIZES;
-BENCHMARK(BM_CopyRegion_memcpy_contiguous) QXV_SIZES;
-BENCHMARK(BM_CopyRegion_8u_C1R_gapped) QXV_SIZES;
-BENCHMARK(BM_CopyRegion_memcpy_gapped) QXV_SIZES;

@@ -29,16 +29,28 @@ QXV_INLINE void addHP(const int16_t* pSrc, int32_t srcStep, const uint8_t* pRef,
 
 }  // namespace
 
-#define OWN_ADD_KERNEL(name, Pos, R, ...)                                                               \
-  void name(const int16_t* pSrc, int32_t srcStep, const uint8_t* pRef, int32_t refStep, uint8_t* pDst,       \
-            int32_t dstStep) {                                                                              \
-    addHP<Pos, R>(pSrc, srcStep, pRef, refStep, pDst, dstStep);                                             \
+#define OWN_ADD_KERNEL(name, Pos, R, ...)                                                              \
+  void name(const int16_t* pSrc, int32_t srcStep, const uint8_t* pRef, int32_t refStep, uint8_t* pDst, \
+            int32_t dstStep) {                                                                         \
+    addHP<Pos, R>(pSrc, srcStep, pRef, refStep, pDst, dstStep);                                        \
   }
 OWN_HPEL_KERNELS(OWN_ADD_KERNEL, ownqxviAdd8x8HPFull_16s8u, ownqxviAdd8x8, _16s8u, )
 
-ownqxviAddHPKernel* const AddHPTable[8] = OWN_HPEL_TABLE(ownqxviAdd8x8HPFull_16s8u, ownqxviAdd8x8, _16s8u);
+ownAddHPKernel* const AddHPTable[8] = OWN_HPEL_TABLE(ownqxviAdd8x8HPFull_16s8u, ownqxviAdd8x8, _16s8u);
 
 // The base row is loaded before the sum is stored over it.
 void ownqxviAdd8x8_16s8u(const int16_t* pSrc, int32_t srcStep, uint8_t* pSrcDst, int32_t srcDstStep) {
   addHP<0, 0>(pSrc, srcStep, pSrcDst, srcDstStep, pSrcDst, srcDstStep);
+}
+
+// value + sample saturates to 16 bits before the clamp to 0..255, so a large
+// positive value gives 255 on every sample instead of wrapping to 0.
+void ownqxviAddC8x8_16s8u(int16_t value, uint8_t* pSrcDst, int32_t srcDstStep) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i v = _mm_set1_epi16(value);
+  for (int y = 0; y < 8; ++y) {
+    uint8_t* row = ownRowPtr(pSrcDst, srcDstStep, y);
+    const __m128i s = _mm_adds_epi16(_mm_unpacklo_epi8(ownLoad8(row), zero), v);
+    ownStore8(row, _mm_packus_epi16(s, zero));
+  }
 }

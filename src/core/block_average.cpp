@@ -6,7 +6,7 @@
 
 namespace {
 
-QXV_INLINE qxvStatus average3(ownqxviAverage3Kernel* kernel, const qxv8u* pSrc1, qxv32s src1Step, const qxv8u* pSrc2,
+QXV_INLINE qxvStatus average3(ownAverage3Kernel* kernel, const qxv8u* pSrc1, qxv32s src1Step, const qxv8u* pSrc2,
                               qxv32s src2Step, qxv8u* pDst, qxv32s dstStep) {
   if (!pSrc1 || !pSrc2 || !pDst) return qxvStatusMissingPointer;
   kernel(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep);

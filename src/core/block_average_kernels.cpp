@@ -6,28 +6,18 @@
 
 namespace {
 
-template <int W, int H, int Pos, int R, bool AlignedSrc, bool AlignedDst>
-QXV_INLINE void averageRows(const uint8_t* pSrc, int32_t srcStep, uint8_t* pSrcDst, int32_t srcDstStep) {
-  OwnHpelRows<W, Pos, R, AlignedSrc> pred(pSrc, srcStep);
-  for (int y = 0; y < H; ++y) {
-    uint8_t* d = ownRowPtr(pSrcDst, srcDstStep, y);
-    ownStoreRow<W, AlignedDst>(d, _mm_avg_epu8(pred.row(y), ownLoadRow<W, AlignedDst>(d)));
-  }
-}
-
-// 16-wide blocks access the destination aligned when it allows it; the plain
-// average also reads the source aligned when both allow it.
+// In place: each destination row is loaded, averaged with the prediction
+// row and stored back.
 template <int W, int H, int Pos, int R>
 QXV_INLINE void interpolateAverage(const uint8_t* pSrc, int32_t srcStep, uint8_t* pSrcDst, int32_t srcDstStep) {
-  if constexpr (W == 16) {
-    if (ownRowsAligned16(pSrcDst, srcDstStep)) {
-      if constexpr (Pos == 0)
-        if (ownRowsAligned16(pSrc, srcStep))
-          return averageRows<W, H, Pos, R, true, true>(pSrc, srcStep, pSrcDst, srcDstStep);
-      return averageRows<W, H, Pos, R, false, true>(pSrc, srcStep, pSrcDst, srcDstStep);
+  ownHpelAlignedPath<W, Pos>(pSrc, srcStep, pSrcDst, srcDstStep, [&](auto alignedSrc, auto alignedDst) {
+    constexpr bool kAlignedDst = decltype(alignedDst)::value;
+    OwnHpelRows<W, Pos, R, decltype(alignedSrc)::value> pred(pSrc, srcStep);
+    for (int y = 0; y < H; ++y) {
+      uint8_t* d = ownRowPtr(pSrcDst, srcDstStep, y);
+      ownStoreRow<W, kAlignedDst>(d, _mm_avg_epu8(pred.row(y), ownLoadRow<W, kAlignedDst>(d)));
     }
-  }
-  averageRows<W, H, Pos, R, false, false>(pSrc, srcStep, pSrcDst, srcDstStep);
+  });
 }
 
 template <int W, int H, bool Aligned>
@@ -41,13 +31,10 @@ QXV_INLINE void average3Rows(const uint8_t* pSrc1, int32_t src1Step, const uint8
 
 }  // namespace
 
-#define OWN_AVERAGE_KERNEL(name, Pos, R, W, H)                                                \
-  void name(const uint8_t* pSrc, int32_t srcStep, uint8_t* pSrcDst, int32_t srcDstStep) {     \
-    interpolateAverage<W, H, Pos, R>(pSrc, srcStep, pSrcDst, srcDstStep);                     \
-  }
-#define OWN_AVERAGE_SIZE(size, W, H)                                                                       \
-  OWN_HPEL_KERNELS(OWN_AVERAGE_KERNEL, ownqxviAverage##size##_8u_C1IR, ownqxviInterpolateAverage##size, _8u, W, H) \
-  ownqxviAverageKernel* const InterpolateAverageTable_##size[8] =                                          \
+#define OWN_AVERAGE_SIZE(size, W, H)                                                                             \
+  OWN_HPEL_KERNELS(OWN_DEFINE_HPEL_KERNEL, ownqxviAverage##size##_8u_C1IR, ownqxviInterpolateAverage##size, _8u, \
+                   interpolateAverage, W, H)                                                                     \
+  ownAverageKernel* const InterpolateAverageTable_##size[8] =                                                    \
       OWN_HPEL_TABLE(ownqxviAverage##size##_8u_C1IR, ownqxviInterpolateAverage##size, _8u);
 
 OWN_AVERAGE_SIZE(16x16, 16, 16)

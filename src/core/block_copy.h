@@ -27,7 +27,7 @@ QXV_INLINE int ownHpelSlot(int32_t hpelPos, int32_t roundControl) {
   return (roundControl & 1) + 2 * (hpelPos & 3);
 }
 
-using ownqxviCopyKernel = void(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep);
+using ownCopyKernel = void(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep);
 
 // The slot layout of every eight-slot half-sample table, written once.
 //
@@ -49,32 +49,37 @@ using ownqxviCopyKernel = void(const uint8_t* pSrc, int32_t srcStep, uint8_t* pD
    tmpl<__VA_ARGS__ __VA_OPT__(, ) 2, 0>, tmpl<__VA_ARGS__ __VA_OPT__(, ) 2, 1>,                         \
    tmpl<__VA_ARGS__ __VA_OPT__(, ) 3, 0>, tmpl<__VA_ARGS__ __VA_OPT__(, ) 3, 1>}
 #define OWN_DECLARE_HPEL_KERNEL(name, Pos, R, Kernel) Kernel name;
+// Defines a kernel of the copy signature as impl<W, H, Pos, R>.
+#define OWN_DEFINE_HPEL_KERNEL(name, Pos, R, impl, W, H)                            \
+  void name(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep) { \
+    impl<W, H, Pos, R>(pSrc, srcStep, pDst, dstStep);                               \
+  }
 
 // ownqxviCopy16x16_8u, ownqxviCopy16x16HPX0_8u ... ownqxviCopy16x16HPXY1_8u,
 // and the same for 16x8, 8x4 and 8x8.
-OWN_HPEL_KERNELS(OWN_DECLARE_HPEL_KERNEL, ownqxviCopy16x16_8u, ownqxviCopy16x16, _8u, ownqxviCopyKernel)
-OWN_HPEL_KERNELS(OWN_DECLARE_HPEL_KERNEL, ownqxviCopy16x8_8u, ownqxviCopy16x8, _8u, ownqxviCopyKernel)
-OWN_HPEL_KERNELS(OWN_DECLARE_HPEL_KERNEL, ownqxviCopy8x4_8u, ownqxviCopy8x4, _8u, ownqxviCopyKernel)
-OWN_HPEL_KERNELS(OWN_DECLARE_HPEL_KERNEL, ownqxviCopy8x8_8u, ownqxviCopy8x8, _8u, ownqxviCopyKernel)
+OWN_HPEL_KERNELS(OWN_DECLARE_HPEL_KERNEL, ownqxviCopy16x16_8u, ownqxviCopy16x16, _8u, ownCopyKernel)
+OWN_HPEL_KERNELS(OWN_DECLARE_HPEL_KERNEL, ownqxviCopy16x8_8u, ownqxviCopy16x8, _8u, ownCopyKernel)
+OWN_HPEL_KERNELS(OWN_DECLARE_HPEL_KERNEL, ownqxviCopy8x4_8u, ownqxviCopy8x4, _8u, ownCopyKernel)
+OWN_HPEL_KERNELS(OWN_DECLARE_HPEL_KERNEL, ownqxviCopy8x8_8u, ownqxviCopy8x8, _8u, ownCopyKernel)
 
 // Slot (roundControl & 1) + 2 * (hpelPos & 3): 0 and 1 full sample, 2 and 3
 // X0 and X1, 4 and 5 Y0 and Y1, 6 and 7 XY0 and XY1.
-extern ownqxviCopyKernel* const CopyHPTable_16x16[8];
-extern ownqxviCopyKernel* const CopyHPTable_16x8[8];
-extern ownqxviCopyKernel* const CopyHPTable_8x4[8];
-extern ownqxviCopyKernel* const CopyHPTable_8x8[8];
+extern ownCopyKernel* const CopyHPTable_16x16[8];
+extern ownCopyKernel* const CopyHPTable_16x8[8];
+extern ownCopyKernel* const CopyHPTable_8x4[8];
+extern ownCopyKernel* const CopyHPTable_8x8[8];
 
-// The scalar twins, in the same slots.
-extern ownqxviCopyKernel* const CopyHPScalarTable_16x16[8];
-extern ownqxviCopyKernel* const CopyHPScalarTable_16x8[8];
-extern ownqxviCopyKernel* const CopyHPScalarTable_8x4[8];
-extern ownqxviCopyKernel* const CopyHPScalarTable_8x8[8];
+// The scalar twins (block_copy_scalar.cpp), in the same slots.
+extern ownCopyKernel* const CopyHPTable_16x16_scalar[8];
+extern ownCopyKernel* const CopyHPTable_16x8_scalar[8];
+extern ownCopyKernel* const CopyHPTable_8x4_scalar[8];
+extern ownCopyKernel* const CopyHPTable_8x8_scalar[8];
 
 // The entry of a half-sample export over a table of this signature (the
 // copies and the interpolated averages): -8 for a null pointer, else the
 // slot's kernel and 0.
-QXV_INLINE qxvStatus ownHpelEntry(ownqxviCopyKernel* const* table, const uint8_t* pSrc, int32_t srcStep,
-                                  uint8_t* pDst, int32_t dstStep, int32_t hpelPos, int32_t roundControl) {
+QXV_INLINE qxvStatus ownHpelEntry(ownCopyKernel* const* table, const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
+                                  int32_t dstStep, int32_t hpelPos, int32_t roundControl) {
   if (!pSrc || !pDst) return qxvStatusMissingPointer;
   table[ownHpelSlot(hpelPos, roundControl)](pSrc, srcStep, pDst, dstStep);
   return qxvStatusOk;

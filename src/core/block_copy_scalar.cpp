@@ -1,8 +1,8 @@
-// Scalar twins of the copy tables.
+// Scalar twins of the copy tables, from the block model.
 #include "core/block_copy.h"
-#include "core/block_scalar.h"
+#include "core/block_model.h"
 
-ownqxviCopyKernel* const CopyHPScalarTable_16x16[8] = OWN_HPEL_INSTANCES(ownScalarCopyHP_8u, 16, 16);
-ownqxviCopyKernel* const CopyHPScalarTable_16x8[8] = OWN_HPEL_INSTANCES(ownScalarCopyHP_8u, 16, 8);
-ownqxviCopyKernel* const CopyHPScalarTable_8x4[8] = OWN_HPEL_INSTANCES(ownScalarCopyHP_8u, 8, 4);
-ownqxviCopyKernel* const CopyHPScalarTable_8x8[8] = OWN_HPEL_INSTANCES(ownScalarCopyHP_8u, 8, 8);
+ownCopyKernel* const CopyHPTable_16x16_scalar[8] = OWN_HPEL_INSTANCES(ownCopyHPModel, 16, 16);
+ownCopyKernel* const CopyHPTable_16x8_scalar[8] = OWN_HPEL_INSTANCES(ownCopyHPModel, 16, 8);
+ownCopyKernel* const CopyHPTable_8x4_scalar[8] = OWN_HPEL_INSTANCES(ownCopyHPModel, 8, 4);
+ownCopyKernel* const CopyHPTable_8x8_scalar[8] = OWN_HPEL_INSTANCES(ownCopyHPModel, 8, 8);

@@ -1,6 +1,6 @@
-// Block difference kernels of 8-bit samples: rows widened to 16-bit lanes
-// and subtracted; the SAD form adds the sum of absolute byte differences of
-// the same rows.
+// Block difference kernels: 8-bit rows widened to 16-bit lanes and
+// subtracted (the SAD form adds the sum of absolute byte differences of the
+// same rows), 16-bit rows subtracted with wrap-around.
 #include "core/block_diff.h"
 
 #include <cstring>
@@ -33,7 +33,23 @@ QXV_INLINE int32_t sub(const uint8_t* pSrc1, int32_t src1Step, const uint8_t* pS
   return subRows<W, H, false, WithSad>(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep);
 }
 
+template <bool Aligned>
+QXV_INLINE void sub8x8_16u(const uint16_t* pSrc1, int32_t src1Step, const uint16_t* pSrc2, int32_t src2Step,
+                           int16_t* pDst, int32_t dstStep) {
+  for (int y = 0; y < 8; ++y)
+    ownStore16If<Aligned>(ownRowPtr(pDst, dstStep, y),
+                          _mm_sub_epi16(ownLoad16If<Aligned>(ownRowPtr(pSrc1, src1Step, y)),
+                                        ownLoad16If<Aligned>(ownRowPtr(pSrc2, src2Step, y))));
+}
+
 }  // namespace
+
+void ownqxviSub4x4_8u16s(const uint8_t* pSrc1, int32_t src1Step, const uint8_t* pSrc2, int32_t src2Step, int16_t* pDst,
+                         int32_t dstStep) {
+  for (int y = 0; y < 4; ++y)
+    ownStore8(ownRowPtr(pDst, dstStep, y),
+              ownDiffLo_8u16s(ownLoad4(ownRowPtr(pSrc1, src1Step, y)), ownLoad4(ownRowPtr(pSrc2, src2Step, y))));
+}
 
 void ownqxviSub8x8_8u16s(const uint8_t* pSrc1, int32_t src1Step, const uint8_t* pSrc2, int32_t src2Step,
                          int16_t* pDst, int32_t dstStep) {
@@ -49,4 +65,19 @@ void ownqxviSubSAD8x8_8u16s(const uint8_t* pSrc1, int32_t src1Step, const uint8_
                             int16_t* pDst, int32_t dstStep, int32_t* pSAD) {
   const int32_t sad = sub<8, 8, true>(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep);
   std::memcpy(pSAD, &sad, sizeof(sad));
+}
+
+void ownqxviSub4x4_16u16s(const uint16_t* pSrc1, int32_t src1Step, const uint16_t* pSrc2, int32_t src2Step,
+                          int16_t* pDst, int32_t dstStep) {
+  for (int y = 0; y < 4; ++y)
+    ownStore8(ownRowPtr(pDst, dstStep, y),
+              _mm_sub_epi16(ownLoad8(ownRowPtr(pSrc1, src1Step, y)), ownLoad8(ownRowPtr(pSrc2, src2Step, y))));
+}
+
+void ownqxviSub8x8_16u16s(const uint16_t* pSrc1, int32_t src1Step, const uint16_t* pSrc2, int32_t src2Step,
+                          int16_t* pDst, int32_t dstStep) {
+  if (ownRowsAligned16(pSrc1, src1Step) && ownRowsAligned16(pSrc2, src2Step) && ownRowsAligned16(pDst, dstStep))
+    sub8x8_16u<true>(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep);
+  else
+    sub8x8_16u<false>(pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep);
 }

@@ -7,6 +7,7 @@
 #include <tmmintrin.h>
 
 #include <cstdint>
+#include <type_traits>
 
 #include "core/common.h"
 #include "core/simd.h"
@@ -103,6 +104,24 @@ class OwnHpelRows {
   int32_t step_;
   __m128i prev_[kLanes];
 };
+
+// The aligned variant of a half-sample kernel's row loop: 16-wide blocks
+// access the destination rows aligned when its pointer and step allow it,
+// and the full-sample position then also loads the source rows aligned when
+// the source allows it too. rows(alignedSrc, alignedDst) runs the loop with
+// std::true_type or std::false_type for each.
+template <int W, int Pos, class Rows>
+QXV_INLINE void ownHpelAlignedPath(const uint8_t* pSrc, int32_t srcStep, const uint8_t* pDst, int32_t dstStep,
+                                   Rows rows) {
+  if constexpr (W == 16) {
+    if (ownRowsAligned16(pDst, dstStep)) {
+      if constexpr (Pos == 0)
+        if (ownRowsAligned16(pSrc, srcStep)) return rows(std::true_type{}, std::true_type{});
+      return rows(std::false_type{}, std::true_type{});
+    }
+  }
+  rows(std::false_type{}, std::false_type{});
+}
 
 // a - b of the low (or high) eight bytes of two vectors, in 16-bit lanes.
 QXV_INLINE __m128i ownDiffLo_8u16s(__m128i a, __m128i b) {

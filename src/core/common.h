@@ -19,14 +19,5 @@ QXV_INLINE T* ownRowPtr(T* base, int32_t stepBytes, int y) {
                               static_cast<ptrdiff_t>(y) * stepBytes);
 }
 
-// Saturating narrowing helpers used by scalar models.
-QXV_INLINE uint8_t ownClampU8(int v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
-QXV_INLINE int16_t ownSat16(int32_t v) {
-  return static_cast<int16_t>(v < -32768 ? -32768 : (v > 32767 ? 32767 : v));
-}
-QXV_INLINE int16_t ownSat16(int64_t v) {
-  return static_cast<int16_t>(v < -32768 ? -32768 : (v > 32767 ? 32767 : v));
-}
-// Two's-complement wrap to 16 bits (well defined for every input).
-QXV_INLINE int16_t ownWrap16(int64_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
-QXV_INLINE int32_t ownWrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+// Wrap-around and saturating arithmetic for every family.
+#include "core/arith.h"

@@ -46,6 +46,40 @@ void fillPattern(const uint8_t* buf, uint8_t* dst, uint32_t len, uint32_t stream
   for (size_t j = n; j >= firstUnit + P; j -= P) std::memcpy(dst + j - P, buf, P);
 }
 
+// Masked row of C = 1 or 3 channels: pixel i takes the C bytes at(i) where
+// mask[i] is non-zero and keeps its own elsewhere. Sixteen pixels at a time:
+// skipped when their masks are all clear, stored whole (16 C bytes from
+// at(i)) when all are set, and otherwise blended (C = 1) or written pixel by
+// pixel (C = 3); the rest pixel by pixel.
+template <int C, class At>
+QXV_INLINE void maskedRow(uint8_t* dst, uint32_t n, const uint8_t* mask, At at) {
+  static_assert(C == 1 || C == 3);
+  const __m128i zero = _mm_setzero_si128();
+  uint32_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m128i m = _mm_cmpeq_epi8(ownLoad16(mask + i), zero);  // 0xFF where the mask is clear
+    const int bits = _mm_movemask_epi8(m);
+    if (bits == 0xFFFF) continue;
+    uint8_t* d = dst + C * static_cast<size_t>(i);
+    if constexpr (C == 1) {
+      const __m128i v = ownLoad16(at(i));
+      if (bits == 0)
+        store16(d, v, false, false);
+      else
+        store16(d, _mm_or_si128(_mm_and_si128(m, ownLoad16(d)), _mm_andnot_si128(m, v)), false, false);
+    } else {
+      if (bits == 0) {
+        std::memcpy(d, at(i), 48);
+        continue;
+      }
+      for (int p = 0; p < 16; ++p)
+        if (mask[i + p]) std::memcpy(d + 3 * p, at(i + p), 3);
+    }
+  }
+  for (; i < n; ++i)
+    if (mask[i]) std::memcpy(dst + C * static_cast<size_t>(i), at(i), C);
+}
+
 }  // namespace
 
 void ownCopyRow_8u_C1C4(const uint8_t* src, uint8_t* dst, uint32_t n) {
@@ -67,77 +101,19 @@ void ownCopyRow_8u_C4C1(const uint8_t* src, uint8_t* dst, uint32_t n) {
 }
 
 void ownSetRowMasked_8u_C1(const uint8_t* pattern16, uint8_t* dst, uint32_t n, const uint8_t* mask) {
-  const __m128i v = ownLoad16(pattern16);
-  const __m128i zero = _mm_setzero_si128();
-  uint32_t i = 0;
-  for (; i + 16 <= n; i += 16) {
-    const __m128i m = _mm_cmpeq_epi8(ownLoad16(mask + i), zero);  // 0xFF where the mask is clear
-    const int bits = _mm_movemask_epi8(m);
-    if (bits == 0xFFFF) continue;
-    if (bits == 0) {
-      store16(dst + i, v, false, false);
-    } else {
-      const __m128i old = ownLoad16(dst + i);
-      store16(dst + i, _mm_or_si128(_mm_and_si128(m, old), _mm_andnot_si128(m, v)), false, false);
-    }
-  }
-  for (; i < n; ++i)
-    if (mask[i]) dst[i] = pattern16[0];
+  maskedRow<1>(dst, n, mask, [pattern16](size_t) { return pattern16; });
 }
 
 void ownSetRowMasked_8u_C3(const uint8_t* pattern48, uint8_t* dst, uint32_t n, const uint8_t* mask) {
-  const __m128i zero = _mm_setzero_si128();
-  uint32_t i = 0;
-  for (; i + 16 <= n; i += 16) {
-    const int bits = _mm_movemask_epi8(_mm_cmpeq_epi8(ownLoad16(mask + i), zero));
-    uint8_t* d = dst + 3 * static_cast<size_t>(i);
-    if (bits == 0xFFFF) continue;
-    if (bits == 0) {
-      std::memcpy(d, pattern48, 48);
-      continue;
-    }
-    for (int p = 0; p < 16; ++p)
-      if (mask[i + p]) std::memcpy(d + 3 * p, pattern48, 3);
-  }
-  for (; i < n; ++i)
-    if (mask[i]) std::memcpy(dst + 3 * static_cast<size_t>(i), pattern48, 3);
+  maskedRow<3>(dst, n, mask, [pattern48](size_t) { return pattern48; });
 }
 
 void ownCopyRowMasked_8u_C1(const uint8_t* src, uint8_t* dst, uint32_t n, const uint8_t* mask) {
-  const __m128i zero = _mm_setzero_si128();
-  uint32_t i = 0;
-  for (; i + 16 <= n; i += 16) {
-    const __m128i m = _mm_cmpeq_epi8(ownLoad16(mask + i), zero);
-    const int bits = _mm_movemask_epi8(m);
-    if (bits == 0xFFFF) continue;
-    const __m128i v = ownLoad16(src + i);
-    if (bits == 0) {
-      store16(dst + i, v, false, false);
-    } else {
-      const __m128i old = ownLoad16(dst + i);
-      store16(dst + i, _mm_or_si128(_mm_and_si128(m, old), _mm_andnot_si128(m, v)), false, false);
-    }
-  }
-  for (; i < n; ++i)
-    if (mask[i]) dst[i] = src[i];
+  maskedRow<1>(dst, n, mask, [src](size_t i) { return src + i; });
 }
 
 void ownCopyRowMasked_8u_C3(const uint8_t* src, uint8_t* dst, uint32_t n, const uint8_t* mask) {
-  const __m128i zero = _mm_setzero_si128();
-  uint32_t i = 0;
-  for (; i + 16 <= n; i += 16) {
-    const int bits = _mm_movemask_epi8(_mm_cmpeq_epi8(ownLoad16(mask + i), zero));
-    const size_t o = 3 * static_cast<size_t>(i);
-    if (bits == 0xFFFF) continue;
-    if (bits == 0) {
-      std::memcpy(dst + o, src + o, 48);
-      continue;
-    }
-    for (int p = 0; p < 16; ++p)
-      if (mask[i + p]) std::memcpy(dst + o + 3 * p, src + o + 3 * p, 3);
-  }
-  for (; i < n; ++i)
-    if (mask[i]) std::memcpy(dst + 3 * static_cast<size_t>(i), src + 3 * static_cast<size_t>(i), 3);
+  maskedRow<3>(dst, n, mask, [src](size_t i) { return src + 3 * i; });
 }
 
 void ownFillRowPat2(const uint8_t* b, uint8_t* d, uint32_t n, uint32_t s) { fillPattern<2>(b, d, n, s); }

@@ -1,8 +1,9 @@
 // Small 128-bit helpers shared by the kernels: loads and stores of 16, 8 and
-// 4 bytes, alignment tests, lane products and 4x4 transposes.
+// 4 bytes, alignment tests, lane products, widening, horizontal maxima and
+// 4x4 and 8x8 transposes.
 #pragma once
 
-#include <emmintrin.h>
+#include <tmmintrin.h>
 
 #include <cstdint>
 #include <cstring>
@@ -83,6 +84,37 @@ QXV_INLINE void ownTranspose4x4_epi16(__m128i& a, __m128i& b) {
   const __m128i t0 = _mm_unpacklo_epi16(a, b), t1 = _mm_unpackhi_epi16(a, b);
   a = _mm_unpacklo_epi16(t0, t1);
   b = _mm_unpackhi_epi16(t0, t1);
+}
+
+// Sign-extends the low or high four 16-bit lanes to 32 bits.
+QXV_INLINE __m128i ownWiden16Lo(__m128i v) { return _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16); }
+QXV_INLINE __m128i ownWiden16Hi(__m128i v) { return _mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16); }
+
+// Largest of the eight signed 16-bit lanes.
+QXV_INLINE int32_t ownHMaxEpi16(__m128i m) {
+  m = _mm_max_epi16(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
+  m = _mm_max_epi16(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
+  m = _mm_max_epi16(m, _mm_shufflelo_epi16(m, _MM_SHUFFLE(2, 3, 0, 1)));
+  return static_cast<int16_t>(_mm_cvtsi128_si32(m));
+}
+
+QXV_INLINE void ownTranspose8x8_epi16(__m128i r[8]) {
+  const __m128i a0 = _mm_unpacklo_epi16(r[0], r[1]), a1 = _mm_unpackhi_epi16(r[0], r[1]);
+  const __m128i a2 = _mm_unpacklo_epi16(r[2], r[3]), a3 = _mm_unpackhi_epi16(r[2], r[3]);
+  const __m128i a4 = _mm_unpacklo_epi16(r[4], r[5]), a5 = _mm_unpackhi_epi16(r[4], r[5]);
+  const __m128i a6 = _mm_unpacklo_epi16(r[6], r[7]), a7 = _mm_unpackhi_epi16(r[6], r[7]);
+  const __m128i b0 = _mm_unpacklo_epi32(a0, a2), b1 = _mm_unpackhi_epi32(a0, a2);
+  const __m128i b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
+  const __m128i b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
+  const __m128i b6 = _mm_unpacklo_epi32(a5, a7), b7 = _mm_unpackhi_epi32(a5, a7);
+  r[0] = _mm_unpacklo_epi64(b0, b4);
+  r[1] = _mm_unpackhi_epi64(b0, b4);
+  r[2] = _mm_unpacklo_epi64(b1, b5);
+  r[3] = _mm_unpackhi_epi64(b1, b5);
+  r[4] = _mm_unpacklo_epi64(b2, b6);
+  r[5] = _mm_unpackhi_epi64(b2, b6);
+  r[6] = _mm_unpacklo_epi64(b3, b7);
+  r[7] = _mm_unpackhi_epi64(b3, b7);
 }
 
 // 4x4 transpose of 32-bit values held one row per vector.

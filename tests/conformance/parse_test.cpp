@@ -270,12 +270,16 @@ const Fixture kFixtures[] = {
     {"cbp_aq_ref3_slices", 66, 1, 8,
      kInter | kSubPartitions | kSkipMotion | kOutOfFrame | kMultiRef | kIntra4x4 | kQpDelta | kDeblock |
          kDeblockOffsets | kSlices},
+    {"cbp_slices_idc", 66, 1, 8,
+     kInter | kSubPartitions | kSkipMotion | kOutOfFrame | kMultiRef | kIntra4x4 | kIntra16x16 | kNoDeblock |
+         kDeblockOffsets | kSlices},
     {"cbp_pan_crop", 66, 1, 8,
      kInter | kSubPartitions | kSkipMotion | kOutOfFrame | kMultiRef | kIntra16x16 | kDeblock | kCropping},
     {"high_8x8_cqm", 100, 1, 8,
      kInter | kSkipMotion | kOutOfFrame | kMultiRef | kIntra8x8 | kIntra16x16 | kChromaModes | kInter8x8Transform |
          kScalingLists | kCustomScaling | kDeblock | kDeblockOffsets},
-    {"high10_intra", 110, 1, 10, kIntra4x4 | kIntra8x8 | kIntra16x16 | kChromaModes | kScalingLists | kDeblock},
+    {"high10_intra", 110, 1, 10,
+     kIntra4x4 | kIntra8x8 | kIntra16x16 | kChromaModes | kScalingLists | kDeblock | kDeblockOffsets},
     {"high10_p", 110, 1, 10,
      kSubPartitions | kSkipMotion | kOutOfFrame | kMultiRef | kIntra16x16 | kChromaModes | kInter8x8Transform |
          kDeblock},

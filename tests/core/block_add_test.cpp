@@ -2,12 +2,12 @@
 // scalar twins, the exports against the clamped-sum model, the saturation of
 // large residuals, and the composition with the half-sample copy. (Every
 // AddHPTable slot against its scalar twin: see block_tables_test.cpp.)
+#include "core/block_add.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 
-#include "core/block_add.h"
-#include "core/block_scalar.h"
 #include "qxvmd.h"
 #include "support/block_ref.h"
 #include "support/compare.h"
@@ -17,26 +17,27 @@ namespace {
 using namespace qxvtest;
 using namespace qxvtest::blockref;
 
-std::vector<PlaneShape> addHPShapes(int hpelPos) { return {residual8x8(), hpelSource(8, 8, hpelPos), out8u(8, 8)}; }
+std::vector<TwinArg> addHPShapes(int hpelPos) { return {residual8x8(), hpelSource(8, 8, hpelPos), out8u(8, 8)}; }
 
 TEST(Add8x8, InPlaceKernelMatchesItsScalarTwin) {
   QXV_SEEDED_RNG(rng);
   auto call = [](auto kernel) {
-    return [kernel](const BlockArgs& a) { kernel(a.as<int16_t>(0), a.step[0], a.ptr[1], a.step[1]); };
+    return [kernel](const TwinCall& a) { kernel(a.p<int16_t>(0), a.step[0], a.ptr[1], a.step[1]); };
   };
-  EXPECT_TRUE(SweepTwins({residual8x8(), inOut8u(8, 8)}, call(ownScalarAdd8x8_16s8u), call(ownqxviAdd8x8_16s8u),
-                         Coverage::Full, rng));
+  EXPECT_TRUE(SweepTwins("", {residual8x8(), inOut8u(8, 8)}, call(ownqxviAdd8x8_16s8u_scalar),
+                         call(ownqxviAdd8x8_16s8u), rng, TwinOptions{Coverage::Full}));
 }
 
 TEST(AddC8x8, EntryMatchesItsScalarTwin) {
   QXV_SEEDED_RNG(rng);
   for (int value : {0, 1, -1, 77, -200, 255, -255, 256, 32767, -32768, static_cast<int>(rng.range(-32768, 32767))})
     EXPECT_TRUE(SweepTwins(
-        {inOut8u(8, 8)}, [value](const BlockArgs& a) { ownScalarAddC8x8_16s8u(static_cast<int16_t>(value), a.ptr[0], a.step[0]); },
-        [value](const BlockArgs& a) {
+        "", {inOut8u(8, 8)},
+        [value](const TwinCall& a) { ownqxviAddC8x8_16s8u_scalar(static_cast<int16_t>(value), a.ptr[0], a.step[0]); },
+        [value](const TwinCall& a) {
           EXPECT_EQ(qxviAddC8x8_16s8u_C1IR(static_cast<qxv16s>(value), a.ptr[0], a.step[0]), qxvStatusOk);
         },
-        Coverage::Full, rng))
+        rng, TwinOptions{Coverage::Full}))
         << "value " << value;
 }
 
@@ -52,28 +53,28 @@ TEST(Add8x8HP, EveryPositionAndRoundingFollowsTheModel) {
     modes.push_back(m);
   for (const Mode& m : modes)
     EXPECT_TRUE(SweepTwins(
-        addHPShapes(m.asPos),
-        [m](const BlockArgs& a) {
+        "", addHPShapes(m.asPos),
+        [m](const TwinCall& a) {
           addHP(a.ptr[0], a.step[0], a.ptr[1], a.step[1], a.ptr[2], a.step[2], m.asPos, m.asRound);
         },
-        [m](const BlockArgs& a) {
-          EXPECT_EQ(qxviAdd8x8HP_16s8u_C1RS(a.as<qxv16s>(0), a.step[0], a.ptr[1], a.step[1], a.ptr[2], a.step[2],
+        [m](const TwinCall& a) {
+          EXPECT_EQ(qxviAdd8x8HP_16s8u_C1RS(a.p<qxv16s>(0), a.step[0], a.ptr[1], a.step[1], a.ptr[2], a.step[2],
                                             m.hpelPos, m.roundControl),
                     qxvStatusOk);
         },
-        Coverage::Quick, rng))
+        rng, TwinOptions{Coverage::Quick}))
         << "hpelPos " << m.hpelPos << ", roundControl " << m.roundControl;
 }
 
 TEST(Add8x8, InPlaceEntryFollowsTheModel) {
   QXV_SEEDED_RNG(rng);
   EXPECT_TRUE(SweepTwins(
-      {residual8x8(), inOut8u(8, 8)},
-      [](const BlockArgs& a) { addHP(a.ptr[0], a.step[0], a.ptr[1], a.step[1], a.ptr[1], a.step[1], 0, 0); },
-      [](const BlockArgs& a) {
-        EXPECT_EQ(qxviAdd8x8_16s8u_C1IRS(a.as<qxv16s>(0), a.step[0], a.ptr[1], a.step[1]), qxvStatusOk);
+      "", {residual8x8(), inOut8u(8, 8)},
+      [](const TwinCall& a) { addHP(a.ptr[0], a.step[0], a.ptr[1], a.step[1], a.ptr[1], a.step[1], 0, 0); },
+      [](const TwinCall& a) {
+        EXPECT_EQ(qxviAdd8x8_16s8u_C1IRS(a.p<qxv16s>(0), a.step[0], a.ptr[1], a.step[1]), qxvStatusOk);
       },
-      Coverage::Quick, rng));
+      rng, TwinOptions{Coverage::Quick}));
 }
 
 // The three primitives on one base sample and one addend, in every sample

@@ -2,13 +2,13 @@
 // their scalar twins, the exports against the two-stage rounding model, and
 // the composition with the half-sample copy. (Every table slot against its
 // scalar twin: see block_tables_test.cpp.)
+#include "core/block_average.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <string>
 
-#include "core/block_average.h"
-#include "core/block_scalar.h"
 #include "qxvmd.h"
 #include "support/block_ref.h"
 #include "support/compare.h"
@@ -37,12 +37,10 @@ const AverageSize kAverageSizes[] = {
      qxviCopy8x8HP_8u_C1R},
 };
 
-std::vector<PlaneShape> averageShapes(int w, int h, int hpelPos) {
-  return {hpelSource(w, h, hpelPos), inOut8u(w, h)};
-}
+std::vector<TwinArg> averageShapes(int w, int h, int hpelPos) { return {hpelSource(w, h, hpelPos), inOut8u(w, h)}; }
 
 BlockCall modelCall(int w, int h, int hpelPos, int roundControl) {
-  return [=](const BlockArgs& a) {
+  return [=](const TwinCall& a) {
     interpolateAverage(w, h, a.ptr[0], a.step[0], a.ptr[1], a.step[1], hpelPos, roundControl);
   };
 }
@@ -64,11 +62,11 @@ TEST_P(InterpolateAverage, EveryPositionAndRoundingFollowsTheTwoStageModel) {
     modes.push_back(m);
   for (const Mode& m : modes)
     EXPECT_TRUE(SweepTwins(
-        averageShapes(s.w, s.h, m.asPos), modelCall(s.w, s.h, m.asPos, m.asRound),
-        [&](const BlockArgs& a) {
+        "", averageShapes(s.w, s.h, m.asPos), modelCall(s.w, s.h, m.asPos, m.asRound),
+        [&](const TwinCall& a) {
           EXPECT_EQ(s.entry(a.ptr[0], a.step[0], a.ptr[1], a.step[1], m.hpelPos, m.roundControl), qxvStatusOk);
         },
-        Coverage::Quick, rng))
+        rng, TwinOptions{Coverage::Quick}))
         << "hpelPos " << m.hpelPos << ", roundControl " << m.roundControl;
 }
 
@@ -129,30 +127,30 @@ struct PlainAverage {
   int n;
   qxvStatus (*inPlace)(const qxv8u*, qxv32s, qxv8u*, qxv32s);
   qxvStatus (*threeBlock)(const qxv8u*, qxv32s, const qxv8u*, qxv32s, qxv8u*, qxv32s);
-  ownqxviAverage3Kernel* kernel;
-  ownqxviAverage3Kernel* scalar;
+  ownAverage3Kernel* kernel;
+  ownAverage3Kernel* scalar;
 };
 
 const PlainAverage kPlainAverages[] = {
     {"8x8", 8, qxviAverage8x8_8u_C1IR, qxviAverage8x8_8u_C1R, ownqxviAverage8x8_8u_C1R,
-     ownScalarAverage_8u_C1R<8, 8>},
+     ownqxviAverage8x8_8u_C1R_scalar},
     {"16x16", 16, qxviAverage16x16_8u_C1IR, qxviAverage16x16_8u_C1R, ownqxviAverage16x16_8u_C1R,
-     ownScalarAverage_8u_C1R<16, 16>},
+     ownqxviAverage16x16_8u_C1R_scalar},
 };
 
 void PrintTo(const PlainAverage& s, std::ostream* os) { *os << s.name; }
 
 class Average : public ::testing::TestWithParam<PlainAverage> {};
 
-BlockCall average3Call(ownqxviAverage3Kernel* k) {
-  return [k](const BlockArgs& a) { k(a.ptr[0], a.step[0], a.ptr[1], a.step[1], a.ptr[2], a.step[2]); };
+BlockCall average3Call(ownAverage3Kernel* k) {
+  return [k](const TwinCall& a) { k(a.ptr[0], a.step[0], a.ptr[1], a.step[1], a.ptr[2], a.step[2]); };
 }
 
 TEST_P(Average, ThreeBlockKernelMatchesItsScalarTwin) {
   QXV_SEEDED_RNG(rng);
   const PlainAverage& s = GetParam();
-  EXPECT_TRUE(SweepTwins({in8u(s.n, s.n), in8u(s.n, s.n), out8u(s.n, s.n)}, average3Call(s.scalar),
-                         average3Call(s.kernel), Coverage::Full, rng));
+  EXPECT_TRUE(SweepTwins("", {in8u(s.n, s.n), in8u(s.n, s.n), out8u(s.n, s.n)}, average3Call(s.scalar),
+                         average3Call(s.kernel), rng, TwinOptions{Coverage::Full}));
 }
 
 TEST_P(Average, EntriesFollowTheModel) {
@@ -160,17 +158,17 @@ TEST_P(Average, EntriesFollowTheModel) {
   const PlainAverage& s = GetParam();
   const int n = s.n;
   EXPECT_TRUE(SweepTwins(
-      {in8u(n, n), in8u(n, n), out8u(n, n)},
-      [n](const BlockArgs& a) { average3(n, n, a.ptr[0], a.step[0], a.ptr[1], a.step[1], a.ptr[2], a.step[2]); },
-      [&](const BlockArgs& a) {
+      "", {in8u(n, n), in8u(n, n), out8u(n, n)},
+      [n](const TwinCall& a) { average3(n, n, a.ptr[0], a.step[0], a.ptr[1], a.step[1], a.ptr[2], a.step[2]); },
+      [&](const TwinCall& a) {
         EXPECT_EQ(s.threeBlock(a.ptr[0], a.step[0], a.ptr[1], a.step[1], a.ptr[2], a.step[2]), qxvStatusOk);
       },
-      Coverage::Full, rng))
+      rng, TwinOptions{Coverage::Full}))
       << "three blocks";
   EXPECT_TRUE(SweepTwins(
-      {in8u(n, n), inOut8u(n, n)}, modelCall(n, n, 0, 0),
-      [&](const BlockArgs& a) { EXPECT_EQ(s.inPlace(a.ptr[0], a.step[0], a.ptr[1], a.step[1]), qxvStatusOk); },
-      Coverage::Full, rng))
+      "", {in8u(n, n), inOut8u(n, n)}, modelCall(n, n, 0, 0),
+      [&](const TwinCall& a) { EXPECT_EQ(s.inPlace(a.ptr[0], a.step[0], a.ptr[1], a.step[1]), qxvStatusOk); }, rng,
+      TwinOptions{Coverage::Full}))
       << "in place";
 }
 

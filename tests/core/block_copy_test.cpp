@@ -32,14 +32,14 @@ const CopySize kCopySizes[] = {
     {"8x8", 8, 8, qxviCopy8x8HP_8u_C1R},
 };
 
-std::vector<PlaneShape> copyShapes(int w, int h, int hpelPos) { return {hpelSource(w, h, hpelPos), out8u(w, h)}; }
+std::vector<TwinArg> copyShapes(int w, int h, int hpelPos) { return {hpelSource(w, h, hpelPos), out8u(w, h)}; }
 
 BlockCall modelCall(int w, int h, int hpelPos, int roundControl) {
-  return [=](const BlockArgs& a) { copyHP(w, h, a.ptr[0], a.step[0], a.ptr[1], a.step[1], hpelPos, roundControl); };
+  return [=](const TwinCall& a) { copyHP(w, h, a.ptr[0], a.step[0], a.ptr[1], a.step[1], hpelPos, roundControl); };
 }
 
 BlockCall entryCall(CopyHPEntry entry, int hpelPos, int roundControl) {
-  return [=](const BlockArgs& a) {
+  return [=](const TwinCall& a) {
     EXPECT_EQ(entry(a.ptr[0], a.step[0], a.ptr[1], a.step[1], hpelPos, roundControl), qxvStatusOk);
   };
 }
@@ -53,8 +53,8 @@ TEST_P(CopyHP, EveryPositionAndRoundingFollowsTheFormula) {
   const CopySize& s = GetParam();
   for (int hpelPos = 0; hpelPos < 4; ++hpelPos)
     for (int rc = 0; rc < 2; ++rc)
-      EXPECT_TRUE(SweepTwins(copyShapes(s.w, s.h, hpelPos), modelCall(s.w, s.h, hpelPos, rc),
-                             entryCall(s.entry, hpelPos, rc), Coverage::Quick, rng))
+      EXPECT_TRUE(SweepTwins("", copyShapes(s.w, s.h, hpelPos), modelCall(s.w, s.h, hpelPos, rc),
+                             entryCall(s.entry, hpelPos, rc), rng, TwinOptions{Coverage::Quick}))
           << "hpelPos " << hpelPos << ", roundControl " << rc;
 }
 
@@ -68,8 +68,8 @@ TEST_P(CopyHP, ModeArgumentsKeepOnlyTheirLowBits) {
   const Mode modes[] = {{4, 0, 0, 0},  {5, 1, 1, 1},       {6, 2, 2, 0},       {7, 3, 3, 1},
                         {-1, -1, 3, 1}, {-2, INT_MIN, 2, 0}, {INT_MIN, 5, 0, 1}, {INT_MAX, INT_MAX, 3, 1}};
   for (const Mode& m : modes)
-    EXPECT_TRUE(SweepTwins(copyShapes(s.w, s.h, m.asPos), modelCall(s.w, s.h, m.asPos, m.asRound),
-                           entryCall(s.entry, m.hpelPos, m.roundControl), Coverage::Quick, rng))
+    EXPECT_TRUE(SweepTwins("", copyShapes(s.w, s.h, m.asPos), modelCall(s.w, s.h, m.asPos, m.asRound),
+                           entryCall(s.entry, m.hpelPos, m.roundControl), rng, TwinOptions{Coverage::Quick}))
         << "hpelPos " << m.hpelPos << ", roundControl " << m.roundControl;
 }
 
@@ -167,11 +167,10 @@ TEST(Copy, FullSampleEntriesCopyTheBlock) {
   using Entry = qxvStatus (*)(const qxv8u*, qxv32s, qxv8u*, qxv32s);
   const std::pair<Entry, int> entries[] = {{qxviCopy8x8_8u_C1R, 8}, {qxviCopy16x16_8u_C1R, 16}};
   for (const auto& [entry, n] : entries)
-    EXPECT_TRUE(SweepTwins({in8u(n, n), out8u(n, n)}, modelCall(n, n, 0, 0),
-                           [entry = entry](const BlockArgs& a) {
-                             EXPECT_EQ(entry(a.ptr[0], a.step[0], a.ptr[1], a.step[1]), qxvStatusOk);
-                           },
-                           Coverage::Full, rng))
+    EXPECT_TRUE(SweepTwins(
+        "", {in8u(n, n), out8u(n, n)}, modelCall(n, n, 0, 0),
+        [entry = entry](const TwinCall& a) { EXPECT_EQ(entry(a.ptr[0], a.step[0], a.ptr[1], a.step[1]), qxvStatusOk); },
+        rng, TwinOptions{Coverage::Full}))
         << n << "x" << n;
 }
 
@@ -181,7 +180,7 @@ TEST(CopyKernels, EachNamedKernelComputesItsPositionAndRounding) {
   QXV_SEEDED_RNG(rng);
   struct Named {
     const char* name;
-    ownqxviCopyKernel* kernel;
+    ownCopyKernel* kernel;
     int w, h, hpelPos, roundControl;
   };
 #define OWN_NAMED(size, W, H)                                                                                \
@@ -196,8 +195,8 @@ TEST(CopyKernels, EachNamedKernelComputesItsPositionAndRounding) {
                            OWN_NAMED(8x8, 8, 8)};
 #undef OWN_NAMED
   for (const Named& k : kernels)
-    EXPECT_TRUE(SweepTwins(copyShapes(k.w, k.h, k.hpelPos), modelCall(k.w, k.h, k.hpelPos, k.roundControl),
-                           twoPlaneCall(k.kernel), Coverage::Quick, rng))
+    EXPECT_TRUE(SweepTwins("", copyShapes(k.w, k.h, k.hpelPos), modelCall(k.w, k.h, k.hpelPos, k.roundControl),
+                           twoPlaneCall(k.kernel), rng, TwinOptions{Coverage::Quick}))
         << k.name;
 }
 

@@ -1,12 +1,12 @@
 // Block differences: kernels and computing entries against their scalar
 // twins, the exports against the wrapped-difference model, and the SAD.
+#include "core/block_diff.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
-#include "core/block_diff.h"
-#include "core/block_scalar.h"
 #include "qxvmd.h"
 #include "support/block_ref.h"
 #include "support/compare.h"
@@ -29,7 +29,8 @@ struct SubCase {
 
 template <class T, class F>
 BlockCall subCall(F f) {
-  return [f](const BlockArgs& a) { f(a.as<const T>(0), a.step[0], a.as<const T>(1), a.step[1], a.as<int16_t>(2), a.step[2]); };
+  return
+      [f](const TwinCall& a) { f(a.p<const T>(0), a.step[0], a.p<const T>(1), a.step[1], a.p<int16_t>(2), a.step[2]); };
 }
 
 BlockCall checked8u(Sub8uEntry e) {
@@ -41,29 +42,28 @@ BlockCall checked16u(Sub16uEntry e) {
 
 std::vector<SubCase> subCases() {
   return {
-      {"Sub4x4_8u16s", 4, 1, checked8u(qxviSub4x4_8u16s_C1R), subCall<uint8_t>(ownScalarSub_16s<uint8_t, 4, 4>),
+      {"Sub4x4_8u16s", 4, 1, checked8u(qxviSub4x4_8u16s_C1R), subCall<uint8_t>(ownqxviSub4x4_8u16s_scalar),
        checked8u(qxviSub4x4_8u16s_C1R)},
-      {"Sub8x8_8u16s", 8, 1, subCall<uint8_t>(ownqxviSub8x8_8u16s), subCall<uint8_t>(ownScalarSub_16s<uint8_t, 8, 8>),
+      {"Sub8x8_8u16s", 8, 1, subCall<uint8_t>(ownqxviSub8x8_8u16s), subCall<uint8_t>(ownqxviSub8x8_8u16s_scalar),
        checked8u(qxviSub8x8_8u16s_C1R)},
-      {"Sub16x16_8u16s", 16, 1, subCall<uint8_t>(ownqxviSub16x16_8u16s),
-       subCall<uint8_t>(ownScalarSub_16s<uint8_t, 16, 16>), checked8u(qxviSub16x16_8u16s_C1R)},
-      {"Sub4x4_16u16s", 4, 2, checked16u(qxviSub4x4_16u16s_C1R), subCall<uint16_t>(ownScalarSub_16s<uint16_t, 4, 4>),
+      {"Sub16x16_8u16s", 16, 1, subCall<uint8_t>(ownqxviSub16x16_8u16s), subCall<uint8_t>(ownqxviSub16x16_8u16s_scalar),
+       checked8u(qxviSub16x16_8u16s_C1R)},
+      {"Sub4x4_16u16s", 4, 2, checked16u(qxviSub4x4_16u16s_C1R), subCall<uint16_t>(ownqxviSub4x4_16u16s_scalar),
        checked16u(qxviSub4x4_16u16s_C1R)},
-      {"Sub8x8_16u16s", 8, 2, checked16u(qxviSub8x8_16u16s_C1R), subCall<uint16_t>(ownScalarSub_16s<uint16_t, 8, 8>),
+      {"Sub8x8_16u16s", 8, 2, checked16u(qxviSub8x8_16u16s_C1R), subCall<uint16_t>(ownqxviSub8x8_16u16s_scalar),
        checked16u(qxviSub8x8_16u16s_C1R)},
   };
 }
 
-std::vector<PlaneShape> subShapes(const SubCase& c) {
-  const Sample s = c.sampleBytes == 1 ? Sample::U8 : Sample::U16;
-  return {{c.n * c.sampleBytes, c.n, s, Role::In}, {c.n * c.sampleBytes, c.n, s, Role::In},
-          {2 * c.n, c.n, Sample::S16, Role::Out}};
+std::vector<TwinArg> subShapes(const SubCase& c) {
+  if (c.sampleBytes == 1) return {in8u(c.n, c.n), in8u(c.n, c.n), out16s(c.n, c.n)};
+  return {in16u(c.n, c.n), in16u(c.n, c.n), out16s(c.n, c.n)};
 }
 
 TEST(Sub, SimdMatchesItsScalarTwin) {
   QXV_SEEDED_RNG(rng);
   for (const SubCase& c : subCases())
-    EXPECT_TRUE(SweepTwins(subShapes(c), c.scalar, c.simd, Coverage::Full, rng)) << c.name;
+    EXPECT_TRUE(SweepTwins("", subShapes(c), c.scalar, c.simd, rng, TwinOptions{Coverage::Full})) << c.name;
 }
 
 TEST(Sub, EntriesFollowTheWrappedDifferenceModel) {
@@ -71,9 +71,11 @@ TEST(Sub, EntriesFollowTheWrappedDifferenceModel) {
   for (const SubCase& c : subCases()) {
     const int n = c.n, bytes = c.sampleBytes;
     EXPECT_TRUE(SweepTwins(
-        subShapes(c),
-        [n, bytes](const BlockArgs& a) { sub(n, n, bytes, a.ptr[0], a.step[0], a.ptr[1], a.step[1], a.ptr[2], a.step[2]); },
-        c.entry, Coverage::Quick, rng))
+        "", subShapes(c),
+        [n, bytes](const TwinCall& a) {
+          sub(n, n, bytes, a.ptr[0], a.step[0], a.ptr[1], a.step[1], a.ptr[2], a.step[2]);
+        },
+        c.entry, rng, TwinOptions{Coverage::Quick}))
         << c.name;
   }
 }
@@ -100,26 +102,24 @@ TEST(Sub, ConstantBlocks) {
             else
               put16(&p->at(2 * x, y), v);
           }
-      c.entry(BlockArgs{{s1.origin(), s2.origin(), reinterpret_cast<uint8_t*>(d.origin())}, {40, -40, d.step()}});
+      c.entry(TwinCall{{s1.origin(), s2.origin(), reinterpret_cast<uint8_t*>(d.origin())}, {40, -40, d.step()}});
       d.forEach([&](int x, int y, int16_t v) { ASSERT_EQ(v, k.expected) << c.name << " " << k.a << " - " << k.b << " at " << x << "," << y; });
       EXPECT_TRUE(d.intact()) << c.name;
     }
   }
 }
 
-std::vector<PlaneShape> subSADShapes() {
-  return {in8u(8, 8), in8u(8, 8), {16, 8, Sample::S16, Role::Out}, {4, 1, Sample::U8, Role::Out}};
-}
+std::vector<TwinArg> subSADShapes() { return {in8u(8, 8), in8u(8, 8), out16s(8, 8), out8u(4, 1)}; }
 
 TEST(SubSAD8x8, KernelMatchesItsScalarTwin) {
   QXV_SEEDED_RNG(rng);
   auto call = [](auto k) {
-    return [k](const BlockArgs& a) {
-      k(a.ptr[0], a.step[0], a.ptr[1], a.step[1], a.as<int16_t>(2), a.step[2], a.as<int32_t>(3));
+    return [k](const TwinCall& a) {
+      k(a.ptr[0], a.step[0], a.ptr[1], a.step[1], a.p<int16_t>(2), a.step[2], a.p<int32_t>(3));
     };
   };
-  EXPECT_TRUE(SweepTwins(subSADShapes(), call(ownScalarSubSAD8x8_8u16s), call(ownqxviSubSAD8x8_8u16s),
-                         Coverage::Full, rng));
+  EXPECT_TRUE(SweepTwins("", subSADShapes(), call(ownqxviSubSAD8x8_8u16s_scalar), call(ownqxviSubSAD8x8_8u16s), rng,
+                         TwinOptions{Coverage::Full}));
 }
 
 // The SAD form writes the 8x8 difference block and the sum of absolute
@@ -127,20 +127,21 @@ TEST(SubSAD8x8, KernelMatchesItsScalarTwin) {
 TEST(SubSAD8x8, IsTheDifferenceBlockAndTheSumOfItsMagnitudes) {
   QXV_SEEDED_RNG(rng);
   EXPECT_TRUE(SweepTwins(
-      subSADShapes(),
-      [](const BlockArgs& a) {
-        ASSERT_EQ(qxviSub8x8_8u16s_C1R(a.ptr[0], a.step[0], a.ptr[1], a.step[1], a.as<qxv16s>(2), a.step[2]), qxvStatusOk);
+      "", subSADShapes(),
+      [](const TwinCall& a) {
+        ASSERT_EQ(qxviSub8x8_8u16s_C1R(a.ptr[0], a.step[0], a.ptr[1], a.step[1], a.p<qxv16s>(2), a.step[2]),
+                  qxvStatusOk);
         int32_t total = 0;
         for (int y = 0; y < 8; ++y)
           for (int x = 0; x < 8; ++x) total += std::abs(get16s(a.ptr[2] + y * static_cast<int64_t>(a.step[2]) + 2 * x));
         std::memcpy(a.ptr[3], &total, 4);
       },
-      [](const BlockArgs& a) {
-        EXPECT_EQ(qxviSubSAD8x8_8u16s_C1R(a.ptr[0], a.step[0], a.ptr[1], a.step[1], a.as<qxv16s>(2), a.step[2],
-                                          a.as<qxv32s>(3)),
+      [](const TwinCall& a) {
+        EXPECT_EQ(qxviSubSAD8x8_8u16s_C1R(a.ptr[0], a.step[0], a.ptr[1], a.step[1], a.p<qxv16s>(2), a.step[2],
+                                          a.p<qxv32s>(3)),
                   qxvStatusOk);
       },
-      Coverage::Quick, rng));
+      rng, TwinOptions{Coverage::Quick}));
 }
 
 TEST(SubSAD8x8, ExtremeBlocks) {

@@ -2,12 +2,12 @@
 // exports against the raster-numbered block model, and the identities with
 // the plain differences and between the two-component and one-component
 // forms.
+#include "core/block_sums.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/block_scalar.h"
-#include "core/block_sums.h"
 #include "qxvmd.h"
 #include "support/block_ref.h"
 #include "support/compare.h"
@@ -18,14 +18,10 @@ using namespace qxvtest;
 using namespace qxvtest::blockref;
 
 // Shapes of (src, pred, sums, diff) for an n x n area.
-std::vector<PlaneShape> sumsShapes(int n, int sampleBytes) {
-  const Sample s = sampleBytes == 1 ? Sample::U8 : Sample::U16;
-  const bool halved = sampleBytes == 2;
+std::vector<TwinArg> sumsShapes(int n, int sampleBytes) {
+  const TwinArg sample = sampleBytes == 1 ? in8u(n, n) : in16u(n, n).halvedSteps();
   const int blocks = (n / 4) * (n / 4);
-  return {{n * sampleBytes, n, s, Role::In, halved},
-          {n * sampleBytes, n, s, Role::In, halved},
-          {blocks * (sampleBytes == 1 ? 2 : 4), 1, Sample::U8, Role::Out},
-          {2 * n * n, 1, Sample::U8, Role::Out}};
+  return {sample, sample, out8u(blocks * (sampleBytes == 1 ? 2 : 4), 1), out8u(2 * n * n, 1)};
 }
 
 // A sums function as a call on (src, pred, sums, diff); withDiff false passes
@@ -39,8 +35,8 @@ struct SumsCase {
 template <class T, class S, class F>
 std::function<BlockCall(bool)> sumsCall(F f) {
   return [f](bool withDiff) {
-    return BlockCall([f, withDiff](const BlockArgs& a) {
-      f(a.as<const T>(0), a.step[0], a.as<const T>(1), a.step[1], a.as<S>(2), withDiff ? a.as<int16_t>(3) : nullptr);
+    return BlockCall([f, withDiff](const TwinCall& a) {
+      f(a.p<const T>(0), a.step[0], a.p<const T>(1), a.step[1], a.p<S>(2), withDiff ? a.p<int16_t>(3) : nullptr);
     });
   };
 }
@@ -62,17 +58,17 @@ std::vector<SumsCase> sumsCases() {
   return {
       {"SumsDiff16x16Blocks4x4_8u16s", 16, 1,
        sumsCall<uint8_t, int16_t>(pairOfKernels(ownqxviSumsDiff16x16Blocks4x4_8u16s, ownqxviSums16x16Blocks4x4_8u16s)),
-       sumsCall<uint8_t, int16_t>(ownScalarSumsDiff<uint8_t, int16_t, 16>),
+       sumsCall<uint8_t, int16_t>(ownqxviSumsDiff16x16Blocks4x4_8u16s_scalar),
        sumsCall<uint8_t, int16_t>(checked(qxviSumsDiff16x16Blocks4x4_8u16s_C1))},
       {"SumsDiff8x8Blocks4x4_8u16s", 8, 1,
        sumsCall<uint8_t, int16_t>(pairOfKernels(ownqxviSumsDiff8x8Blocks4x4_8u16s, ownqxviSums8x8Blocks4x4_8u16s)),
-       sumsCall<uint8_t, int16_t>(ownScalarSumsDiff<uint8_t, int16_t, 8>),
+       sumsCall<uint8_t, int16_t>(ownqxviSumsDiff8x8Blocks4x4_8u16s_scalar),
        sumsCall<uint8_t, int16_t>(checked(qxviSumsDiff8x8Blocks4x4_8u16s_C1))},
       {"SumsDiff16x16Blocks4x4_16u32s", 16, 2, sumsCall<uint16_t, int32_t>(ownqxviSumsDiff16x16Blocks4x4_16u32s),
-       sumsCall<uint16_t, int32_t>(ownScalarSumsDiff_16u32s<16>),
+       sumsCall<uint16_t, int32_t>(ownqxviSumsDiff16x16Blocks4x4_16u32s_scalar),
        sumsCall<uint16_t, int32_t>(checked(qxviSumsDiff16x16Blocks4x4_16u32s_C1R))},
       {"SumsDiff8x8Blocks4x4_16u32s", 8, 2, sumsCall<uint16_t, int32_t>(ownqxviSumsDiff8x8Blocks4x4_16u32s),
-       sumsCall<uint16_t, int32_t>(ownScalarSumsDiff_16u32s<8>),
+       sumsCall<uint16_t, int32_t>(ownqxviSumsDiff8x8Blocks4x4_16u32s_scalar),
        sumsCall<uint16_t, int32_t>(checked(qxviSumsDiff8x8Blocks4x4_16u32s_C1R))},
   };
 }
@@ -80,7 +76,7 @@ std::vector<SumsCase> sumsCases() {
 // The model's sums and differences written into (sums, diff) as the
 // function would.
 BlockCall modelCall(int n, int sampleBytes, bool withDiff) {
-  return [=](const BlockArgs& a) {
+  return [=](const TwinCall& a) {
     const int halve = sampleBytes == 2;
     const BlockSums m = sumsDiff(n, sampleBytes, a.ptr[0], halve ? (a.step[0] >> 1) * 2 : a.step[0], 1, a.ptr[1],
                                  halve ? (a.step[1] >> 1) * 2 : a.step[1]);
@@ -98,7 +94,8 @@ TEST(SumsDiffBlocks4x4, KernelsMatchTheirScalarTwins) {
   QXV_SEEDED_RNG(rng);
   for (const SumsCase& c : sumsCases())
     for (bool withDiff : {true, false})
-      EXPECT_TRUE(SweepTwins(sumsShapes(c.n, c.sampleBytes), c.scalar(withDiff), c.simd(withDiff), Coverage::Full, rng))
+      EXPECT_TRUE(SweepTwins("", sumsShapes(c.n, c.sampleBytes), c.scalar(withDiff), c.simd(withDiff), rng,
+                             TwinOptions{Coverage::Full}))
           << c.name << (withDiff ? " with differences" : " sums only");
 }
 
@@ -106,8 +103,8 @@ TEST(SumsDiffBlocks4x4, EntriesFollowTheRasterBlockModel) {
   QXV_SEEDED_RNG(rng);
   for (const SumsCase& c : sumsCases())
     for (bool withDiff : {true, false})
-      EXPECT_TRUE(SweepTwins(sumsShapes(c.n, c.sampleBytes), modelCall(c.n, c.sampleBytes, withDiff),
-                             c.entry(withDiff), Coverage::Quick, rng))
+      EXPECT_TRUE(SweepTwins("", sumsShapes(c.n, c.sampleBytes), modelCall(c.n, c.sampleBytes, withDiff),
+                             c.entry(withDiff), rng, TwinOptions{Coverage::Quick}))
           << c.name << (withDiff ? " with differences" : " sums only");
 }
 
@@ -230,15 +227,15 @@ TEST(SumsDiffBlocks4x4, EqualTheDifferenceBlockReBlocked) {
 // The interleaved two-component form.
 
 // (srcUV, predU, predV, sumsU, diffU, sumsV, diffV).
-std::vector<PlaneShape> c2p2Shapes() {
+std::vector<TwinArg> c2p2Shapes() {
   return {in8u(16, 8), in8u(8, 8), in8u(8, 8), out8u(8, 1), out8u(128, 1), out8u(8, 1), out8u(128, 1)};
 }
 
 template <class F>
 BlockCall c2p2Call(F f, bool diffU, bool diffV) {
-  return [f, diffU, diffV](const BlockArgs& a) {
-    f(a.ptr[0], a.step[0], a.ptr[1], a.step[1], a.ptr[2], a.step[2], a.as<int16_t>(3),
-      diffU ? a.as<int16_t>(4) : nullptr, a.as<int16_t>(5), diffV ? a.as<int16_t>(6) : nullptr);
+  return [f, diffU, diffV](const TwinCall& a) {
+    f(a.ptr[0], a.step[0], a.ptr[1], a.step[1], a.ptr[2], a.step[2], a.p<int16_t>(3), diffU ? a.p<int16_t>(4) : nullptr,
+      a.p<int16_t>(5), diffV ? a.p<int16_t>(6) : nullptr);
   };
 }
 
@@ -246,8 +243,9 @@ TEST(SumsDiff8x8Blocks4x4_8u16s_C2P2, KernelMatchesItsScalarTwin) {
   QXV_SEEDED_RNG(rng);
   for (bool diffU : {true, false})
     for (bool diffV : {true, false})
-      EXPECT_TRUE(SweepTwins(c2p2Shapes(), c2p2Call(ownScalarSumsDiff8x8_8u16s_C2P2, diffU, diffV),
-                             c2p2Call(ownqxviSumsDiff8x8Blocks4x4_8u16s_C2P2, diffU, diffV), Coverage::Full, rng))
+      EXPECT_TRUE(SweepTwins("", c2p2Shapes(), c2p2Call(ownqxviSumsDiff8x8Blocks4x4_8u16s_C2P2_scalar, diffU, diffV),
+                             c2p2Call(ownqxviSumsDiff8x8Blocks4x4_8u16s_C2P2, diffU, diffV), rng,
+                             TwinOptions{Coverage::Full}))
           << "pDiffU " << (diffU ? "given" : "null") << ", pDiffV " << (diffV ? "given" : "null");
 }
 
@@ -259,15 +257,15 @@ TEST(SumsDiff8x8Blocks4x4_8u16s_C2P2, EntryFollowsTheModelOfEachComponent) {
     for (bool diffV : {true, false}) {
       const bool diffs = diffU && diffV;
       EXPECT_TRUE(SweepTwins(
-          c2p2Shapes(),
-          [diffs](const BlockArgs& a) {
+          "", c2p2Shapes(),
+          [diffs](const TwinCall& a) {
             for (int c = 0; c < 2; ++c) {
               const BlockSums m = sumsDiff(8, 1, a.ptr[0] + c, a.step[0], 2, a.ptr[1 + c], a.step[1 + c]);
               for (int k = 0; k < 4; ++k) put16(a.ptr[3 + 2 * c] + 2 * k, m.sums[k]);
               if (diffs) std::memcpy(a.ptr[4 + 2 * c], m.diff.data(), 128);
             }
           },
-          c2p2Call(checked(qxviSumsDiff8x8Blocks4x4_8u16s_C2P2), diffU, diffV), Coverage::Quick, rng))
+          c2p2Call(checked(qxviSumsDiff8x8Blocks4x4_8u16s_C2P2), diffU, diffV), rng, TwinOptions{Coverage::Quick}))
           << "pDiffU " << (diffU ? "given" : "null") << ", pDiffV " << (diffV ? "given" : "null");
     }
 }

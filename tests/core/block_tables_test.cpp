@@ -20,7 +20,7 @@ using namespace qxvtest::blockref;
 
 struct HpelTable {
   std::string name;
-  std::function<std::vector<PlaneShape>(int hpelPos)> shapes;
+  std::function<std::vector<TwinArg>(int hpelPos)> shapes;
   std::function<BlockCall(int slot)> simd, scalar;
 };
 
@@ -29,35 +29,38 @@ void PrintTo(const HpelTable& t, std::ostream* os) { *os << t.name; }
 std::vector<HpelTable> hpelTables() {
   std::vector<HpelTable> tables;
   // Copies write the destination; interpolated averages read and write it.
-  auto twoPlane = [&](std::string name, int w, int h, ownqxviCopyKernel* const* simd,
-                      ownqxviCopyKernel* const* scalar, Role dst) {
+  auto twoPlane = [&](std::string name, int w, int h, ownCopyKernel* const* simd, ownCopyKernel* const* scalar,
+                      Role dst) {
     tables.push_back({name,
-                      [=](int pos) { return std::vector<PlaneShape>{hpelSource(w, h, pos), {w, h, Sample::U8, dst}}; },
+                      [=](int pos) {
+                        return std::vector<TwinArg>{hpelSource(w, h, pos), TwinArg{Elem::U8, w, h, dst}};
+                      },
                       [=](int slot) { return twoPlaneCall(simd[slot]); },
                       [=](int slot) { return twoPlaneCall(scalar[slot]); }});
   };
-  twoPlane("CopyHPTable_16x16", 16, 16, CopyHPTable_16x16, CopyHPScalarTable_16x16, Role::Out);
-  twoPlane("CopyHPTable_16x8", 16, 8, CopyHPTable_16x8, CopyHPScalarTable_16x8, Role::Out);
-  twoPlane("CopyHPTable_8x4", 8, 4, CopyHPTable_8x4, CopyHPScalarTable_8x4, Role::Out);
-  twoPlane("CopyHPTable_8x8", 8, 8, CopyHPTable_8x8, CopyHPScalarTable_8x8, Role::Out);
-  twoPlane("InterpolateAverageTable_16x16", 16, 16, InterpolateAverageTable_16x16,
-           InterpolateAverageScalarTable_16x16, Role::InOut);
-  twoPlane("InterpolateAverageTable_16x8", 16, 8, InterpolateAverageTable_16x8, InterpolateAverageScalarTable_16x8,
+  twoPlane("CopyHPTable_16x16", 16, 16, CopyHPTable_16x16, CopyHPTable_16x16_scalar, Role::Out);
+  twoPlane("CopyHPTable_16x8", 16, 8, CopyHPTable_16x8, CopyHPTable_16x8_scalar, Role::Out);
+  twoPlane("CopyHPTable_8x4", 8, 4, CopyHPTable_8x4, CopyHPTable_8x4_scalar, Role::Out);
+  twoPlane("CopyHPTable_8x8", 8, 8, CopyHPTable_8x8, CopyHPTable_8x8_scalar, Role::Out);
+  twoPlane("InterpolateAverageTable_16x16", 16, 16, InterpolateAverageTable_16x16, InterpolateAverageTable_16x16_scalar,
            Role::InOut);
-  twoPlane("InterpolateAverageTable_8x4", 8, 4, InterpolateAverageTable_8x4, InterpolateAverageScalarTable_8x4,
+  twoPlane("InterpolateAverageTable_16x8", 16, 8, InterpolateAverageTable_16x8, InterpolateAverageTable_16x8_scalar,
            Role::InOut);
-  twoPlane("InterpolateAverageTable_8x8", 8, 8, InterpolateAverageTable_8x8, InterpolateAverageScalarTable_8x8,
+  twoPlane("InterpolateAverageTable_8x4", 8, 4, InterpolateAverageTable_8x4, InterpolateAverageTable_8x4_scalar,
+           Role::InOut);
+  twoPlane("InterpolateAverageTable_8x8", 8, 8, InterpolateAverageTable_8x8, InterpolateAverageTable_8x8_scalar,
            Role::InOut);
   // (residual, reference, destination).
-  auto addCall = [](ownqxviAddHPKernel* k) {
-    return BlockCall([k](const BlockArgs& a) {
-      k(a.as<int16_t>(0), a.step[0], a.ptr[1], a.step[1], a.ptr[2], a.step[2]);
-    });
+  auto addCall = [](ownAddHPKernel* k) {
+    return BlockCall(
+        [k](const TwinCall& a) { k(a.p<int16_t>(0), a.step[0], a.ptr[1], a.step[1], a.ptr[2], a.step[2]); });
   };
   tables.push_back({"AddHPTable",
-                    [](int pos) { return std::vector<PlaneShape>{residual8x8(), hpelSource(8, 8, pos), out8u(8, 8)}; },
+                    [](int pos) {
+                      return std::vector<TwinArg>{residual8x8(), hpelSource(8, 8, pos), out8u(8, 8)};
+                    },
                     [=](int slot) { return addCall(AddHPTable[slot]); },
-                    [=](int slot) { return addCall(AddHPScalarTable[slot]); }});
+                    [=](int slot) { return addCall(AddHPTable_scalar[slot]); }});
   return tables;
 }
 
@@ -67,7 +70,7 @@ TEST_P(DispatchTable, EverySlotMatchesItsScalarTwin) {
   QXV_SEEDED_RNG(rng);
   const HpelTable& t = GetParam();
   for (int slot = 0; slot < 8; ++slot)
-    EXPECT_TRUE(SweepTwins(t.shapes(slot >> 1), t.scalar(slot), t.simd(slot), Coverage::Full, rng))
+    EXPECT_TRUE(SweepTwins("", t.shapes(slot >> 1), t.scalar(slot), t.simd(slot), rng, TwinOptions{Coverage::Full}))
         << t.name << " slot " << slot;
 }
 

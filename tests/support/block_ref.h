@@ -4,11 +4,9 @@
 //    (half-sample averages, clamped residual sums, wrapped differences, 4x4
 //    block sums in raster order), sample by sample, with no SIMD and no
 //    shared code with the library.
-// 2. A sweep that runs two implementations of one block function on twin
-//    guarded planes, over row steps (exact, multiples of 16, negative, odd),
-//    guard-page placements and alignments 0..15, and input patterns
-//    (random, all 0, all maximum, random extremes), and compares every
-//    output footprint.
+// 2. The arguments of the block functions as twin-harness arguments
+//    (support/twins.h), which runs them over row steps, guard placements,
+//    alignments and input patterns.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,6 +19,7 @@
 
 #include "support/guarded.h"
 #include "support/rng.h"
+#include "support/twins.h"
 
 namespace qxvtest::blockref {
 
@@ -90,60 +89,30 @@ BlockSums sumsDiff(int n, int sampleBytes, const void* src, int64_t srcStep, int
                    int64_t predStep);
 
 // ---------------------------------------------------------------------------
-// Sweep over layouts and inputs.
+// Arguments of the block functions for the twin harness (support/twins.h).
 
-enum class Sample { U8, S16, U16 };
-enum class Role { In, Out, InOut };
-
-// One pointer argument of a block function: its footprint in bytes.
-struct PlaneShape {
-  int widthBytes;
-  int height;
-  Sample sample;
-  Role role;
-  // The function halves this plane's byte step with its sign: the plane is
-  // laid out with the halved step while the odd steps are passed unchanged.
-  bool halvedStep = false;
-};
-
-// What a call receives: row 0 of each plane and the step to pass.
-struct BlockArgs {
-  std::vector<uint8_t*> ptr;
-  std::vector<int32_t> step;
-  template <class T>
-  T* as(size_t i) const {
-    return reinterpret_cast<T*>(ptr[i]);
-  }
-};
-using BlockCall = std::function<void(const BlockArgs&)>;
-
-enum class Fill { Random, Zero, Max, Extreme };
-
-enum class Coverage {
-  Full,   // every step set x (guard placements + alignments 0..15) x every fill
-  Quick,  // every step set x guard placements x random and extreme fills
-};
-
-// Runs `expected` and `actual` on twin outputs over the layouts and fills of
-// `coverage`; both see the same inputs. Fails on the first differing output
-// byte, on a write outside any footprint, or on a changed input.
-::testing::AssertionResult SweepTwins(const std::vector<PlaneShape>& shapes, const BlockCall& expected,
-                                      const BlockCall& actual, Coverage coverage, Rng& rng);
+// What one side of a sweep runs.
+using BlockCall = std::function<void(const TwinCall&)>;
 
 // A copy, average or in-place kernel k(pSrc, srcStep, pDst, dstStep) on the
 // first two planes.
 template <class Kernel>
 BlockCall twoPlaneCall(Kernel* kernel) {
-  return [kernel](const BlockArgs& a) { kernel(a.ptr[0], a.step[0], a.ptr[1], a.step[1]); };
+  return [kernel](const TwinCall& a) { kernel(a.ptr[0], a.step[0], a.ptr[1], a.step[1]); };
 }
 
-// Shapes of common arguments.
-inline PlaneShape in8u(int w, int h) { return {w, h, Sample::U8, Role::In}; }
-inline PlaneShape out8u(int w, int h) { return {w, h, Sample::U8, Role::Out}; }
-inline PlaneShape inOut8u(int w, int h) { return {w, h, Sample::U8, Role::InOut}; }
-// An 8x8 block of int16 residuals, 16 bytes a row.
-inline PlaneShape residual8x8() { return {16, 8, Sample::S16, Role::In}; }
-inline PlaneShape hpelSource(int w, int h, int hpelPos) {
+// 8-bit planes of w x h samples.
+inline TwinArg in8u(int w, int h) { return twinIn<uint8_t>(w, h); }
+inline TwinArg out8u(int w, int h) { return twinOut<uint8_t>(w, h); }
+inline TwinArg inOut8u(int w, int h) { return twinInOut<uint8_t>(w, h); }
+// 16-bit planes the block functions move with unaligned accesses (rows at
+// any byte, any byte step).
+inline TwinArg in16u(int w, int h) { return twinIn<uint16_t>(w, h).unalignedElements(); }
+inline TwinArg out16s(int w, int h) { return twinOut<int16_t>(w, h).unalignedElements(); }
+// An 8x8 block of int16 residuals: random fills mix zeros, residuals of real
+// size and values of any size.
+inline TwinArg residual8x8() { return twinIn<int16_t>(8, 8).unalignedElements().mixed(400); }
+inline TwinArg hpelSource(int w, int h, int hpelPos) {
   return in8u(hpelSourceWidth(w, hpelPos), hpelSourceHeight(h, hpelPos));
 }
 

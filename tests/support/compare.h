@@ -54,21 +54,4 @@ template <class T>
                    actual.height(), what);
 }
 
-// Runs a reference and a kernel under test on two output planes that start
-// from the same contents (`out` and a twin of it with the same geometry and
-// placement), then compares the footprints and checks that neither wrote
-// outside it. `ref` and `neu` are called with the output plane.
-template <class T, class Ref, class New>
-::testing::AssertionResult RunTwins(const GuardedPlane<T>& out, Ref&& ref, New&& neu,
-                                    const std::string& what = "") {
-  GuardedPlane<T> twin(out.width(), out.height(), out.step(), out.placement());
-  twin.copyFrom(out);
-  ref(out);
-  neu(twin);
-  if (auto r = SamePlane(out, twin, what); !r) return r;
-  if (auto r = out.intact(); !r) return ::testing::AssertionFailure() << what << " (reference): " << r.message();
-  if (auto r = twin.intact(); !r) return ::testing::AssertionFailure() << what << ": " << r.message();
-  return ::testing::AssertionSuccess();
-}
-
 }  // namespace qxvtest

@@ -7,6 +7,7 @@ namespace qxvtest::h264inter {
 namespace {
 
 int floorDiv4(int v) { return v >= 0 ? v / 4 : -((-v + 3) / 4); }
+int floorDiv8(int v) { return v >= 0 ? v / 8 : -((-v + 7) / 8); }
 
 // The 6-tap filter (1, -5, 20, 20, -5, 1).
 int tap(int e, int f, int g, int h, int i, int j) { return e - 5 * f + 20 * g + 20 * h - 5 * i + j; }
@@ -69,6 +70,23 @@ std::vector<uint8_t> lumaBlock(const LumaSampler& ref, int xAL, int yAL, int mvx
     for (int xL = 0; xL < width; ++xL)
       out.push_back(static_cast<uint8_t>(
           lumaSample(ref, xAL + floorDiv4(mvx) + xL, yAL + floorDiv4(mvy) + yL, xFrac, yFrac)));
+  return out;
+}
+
+int chromaSample(const Sampler& ref, int xInt, int yInt, int xFrac, int yFrac) {
+  const int w[4] = {(8 - xFrac) * (8 - yFrac), xFrac * (8 - yFrac), (8 - xFrac) * yFrac, xFrac * yFrac};
+  int sum = 32;
+  for (int k = 0; k < 4; ++k)  // A, B, C, D
+    if (w[k] != 0) sum += w[k] * ref(xInt + (k & 1), yInt + (k >> 1));
+  return sum >> 6;
+}
+
+std::vector<int> chromaBlock(const Sampler& ref, int xAC, int yAC, int mvx, int mvy, int width, int height) {
+  std::vector<int> out;
+  const int xFrac = mvx - 8 * floorDiv8(mvx), yFrac = mvy - 8 * floorDiv8(mvy);
+  for (int yC = 0; yC < height; ++yC)
+    for (int xC = 0; xC < width; ++xC)
+      out.push_back(chromaSample(ref, xAC + floorDiv8(mvx) + xC, yAC + floorDiv8(mvy) + yC, xFrac, yFrac));
   return out;
 }
 

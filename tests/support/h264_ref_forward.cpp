@@ -239,9 +239,4 @@ std::vector<int16_t> zigzagRanks(int n) {
   return rank;
 }
 
-std::vector<Placement> blockPlacements(int elemSize) {
-  return {Placement::guardBefore(), Placement::guardAfter(), Placement::aligned(0),
-          Placement::aligned(elemSize), Placement::aligned(8 + (elemSize == 8 ? 0 : elemSize))};
-}
-
 }  // namespace qxvtest::h264ref

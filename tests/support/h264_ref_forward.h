@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "qxvmd.h"
+#include "support/fills.h"
 #include "support/guarded.h"
 #include "support/h264_ref_common.h"
 #include "support/rng.h"
@@ -109,41 +110,15 @@ void countLast(const T* level, const int16_t* scan, int n, int& count, int& last
     }
 }
 
-// n values drawn uniformly from lo..hi.
-template <class T>
-std::vector<T> randomBlock(Rng& rng, int64_t lo, int64_t hi, int n) {
-  std::vector<T> v(static_cast<size_t>(n));
-  for (auto& x : v) x = static_cast<T>(rng.range(lo, hi));
-  return v;
-}
-
-// n values of which about a third are zero, a third within +-small and a
-// third within +-big: levels of every size and many zeros.
-template <class T>
-std::vector<T> mixedBlock(Rng& rng, int n, int64_t small, int64_t big) {
-  std::vector<T> v(static_cast<size_t>(n));
-  for (auto& x : v) {
-    const int kind = static_cast<int>(rng.range(0, 2));
-    x = static_cast<T>(kind == 0 ? 0 : kind == 1 ? rng.range(-small, small) : rng.range(-big, big));
-  }
-  return v;
-}
-
-template <class T>
-GuardedSpan<T> guardedCopy(const std::vector<T>& v, Placement p) {
-  GuardedSpan<T> s(static_cast<int>(v.size()), p);
-  for (size_t i = 0; i < v.size(); ++i) s[static_cast<int>(i)] = v[i];
-  return s;
-}
-
 template <class T>
 std::vector<int64_t> widen(const std::vector<T>& v) {
   return std::vector<int64_t>(v.begin(), v.end());
 }
 
-// Placements for a block of elements of `elemSize` bytes: against each guard
-// page, 16-byte aligned, and two addresses that are aligned for the element
-// but not to 16 bytes.
-std::vector<Placement> blockPlacements(int elemSize);
+// The fill and placement helpers, shared with every test.
+using qxvtest::blockPlacements;
+using qxvtest::guardedCopy;
+using qxvtest::mixedBlock;
+using qxvtest::randomBlock;
 
 }  // namespace qxvtest::h264ref

@@ -90,8 +90,10 @@ int roundUp(int v, int m) { return (v + m - 1) / m * m; }
 // Byte step of an argument of `rowBytes` per row, the `i`th of the sweep, in
 // step set `set`. Steps are multiples of the element size and of the
 // argument's alignment; "odd" means an odd number of such units.
+int unitOf(const TwinArg& a) { return std::max(a.byteGrid ? 1 : elemBytes(a.elem), a.alignBytes); }
+
 int stepFor(int set, int i, int rowBytes, const TwinArg& a) {
-  const int unit = std::max(elemBytes(a.elem), a.alignBytes);
+  const int unit = unitOf(a);
   const int row = roundUp(std::max(rowBytes, a.minStepBytes), unit);
   int s = row;
   bool negative = false;
@@ -129,7 +131,7 @@ std::vector<std::vector<Placement>> placementSets(size_t n, Coverage coverage) {
 // the requested one cannot meet the argument's alignment.
 std::unique_ptr<Plane> makePlane(const TwinArg& a, int step, Placement pl) {
   const int rowBytes = a.width * elemBytes(a.elem);
-  const int unit = std::max(elemBytes(a.elem), a.alignBytes);
+  const int unit = unitOf(a);
   if (pl.kind == Placement::Aligned) pl.align = pl.align / unit * unit;
   auto p = std::make_unique<Plane>(rowBytes, a.height, step, pl);
   if (reinterpret_cast<uintptr_t>(p->origin()) % unit != 0)
@@ -145,7 +147,15 @@ void fillPlane(const Plane& p, const TwinArg& a, Fill f, int index, const std::v
     for (int x = 0; x < a.width; ++x, ++k) {
       int64_t v = a.lo;
       switch (f) {
-        case Fill::Random: v = rng.range(a.lo, a.hi); break;
+        case Fill::Random:
+          if (a.mixedSmall > 0) {
+            const int kind = static_cast<int>(rng.range(0, 2));
+            const int64_t lo = std::max(a.lo, -a.mixedSmall), hi = std::min(a.hi, a.mixedSmall);
+            v = kind == 0 ? std::clamp<int64_t>(0, a.lo, a.hi) : kind == 1 ? rng.range(lo, hi) : rng.range(a.lo, a.hi);
+          } else {
+            v = rng.range(a.lo, a.hi);
+          }
+          break;
         case Fill::Minimum: v = a.lo; break;
         case Fill::Maximum: v = a.hi; break;
         case Fill::Extreme: v = rng.coin() ? a.hi : a.lo; break;
@@ -213,9 +223,11 @@ std::string describe(const std::string& what, int set, const std::vector<Placeme
           step = it->second;
         } else
           step = stepFor(set, static_cast<int>(i), rowBytes, a);
+        if (a.halvedStep) step = (step >> 1) * 2;
         mine.push_back(makePlane(a, step, placements[i]));
         twin.push_back(a.role == Role::In ? nullptr : makePlane(a, step, placements[i]));
-        const int32_t passed = a.stepInElements ? step / eb : step;
+        int32_t passed = a.stepInElements ? step / eb : step;
+        if (a.halvedStep && set >= 3) passed += 1;
         callE.ptr.push_back(mine.back()->origin());
         callA.ptr.push_back(twin.back() ? twin.back()->origin() : mine.back()->origin());
         callE.step.push_back(passed);

@@ -14,6 +14,9 @@
 //     random extremes, and opposed extremes (consecutive inputs at opposite
 //     ends of their ranges in one random layout, to hunt for overflowing
 //     intermediates);
+// (.unalignedElements() puts wider elements at any byte address and step,
+// .halvedSteps() passes odd steps to kernels that halve them, .mixed(s)
+// makes random fills a mix of zeros, small and any values)
 // and fails on the first differing output element, a differing return
 // value, a write outside any footprint or a changed input. Both sides run in
 // guarded buffers, so a twin that over-reads faults as well. Failures name
@@ -72,6 +75,16 @@ struct TwinArg {
   bool positiveStepOnly = false;
   // Smallest step magnitude in bytes the kernel accepts (0: the row size).
   int minStepBytes = 0;
+  // Rows may start at any byte and steps be any byte count: the kernel moves
+  // this argument's elements with unaligned accesses.
+  bool byteGrid = false;
+  // The kernel halves this argument's byte step with its sign (an odd step
+  // acts as the even step below it): the plane is laid out with the even
+  // step, and the odd step sets pass it plus one.
+  bool halvedStep = false;
+  // Random fills draw a third zeros, a third within +-mixedSmall and a third
+  // from [lo, hi] (0: all from [lo, hi]).
+  int64_t mixedSmall = 0;
 
   TwinArg& values(int64_t l, int64_t h) { lo = l, hi = h; return *this; }
   TwinArg& packed() { isPacked = true; return *this; }
@@ -80,6 +93,18 @@ struct TwinArg {
   TwinArg& elementSteps() { stepInElements = true; return *this; }
   TwinArg& positiveSteps() { positiveStepOnly = true; return *this; }
   TwinArg& minStep(int bytes) { minStepBytes = bytes; return *this; }
+  TwinArg& unalignedElements() {
+    byteGrid = true;
+    return *this;
+  }
+  TwinArg& halvedSteps() {
+    halvedStep = true;
+    return *this;
+  }
+  TwinArg& mixed(int64_t small) {
+    mixedSmall = small;
+    return *this;
+  }
 };
 
 // A w x h plane (or span, h = 1) of T, with its full value range.
@@ -124,13 +149,15 @@ enum class Coverage {
 };
 
 struct TwinOptions {
-  Coverage coverage = Coverage::Full;
+  TwinOptions(Coverage c = Coverage::Full, std::vector<Fill> f = {}, unsigned skip = 0)
+      : coverage(c), fills(std::move(f)), skipStepSets(skip) {}
+  Coverage coverage;
   // Fills to use instead of the coverage's own (empty: the coverage's).
   std::vector<Fill> fills;
   // Step sets to skip, as a bit mask over: 1 exact, 2 wider, 4 negative,
   // 8 odd, 16 odd of the other signs (for kernels that need exact steps,
-  // say).
-  unsigned skipStepSets = 0;
+  // say; 30 for packed arguments alone, which have one layout per set).
+  unsigned skipStepSets;
 };
 
 const char* fillName(Fill f);
@@ -160,5 +187,18 @@ template <class E, class A>
   return SweepTwinsImpl(what, args, twinFn(std::forward<E>(expected)), twinFn(std::forward<A>(actual)), rng,
                         options);
 }
+
+// The harness's names for a test file's `using namespace`.
+namespace twinargs {
+using qxvtest::Coverage;
+using qxvtest::Fill;
+using qxvtest::SweepTwins;
+using qxvtest::TwinArg;
+using qxvtest::TwinCall;
+using qxvtest::twinIn;
+using qxvtest::twinInOut;
+using qxvtest::TwinOptions;
+using qxvtest::twinOut;
+}  // namespace twinargs
 
 }  // namespace qxvtest

@@ -16,24 +16,24 @@
 //   2x4, 4x4: (f x s + 2^(5 - q)) >> (6 - q) below q = 6, else
 //   (f x s) << (q - 6).
 // The built-in dequantisers use their own rules (see the exports).
-using ownInvDCKernel16s = void(int16_t* pSrcDst, int32_t scale, int32_t q);
-using ownInvDCKernel32s = void(int32_t* pSrcDst, int32_t scale, int32_t q);
+using ownInvDC16sKernel = void(int16_t* pSrcDst, int32_t scale, int32_t q);
+using ownInvDC32sKernel = void(int32_t* pSrcDst, int32_t scale, int32_t q);
 
 // Forward, chroma: transform pSrcDst into pTBlock when needTransform is
 // non-zero (else read the transform from pTBlock), quantise each value f to
 // sign(f) x ((|f| x scale + round) >> shift) into pSrcDst and store the
 // signed count of non-zero levels (negative when level 0 is non-zero).
-using ownFwdChromaDCKernel16s = void(int16_t* pSrcDst, int16_t* pTBlock, int32_t* pNumLevels,
-                                     int32_t needTransform, uint32_t round, int32_t scale, int32_t shift);
-using ownFwdChromaDCKernel32s = void(int32_t* pSrcDst, int32_t* pTBlock, int32_t* pNumLevels,
-                                     int32_t needTransform, int64_t round, int32_t scale, int32_t shift);
+using ownFwdChromaDC16sKernel = void(int16_t* pSrcDst, int16_t* pTBlock, int32_t* pNumLevels, int32_t needTransform,
+                                     uint32_t round, int32_t scale, int32_t shift);
+using ownFwdChromaDC32sKernel = void(int32_t* pSrcDst, int32_t* pTBlock, int32_t* pNumLevels, int32_t needTransform,
+                                     int64_t round, int32_t scale, int32_t shift);
 // Forward, luma (the transform is halved): as above, the count negative when
 // the transformed f[0] is non-zero, and the largest pScanPos rank among the
 // non-zero levels (0 when there is none) in pLastPos.
-using ownFwdLumaDCKernel16s = void(int16_t* pSrcDst, int16_t* pTBlock, int32_t* pNumLevels, int32_t needTransform,
+using ownFwdLumaDC16sKernel = void(int16_t* pSrcDst, int16_t* pTBlock, int32_t* pNumLevels, int32_t needTransform,
                                    const int16_t* pScanPos, int32_t* pLastPos, uint32_t round, int32_t scale,
                                    int32_t shift);
-using ownFwdLumaDCKernel32s = void(int32_t* pSrcDst, int32_t* pTBlock, int32_t* pNumLevels, int32_t needTransform,
+using ownFwdLumaDC32sKernel = void(int32_t* pSrcDst, int32_t* pTBlock, int32_t* pNumLevels, int32_t needTransform,
                                    const int16_t* pScanPos, int32_t* pLastPos, int64_t round, int32_t scale,
                                    int32_t shift);
 
@@ -50,32 +50,32 @@ using ownQuantLumaDCKernel = qxvStatus(int16_t* pSrcDst, int16_t* pTBlock, const
 // Scalar-only members. The built-in dequantisers take their table scale and
 // q: chroma (f x s) >> 1; luma (f x s + 2) >> 2 for q = 0, (f x s + 1) >> 1
 // for q = 1, f x s from q = 2.
-ownInvDCKernel16s ownqxviTransformDequantChromaDC_H264_16s;
-ownInvDCKernel16s ownqxviTransformDequantLumaDC_H264_16s;
-ownInvDCKernel16s ownqxviTransformQuantInvChromaDC2x2_H264_16s;
-ownFwdLumaDCKernel16s ownqxviTransformQuantFwdLumaDC4x4_H264_16s;
-ownFwdChromaDCKernel32s ownqxviTransformQuantFwdChromaDC2x2_H264_32s;
-ownFwdChromaDCKernel32s ownqxviTransformQuantFwdChromaDC2x4_H264_32s;
-ownFwdLumaDCKernel32s ownqxviTransformQuantFwdLumaDC4x4_H264_32s;
+ownInvDC16sKernel ownqxviTransformDequantChromaDC_H264_16s;
+ownInvDC16sKernel ownqxviTransformDequantLumaDC_H264_16s;
+ownInvDC16sKernel ownqxviTransformQuantInvChromaDC2x2_H264_16s;
+ownFwdLumaDC16sKernel ownqxviTransformQuantFwdLumaDC4x4_H264_16s;
+ownFwdChromaDC32sKernel ownqxviTransformQuantFwdChromaDC2x2_H264_32s;
+ownFwdChromaDC32sKernel ownqxviTransformQuantFwdChromaDC2x4_H264_32s;
+ownFwdLumaDC32sKernel ownqxviTransformQuantFwdLumaDC4x4_H264_32s;
 
 // SSSE3 kernels.
-ownInvDCKernel16s ownqxviTransformQuantInvChromaDC2x4_H264_16s;
-ownInvDCKernel16s ownqxviTransformQuantInvLumaDC4x4_H264_16s;
-ownInvDCKernel32s ownqxviTransformQuantInvChromaDC2x2_H264_32s;
-ownInvDCKernel32s ownqxviTransformQuantInvChromaDC2x4_H264_32s;
-ownInvDCKernel32s ownqxviTransformQuantInvLumaDC4x4_H264_32s;
-ownFwdChromaDCKernel16s ownqxviTransformQuantFwdChromaDC2x2_H264_16s;
-ownFwdChromaDCKernel16s ownqxviTransformQuantFwdChromaDC2x4_H264_16s;
+ownInvDC16sKernel ownqxviTransformQuantInvChromaDC2x4_H264_16s;
+ownInvDC16sKernel ownqxviTransformQuantInvLumaDC4x4_H264_16s;
+ownInvDC32sKernel ownqxviTransformQuantInvChromaDC2x2_H264_32s;
+ownInvDC32sKernel ownqxviTransformQuantInvChromaDC2x4_H264_32s;
+ownInvDC32sKernel ownqxviTransformQuantInvLumaDC4x4_H264_32s;
+ownFwdChromaDC16sKernel ownqxviTransformQuantFwdChromaDC2x2_H264_16s;
+ownFwdChromaDC16sKernel ownqxviTransformQuantFwdChromaDC2x4_H264_16s;
 ownQuantChromaDCKernel ownqxviTransformQuantChromaDC_H264;
 ownQuantLumaDCKernel ownqxviTransformQuantLumaDC_H264;
 
 // Scalar twins of the SSSE3 kernels.
-ownInvDCKernel16s ownqxviTransformQuantInvChromaDC2x4_H264_16s_scalar;
-ownInvDCKernel16s ownqxviTransformQuantInvLumaDC4x4_H264_16s_scalar;
-ownInvDCKernel32s ownqxviTransformQuantInvChromaDC2x2_H264_32s_scalar;
-ownInvDCKernel32s ownqxviTransformQuantInvChromaDC2x4_H264_32s_scalar;
-ownInvDCKernel32s ownqxviTransformQuantInvLumaDC4x4_H264_32s_scalar;
-ownFwdChromaDCKernel16s ownqxviTransformQuantFwdChromaDC2x2_H264_16s_scalar;
-ownFwdChromaDCKernel16s ownqxviTransformQuantFwdChromaDC2x4_H264_16s_scalar;
+ownInvDC16sKernel ownqxviTransformQuantInvChromaDC2x4_H264_16s_scalar;
+ownInvDC16sKernel ownqxviTransformQuantInvLumaDC4x4_H264_16s_scalar;
+ownInvDC32sKernel ownqxviTransformQuantInvChromaDC2x2_H264_32s_scalar;
+ownInvDC32sKernel ownqxviTransformQuantInvChromaDC2x4_H264_32s_scalar;
+ownInvDC32sKernel ownqxviTransformQuantInvLumaDC4x4_H264_32s_scalar;
+ownFwdChromaDC16sKernel ownqxviTransformQuantFwdChromaDC2x2_H264_16s_scalar;
+ownFwdChromaDC16sKernel ownqxviTransformQuantFwdChromaDC2x4_H264_16s_scalar;
 ownQuantChromaDCKernel ownqxviTransformQuantChromaDC_H264_scalar;
 ownQuantLumaDCKernel ownqxviTransformQuantLumaDC_H264_scalar;

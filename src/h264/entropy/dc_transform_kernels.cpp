@@ -1,41 +1,75 @@
 // DC-transform kernels: the SSSE3 kernels, and the members that are served
 // by scalar code alone (instantiated from the model).
 //
-// The 2x2 and 2x4 Hadamards multiply-add against +-1 patterns (each pair sum
-// in 32 bits, packed back with saturation); the 4x4 ones use butterflies on
-// half vectors with unpack transposes. The forward quantisers multiply
-// 16 x 16 -> 32 bits and pack with saturation. The 32-bit inverse members
-// transform with scalar code and scale with vector multiplies.
+// The 2x2 and 4x4 Hadamards are the butterflies of transform_arith.h on
+// vector lanes (16-bit saturating or wrapping, 32-bit wrapping); the 16-bit
+// 2x4 multiply-adds against +-1 patterns (each pair sum in 32 bits, packed
+// back with saturation). The forward quantisers multiply 16 x 16 -> 32 bits
+// and pack with saturation.
+#include <type_traits>
+
 #include "h264/entropy/dc_transform.h"
 #include "h264/entropy/dc_transform_model.h"
-#include "h264/entropy/dequant_add4x4_simd.h"
 #include "h264/entropy/h264_tables.h"
+#include "h264/entropy/inverse4x4_simd.h"
 
 namespace {
 
-// One butterfly stage of the 4-point Hadamard on a = [x0 | x1], b = [x2 | x3]:
-// a', b' = x0 +- x1 and c', d' = x2 +- x3, then [a' + c' | a' - c'] and
-// [b' - d' | b' + d'] as [y0 | y1], [y2 | y3]. Saturating or wrapping.
-template <bool kSat>
-QXV_INLINE void hadamard4Pass(__m128i& a, __m128i& b) {
-  const auto add = [](__m128i x, __m128i y) { return kSat ? _mm_adds_epi16(x, y) : _mm_add_epi16(x, y); };
-  const auto sub = [](__m128i x, __m128i y) { return kSat ? _mm_subs_epi16(x, y) : _mm_sub_epi16(x, y); };
-  const __m128i x = _mm_unpacklo_epi64(a, b), y = _mm_unpackhi_epi64(a, b);  // [x0 | x2], [x1 | x3]
-  const __m128i s = add(x, y), d = sub(x, y);                                // [a' | c'], [b' | d']
-  const __m128i u = _mm_unpacklo_epi64(s, d), w = _mm_unpackhi_epi64(s, d);  // [a' | b'], [c' | d']
-  const __m128i o1 = add(u, w), o2 = sub(u, w);                              // [y0 | y3], [y1 | y2]
-  a = _mm_unpacklo_epi64(o1, o2);
-  b = _mm_unpackhi_epi64(o2, o1);
+// 4x4 Hadamard of a raster block held as [row0 | row1], [row2 | row3], in
+// the grouping of ownHadamard4x4: the butterfly of ownHadamard4 over the
+// four rows (each in the low four lanes of a vector), then over the four
+// columns; the result is in the same layout.
+template <class V>
+QXV_INLINE void hadamard4x4(__m128i& a, __m128i& b) {
+  __m128i x0 = a, x1 = _mm_unpackhi_epi64(a, a), x2 = b, x3 = _mm_unpackhi_epi64(b, b);
+  ownHadamard4<V>(x0, x1, x2, x3);
+  a = _mm_unpacklo_epi64(x0, x1);
+  b = _mm_unpacklo_epi64(x2, x3);
+  ownTranspose4x4_epi16(a, b);  // [col0 | col1], [col2 | col3]
+  x0 = a, x1 = _mm_unpackhi_epi64(a, a), x2 = b, x3 = _mm_unpackhi_epi64(b, b);
+  ownHadamard4<V>(x0, x1, x2, x3);
+  a = _mm_unpacklo_epi64(x0, x1);
+  b = _mm_unpacklo_epi64(x2, x3);
+  ownTranspose4x4_epi16(a, b);
 }
 
-// 4x4 Hadamard of a raster block held as [row0 | row1], [row2 | row3]:
-// rows first, then within rows; the result is in the same layout.
-template <bool kSat>
-QXV_INLINE void hadamard4x4(__m128i& a, __m128i& b) {
-  hadamard4Pass<kSat>(a, b);
-  ownTranspose4x4_epi16(a, b);
-  hadamard4Pass<kSat>(a, b);
-  ownTranspose4x4_epi16(a, b);
+// 2x2 Hadamard of c = [c0 c1 c2 c3] (lanes 0..3 of the policy's width), in
+// the grouping of ownHadamard2x2: the butterfly of ownHadamard2 on the lanes
+// [c0 c2] and [c1 c3], giving [p0 p1] and [p2 p3], then on [p0 p2] and
+// [p1 p3]. Lanes 0..3 of the result hold f0..f3.
+template <class V>
+QXV_INLINE __m128i hadamard2x2(__m128i c) {
+  constexpr bool k16 = !std::is_same_v<V, ownVecWrap32>;
+  constexpr int kPair = k16 ? 4 : 8;  // bytes of two lanes
+  __m128i x = k16 ? _mm_shufflelo_epi16(c, _MM_SHUFFLE(3, 1, 2, 0)) : _mm_shuffle_epi32(c, _MM_SHUFFLE(3, 1, 2, 0));
+  __m128i y = _mm_srli_si128(x, kPair);                           // x = [c0 c2 c1 c3], y = [c1 c3]
+  ownHadamard2<V>(x, y);                                          // [p0 p1], [p2 p3]
+  x = k16 ? _mm_unpacklo_epi16(x, y) : _mm_unpacklo_epi32(x, y);  // [p0 p2 p1 p3]
+  y = _mm_srli_si128(x, kPair);                                   // [p1 p3]
+  ownHadamard2<V>(x, y);                                          // [f0 f1], [f2 f3]
+  return k16 ? _mm_unpacklo_epi32(x, y) : _mm_unpacklo_epi64(x, y);
+}
+
+// 2x4 on 32-bit lanes (wrapping), rows of two: a = [c0 c1 c2 c3],
+// b = [c4 c5 c6 c7]; the pair of each row, then the columns of pair sums and
+// differences (ownHadamard2x4).
+QXV_INLINE void hadamard2x4Wrap32(__m128i& a, __m128i& b) {
+  __m128i s = _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b), _MM_SHUFFLE(2, 0, 2, 0)));
+  __m128i d = _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b), _MM_SHUFFLE(3, 1, 3, 1)));
+  ownHadamard2<ownVecWrap32>(s, d);  // lane r: row r's sum and difference
+  const __m128i r01 = _mm_unpacklo_epi32(s, d), r23 = _mm_unpackhi_epi32(s, d);
+  __m128i x0 = r01, x1 = _mm_srli_si128(r01, 8), x2 = r23, x3 = _mm_srli_si128(r23, 8);
+  ownHadamard4<ownVecWrap32>(x0, x1, x2, x3);
+  a = _mm_unpacklo_epi64(x0, x1);
+  b = _mm_unpacklo_epi64(x2, x3);
+}
+
+// 4x4 on four row vectors: the columns, then the rows (ownHadamard4x4).
+QXV_INLINE void hadamard4x4Wrap32(__m128i r[4]) {
+  ownHadamard4<ownVecWrap32>(r[0], r[1], r[2], r[3]);
+  ownTranspose4x4_epi32(r[0], r[1], r[2], r[3]);
+  ownHadamard4<ownVecWrap32>(r[0], r[1], r[2], r[3]);
+  ownTranspose4x4_epi32(r[0], r[1], r[2], r[3]);
 }
 
 // 2x4 Hadamard of 8 values: output o gets the four terms +-(c[2r] +- c[2r+1])
@@ -80,27 +114,17 @@ QXV_INLINE __m128i scaleDC32(__m128i f, int32_t scale, int32_t q, int k) {
   return _mm_sll_epi32(p, _mm_cvtsi32_si128(q - k));
 }
 
-// The 32-bit inverse members: the transform in scalar code (on a copy, so a
-// block need not be aligned to 4 bytes), then the scaling four lanes at a
-// time over the 16-byte-aligned part of the block and one element at a time
-// before and after it, or for all of a block not aligned to 4 bytes.
+// The 32-bit inverse members on N / 4 vectors of four values, loaded and
+// stored unaligned (a block need not be aligned to 4 bytes): the transform
+// in 32-bit lanes, then the scaling.
 template <int N>
 QXV_INLINE void inverseDC32(int32_t* p, int32_t scale, int32_t q, int k) {
-  alignas(16) int32_t f[N];
-  std::memcpy(f, p, sizeof f);
-  ownHadamardWrap<int32_t, N>(f, f);
-  int i = 0;
-  const uintptr_t addr = reinterpret_cast<uintptr_t>(p);
-  if ((addr & 3) == 0) {
-    const int head = static_cast<int>(((16 - (addr & 15)) & 15) / 4);
-    for (; i < head && i < N; ++i) p[i] = ownScaleDC32(f[i], scale, q, k);
-    for (; i + 4 <= N; i += 4)
-      ownStoreAligned16(p + i, scaleDC32(ownLoad16(f + i), scale, q, k));
-  }
-  for (; i < N; ++i) {
-    const int32_t v = ownScaleDC32(f[i], scale, q, k);
-    std::memcpy(reinterpret_cast<uint8_t*>(p) + 4 * i, &v, 4);
-  }
+  __m128i v[N / 4];
+  for (int i = 0; i < N / 4; ++i) v[i] = ownLoad16(p + 4 * i);
+  if constexpr (N == 4) v[0] = hadamard2x2<ownVecWrap32>(v[0]);
+  if constexpr (N == 8) hadamard2x4Wrap32(v[0], v[1]);
+  if constexpr (N == 16) hadamard4x4Wrap32(v);
+  for (int i = 0; i < N / 4; ++i) ownStore16(p + 4 * i, scaleDC32(v[i], scale, q, k));
 }
 
 // Forward quantiser of the 16-bit members (see ownQuantDC16), eight lanes.
@@ -134,25 +158,6 @@ QXV_INLINE bool anyOverflow(__m128i level) {
 QXV_INLINE int32_t signedCount(int mask) {
   const int32_t n = __builtin_popcount(static_cast<unsigned>(mask));
   return (mask & 1) ? -n : n;
-}
-
-// 2x2 Hadamard of the four values in the low lanes, each sum saturated:
-// p = (c0 + c1, c2 + c3, c0 - c1, c2 - c3), then the same on p.
-QXV_INLINE __m128i hadamard2x2Sat(__m128i c) {
-  const __m128i w = _mm_set_epi16(-1, 1, -1, 1, 1, 1, 1, 1);
-  const __m128i z = _mm_setzero_si128();
-  const __m128i p = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi64(c, c), w), z);
-  return _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi64(p, p), w), z);
-}
-
-// 2x2 Hadamard with 16-bit wrap-around: f = c0 (1, 1, 1, 1) + c1 (1, -1, 1, -1)
-// + c2 (1, 1, -1, -1) + c3 (1, -1, -1, 1), each input broadcast and
-// sign-inverted where its pattern has -1. The high lanes come out 0.
-QXV_INLINE __m128i hadamard2x2Wrap(__m128i c) {
-  __m128i f = _mm_shufflelo_epi16(c, 0x00);
-  f = _mm_add_epi16(f, _mm_sign_epi16(_mm_shufflelo_epi16(c, 0x55), _mm_set_epi16(0, 0, 0, 0, -1, 1, -1, 1)));
-  f = _mm_add_epi16(f, _mm_sign_epi16(_mm_shufflelo_epi16(c, 0xAA), _mm_set_epi16(0, 0, 0, 0, -1, -1, 1, 1)));
-  return _mm_add_epi16(f, _mm_sign_epi16(_mm_shufflelo_epi16(c, 0xFF), _mm_set_epi16(0, 0, 0, 0, 1, -1, -1, 1)));
 }
 
 // Transforms N (4 or 8) values of pSrcDst into pTBlock, or reads them back
@@ -200,10 +205,9 @@ void ownqxviTransformDequantLumaDC_H264_16s(int16_t* pSrcDst, int32_t scale, int
 }
 
 void ownqxviTransformQuantInvChromaDC2x2_H264_16s(int16_t* pSrcDst, int32_t scale, int32_t q) {
-  int64_t c[4], f[4];
-  ownWidenBlock<int16_t, 4>(pSrcDst, c);
-  ownHadamard2x2(c, f);
-  for (int i = 0; i < 4; ++i) pSrcDst[i] = ownWrap16(ownScaleDC32(static_cast<int32_t>(f[i]), scale, q, 5));
+  int32_t f[4] = {pSrcDst[0], pSrcDst[1], pSrcDst[2], pSrcDst[3]};
+  ownHadamard2x2<ownArithWrap32>(f);  // exact: four 16-bit values
+  for (int i = 0; i < 4; ++i) pSrcDst[i] = ownWrap16(ownScaleDC32(f[i], scale, q, 5));
 }
 
 void ownqxviTransformQuantFwdChromaDC2x2_H264_32s(int32_t* pSrcDst, int32_t* pTBlock, int32_t* pNumLevels,
@@ -228,18 +232,13 @@ void ownqxviTransformQuantFwdLumaDC4x4_H264_16s(int16_t* pSrcDst, int16_t* pTBlo
                                                 uint32_t round, int32_t scale, int32_t shift) {
   if (needTransform) {
     int16_t v[16];
-    for (int k = 0; k < 4; ++k)
-      for (int j = 0; j < 4; ++j) {
-        int32_t s = 0;
-        for (int i = 0; i < 4; ++i) s += kH264Hadamard4[k][i] * pSrcDst[4 * i + j];
-        v[4 * k + j] = ownWrap16(s);
-      }
-    for (int k = 0; k < 4; ++k)
-      for (int m = 0; m < 4; ++m) {
-        int32_t s = 0;
-        for (int j = 0; j < 4; ++j) s += kH264Hadamard4[m][j] * v[4 * k + j];
-        pTBlock[4 * k + m] = ownWrap16(s >> 1);
-      }
+    for (int i = 0; i < 16; ++i) v[i] = pSrcDst[i];
+    for (int j = 0; j < 4; ++j) ownHadamard4<ownArithWrap16>(v[j], v[4 + j], v[8 + j], v[12 + j]);
+    for (int k = 0; k < 4; ++k) {
+      int32_t r[4] = {v[4 * k], v[4 * k + 1], v[4 * k + 2], v[4 * k + 3]};
+      ownHadamard4<ownArithWrap32>(r[0], r[1], r[2], r[3]);  // exact: four 16-bit values
+      for (int m = 0; m < 4; ++m) pTBlock[4 * k + m] = ownWrap16(r[m] >> 1);
+    }
   }
   const int16_t s16 = static_cast<int16_t>(scale);
   for (int i = 0; i < 16; ++i) {
@@ -273,17 +272,13 @@ void ownqxviTransformQuantInvChromaDC2x4_H264_16s(int16_t* pSrcDst, int32_t scal
 
 void ownqxviTransformQuantInvLumaDC4x4_H264_16s(int16_t* pSrcDst, int32_t scale, int32_t q) {
   __m128i a = ownLoad16(pSrcDst), b = ownLoad16(pSrcDst + 8);
-  hadamard4x4<true>(a, b);
+  hadamard4x4<ownVecSat16>(a, b);
   ownStore16(pSrcDst, scaleDC6Sat16(a, scale, q));
   ownStore16(pSrcDst + 8, scaleDC6Sat16(b, scale, q));
 }
 
-// The four values scaled in one vector.
 void ownqxviTransformQuantInvChromaDC2x2_H264_32s(int32_t* pSrcDst, int32_t scale, int32_t q) {
-  alignas(16) int32_t f[4];
-  std::memcpy(f, pSrcDst, sizeof f);
-  ownHadamardWrap<int32_t, 4>(f, f);
-  ownStore16(pSrcDst, scaleDC32(ownLoadAligned16(f), scale, q, 5));
+  inverseDC32<4>(pSrcDst, scale, q, 5);
 }
 
 void ownqxviTransformQuantInvChromaDC2x4_H264_32s(int32_t* pSrcDst, int32_t scale, int32_t q) {
@@ -300,8 +295,8 @@ void ownqxviTransformQuantInvLumaDC4x4_H264_32s(int32_t* pSrcDst, int32_t scale,
 void ownqxviTransformQuantFwdChromaDC2x2_H264_16s(int16_t* pSrcDst, int16_t* pTBlock, int32_t* pNumLevels,
                                                   int32_t needTransform, uint32_t round, int32_t scale,
                                                   int32_t shift) {
-  const __m128i level = transformQuant<4>(pSrcDst, pTBlock, needTransform, QuantParams(scale, round, shift),
-                                          hadamard2x2Sat);
+  const __m128i level =
+      transformQuant<4>(pSrcDst, pTBlock, needTransform, QuantParams(scale, round, shift), hadamard2x2<ownVecSat16>);
   *pNumLevels = signedCount(nonZeroLanes(level));
 }
 
@@ -315,8 +310,8 @@ void ownqxviTransformQuantFwdChromaDC2x4_H264_16s(int16_t* pSrcDst, int16_t* pTB
 
 qxvStatus ownqxviTransformQuantChromaDC_H264(int16_t* pSrcDst, int16_t* pTBlock, int8_t* pNumLevels,
                                              int32_t needTransform, uint32_t round, int32_t scale, int32_t shift) {
-  const __m128i level = transformQuant<4>(pSrcDst, pTBlock, needTransform, QuantParams(scale, round, shift),
-                                          hadamard2x2Wrap);
+  const __m128i level =
+      transformQuant<4>(pSrcDst, pTBlock, needTransform, QuantParams(scale, round, shift), hadamard2x2<ownVecWrap16>);
   *pNumLevels = static_cast<int8_t>(signedCount(nonZeroLanes(level)));
   return anyOverflow(level) ? qxvStatusLevelOverflow : qxvStatusOk;
 }
@@ -328,7 +323,7 @@ qxvStatus ownqxviTransformQuantLumaDC_H264(int16_t* pSrcDst, int16_t* pTBlock, c
   if (needTransform) {
     f0 = ownLoad16(pSrcDst);
     f1 = ownLoad16(pSrcDst + 8);
-    hadamard4x4<false>(f0, f1);
+    hadamard4x4<ownVecWrap16>(f0, f1);
     f0 = _mm_srai_epi16(f0, 1);
     f1 = _mm_srai_epi16(f1, 1);
     ownStore16(pTBlock, f0);

@@ -1,63 +1,33 @@
-// Scalar arithmetic of the DC transforms: Hadamard transforms at the widths
-// each member uses, the inverse scaling rules and the forward quantisers.
+// Scalar arithmetic of the DC transforms: the Hadamard transforms at the
+// widths each member uses (the butterflies of transform_arith.h), the
+// inverse scaling rules and the forward quantisers.
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
-#include "core/common.h"
+#include "core/arith.h"
+#include "h264/entropy/transform_arith.h"
 
-// H4 = [[1, 1, 1, 1], [1, 1, -1, -1], [1, -1, -1, 1], [1, -1, 1, -1]].
-inline constexpr int kH264Hadamard4[4][4] = {{1, 1, 1, 1}, {1, 1, -1, -1}, {1, -1, -1, 1}, {1, -1, 1, -1}};
-
-// Exact Hadamard transforms (64-bit sums; callers cut them to their width).
-//   2x2: f = H2 c H2;  2x4: f = H4 c H2 (4 rows of 2);  4x4: f = H4 c H4.
-QXV_INLINE void ownHadamard2x2(const int64_t* c, int64_t* f) {
-  f[0] = c[0] + c[1] + c[2] + c[3];
-  f[1] = c[0] - c[1] + c[2] - c[3];
-  f[2] = c[0] + c[1] - c[2] - c[3];
-  f[3] = c[0] - c[1] - c[2] + c[3];
-}
-QXV_INLINE void ownHadamard2x4(const int64_t* c, int64_t* f) {
-  for (int k = 0; k < 4; ++k) {
-    int64_t s = 0, d = 0;
-    for (int r = 0; r < 4; ++r) {
-      s += kH264Hadamard4[k][r] * (c[2 * r] + c[2 * r + 1]);
-      d += kH264Hadamard4[k][r] * (c[2 * r] - c[2 * r + 1]);
-    }
-    f[2 * k] = s;
-    f[2 * k + 1] = d;
-  }
-}
-QXV_INLINE void ownHadamard4x4(const int64_t* c, int64_t* f) {
-  int64_t v[16];
-  for (int k = 0; k < 4; ++k)
-    for (int j = 0; j < 4; ++j) {
-      int64_t s = 0;
-      for (int i = 0; i < 4; ++i) s += kH264Hadamard4[k][i] * c[4 * i + j];
-      v[4 * k + j] = s;
-    }
-  for (int k = 0; k < 4; ++k)
-    for (int m = 0; m < 4; ++m) {
-      int64_t s = 0;
-      for (int j = 0; j < 4; ++j) s += kH264Hadamard4[m][j] * v[4 * k + j];
-      f[4 * k + m] = s;
-    }
+// 2x4 Hadamard (f = H4 c H2, 4 rows of 2) in a policy, in place: the pair
+// of each row, then each column of the pair sums and differences.
+template <class A>
+QXV_INLINE void ownHadamard2x4(typename A::T b[8]) {
+  for (int r = 0; r < 4; ++r) ownHadamard2<A>(b[2 * r], b[2 * r + 1]);
+  for (int c = 0; c < 2; ++c) ownHadamard4<A>(b[c], b[2 + c], b[4 + c], b[6 + c]);
 }
 
-template <class T, int N>
-QXV_INLINE void ownWidenBlock(const T* p, int64_t* c) {
-  for (int i = 0; i < N; ++i) c[i] = p[i];
-}
-
-// Hadamard of an N-value block, exact, cut to T by two's-complement wrap.
+// Hadamard of an N-value block (2x2, 2x4 or 4x4) with two's-complement
+// wrap-around at the width of T. c and f may be the same block.
 template <class T, int N>
 QXV_INLINE void ownHadamardWrap(const T* c, T* f) {
-  int64_t x[N], y[N];
-  ownWidenBlock<T, N>(c, x);
-  if constexpr (N == 4) ownHadamard2x2(x, y);
-  if constexpr (N == 8) ownHadamard2x4(x, y);
-  if constexpr (N == 16) ownHadamard4x4(x, y);
-  for (int i = 0; i < N; ++i) f[i] = static_cast<T>(sizeof(T) == 2 ? ownWrap16(y[i]) : ownWrap32(y[i]));
+  using A = std::conditional_t<sizeof(T) == 2, ownArithWrap16, ownArithWrap32>;
+  T b[N];
+  for (int i = 0; i < N; ++i) b[i] = c[i];
+  if constexpr (N == 4) ownHadamard2x2<A>(b);
+  if constexpr (N == 8) ownHadamard2x4<A>(b);
+  if constexpr (N == 16) ownHadamard4x4<A>(b);
+  for (int i = 0; i < N; ++i) f[i] = b[i];
 }
 
 // Signed count of the non-zero levels: negative when `first` is non-zero.
@@ -81,35 +51,20 @@ QXV_INLINE void ownForwardChromaDC(T* pSrcDst, T* pTBlock, int32_t* pNumLevels, 
 // four terms of an output added with 16-bit wrap-around. c and f may be
 // the same block.
 QXV_INLINE void ownHadamard2x4TermSat16(const int16_t* in, int16_t* f) {
+  // H4 = [[1, 1, 1, 1], [1, 1, -1, -1], [1, -1, -1, 1], [1, -1, 1, -1]].
+  constexpr int kH4[4][4] = {{1, 1, 1, 1}, {1, 1, -1, -1}, {1, -1, -1, 1}, {1, -1, 1, -1}};
   int16_t c[8];
   for (int i = 0; i < 8; ++i) c[i] = in[i];
   for (int k = 0; k < 4; ++k) {
     int32_t s = 0, d = 0;
     for (int r = 0; r < 4; ++r) {
-      const int32_t h = kH264Hadamard4[k][r];
+      const int32_t h = kH4[k][r];
       s += ownSat16(h * (c[2 * r] + c[2 * r + 1]));
       d += ownSat16(h * (c[2 * r] - c[2 * r + 1]));
     }
     f[2 * k] = ownWrap16(s);
     f[2 * k + 1] = ownWrap16(d);
   }
-}
-
-// 4x4 at 16 bits, every addition and subtraction saturating (c and f may be
-// the same block): rows
-// r0..r3 give a = r0 + r1, b = r0 - r1, c = r2 + r3, d = r2 - r3 and the rows
-// a + c, a - c, b - d, b + d; then the same butterfly within each row.
-QXV_INLINE void ownHadamard4Sat16(int16_t x0, int16_t x1, int16_t x2, int16_t x3, int16_t* y, int step) {
-  const int16_t a = ownSat16(x0 + x1), b = ownSat16(x0 - x1), c = ownSat16(x2 + x3), d = ownSat16(x2 - x3);
-  y[0] = ownSat16(a + c);
-  y[step] = ownSat16(a - c);
-  y[2 * step] = ownSat16(b - d);
-  y[3 * step] = ownSat16(b + d);
-}
-QXV_INLINE void ownHadamard4x4Sat16(const int16_t* c, int16_t* f) {
-  int16_t v[16];
-  for (int j = 0; j < 4; ++j) ownHadamard4Sat16(c[j], c[4 + j], c[8 + j], c[12 + j], v + j, 4);
-  for (int i = 0; i < 4; ++i) ownHadamard4Sat16(v[4 * i], v[4 * i + 1], v[4 * i + 2], v[4 * i + 3], f + 4 * i, 1);
 }
 
 // Inverse scaling at 16 bits, below q = 6 (or 5 for 2x2) a rounded right

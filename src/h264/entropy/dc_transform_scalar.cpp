@@ -23,17 +23,6 @@ QXV_INLINE void scaleDC16(int16_t* p, int32_t scale, int32_t q) {
   for (int i = 0; i < N; ++i) p[i] = ownScaleDC6Sat16(p[i], scale, q);
 }
 
-// The 2x2 forward Hadamard at 16 bits, each sum saturated:
-// p = (c0 + c1, c2 + c3, c0 - c1, c2 - c3), f = (p0 + p1, p2 + p3, p0 - p1, p2 - p3).
-QXV_INLINE void hadamard2x2Sat16(const int16_t* c, int16_t* f) {
-  const int16_t p0 = ownSat16(c[0] + c[1]), p1 = ownSat16(c[2] + c[3]);
-  const int16_t p2 = ownSat16(c[0] - c[1]), p3 = ownSat16(c[2] - c[3]);
-  f[0] = ownSat16(p0 + p1);
-  f[1] = ownSat16(p2 + p3);
-  f[2] = ownSat16(p0 - p1);
-  f[3] = ownSat16(p2 - p3);
-}
-
 // Any level magnitude above 2063 among n levels.
 QXV_INLINE bool overflows(const int16_t* level, int n) {
   for (int i = 0; i < n; ++i)
@@ -52,7 +41,7 @@ void ownqxviTransformQuantInvChromaDC2x4_H264_16s_scalar(int16_t* pSrcDst, int32
 }
 
 void ownqxviTransformQuantInvLumaDC4x4_H264_16s_scalar(int16_t* pSrcDst, int32_t scale, int32_t q) {
-  ownHadamard4x4Sat16(pSrcDst, pSrcDst);
+  ownHadamard4x4<ownArithSat16>(pSrcDst);
   scaleDC16<16>(pSrcDst, scale, q);
 }
 
@@ -74,8 +63,13 @@ void ownqxviTransformQuantInvLumaDC4x4_H264_32s_scalar(int32_t* pSrcDst, int32_t
 void ownqxviTransformQuantFwdChromaDC2x2_H264_16s_scalar(int16_t* pSrcDst, int16_t* pTBlock, int32_t* pNumLevels,
                                                          int32_t needTransform, uint32_t round, int32_t scale,
                                                          int32_t shift) {
-  ownForwardChromaDC<int16_t, 4>(pSrcDst, pTBlock, pNumLevels, needTransform, hadamard2x2Sat16,
-                            [&](int16_t f) { return ownQuantDC16(f, scale, round, shift); });
+  ownForwardChromaDC<int16_t, 4>(
+      pSrcDst, pTBlock, pNumLevels, needTransform,
+      [](const int16_t* c, int16_t* f) {
+        for (int i = 0; i < 4; ++i) f[i] = c[i];
+        ownHadamard2x2<ownArithSat16>(f);
+      },
+      [&](int16_t f) { return ownQuantDC16(f, scale, round, shift); });
 }
 
 void ownqxviTransformQuantFwdChromaDC2x4_H264_16s_scalar(int16_t* pSrcDst, int16_t* pTBlock, int32_t* pNumLevels,

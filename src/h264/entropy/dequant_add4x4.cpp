@@ -2,8 +2,9 @@
 #include "h264/entropy/dequant_add4x4.h"
 
 #include "core/common.h"
-#include "h264/entropy/dequant_add4x4_model.h"
 #include "h264/entropy/h264_tables.h"
+#include "h264/entropy/inverse4x4_model.h"
+#include "h264/entropy/transform_arith.h"
 
 qxvStatus qxviDequantTransformResidualAndAdd_H264_16s_C1I(const qxv8u* pPred, qxv16s* pCoeffs, const qxv16s* pDC,
                                                           qxv8u* pDst, qxv32s predStep, qxv32s dstStep, qxv32s QP,
@@ -32,7 +33,7 @@ qxvStatus qxviDequantTransformResidual_H264_16s_C1I(qxv16s* pSrcDst, qxv32s srcD
       for (int j = 0; j < 4; ++j)
         d[4 * i + j] = ownWrap16(static_cast<int32_t>(pSrcDst[i * row + j]) * scale[kH264Class4x4[4 * i + j]]);
     d[0] = dc;
-    ownInvTransform4x4Wrap16(d, d);
+    ownInvTransform4x4<ownArithWrap16, ownArithWrap32>(d, d);
   } else {
     const int16_t r = static_cast<int16_t>(ownDCResidual(dc));
     for (int16_t& v : d) v = r;

@@ -5,9 +5,9 @@
 // row of qxvH264DequantScale4x4. The two-block kernels hold one row of both
 // blocks per vector, so each transform pass is a full-width butterfly.
 #include "h264/entropy/dequant_add4x4.h"
-#include "h264/entropy/dequant_add4x4_model.h"
-#include "h264/entropy/dequant_add4x4_simd.h"
 #include "h264/entropy/h264_tables.h"
+#include "h264/entropy/inverse4x4_model.h"
+#include "h264/entropy/inverse4x4_simd.h"
 
 namespace {
 
@@ -26,24 +26,6 @@ QXV_INLINE void transformAdd4x4(const uint8_t* pred, ptrdiff_t ps, uint8_t* dst,
   ownAddStore4x4_8u(pred, ps, dst, ds, r01, r32);
 }
 
-// Saturating butterfly of one full-width pass: x0..x3 in, o0..o3 out.
-template <bool kRound>
-QXV_INLINE void invPass8Sat(__m128i x0, __m128i x1, __m128i x2, __m128i x3, __m128i* o) {
-  __m128i e0 = _mm_adds_epi16(x0, x2);
-  __m128i e1 = _mm_subs_epi16(x0, x2);
-  const __m128i e2 = _mm_subs_epi16(_mm_srai_epi16(x1, 1), x3);
-  const __m128i e3 = _mm_adds_epi16(x1, _mm_srai_epi16(x3, 1));
-  if (kRound) {
-    const __m128i r = _mm_set1_epi16(32);
-    e0 = _mm_adds_epi16(e0, r);
-    e1 = _mm_adds_epi16(e1, r);
-  }
-  o[0] = _mm_adds_epi16(e0, e3);
-  o[1] = _mm_adds_epi16(e1, e2);
-  o[2] = _mm_subs_epi16(e1, e2);
-  o[3] = _mm_subs_epi16(e0, e3);
-}
-
 // Two horizontally adjacent blocks: 32 levels (left block first), external
 // DCs dc[0] and dc[1] when dc is non-null.
 QXV_INLINE void transformAdd8x4(const uint8_t* pred, ptrdiff_t ps, uint8_t* dst, ptrdiff_t ds, const int16_t* c,
@@ -59,16 +41,16 @@ QXV_INLINE void transformAdd8x4(const uint8_t* pred, ptrdiff_t ps, uint8_t* dst,
   ownTranspose4x4_epi16(l01, l23);
   ownTranspose4x4_epi16(q01, q23);
   __m128i g[4];
-  invPass8Sat<false>(_mm_unpacklo_epi64(l01, q01), _mm_unpackhi_epi64(l01, q01), _mm_unpacklo_epi64(l23, q23),
-                     _mm_unpackhi_epi64(l23, q23), g);
+  ownInv4<ownVecSat16>(_mm_unpacklo_epi64(l01, q01), _mm_unpackhi_epi64(l01, q01), _mm_unpacklo_epi64(l23, q23),
+                       _mm_unpackhi_epi64(l23, q23), ownNoRound{}, g[0], g[1], g[2], g[3]);
   // Back to rows: y_i = [left row i | right row i].
   const __m128i t0 = _mm_unpacklo_epi16(g[0], g[1]), t1 = _mm_unpackhi_epi16(g[0], g[1]);
   const __m128i t2 = _mm_unpacklo_epi16(g[2], g[3]), t3 = _mm_unpackhi_epi16(g[2], g[3]);
   const __m128i u0 = _mm_unpacklo_epi32(t0, t2), u1 = _mm_unpackhi_epi32(t0, t2);
   const __m128i u2 = _mm_unpacklo_epi32(t1, t3), u3 = _mm_unpackhi_epi32(t1, t3);
   __m128i r[4];
-  invPass8Sat<true>(_mm_unpacklo_epi64(u0, u2), _mm_unpackhi_epi64(u0, u2), _mm_unpacklo_epi64(u1, u3),
-                    _mm_unpackhi_epi64(u1, u3), r);
+  ownInv4<ownVecSat16>(_mm_unpacklo_epi64(u0, u2), _mm_unpackhi_epi64(u0, u2), _mm_unpacklo_epi64(u1, u3),
+                       _mm_unpackhi_epi64(u1, u3), _mm_set1_epi16(32), r[0], r[1], r[2], r[3]);
   const __m128i z = _mm_setzero_si128();
   __m128i p[4];
   for (int i = 0; i < 4; ++i) p[i] = _mm_unpacklo_epi8(ownLoad8(pred + i * ps), z);

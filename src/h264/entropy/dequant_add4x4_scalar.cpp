@@ -2,8 +2,9 @@
 // One model serves all seven: dequantise a block (optionally with an
 // external DC), transform with saturation, add; DC-only blocks add one value.
 #include "h264/entropy/dequant_add4x4.h"
-#include "h264/entropy/dequant_add4x4_model.h"
 #include "h264/entropy/h264_tables.h"
+#include "h264/entropy/inverse4x4_model.h"
+#include "h264/entropy/transform_arith.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ QXV_INLINE void transformAdd(const uint8_t* pred, int32_t predStep, uint8_t* dst
   for (int b = 0; b < kBlocks; ++b) {
     int16_t r[16];
     dequantBlock(c + 16 * b, QP, dc ? dc + b : nullptr, r);
-    ownInvTransform4x4Sat16(r, r);
+    ownInvTransform4x4<ownArithSat16>(r, r);
     ownAddResidual4x4_8u(pred + 4 * b, predStep, dst + 4 * b, dstStep, r, 4);
   }
 }
@@ -42,7 +43,7 @@ void ownqxviDequantTransformAdd4x4_H264_scalar(const uint8_t* pPred, int16_t* pC
   if (acFlag) {
     int16_t r[16];
     dequantBlock(pCoeffs, QP, pDC, r);
-    ownInvTransform4x4Sat16(r, r);
+    ownInvTransform4x4<ownArithSat16>(r, r);
     ownAddResidual4x4_8u(pPred, predStep, pDst, dstStep, r, 4);
     for (int i = 0; i < 16; ++i) pCoeffs[i] = r[i];
     return;

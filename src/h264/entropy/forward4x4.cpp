@@ -9,8 +9,9 @@
 #include "h264/entropy/forward4x4.h"
 
 #include "core/common.h"
-#include "h264/entropy/forward4x4_arith.h"
 #include "h264/entropy/h264_tables.h"
+#include "h264/entropy/quant_arith.h"
+#include "h264/entropy/transform_arith.h"
 
 namespace {
 

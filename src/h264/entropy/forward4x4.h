@@ -7,40 +7,37 @@
 #include "qxvmd.h"
 
 // Forward core transform, saturating 16-bit and wrapping 32-bit.
-using ownFwdTransform4x4_16s_fn = void(const int16_t* pSrc, int16_t* pDst);
-using ownFwdTransform4x4_32s_fn = void(const int32_t* pSrc, int32_t* pDst);
+using ownFwdTransform4x4_16sKernel = void(const int16_t* pSrc, int16_t* pDst);
+using ownFwdTransform4x4_32sKernel = void(const int32_t* pSrc, int32_t* pDst);
 
 // Quantisation of 16 coefficients with 16-bit multipliers (null: built-in).
-using ownQuantize4x4_16s_fn = void(const int16_t* pSrc, int16_t* pDst, uint32_t* pNumLevels,
-                                   uint32_t* pLastPos, const int16_t* pQuantScale,
-                                   const int16_t* pScanPos, int32_t QP, int32_t isIntra);
+using ownQuantize4x4_16sKernel = void(const int16_t* pSrc, int16_t* pDst, uint32_t* pNumLevels, uint32_t* pLastPos,
+                                      const int16_t* pQuantScale, const int16_t* pScanPos, int32_t QP, int32_t isIntra);
 
 // Transform and quantisation to 32-bit levels; multipliers unsigned 16-bit
 // (null: built-in). QP 0..87.
-using ownTransformQuantFwd4x4_16s32s_fn = void(const int16_t* pSrc, int32_t* pDst, int32_t QP,
-                                               int32_t* pNumLevels, int32_t isIntra,
-                                               const int16_t* pScanPos, int32_t* pLastPos,
-                                               const uint16_t* pQuantScale);
+using ownTransformQuantFwd4x4_16s32sKernel = void(const int16_t* pSrc, int32_t* pDst, int32_t QP, int32_t* pNumLevels,
+                                                  int32_t isIntra, const int16_t* pScanPos, int32_t* pLastPos,
+                                                  const uint16_t* pQuantScale);
 
 // Transform and quantisation in place with the level limit 2063; returns 0
 // or qxvStatusLevelOverflow.
-using ownTransformQuantResidual_16s_fn = qxvStatus(int16_t* pSrcDst, int32_t QP, int8_t* pNumLevels,
-                                                   uint8_t isIntra, const int16_t* pScanPos,
-                                                   uint8_t* pLastPos);
+using ownTransformQuantResidual_16sKernel = qxvStatus(int16_t* pSrcDst, int32_t QP, int8_t* pNumLevels, uint8_t isIntra,
+                                                      const int16_t* pScanPos, uint8_t* pLastPos);
 
 // SIMD kernels.
-ownFwdTransform4x4_16s_fn ownqxviTransformResidual4x4Fwd_H264_16s;
-ownFwdTransform4x4_32s_fn ownqxviTransformResidual4x4Fwd_H264_32s;
-ownQuantize4x4_16s_fn ownqxviQuantizeResidual4x4Fwd_H264_16s;
-ownTransformQuantFwd4x4_16s32s_fn ownqxviTransformQuantFwd4x4_H264_16s32s;
-ownTransformQuantResidual_16s_fn ownqxviTransformQuantResidual_H264_16s;
+ownFwdTransform4x4_16sKernel ownqxviTransformResidual4x4Fwd_H264_16s;
+ownFwdTransform4x4_32sKernel ownqxviTransformResidual4x4Fwd_H264_32s;
+ownQuantize4x4_16sKernel ownqxviQuantizeResidual4x4Fwd_H264_16s;
+ownTransformQuantFwd4x4_16s32sKernel ownqxviTransformQuantFwd4x4_H264_16s32s;
+ownTransformQuantResidual_16sKernel ownqxviTransformQuantResidual_H264_16s;
 
 // Scalar twins, bit for bit equal to the kernels above.
-ownFwdTransform4x4_16s_fn ownqxviTransformResidual4x4Fwd_H264_16s_c;
-ownFwdTransform4x4_32s_fn ownqxviTransformResidual4x4Fwd_H264_32s_c;
-ownQuantize4x4_16s_fn ownqxviQuantizeResidual4x4Fwd_H264_16s_c;
-ownTransformQuantFwd4x4_16s32s_fn ownqxviTransformQuantFwd4x4_H264_16s32s_c;
-ownTransformQuantResidual_16s_fn ownqxviTransformQuantResidual_H264_16s_c;
+ownFwdTransform4x4_16sKernel ownqxviTransformResidual4x4Fwd_H264_16s_scalar;
+ownFwdTransform4x4_32sKernel ownqxviTransformResidual4x4Fwd_H264_32s_scalar;
+ownQuantize4x4_16sKernel ownqxviQuantizeResidual4x4Fwd_H264_16s_scalar;
+ownTransformQuantFwd4x4_16s32sKernel ownqxviTransformQuantFwd4x4_H264_16s32s_scalar;
+ownTransformQuantResidual_16sKernel ownqxviTransformQuantResidual_H264_16s_scalar;
 
 // Rounding offset of the H.264 forward quantisers: floor(2^shift / 3) for
 // intra blocks, floor(2^shift / 6) for inter blocks.

@@ -3,9 +3,9 @@
 #include "h264/entropy/inv_transform4x4.h"
 
 #include "core/common.h"
-#include "h264/entropy/dequant_add4x4_model.h"
 #include "h264/entropy/h264_tables.h"
-#include "h264/entropy/inv_transform4x4_model.h"
+#include "h264/entropy/inverse4x4_model.h"
+#include "h264/entropy/transform_arith.h"
 
 qxvStatus qxviTransformResidual4x4Inv_H264_16s_C1(const qxv16s* pSrc, qxv16s* pDst) {
   if (!pSrc || !pDst) return qxvStatusMissingPointer;
@@ -36,7 +36,7 @@ qxvStatus qxviTransformQuantInvAddPred4x4_H264_16s_C1IR(const qxv8u* pPred, qxv3
   if (acFlag) {
     for (int i = 0; i < 16; ++i) pSrcDst[i] = ownWrap16(dequant(i));
     if (pDC) pSrcDst[0] = *pDC;
-    ownInvTransform4x4Wrap16(pSrcDst, pSrcDst);
+    ownInvTransform4x4<ownArithWrap16, ownArithWrap32>(pSrcDst, pSrcDst);
     ownAddResidual4x4_8u(pPred, predStep, pDst, dstStep, pSrcDst, 4);
   } else {
     const int16_t dc = pDC ? *pDC : ownWrap16(dequant(0));

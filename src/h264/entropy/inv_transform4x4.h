@@ -8,8 +8,8 @@
 // form saturates every addition and subtraction (32 added, saturating, to the
 // column-pass e0 and e1), the 32-bit form wraps; outputs are shifted right by
 // 6. pSrc and pDst may be the same block.
-using ownInvTransform4x4Kernel16s = void(const int16_t* pSrc, int16_t* pDst);
-using ownInvTransform4x4Kernel32s = void(const int32_t* pSrc, int32_t* pDst);
+using ownInvTransform4x4_16sKernel = void(const int16_t* pSrc, int16_t* pDst);
+using ownInvTransform4x4_32sKernel = void(const int32_t* pSrc, int32_t* pDst);
 
 // High-depth dequantise, inverse transform and add: pPred, predStep (bytes),
 // pSrcDst (levels in, residual out when bit 0 of acFlag is set), pDC (or
@@ -20,11 +20,11 @@ using ownInvAddPredHighKernel = void(const uint16_t* pPred, uint32_t predStep, i
                                      int32_t acFlag, int32_t bitDepth, const uint16_t* pLevelScale);
 
 // SSSE3 kernels.
-ownInvTransform4x4Kernel16s ownqxviTransformResidual4x4Inv_H264_16s;
-ownInvTransform4x4Kernel32s ownqxviTransformResidual4x4Inv_H264_32s;
+ownInvTransform4x4_16sKernel ownqxviTransformResidual4x4Inv_H264_16s;
+ownInvTransform4x4_32sKernel ownqxviTransformResidual4x4Inv_H264_32s;
 ownInvAddPredHighKernel ownqxviTransformQuantInvAddPred4x4_H264_32s;
 
 // Scalar twins.
-ownInvTransform4x4Kernel16s ownqxviTransformResidual4x4Inv_H264_16s_scalar;
-ownInvTransform4x4Kernel32s ownqxviTransformResidual4x4Inv_H264_32s_scalar;
+ownInvTransform4x4_16sKernel ownqxviTransformResidual4x4Inv_H264_16s_scalar;
+ownInvTransform4x4_32sKernel ownqxviTransformResidual4x4Inv_H264_32s_scalar;
 ownInvAddPredHighKernel ownqxviTransformQuantInvAddPred4x4_H264_32s_scalar;

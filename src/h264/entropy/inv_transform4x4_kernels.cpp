@@ -1,31 +1,20 @@
 // SSSE3 kernels of the 4x4 inverse transform and the high-depth
 // dequantise-transform-add.
-#include "h264/entropy/dequant_add4x4_simd.h"
 #include "h264/entropy/h264_tables.h"
 #include "h264/entropy/inv_transform4x4.h"
+#include "h264/entropy/inverse4x4_simd.h"
+#include "h264/entropy/transform_arith.h"
 
 namespace {
-
-// One wrapping 32-bit pass over four vectors (x0..x3 in, o0..o3 out).
-QXV_INLINE void invPass32(const __m128i* x, __m128i round, __m128i* o) {
-  const __m128i e0 = _mm_add_epi32(_mm_add_epi32(x[0], x[2]), round);
-  const __m128i e1 = _mm_add_epi32(_mm_sub_epi32(x[0], x[2]), round);
-  const __m128i e2 = _mm_sub_epi32(_mm_srai_epi32(x[1], 1), x[3]);
-  const __m128i e3 = _mm_add_epi32(x[1], _mm_srai_epi32(x[3], 1));
-  o[0] = _mm_add_epi32(e0, e3);
-  o[1] = _mm_add_epi32(e1, e2);
-  o[2] = _mm_sub_epi32(e1, e2);
-  o[3] = _mm_sub_epi32(e0, e3);
-}
 
 // Wrapping 32-bit inverse transform of four row vectors, in place; the
 // results are rows, shifted right by 6.
 QXV_INLINE void invTransform32(__m128i* v) {
   ownTranspose4x4_epi32(v[0], v[1], v[2], v[3]);
   __m128i g[4];
-  invPass32(v, _mm_setzero_si128(), g);
+  ownInv4<ownVecWrap32>(v[0], v[1], v[2], v[3], ownNoRound{}, g[0], g[1], g[2], g[3]);
   ownTranspose4x4_epi32(g[0], g[1], g[2], g[3]);
-  invPass32(g, _mm_set1_epi32(32), v);
+  ownInv4<ownVecWrap32>(g[0], g[1], g[2], g[3], _mm_set1_epi32(32), v[0], v[1], v[2], v[3]);
   for (int i = 0; i < 4; ++i) v[i] = _mm_srai_epi32(v[i], 6);
 }
 

@@ -1,17 +1,17 @@
 // Scalar twins of the 4x4 inverse-transform and high-depth add kernels.
-#include "h264/entropy/dequant_add4x4_model.h"
 #include "h264/entropy/inv_transform4x4.h"
-#include "h264/entropy/inv_transform4x4_model.h"
+#include "h264/entropy/inverse4x4_model.h"
+#include "h264/entropy/transform_arith.h"
 
 void ownqxviTransformResidual4x4Inv_H264_16s_scalar(const int16_t* pSrc, int16_t* pDst) {
   int16_t r[16];
-  ownInvTransform4x4Sat16(pSrc, r);
+  ownInvTransform4x4<ownArithSat16>(pSrc, r);
   for (int i = 0; i < 16; ++i) pDst[i] = r[i];
 }
 
 void ownqxviTransformResidual4x4Inv_H264_32s_scalar(const int32_t* pSrc, int32_t* pDst) {
   int32_t r[16];
-  ownInvTransform4x4Wrap32(pSrc, r);
+  ownInvTransform4x4<ownArithWrap32>(pSrc, r);
   for (int i = 0; i < 16; ++i) pDst[i] = r[i];
 }
 
@@ -24,7 +24,7 @@ void ownqxviTransformQuantInvAddPred4x4_H264_32s_scalar(const uint16_t* pPred, u
   if (acFlag & 1) {
     for (int i = 0; i < 16; ++i) r[i] = ownDequantHigh(pSrcDst[i], ownLevelScaleHigh(pLevelScale, QP, i), QP);
     if (pDC) r[0] = *pDC;
-    ownInvTransform4x4Wrap32(r, r);
+    ownInvTransform4x4<ownArithWrap32>(r, r);
     for (int i = 0; i < 16; ++i) pSrcDst[i] = r[i];
   } else {
     const int32_t dc = pDC ? *pDC : ownDequantHigh(pSrcDst[0], ownLevelScaleHigh(pLevelScale, QP, 0), QP);

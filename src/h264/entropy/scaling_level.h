@@ -6,15 +6,15 @@
 
 #include <cstdint>
 
-using ownGenScaleLevel4x4_fn = void(const uint8_t* pScalingList, int16_t* pLevelScale, int16_t* pQuantScale,
-                                    int32_t qpRem);
-using ownGenScaleLevel8x8_fn = void(const uint8_t* pScalingList, int32_t listStep, int16_t* pLevelScale,
-                                    int16_t* pQuantScale, int32_t qpRem);
+using ownGenScaleLevel4x4Kernel = void(const uint8_t* pScalingList, int16_t* pLevelScale, int16_t* pQuantScale,
+                                       int32_t qpRem);
+using ownGenScaleLevel8x8Kernel = void(const uint8_t* pScalingList, int32_t listStep, int16_t* pLevelScale,
+                                       int16_t* pQuantScale, int32_t qpRem);
 
 // SIMD kernels.
-ownGenScaleLevel4x4_fn ownqxviGenScaleLevel4x4_H264_8u16s;
-ownGenScaleLevel8x8_fn ownqxviGenScaleLevel8x8_H264_8u16s;
+ownGenScaleLevel4x4Kernel ownqxviGenScaleLevel4x4_H264_8u16s;
+ownGenScaleLevel8x8Kernel ownqxviGenScaleLevel8x8_H264_8u16s;
 
 // Scalar twins.
-ownGenScaleLevel4x4_fn ownqxviGenScaleLevel4x4_H264_8u16s_c;
-ownGenScaleLevel8x8_fn ownqxviGenScaleLevel8x8_H264_8u16s_c;
+ownGenScaleLevel4x4Kernel ownqxviGenScaleLevel4x4_H264_8u16s_scalar;
+ownGenScaleLevel8x8Kernel ownqxviGenScaleLevel8x8_H264_8u16s_scalar;

@@ -1,4 +1,4 @@
-// H.264 scaling-level kernels (SSSE3) and their scalar twins.
+// H.264 scaling-level kernels (SSSE3).
 //
 // The division q / w is replaced by a multiplication with a reciprocal of
 // the weight and a compare-and-correct step:
@@ -10,7 +10,7 @@
 #include <tmmintrin.h>
 
 #include "core/common.h"
-#include "h264/entropy/forward4x4_arith.h"
+#include "core/simd.h"
 #include "h264/entropy/h264_tables.h"
 #include "h264/entropy/scaling_level.h"
 
@@ -29,9 +29,6 @@ QXV_INLINE __m128i loadWeights8(const uint8_t* w) {
 }
 
 QXV_INLINE __m128i packTable8(const int32_t* q) { return _mm_packs_epi32(ownLoad16(q), ownLoad16(q + 4)); }
-
-// Wrapping 16-bit arithmetic of the scalar twins.
-QXV_INLINE int16_t mul16(int a, int b) { return ownWrap16(int32_t(a) * b); }
 
 }  // namespace
 
@@ -67,34 +64,5 @@ void ownqxviGenScaleLevel8x8_H264_8u16s(const uint8_t* pScalingList, int32_t lis
       t = _mm_add_epi16(t1, _mm_cmpgt_epi16(_mm_mullo_epi16(t1, w), q));
     }
     ownStore16(pQuantScale + 8 * k, t);
-  }
-}
-
-void ownqxviGenScaleLevel4x4_H264_8u16s_c(const uint8_t* pScalingList, int16_t* pLevelScale, int16_t* pQuantScale,
-                                          int32_t qpRem) {
-  for (int i = 0; i < 16; ++i) {
-    const int w = pScalingList[i];
-    const int q = QuantScale4x4_H264[qpRem][i];
-    pLevelScale[i] = mul16(LevelScale4x4_H264[qpRem][i], w);
-    int16_t t = static_cast<int16_t>((uint32_t(Reciprocal_16u[w]) * uint32_t(q)) >> 16);
-    if (ownWrap16(q - w + 1) > mul16(w, t)) ++t;
-    pQuantScale[i] = t;
-  }
-}
-
-void ownqxviGenScaleLevel8x8_H264_8u16s_c(const uint8_t* pScalingList, int32_t listStep, int16_t* pLevelScale,
-                                          int16_t* pQuantScale, int32_t qpRem) {
-  for (int k = 0; k < 8; ++k) {
-    const uint8_t* wl = ownRowPtr(pScalingList, listStep, k);
-    for (int j = 0; j < 8; ++j) {
-      const int i = 8 * k + j, w = wl[j];
-      const int16_t q = static_cast<int16_t>(QuantScale8x8_H264[qpRem][i]);
-      pLevelScale[i] = mul16(LevelScale8x8_H264[qpRem][i], w);
-      const uint32_t t32 = (uint32_t(ReciprocalQ14_16u[w]) * uint32_t(q)) >> 14;
-      int16_t t = static_cast<int16_t>(t32 > 32767 ? 32767 : t32);
-      for (int step = 0; step < 2; ++step)
-        if (mul16(t + 1, w) <= q) t = ownWrap16(t + 1);
-      pQuantScale[i] = t;
-    }
   }
 }

@@ -5,9 +5,10 @@
 // All products and sums of the requantisation are 32-bit two's-complement
 // values with arithmetic shifts.
 #include "core/common.h"
-#include "h264/entropy/dequant_add4x4_model.h"
-#include "h264/entropy/forward4x4_arith.h"
 #include "h264/entropy/h264_tables.h"
+#include "h264/entropy/inverse4x4_model.h"
+#include "h264/entropy/quant_arith.h"
+#include "h264/entropy/transform_arith.h"
 #include "qxvmd.h"
 
 namespace {
@@ -16,13 +17,6 @@ constexpr int kMaxQp = 51;
 
 // Transform-domain weight of each 4x4 position class: 16, 25, 20.
 constexpr int32_t kWeightA[3] = {16, 25, 20};
-
-QXV_INLINE int32_t mul32(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
-QXV_INLINE int32_t add32(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
 
 // sign(s) * ((|s| * m + 2^(shift - 1)) >> shift).
 QXV_INLINE int32_t requantise(int32_t s, int32_t m, int shift) {
@@ -49,13 +43,13 @@ qxvStatus qxviDequantTransformResidual_SISP_H264_16s_C1I(qxv16s* pSrcDst, const 
     const int k = kH264Class4x4[pos];
     int32_t s = pPredCoeffs[pos];
     if (pos == 0 || acFlag)
-      s = add32(s, mul32(mul32(pSrcDst[pos], qxvH264DequantScale[qr][k]), kWeightA[k]) >> 6);
+      s = ownAddWrap32(s, ownMulWrap32(ownMulWrap32(pSrcDst[pos], qxvH264DequantScale[qr][k]), kWeightA[k]) >> 6);
     const int32_t level = requantise(s, QuantCoef_H264[ms][k], qs + 15);
-    d[pos] = ownWrap16(mul32(level, qxvH264DequantScale[QS][k]));
+    d[pos] = ownWrap16(ownMulWrap32(level, qxvH264DequantScale[QS][k]));
   }
   // The inverse transform of the in-place dequantise-transform export; the
   // prediction is already in the sum, so the clamped result is the picture.
-  ownInvTransform4x4Wrap16(d, d);
+  ownInvTransform4x4<ownArithWrap16, ownArithWrap32>(d, d);
   for (int pos = 0; pos < 16; ++pos) pSrcDst[pos] = ownClampU8(d[pos]);
   return qxvStatusOk;
 }
@@ -66,18 +60,15 @@ qxvStatus qxviTransformDequantChromaDC_SISP_H264_16s_C1I(qxv16s* pSrcDst, const 
   if (qpOutside(QP) || qpOutside(QS)) return qxvStatusRangeViolation;
   const int qr = useQS ? QS : QP;
   const int qs = QpDivMod6_H264[QS][0], ms = QpDivMod6_H264[QS][1];
-  const int32_t p0 = pPredCoeffs[0], p1 = pPredCoeffs[1], p2 = pPredCoeffs[2], p3 = pPredCoeffs[3];
-  const int16_t pf[4] = {ownWrap16(p0 + p1 + p2 + p3), ownWrap16(p0 - p1 + p2 - p3), ownWrap16(p0 + p1 - p2 - p3),
-                         ownWrap16(p0 - p1 - p2 + p3)};
+  int16_t pf[4] = {pPredCoeffs[0], pPredCoeffs[1], pPredCoeffs[2], pPredCoeffs[3]};
+  ownHadamard2x2<ownArithWrap16>(pf);
   int32_t d[4];
   for (int k = 0; k < 4; ++k) {
-    const int32_t s = add32(pf[k], mul32(mul32(pSrcDst[k], qxvH264DequantScale[qr][0]), 16) >> 5);
+    const int32_t s = ownAddWrap32(pf[k], ownMulWrap32(ownMulWrap32(pSrcDst[k], qxvH264DequantScale[qr][0]), 16) >> 5);
     const int32_t level = requantise(s, QuantCoef_H264[ms][0], qs + 16);
-    d[k] = ownWrap16(mul32(level, qxvH264DequantScale[QS][0]));
+    d[k] = ownWrap16(ownMulWrap32(level, qxvH264DequantScale[QS][0]));
   }
-  pSrcDst[0] = ownWrap16((d[0] + d[1] + d[2] + d[3]) >> 1);
-  pSrcDst[1] = ownWrap16((d[0] - d[1] + d[2] - d[3]) >> 1);
-  pSrcDst[2] = ownWrap16((d[0] + d[1] - d[2] - d[3]) >> 1);
-  pSrcDst[3] = ownWrap16((d[0] - d[1] - d[2] + d[3]) >> 1);
+  ownHadamard2x2<ownArithWrap32>(d);  // exact: four 16-bit values
+  for (int k = 0; k < 4; ++k) pSrcDst[k] = ownWrap16(d[k] >> 1);
   return qxvStatusOk;
 }

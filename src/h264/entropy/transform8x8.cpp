@@ -3,7 +3,7 @@
 #include "h264/entropy/transform8x8.h"
 
 #include "core/common.h"
-#include "h264/entropy/forward4x4_arith.h"
+#include "h264/entropy/transform_arith.h"
 #include "qxvmd.h"
 
 qxvStatus qxviTransformFwdLuma8x8_H264_16s32s_C1(const qxv16s* pSrc, qxv32s* pDst) {

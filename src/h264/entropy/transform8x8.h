@@ -6,18 +6,18 @@
 
 // Forward transform to exact 32-bit coefficients; `pWork` is a 16-byte
 // aligned area of 64 values.
-using ownFwdLuma8x8_16s32s_fn = void(const int16_t* pSrc, int32_t* pDst, int32_t* pWork);
+using ownFwdLuma8x8_16s32sKernel = void(const int16_t* pSrc, int32_t* pDst, int32_t* pWork);
 // Forward transform in saturating 16-bit arithmetic (pSrc may equal pDst).
-using ownFwdLuma8x8_16s_fn = void(const int16_t* pSrc, int16_t* pDst);
-using ownFwdLuma8x8_16s_I_fn = void(int16_t* pSrcDst);
+using ownFwdLuma8x8_16sKernel = void(const int16_t* pSrc, int16_t* pDst);
+using ownFwdLuma8x8_16s_IKernel = void(int16_t* pSrcDst);
 // Inverse transform added to an 8-bit prediction.
-using ownInvAddPredLuma8x8_16s8u_fn = void(const uint8_t* pPred, int32_t predStep, const int16_t* pSrc,
-                                           uint8_t* pDst, int32_t dstStep);
+using ownInvAddPredLuma8x8_16s8uKernel = void(const uint8_t* pPred, int32_t predStep, const int16_t* pSrc,
+                                              uint8_t* pDst, int32_t dstStep);
 // Inverse transform added to a 16-bit prediction. `pWork` is a 16-byte
 // aligned area: 64 values of room, four copies of the rounding constant 32,
 // four copies of the largest sample value. pSrc receives the residual.
-using ownInvAddPredLuma8x8_32s16u_fn = void(const uint16_t* pPred, int32_t predStep, int32_t* pSrc,
-                                            uint16_t* pDst, int32_t dstStep, int32_t* pWork);
+using ownInvAddPredLuma8x8_32s16uKernel = void(const uint16_t* pPred, int32_t predStep, int32_t* pSrc, uint16_t* pDst,
+                                               int32_t dstStep, int32_t* pWork);
 
 // Layout of the 32-bit inverse's working area.
 inline constexpr int kInv8x8WorkRound = 64;
@@ -25,18 +25,18 @@ inline constexpr int kInv8x8WorkBound = 68;
 inline constexpr int kInv8x8WorkSize = 72;
 
 // SIMD kernels.
-ownFwdLuma8x8_16s32s_fn ownqxviTransformFwdLuma8x8_H264_16s32s;
-ownFwdLuma8x8_16s_fn ownqxviTransformFwdLuma8x8_H264_16s;
-ownFwdLuma8x8_16s_I_fn ownqxviTransformLuma8x8Fwd_H264_16s_I;
-ownInvAddPredLuma8x8_16s8u_fn ownqxviTransformLuma8x8InvAddPred_H264_16s8u;
-ownInvAddPredLuma8x8_32s16u_fn ownqxviTransformInvAddPredLuma8x8_H264_32s16u;
+ownFwdLuma8x8_16s32sKernel ownqxviTransformFwdLuma8x8_H264_16s32s;
+ownFwdLuma8x8_16sKernel ownqxviTransformFwdLuma8x8_H264_16s;
+ownFwdLuma8x8_16s_IKernel ownqxviTransformLuma8x8Fwd_H264_16s_I;
+ownInvAddPredLuma8x8_16s8uKernel ownqxviTransformLuma8x8InvAddPred_H264_16s8u;
+ownInvAddPredLuma8x8_32s16uKernel ownqxviTransformInvAddPredLuma8x8_H264_32s16u;
 
 // Scalar twins.
-ownFwdLuma8x8_16s32s_fn ownqxviTransformFwdLuma8x8_H264_16s32s_c;
-ownFwdLuma8x8_16s_fn ownqxviTransformFwdLuma8x8_H264_16s_c;
-ownFwdLuma8x8_16s_I_fn ownqxviTransformLuma8x8Fwd_H264_16s_I_c;
-ownInvAddPredLuma8x8_16s8u_fn ownqxviTransformLuma8x8InvAddPred_H264_16s8u_c;
-ownInvAddPredLuma8x8_32s16u_fn ownqxviTransformInvAddPredLuma8x8_H264_32s16u_c;
+ownFwdLuma8x8_16s32sKernel ownqxviTransformFwdLuma8x8_H264_16s32s_scalar;
+ownFwdLuma8x8_16sKernel ownqxviTransformFwdLuma8x8_H264_16s_scalar;
+ownFwdLuma8x8_16s_IKernel ownqxviTransformLuma8x8Fwd_H264_16s_I_scalar;
+ownInvAddPredLuma8x8_16s8uKernel ownqxviTransformLuma8x8InvAddPred_H264_16s8u_scalar;
+ownInvAddPredLuma8x8_32s16uKernel ownqxviTransformInvAddPredLuma8x8_H264_32s16u_scalar;
 
 // Fills the constants of the 32-bit inverse's working area. The largest
 // sample value 2^bitDepth - 1 is formed with the depth taken as 1..30.

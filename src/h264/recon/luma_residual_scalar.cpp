@@ -1,6 +1,6 @@
 // Scalar twins of the caller-level-scale residual kernels.
-#include "h264/entropy/dequant_add4x4_model.h"
-#include "h264/entropy/forward4x4_arith.h"
+#include "h264/entropy/inverse4x4_model.h"
+#include "h264/entropy/transform_arith.h"
 #include "h264/recon/luma_residual.h"
 #include "h264/recon/luma_residual_model.h"
 
@@ -34,7 +34,7 @@ void ownqxviDequantTransformAdd4x4LevelScale_H264_scalar(const uint8_t* pPred, i
   int16_t d[16];
   for (int i = 1; i < 16; ++i) d[i] = ownDequantLevel4x4(pCoeffs[i], pLevelScale[i], round, shift, lshift);
   d[0] = dc;
-  ownInvTransform4x4Sat16(d, d);
+  ownInvTransform4x4<ownArithSat16>(d, d);
   add4x4(pPred, predStep, pDst, dstStep, d);
   for (int i = 0; i < 16; ++i) pCoeffs[i] = d[i];
 }

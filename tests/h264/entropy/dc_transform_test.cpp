@@ -3,6 +3,8 @@
 // quantiser formula, the agreements between members (built-in and caller
 // scales, 16 and 32 bits, forward then inverse), the SIMD kernels against
 // their scalar twins, the level-overflow rules and the argument checks.
+#include "h264/entropy/dc_transform.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,14 +16,16 @@
 #include <string>
 #include <vector>
 
-#include "h264/entropy/dc_transform.h"
 #include "qxvmd.h"
 #include "support/compare.h"
 #include "support/guarded.h"
 #include "support/h264_ref_inverse.h"
 #include "support/rng.h"
+#include "support/twins.h"
 
 namespace {
+
+using namespace qxvtest::twinargs;
 
 using qxvtest::GuardedSpan;
 using qxvtest::Placement;
@@ -69,8 +73,8 @@ struct InvMember {
   int maxQp;
   qxvStatus (*call16)(int16_t*, int, const int16_t*);
   qxvStatus (*call32)(int32_t*, int, const int16_t*);
-  ownInvDCKernel16s *simd16, *scalar16;
-  ownInvDCKernel32s *simd32, *scalar32;
+  ownInvDC16sKernel *simd16, *scalar16;
+  ownInvDC32sKernel *simd32, *scalar32;
 };
 
 const InvMember kInvMembers[] = {
@@ -670,45 +674,26 @@ T extremeOrRandom(Rng& rng, bool extreme) {
   return pick == 0 ? lo : pick == 1 ? hi : rng.value<T>(-2, 2);
 }
 
-Placement anyPlacement(Rng& rng, int rep, int elem) {
-  if (rep % 3 < 2) return qxvtest::kGuardPlacements[rep % 3];
-  return Placement::aligned(elem * static_cast<int>(rng.range(0, 15)));
-}
-
 TEST(DCTransformKernels, InverseSimdMatchesScalarTwins) {
   QXV_SEEDED_RNG(rng);
   for (const InvMember& m : kInvMembers) {
     if (!m.simd16 && !m.simd32) continue;
     const int n = count(m.shape);
-    for (int rep = 0; rep < 3000; ++rep) {
-      const bool extreme = rep % 2 == 0;
-      const int32_t q = static_cast<int32_t>(rng.range(0, (effectiveQp(m.shape, m.maxQp)) / 6));
-      const int32_t scale = extremeOrRandom<int16_t>(rng, extreme);
-      const std::string what = std::string(m.name) + " q " + std::to_string(q) + " scale " + std::to_string(scale);
-      if (m.wide) {
-        // Blocks at any byte offset, down to ones not aligned to 4 bytes:
-        // elements are moved with memcpy here.
-        const Placement pl = rep % 3 < 2 ? qxvtest::kGuardPlacements[rep % 3]
-                                         : Placement::aligned(static_cast<int>(rng.range(0, 15)));
-        GuardedSpan<uint8_t> a(4 * n, pl), b(4 * n, pl);
-        for (int i = 0; i < n; ++i) {
-          const int32_t v = extremeOrRandom<int32_t>(rng, extreme);
-          std::memcpy(a.data() + 4 * i, &v, 4);
-          std::memcpy(b.data() + 4 * i, &v, 4);
+    for (int32_t q = 0; q <= effectiveQp(m.shape, m.maxQp) / 6; ++q)
+      for (const int32_t scale :
+           {int32_t{-32768}, int32_t{32767}, int32_t{16}, int32_t{extremeOrRandom<int16_t>(rng, false)}}) {
+        const std::string what = std::string(m.name) + " q " + std::to_string(q) + " scale " + std::to_string(scale);
+        if (m.wide) {
+          // Blocks at any byte offset, down to ones not aligned to 4 bytes.
+          auto run = [=](ownInvDC32sKernel* k) { return [=](const TwinCall& c) { k(c.p<int32_t>(0), scale, q); }; };
+          ASSERT_TRUE(SweepTwins(what, {twinInOut<int32_t>(n).packed().unalignedElements()}, run(m.scalar32),
+                                 run(m.simd32), rng, TwinOptions(Coverage::Full, {}, 30)));
+        } else {
+          auto run = [=](ownInvDC16sKernel* k) { return [=](const TwinCall& c) { k(c.p<int16_t>(0), scale, q); }; };
+          ASSERT_TRUE(SweepTwins(what, {twinInOut<int16_t>(n).packed()}, run(m.scalar16), run(m.simd16), rng,
+                                 TwinOptions(Coverage::Full, {}, 30)));
         }
-        m.scalar32(reinterpret_cast<int32_t*>(a.data()), scale, q);
-        m.simd32(reinterpret_cast<int32_t*>(b.data()), scale, q);
-        ASSERT_TRUE(qxvtest::SameSamples(a.data(), b.data(), 4 * static_cast<size_t>(n), what));
-        ASSERT_TRUE(b.intact()) << what;
-      } else {
-        GuardedSpan<int16_t> a(n, anyPlacement(rng, rep, 2)), b(n, a.placement());
-        for (int i = 0; i < n; ++i) a[i] = b[i] = extremeOrRandom<int16_t>(rng, extreme);
-        m.scalar16(a.data(), scale, q);
-        m.simd16(b.data(), scale, q);
-        ASSERT_TRUE(qxvtest::SameSamples(a.data(), b.data(), n, what));
-        ASSERT_TRUE(b.intact()) << what;
       }
-    }
   }
 }
 
@@ -716,7 +701,7 @@ struct FwdKernel {
   const char* name;
   int n;
   bool luma, overflowTest;
-  ownFwdChromaDCKernel16s *simdChroma, *scalarChroma;
+  ownFwdChromaDC16sKernel *simdChroma, *scalarChroma;
   ownQuantChromaDCKernel *simdQC, *scalarQC;
   ownQuantLumaDCKernel *simdQL, *scalarQL;
 };
@@ -735,49 +720,44 @@ const FwdKernel kFwdKernels[] = {
 TEST(DCTransformKernels, ForwardSimdMatchesScalarTwins) {
   QXV_SEEDED_RNG(rng);
   for (const FwdKernel& k : kFwdKernels)
-    for (int rep = 0; rep < 4000; ++rep) {
-      const bool extreme = rep % 2 == 0;
-      const int32_t needTransform = static_cast<int32_t>(rng.range(0, 2));
-      const int32_t shift = static_cast<int32_t>(rng.range(12, 24));
-      // Realistic constants mostly, any 16-bit multiplier and any rounding
-      // below 2^shift otherwise.
-      const bool real = rep % 4 != 0;
-      const int32_t scale = real ? 7282 + static_cast<int32_t>(rng.range(0, 5825)) : rng.value<int32_t>(0, 65535);
-      const uint32_t round =
-          real ? (uint32_t{1} << shift) / (rng.coin() ? 3 : 6) : static_cast<uint32_t>(rng.range(0, (int64_t{1} << shift) - 1));
-      const Placement pl = anyPlacement(rng, rep, 2);
-      GuardedSpan<int16_t> sa(k.n, pl), sb(k.n, pl), ta(k.n, pl), tb(k.n, pl), scan(16, pl);
-      for (int i = 0; i < k.n; ++i) {
-        sa[i] = sb[i] = extremeOrRandom<int16_t>(rng, extreme);
-        ta[i] = tb[i] = extreme ? extremeOrRandom<int16_t>(rng, true) : rng.value<int16_t>(-12000, 12000);
+    for (int32_t needTransform = 0; needTransform <= 2; ++needTransform)
+      for (int rep = 0; rep < 24; ++rep) {
+        const int32_t shift = static_cast<int32_t>(rng.range(12, 24));
+        // Realistic constants mostly, any 16-bit multiplier and any rounding
+        // below 2^shift otherwise.
+        const bool real = rep % 4 != 0;
+        const int32_t scale = real ? 7282 + static_cast<int32_t>(rng.range(0, 5825)) : rng.value<int32_t>(0, 65535);
+        const uint32_t round = real ? (uint32_t{1} << shift) / (rng.coin() ? 3 : 6)
+                                    : static_cast<uint32_t>(rng.range(0, (int64_t{1} << shift) - 1));
+        // (levels in place, transform block, scan ranks).
+        const std::vector<TwinArg> args = {twinInOut<int16_t>(k.n).packed(),
+                                           twinInOut<int16_t>(k.n).packed().mixed(12000),
+                                           twinIn<int16_t>(16).packed().values(-300, 300)};
+        auto run = [&, needTransform, shift, scale, round](bool twin) {
+          return [&k, twin, needTransform, shift, scale, round](const TwinCall& c) -> int64_t {
+            int16_t* s = c.p<int16_t>(0);
+            int16_t* t = c.p<int16_t>(1);
+            if (k.simdChroma) {
+              int32_t n = 77;
+              (twin ? k.scalarChroma : k.simdChroma)(s, t, &n, needTransform, round, scale, shift);
+              return n;
+            }
+            int8_t n8 = 77;
+            if (k.simdQC) {
+              const qxvStatus st = (twin ? k.scalarQC : k.simdQC)(s, t, &n8, needTransform, round, scale, shift);
+              return (int64_t{st} << 32) ^ n8;
+            }
+            uint8_t l8 = 77;
+            const qxvStatus st =
+                (twin ? k.scalarQL : k.simdQL)(s, t, c.p<int16_t>(2), &n8, &l8, round, scale, shift, needTransform);
+            return (int64_t{st} << 32) ^ (int64_t{n8} << 8) ^ l8;
+          };
+        };
+        ASSERT_TRUE(SweepTwins(
+            std::string(k.name) + " scale " + std::to_string(scale) + " shift " + std::to_string(shift) + " round " +
+                std::to_string(round) + " transform " + std::to_string(needTransform),
+            args, run(true), run(false), rng, TwinOptions(rep % 6 == 0 ? Coverage::Full : Coverage::Quick, {}, 30)));
       }
-      for (int i = 0; i < 16; ++i) scan[i] = rng.value<int16_t>(-300, 300);
-      int32_t na = 77, nb = 77, la = 77, lb = 77;
-      int8_t n8a = 77, n8b = 77;
-      uint8_t l8a = 77, l8b = 77;
-      qxvStatus stA = qxvStatusOk, stB = qxvStatusOk;
-      if (k.simdChroma) {
-        k.scalarChroma(sa.data(), ta.data(), &na, needTransform, round, scale, shift);
-        k.simdChroma(sb.data(), tb.data(), &nb, needTransform, round, scale, shift);
-      } else if (k.simdQC) {
-        stA = k.scalarQC(sa.data(), ta.data(), &n8a, needTransform, round, scale, shift);
-        stB = k.simdQC(sb.data(), tb.data(), &n8b, needTransform, round, scale, shift);
-      } else {
-        stA = k.scalarQL(sa.data(), ta.data(), scan.data(), &n8a, &l8a, round, scale, shift, needTransform);
-        stB = k.simdQL(sb.data(), tb.data(), scan.data(), &n8b, &l8b, round, scale, shift, needTransform);
-      }
-      const std::string what = std::string(k.name) + " scale " + std::to_string(scale) + " shift " +
-                               std::to_string(shift) + " round " + std::to_string(round) + " transform " +
-                               std::to_string(needTransform);
-      ASSERT_EQ(stA, stB) << what;
-      ASSERT_TRUE(qxvtest::SameSamples(sa.data(), sb.data(), k.n, what + " levels"));
-      ASSERT_TRUE(qxvtest::SameSamples(ta.data(), tb.data(), k.n, what + " transform"));
-      ASSERT_EQ(na, nb) << what;
-      ASSERT_EQ(n8a, n8b) << what;
-      ASSERT_EQ(l8a, l8b) << what;
-      ASSERT_EQ(la, lb) << what;
-      ASSERT_TRUE(sb.intact() && tb.intact()) << what;
-    }
 }
 
 // ---------------------------------------------------------------------------

@@ -2,21 +2,25 @@
 // twins and the two exports, against the standard's equations (8.5.12) on
 // in-range data for every QP, against each other on random and extreme data
 // inside guarded buffers, and on the boundary values of the 16-bit rules.
+#include "h264/entropy/dequant_add4x4.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "h264/entropy/dequant_add4x4.h"
 #include "h264/entropy/h264_tables.h"
 #include "qxvmd.h"
 #include "support/compare.h"
 #include "support/guarded.h"
 #include "support/h264_ref_inverse.h"
 #include "support/rng.h"
+#include "support/twins.h"
 
 namespace {
+
+using namespace qxvtest::twinargs;
 
 using qxvtest::GuardedPlane;
 using qxvtest::GuardedSpan;
@@ -251,46 +255,41 @@ TEST(DequantTransformResidual, MatchesTheStandardForEveryQp) {
 // ---------------------------------------------------------------------------
 // SIMD against scalar twin on random and extreme blocks.
 
-Inputs drawAny(const Kernel& k, Rng& rng, bool extreme) {
-  Inputs in;
-  in.qp = static_cast<int32_t>(rng.range(0, 51));
-  in.ac = k.mode == Mode::General ? static_cast<int32_t>(rng.range(-1, 1)) : 1;
-  in.withDC = k.mode == Mode::General ? rng.coin() : passesDC(k.mode, in);
-  in.levels.resize(16 * k.blocks);
-  const int16_t lim = extreme ? 32767 : static_cast<int16_t>(1 << rng.range(0, 15));
-  for (int16_t& v : in.levels) {
-    const int pick = static_cast<int>(rng.range(0, 3));
-    v = !extreme ? rng.value<int16_t>(static_cast<int16_t>(-lim), lim)
-                 : (pick == 0 ? int16_t{-32768} : pick == 1 ? int16_t{32767} : rng.value<int16_t>(-3, 3));
-  }
-  for (int16_t& d : in.dc) d = extreme ? (rng.coin() ? int16_t{32767} : int16_t{-32768}) : rng.value<int16_t>(-32768, 32767);
-  return in;
-}
-
+// Every kernel on (prediction, destination, levels, DCs), or on
+// (prediction and destination in one plane, levels, DCs), with levels up to
+// +-lim: real sizes through saturating ones.
 TEST(DequantTransformAdd4x4, SimdKernelsMatchScalarTwins) {
   QXV_SEEDED_RNG(rng);
   for (const Kernel& k : kKernels)
-    for (int rep = 0; rep < 600; ++rep) {
-      const Inputs in = drawAny(k, rng, rep % 3 == 0);
-      const int w = 4 * k.blocks;
-      const int32_t ps = randomStep(rng, w), ds = randomStep(rng, w);
-      const Placement pl = rep % 4 < 2 ? qxvtest::kGuardPlacements[rep & 1]
-                                        : Placement::aligned(static_cast<int>(rng.range(0, 63)));
-      const bool inPlace = rep % 5 == 0;
-      const Placement cpl = coeffPlacement(rng);
-      Buffers a(k, rng, ps, ds, pl, inPlace, cpl);
-      Buffers b(k, rng, ps, ds, pl, inPlace, cpl);
-      b.pred.copyFrom(a.pred);
-      b.dst.copyFrom(a.dst);
-      k.scalar(makeCall(a, in, k));
-      k.simd(makeCall(b, in, k));
-      const std::string what = std::string(k.name) + " QP " + std::to_string(in.qp) + " ac " + std::to_string(in.ac) +
-                               " steps " + std::to_string(ps) + "/" + std::to_string(ds);
-      ASSERT_TRUE(qxvtest::SamePlane(a.out(), b.out(), what));
-      ASSERT_TRUE(qxvtest::SameSamples(a.coeffs.data(), b.coeffs.data(), 16 * k.blocks, what + " levels"));
-      ASSERT_TRUE(b.out().intact()) << what;
-      ASSERT_TRUE(b.coeffs.intact()) << what;
-    }
+    for (const int64_t lim : {1, 16, 256, 4096, 32767})
+      for (const bool inPlace : {false, true})
+        for (int rep = 0; rep < (k.mode == Mode::General ? 6 : 2); ++rep) {
+          Inputs in;
+          in.qp = static_cast<int32_t>(rng.range(0, 51));
+          in.ac = k.mode == Mode::General ? static_cast<int32_t>(rep % 3) - 1 : 1;
+          in.withDC = k.mode == Mode::General ? rep >= 3 : passesDC(k.mode, in);
+          const int w = 4 * k.blocks;
+          std::vector<TwinArg> args;
+          args.push_back(inPlace ? twinInOut<uint8_t>(w, 4) : twinIn<uint8_t>(w, 4));
+          args.push_back(twinOut<uint8_t>(w, 4));
+          args.push_back(twinInOut<int16_t>(16 * k.blocks).packed().values(-lim, lim));
+          args.push_back(twinIn<int16_t>(2).packed());
+          auto run = [&k, in, inPlace](bool twin) {
+            return [&k, in, inPlace, twin](const TwinCall& c) {
+              uint8_t* dst = inPlace ? c.p<uint8_t>(0) : c.p<uint8_t>(1);
+              const int32_t ds = inPlace ? c.s(0) : c.s(1);
+              // A kernel that must not read the levels gets no level pointer.
+              int16_t* coeffs = readsLevels(k.mode, in) ? c.p<int16_t>(2) : nullptr;
+              const int16_t* dc = passesDC(k.mode, in) ? c.p<int16_t>(3) : nullptr;
+              (twin ? k.scalar : k.simd)({c.p<uint8_t>(0), c.s(0), dst, ds, coeffs, dc, in.qp, in.ac});
+            };
+          };
+          ASSERT_TRUE(SweepTwins(std::string(k.name) + " QP " + std::to_string(in.qp) + " ac " + std::to_string(in.ac) +
+                                     (in.withDC ? " with DC" : "") + " levels up to " + std::to_string(lim) +
+                                     (inPlace ? " in place" : ""),
+                                 args, run(true), run(false), rng,
+                                 TwinOptions(rep == 0 && lim == 256 ? Coverage::Full : Coverage::Quick)));
+        }
 }
 
 // ---------------------------------------------------------------------------

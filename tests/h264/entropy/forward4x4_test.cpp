@@ -1,4 +1,6 @@
 // H.264 4x4 forward transform and quantisation.
+#include "h264/entropy/forward4x4.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,16 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "h264/entropy/forward4x4.h"
 #include "qxvmd.h"
 #include "support/compare.h"
 #include "support/guarded.h"
 #include "support/h264_ref_forward.h"
 #include "support/rng.h"
+#include "support/twins.h"
 
 namespace {
 
 namespace ref = qxvtest::h264ref;
+using namespace qxvtest::twinargs;
 using qxvtest::GuardedPlane;
 using qxvtest::GuardedSpan;
 using qxvtest::Placement;
@@ -562,111 +565,109 @@ std::vector<T> extremes(Rng& rng, T lo, T hi) {
   return v;
 }
 
-TEST(Forward4x4Kernels, TransformsMatchScalarTwins) {
-  QXV_SEEDED_RNG(rng);
-  for (const Placement& p : ref::blockPlacements(2))
-    for (int t = 0; t < 300; ++t) {
-      SCOPED_TRACE(p.describe());
-      const auto x = t % 3 ? randomBlock<int16_t>(rng, -32768, 32767) : extremes<int16_t>(rng, -32768, 32767);
-      const auto src = guardedCopy(x, p);
-      GuardedSpan<int16_t> a(16, p), b(16, p);
-      ownqxviTransformResidual4x4Fwd_H264_16s(src.data(), a.data());
-      ownqxviTransformResidual4x4Fwd_H264_16s_c(x.data(), b.data());
-      ASSERT_TRUE(SameSamples(b.data(), a.data(), 16, "16s transform"));
-      ASSERT_TRUE(a.intact());
-      // In place.
-      ownqxviTransformResidual4x4Fwd_H264_16s(src.data(), src.data());
-      ASSERT_TRUE(SameSamples(b.data(), src.data(), 16, "16s transform in place"));
-    }
-  for (const Placement& p : ref::blockPlacements(4))
-    for (int t = 0; t < 300; ++t) {
-      SCOPED_TRACE(p.describe());
-      const auto x = t % 3 ? randomBlock<int32_t>(rng, INT32_MIN, INT32_MAX) : extremes<int32_t>(rng, INT32_MIN, INT32_MAX);
-      const auto src = guardedCopy(x, p);
-      GuardedSpan<int32_t> a(16, p), b(16, p);
-      ownqxviTransformResidual4x4Fwd_H264_32s(src.data(), a.data());
-      ownqxviTransformResidual4x4Fwd_H264_32s_c(x.data(), b.data());
-      ASSERT_TRUE(SameSamples(b.data(), a.data(), 16, "32s transform"));
-      ASSERT_TRUE(a.intact());
-    }
+// Coefficient blocks are packed, so one step set covers them; the full
+// coverage (alignments 0..15 as well as both guard pages) every 13th QP, the
+// guard pages alone elsewhere.
+TwinOptions blockCoverage(int qp) {
+  TwinOptions o;
+  o.coverage = qp % 13 == 0 ? Coverage::Full : Coverage::Quick;
+  o.skipStepSets = 30;
+  return o;
 }
 
+TEST(Forward4x4Kernels, TransformsMatchScalarTwins) {
+  QXV_SEEDED_RNG(rng);
+  const TwinOptions o = blockCoverage(0);
+  EXPECT_TRUE(SweepTwins(
+      "TransformResidual4x4Fwd_16s", {twinIn<int16_t>(16).packed(), twinOut<int16_t>(16).packed()},
+      [](const TwinCall& c) { ownqxviTransformResidual4x4Fwd_H264_16s_scalar(c.p<int16_t>(0), c.p<int16_t>(1)); },
+      [](const TwinCall& c) { ownqxviTransformResidual4x4Fwd_H264_16s(c.p<int16_t>(0), c.p<int16_t>(1)); }, rng, o));
+  EXPECT_TRUE(SweepTwins(
+      "TransformResidual4x4Fwd_16s in place", {twinInOut<int16_t>(16).packed()},
+      [](const TwinCall& c) { ownqxviTransformResidual4x4Fwd_H264_16s_scalar(c.p<int16_t>(0), c.p<int16_t>(0)); },
+      [](const TwinCall& c) { ownqxviTransformResidual4x4Fwd_H264_16s(c.p<int16_t>(0), c.p<int16_t>(0)); }, rng, o));
+  EXPECT_TRUE(SweepTwins(
+      "TransformResidual4x4Fwd_32s", {twinIn<int32_t>(16).packed(), twinOut<int32_t>(16).packed()},
+      [](const TwinCall& c) { ownqxviTransformResidual4x4Fwd_H264_32s_scalar(c.p<int32_t>(0), c.p<int32_t>(1)); },
+      [](const TwinCall& c) { ownqxviTransformResidual4x4Fwd_H264_32s(c.p<int32_t>(0), c.p<int32_t>(1)); }, rng, o));
+}
+
+// Out-of-contract values too (-32768, negative multipliers, scan ranks
+// outside 0..15, all ranks negative): the twins agree on every input.
 TEST(Forward4x4Kernels, QuantiserMatchesScalarTwin) {
   QXV_SEEDED_RNG(rng);
-  for (const Placement& p : ref::blockPlacements(2))
-    for (int qp = 0; qp <= 51; ++qp)
-      for (int t = 0; t < 12; ++t) {
-        SCOPED_TRACE(p.describe() + " QP " + std::to_string(qp));
-        const bool intra = t % 2, caller = (t / 2) % 2;
-        // Out-of-contract values too (-32768, negative multipliers, scan
-        // ranks outside 0..15): the twins agree on every input.
-        const auto x = t < 4 ? extremes<int16_t>(rng, -32768, 32767) : mixedBlock<int16_t>(rng, 32768);
-        const auto m = randomBlock<int16_t>(rng, t < 8 ? 0 : -32768, 32767);
-        // Negative ranks alone (t 0, every level non-zero) must still give 0.
-        const auto sc = t == 0 ? std::vector<int16_t>(16, -5) : randomBlock<int16_t>(rng, t < 8 ? 0 : -40, t < 8 ? 15 : 40);
-        const auto src = guardedCopy(x, p), gm = guardedCopy(m, p), gsc = guardedCopy(sc, p);
-        GuardedSpan<int16_t> a(16, p), b(16, p);
-        uint32_t na, la, nb, lb;
-        ownqxviQuantizeResidual4x4Fwd_H264_16s(src.data(), a.data(), &na, &la, caller ? gm.data() : nullptr,
-                                               gsc.data(), qp, intra);
-        ownqxviQuantizeResidual4x4Fwd_H264_16s_c(x.data(), b.data(), &nb, &lb, caller ? m.data() : nullptr,
-                                                 sc.data(), qp, intra);
-        ASSERT_TRUE(SameSamples(b.data(), a.data(), 16, "levels"));
-        ASSERT_EQ(na, nb);
-        ASSERT_EQ(la, lb);
-        ASSERT_TRUE(a.intact());
-      }
+  struct Ranges {
+    int64_t mLo, scanLo, scanHi;
+  };
+  for (int qp = 0; qp <= 51; ++qp)
+    for (int intra = 0; intra < 2; ++intra)
+      for (int caller = 0; caller < 2; ++caller)
+        for (const Ranges r : {Ranges{0, 0, 15}, Ranges{-32768, -40, 40}, Ranges{0, -5, -5}}) {
+          // (source, multipliers, scan ranks, levels).
+          const std::vector<TwinArg> args = {
+              twinIn<int16_t>(16).packed().mixed(8), twinIn<int16_t>(16).packed().values(r.mLo, 32767),
+              twinIn<int16_t>(16).packed().values(r.scanLo, r.scanHi), twinOut<int16_t>(16).packed()};
+          auto run = [qp, intra, caller](ownQuantize4x4_16sKernel* k) {
+            return [=](const TwinCall& c) {
+              uint32_t n = 99, last = 99;
+              k(c.p<int16_t>(0), c.p<int16_t>(3), &n, &last, caller ? c.p<int16_t>(1) : nullptr, c.p<int16_t>(2), qp,
+                intra);
+              return (int64_t{n} << 32) | last;
+            };
+          };
+          ASSERT_TRUE(SweepTwins("QuantizeResidual4x4Fwd_16s QP " + std::to_string(qp) + " intra " +
+                                     std::to_string(intra) + " caller " + std::to_string(caller),
+                                 args, run(ownqxviQuantizeResidual4x4Fwd_H264_16s_scalar),
+                                 run(ownqxviQuantizeResidual4x4Fwd_H264_16s), rng, blockCoverage(qp)));
+        }
 }
 
 TEST(Forward4x4Kernels, TransformQuant16s32sMatchesScalarTwin) {
   QXV_SEEDED_RNG(rng);
-  for (const Placement& p : ref::blockPlacements(4))
-    for (int qp = 0; qp <= 87; ++qp)
-      for (int t = 0; t < 8; ++t) {
-        SCOPED_TRACE(p.describe() + " QP " + std::to_string(qp));
-        const bool intra = t % 2, caller = (t / 2) % 2;
-        const auto x = t < 4 ? extremes<int16_t>(rng, -32768, 32767) : randomBlock<int16_t>(rng, -32768, 32767);
-        const auto m = randomBlock<uint16_t>(rng, 0, 65535);
-        const auto sc = t == 0 ? std::vector<int16_t>(16, -5) : randomBlock<int16_t>(rng, -20, 20);
-        // The 16-bit arrays follow the 32-bit placement's alignment class.
-        const Placement p16 = p.kind == Placement::Aligned ? Placement::aligned(p.align / 2) : p;
-        const auto src = guardedCopy(x, p16), gsc = guardedCopy(sc, p16);
-        const auto gm = guardedCopy(m, p16);
-        GuardedSpan<int32_t> a(16, p), b(16, p);
-        int32_t na, la, nb, lb;
-        ownqxviTransformQuantFwd4x4_H264_16s32s(src.data(), a.data(), qp, &na, intra, gsc.data(), &la,
-                                                caller ? gm.data() : nullptr);
-        ownqxviTransformQuantFwd4x4_H264_16s32s_c(x.data(), b.data(), qp, &nb, intra, sc.data(), &lb,
-                                                  caller ? m.data() : nullptr);
-        ASSERT_TRUE(SameSamples(b.data(), a.data(), 16, "levels"));
-        ASSERT_EQ(na, nb);
-        ASSERT_EQ(la, lb);
-        ASSERT_TRUE(a.intact());
-      }
+  for (int qp = 0; qp <= 87; ++qp)
+    for (int intra = 0; intra < 2; ++intra)
+      for (int caller = 0; caller < 2; ++caller)
+        for (const int64_t scanLo : {-20, -5}) {
+          // (source, scan ranks, multipliers, levels).
+          const std::vector<TwinArg> args = {twinIn<int16_t>(16).packed(),
+                                             twinIn<int16_t>(16).packed().values(scanLo, scanLo == -5 ? -5 : 20),
+                                             twinIn<uint16_t>(16).packed(), twinOut<int32_t>(16).packed()};
+          auto run = [qp, intra, caller](ownTransformQuantFwd4x4_16s32sKernel* k) {
+            return [=](const TwinCall& c) {
+              int32_t n = 99, last = 99;
+              k(c.p<int16_t>(0), c.p<int32_t>(3), qp, &n, intra, c.p<int16_t>(1), &last,
+                caller ? c.p<uint16_t>(2) : nullptr);
+              return (int64_t{n} << 32) ^ last;
+            };
+          };
+          ASSERT_TRUE(SweepTwins("TransformQuantFwd4x4_16s32s QP " + std::to_string(qp) + " intra " +
+                                     std::to_string(intra) + " caller " + std::to_string(caller),
+                                 args, run(ownqxviTransformQuantFwd4x4_H264_16s32s_scalar),
+                                 run(ownqxviTransformQuantFwd4x4_H264_16s32s), rng, blockCoverage(qp)));
+        }
 }
 
 TEST(Forward4x4Kernels, LevelLimitMatchesScalarTwin) {
   QXV_SEEDED_RNG(rng);
-  for (const Placement& p : ref::blockPlacements(2))
-    for (int qp = 0; qp <= 51; ++qp)
-      for (int t = 0; t < 12; ++t) {
-        SCOPED_TRACE(p.describe() + " QP " + std::to_string(qp));
-        const uint8_t intra = t % 2;
-        const auto x = t < 4 ? extremes<int16_t>(rng, -32768, 32767)
-                             : randomBlock<int16_t>(rng, -(int64_t(16) << (qp / 6)), int64_t(16) << (qp / 6));
-        const auto sc = t == 0 ? std::vector<int16_t>(16, -5) : randomBlock<int16_t>(rng, 0, 200);
-        auto a = guardedCopy(x, p);
-        const auto gsc = guardedCopy(sc, p);
-        std::vector<int16_t> b = x;
-        int8_t na = 7, nb = 7;
-        uint8_t la = 7, lb = 7;
-        const qxvStatus sa = ownqxviTransformQuantResidual_H264_16s(a.data(), qp, &na, intra, gsc.data(), &la);
-        const qxvStatus sb = ownqxviTransformQuantResidual_H264_16s_c(b.data(), qp, &nb, intra, sc.data(), &lb);
-        ASSERT_EQ(sa, sb);
-        ASSERT_TRUE(SameSamples(b.data(), a.data(), 16, "block"));
-        ASSERT_EQ(na, nb);
-        ASSERT_EQ(la, lb);
-        ASSERT_TRUE(a.intact());
+  for (int qp = 0; qp <= 51; ++qp)
+    for (uint8_t intra = 0; intra < 2; ++intra)
+      for (const int64_t scanLo : {0, -5}) {
+        const int64_t lim = int64_t(16) << (qp / 6);
+        // (block in place, scan ranks).
+        const std::vector<TwinArg> args = {twinInOut<int16_t>(16).packed().values(-lim, lim),
+                                           twinIn<int16_t>(16).packed().values(scanLo, scanLo == -5 ? -5 : 200)};
+        auto run = [qp, intra](ownTransformQuantResidual_16sKernel* k) {
+          return [=](const TwinCall& c) {
+            int8_t n = 7;
+            uint8_t last = 7;
+            const qxvStatus st = k(c.p<int16_t>(0), qp, &n, intra, c.p<int16_t>(1), &last);
+            return (int64_t{st} << 32) ^ (int64_t{n} << 8) ^ last;
+          };
+        };
+        ASSERT_TRUE(
+            SweepTwins("TransformQuantResidual_16s QP " + std::to_string(qp) + " intra " + std::to_string(intra), args,
+                       run(ownqxviTransformQuantResidual_H264_16s_scalar), run(ownqxviTransformQuantResidual_H264_16s),
+                       rng, blockCoverage(qp)));
       }
 }
 

@@ -2,6 +2,8 @@
 // 16- and 32-bit inverse transforms, the 8-bit and high-depth adds, against
 // the standard's equations (8.5.12), against each other and against the
 // 8-bit kernels of the dequantise-transform-add family.
+#include "h264/entropy/inv_transform4x4.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,14 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "h264/entropy/inv_transform4x4.h"
 #include "qxvmd.h"
 #include "support/compare.h"
 #include "support/guarded.h"
 #include "support/h264_ref_inverse.h"
 #include "support/rng.h"
+#include "support/twins.h"
 
 namespace {
+
+using namespace qxvtest::twinargs;
 
 using qxvtest::GuardedPlane;
 using qxvtest::GuardedSpan;
@@ -96,38 +100,23 @@ TEST(TransformResidual4x4Inv, SixteenBitSaturatesWhereThirtyTwoBitDoesNot) {
 }
 
 template <class T, class Kernel>
-void checkTransformTwins(Rng& rng, Kernel simd, Kernel scalar, int alignStep, const char* what) {
-  for (int rep = 0; rep < 2000; ++rep) {
-    const Placement pl = rep % 3 < 2 ? qxvtest::kGuardPlacements[rep % 3]
-                                     : Placement::aligned(alignStep * static_cast<int>(rng.range(0, 15 / alignStep)));
-    GuardedSpan<T> a(16, pl), b(16, pl);
-    const bool extreme = rep % 2 == 0;
-    for (int k = 0; k < 16; ++k) {
-      const T lo = std::numeric_limits<T>::min(), hi = std::numeric_limits<T>::max();
-      a[k] = b[k] = extreme ? (rng.coin() ? lo : hi) : rng.value<T>(lo, hi);
-    }
-    if (rep % 4 == 1) {
-      // In place.
-      scalar(a.data(), a.data());
-      simd(b.data(), b.data());
-    } else {
-      GuardedSpan<T> oa(16, pl), ob(16, pl);
-      scalar(a.data(), oa.data());
-      simd(b.data(), ob.data());
-      ASSERT_TRUE(qxvtest::SameSamples(oa.data(), ob.data(), 16, what));
-      ASSERT_TRUE(ob.intact()) << what;
-    }
-    ASSERT_TRUE(qxvtest::SameSamples(a.data(), b.data(), 16, what));
-    ASSERT_TRUE(b.intact()) << what;
-  }
+void checkTransformTwins(Rng& rng, Kernel simd, Kernel scalar, const char* what) {
+  auto run = [](Kernel k, bool inPlace) {
+    return [=](const TwinCall& c) { k(c.p<T>(0), inPlace ? c.p<T>(0) : c.p<T>(1)); };
+  };
+  const TwinOptions packed(Coverage::Full, {}, 30);
+  EXPECT_TRUE(SweepTwins(what, {twinIn<T>(16).packed(), twinOut<T>(16).packed()}, run(scalar, false), run(simd, false),
+                         rng, packed));
+  EXPECT_TRUE(SweepTwins(std::string(what) + " in place", {twinInOut<T>(16).packed()}, run(scalar, true),
+                         run(simd, true), rng, packed));
 }
 
 TEST(TransformResidual4x4Inv, SimdKernelsMatchScalarTwins) {
   QXV_SEEDED_RNG(rng);
   checkTransformTwins<int16_t>(rng, ownqxviTransformResidual4x4Inv_H264_16s,
-                               ownqxviTransformResidual4x4Inv_H264_16s_scalar, 2, "16-bit");
+                               ownqxviTransformResidual4x4Inv_H264_16s_scalar, "16-bit");
   checkTransformTwins<int32_t>(rng, ownqxviTransformResidual4x4Inv_H264_32s,
-                               ownqxviTransformResidual4x4Inv_H264_32s_scalar, 4, "32-bit");
+                               ownqxviTransformResidual4x4Inv_H264_32s_scalar, "32-bit");
 }
 
 // ---------------------------------------------------------------------------
@@ -259,40 +248,32 @@ TEST(TransformQuantInvAddPred4x4, HighDepthMatchesTheStandardForEveryQpAndDepth)
 
 TEST(TransformQuantInvAddPred4x4, HighDepthSimdMatchesScalarTwin) {
   QXV_SEEDED_RNG(rng);
-  for (int rep = 0; rep < 3000; ++rep) {
-    const int bitDepth = static_cast<int>(rng.range(9, 14));
-    const int qp = static_cast<int>(rng.range(0, 87));
-    const int32_t ac = static_cast<int32_t>(rng.range(0, 3));
-    const bool extreme = rep % 3 == 0, withDC = rng.coin(), flat = rng.coin();
-    const uint32_t ps = static_cast<uint32_t>(rng.range(4, 20)) * 2, ds = static_cast<uint32_t>(rng.range(4, 20)) * 2;
-    const Placement pl = rep % 4 < 2 ? qxvtest::kGuardPlacements[rep & 1]
-                                     : Placement::aligned(2 * static_cast<int>(rng.range(0, 31)));
-    const bool inPlace = rep % 5 == 0;
-    GuardedPlane<uint16_t> pred(4, 4, static_cast<int>(ps), pl), da(4, 4, static_cast<int>(ds), pl),
-        db(4, 4, static_cast<int>(ds), pl), pb(4, 4, static_cast<int>(ps), pl);
-    pred.fillRandom(rng, 0, 65535);
-    pb.copyFrom(pred);
-    GuardedSpan<int32_t> ca(16, qxvtest::kGuardPlacements[rep & 1]), cb(16, qxvtest::kGuardPlacements[rep & 1]);
-    uint16_t scales[16];
-    for (int k = 0; k < 16; ++k) {
-      ca[k] = cb[k] = extreme ? (rng.coin() ? INT32_MIN : INT32_MAX) : static_cast<int32_t>(rng.u32()) >> rng.range(0, 31);
-      scales[k] = extreme ? 65535 : rng.value<uint16_t>(0, 65535);
-    }
-    const int32_t dc = extreme ? (rng.coin() ? INT32_MIN : INT32_MAX) : static_cast<int32_t>(rng.u32());
-    uint16_t* outA = inPlace ? pred.origin() : da.origin();
-    uint16_t* outB = inPlace ? pb.origin() : db.origin();
-    const uint32_t os = inPlace ? ps : ds;
-    ownqxviTransformQuantInvAddPred4x4_H264_32s_scalar(pred.origin(), ps, ca.data(), withDC ? &dc : nullptr, outA, os,
-                                                       qp, ac, bitDepth, flat ? nullptr : scales);
-    ownqxviTransformQuantInvAddPred4x4_H264_32s(pb.origin(), ps, cb.data(), withDC ? &dc : nullptr, outB, os, qp, ac,
-                                                bitDepth, flat ? nullptr : scales);
-    const std::string what = "depth " + std::to_string(bitDepth) + " QP " + std::to_string(qp) + " ac " +
-                             std::to_string(ac) + (extreme ? " extreme" : "");
-    ASSERT_TRUE(qxvtest::SamePlane(inPlace ? pred : da, inPlace ? pb : db, what));
-    ASSERT_TRUE(qxvtest::SameSamples(ca.data(), cb.data(), 16, what + " levels"));
-    ASSERT_TRUE((inPlace ? pb : db).intact()) << what;
-    ASSERT_TRUE(cb.intact()) << what;
-  }
+  for (int bitDepth = 9; bitDepth <= 14; ++bitDepth)
+    for (int32_t ac = 0; ac < 4; ++ac)
+      for (const bool withDC : {false, true})
+        for (const bool flat : {false, true})
+          for (const bool inPlace : {false, true}) {
+            const int qp = static_cast<int>(rng.range(0, 87));
+            // (prediction or the block in place, levels, DC, destination,
+            // level scales); the steps are unsigned.
+            const std::vector<TwinArg> args = {
+                (inPlace ? twinInOut<uint16_t>(4, 4) : twinIn<uint16_t>(4, 4)).positiveSteps(),
+                twinInOut<int32_t>(16).packed().mixed(4096), twinIn<int32_t>(1).packed(),
+                twinOut<uint16_t>(4, 4).positiveSteps(), twinIn<uint16_t>(16).packed()};
+            auto run = [=](ownInvAddPredHighKernel* k) {
+              return [=](const TwinCall& c) {
+                uint16_t* dst = inPlace ? c.p<uint16_t>(0) : c.p<uint16_t>(3);
+                const int32_t ds = inPlace ? c.s(0) : c.s(3);
+                k(c.p<uint16_t>(0), static_cast<uint32_t>(c.s(0)), c.p<int32_t>(1), withDC ? c.p<int32_t>(2) : nullptr,
+                  dst, static_cast<uint32_t>(ds), qp, ac, bitDepth, flat ? nullptr : c.p<uint16_t>(4));
+              };
+            };
+            ASSERT_TRUE(SweepTwins("TransformQuantInvAddPred4x4_32s depth " + std::to_string(bitDepth) + " QP " +
+                                       std::to_string(qp) + " ac " + std::to_string(ac) + (withDC ? " DC" : "") +
+                                       (flat ? " flat" : "") + (inPlace ? " in place" : ""),
+                                   args, run(ownqxviTransformQuantInvAddPred4x4_H264_32s_scalar),
+                                   run(ownqxviTransformQuantInvAddPred4x4_H264_32s), rng, {Coverage::Quick}));
+          }
 }
 
 // ---------------------------------------------------------------------------

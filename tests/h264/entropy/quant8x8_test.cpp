@@ -1,4 +1,6 @@
 // H.264 8x8 quantisation and dequantisation.
+#include "h264/entropy/quant8x8.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,16 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "h264/entropy/quant8x8.h"
 #include "qxvmd.h"
 #include "support/compare.h"
 #include "support/guarded.h"
 #include "support/h264_ref_forward.h"
 #include "support/rng.h"
+#include "support/twins.h"
 
 namespace {
 
 namespace ref = qxvtest::h264ref;
+using namespace qxvtest::twinargs;
 using qxvtest::GuardedSpan;
 using qxvtest::Placement;
 using qxvtest::Rng;
@@ -376,90 +379,62 @@ TEST(Quant8x8Checks, StatusCodesAndOrder) {
 
 // Coefficients that hunt for overflow: all extremes for the first cases,
 // then mixed sizes.
-template <class T>
-std::vector<T> huntingBlock(Rng& rng, int t) {
-  if (t >= 4) return mixedBlock<T>(rng, std::numeric_limits<T>::max());
-  std::vector<T> c(64);
-  rng.fillExtremes(c.data(), 64, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
-  return c;
-}
+// Coefficient blocks are packed: one step set covers them.
+TwinOptions packedBlocks() { return TwinOptions(Coverage::Quick, {}, 30); }
 
-// 16-bit arrays beside 32-bit blocks keep the 32-bit placement's class.
-Placement halfPlacement(const Placement& p) {
-  return p.kind == Placement::Aligned ? Placement::aligned(p.align / 2) : p;
-}
-
-template <class T, class S, class K, class C>
-void expectQuantTwins(const std::vector<T>& c, const std::vector<S>& s, const std::vector<int16_t>& sc,
-                      const Placement& p, int q, int intra, K kernel, C twin) {
-  const Placement p16 = sizeof(T) == 4 ? halfPlacement(p) : p;
-  const auto gc = guardedCopy(c, p);
-  const auto gs = guardedCopy(s, p16);
-  const auto gsc = guardedCopy(sc, p16);
-  GuardedSpan<T> a(64, p);
-  std::vector<T> b(64);
-  int32_t na, la, nb, lb;
-  kernel(gc.data(), a.data(), q, intra, gsc.data(), gs.data(), &na, &la);
-  twin(c.data(), b.data(), q, intra, sc.data(), s.data(), &nb, &lb);
-  EXPECT_TRUE(SameSamples(b.data(), a.data(), 64, "levels"));
-  EXPECT_EQ(na, nb);
-  EXPECT_EQ(la, lb);
-  EXPECT_TRUE(a.intact());
-}
-
-template <class T, class K, class C>
-void expectDequantTwins(const std::vector<T>& c, const std::vector<int16_t>& s, const Placement& p, int q,
-                        K kernel, C twin) {
-  auto a = guardedCopy(c, p);
-  const auto gs = guardedCopy(s, sizeof(T) == 4 ? halfPlacement(p) : p);
-  std::vector<T> b = c;
-  kernel(a.data(), q, gs.data());
-  twin(b.data(), q, s.data());
-  EXPECT_TRUE(SameSamples(b.data(), a.data(), 64, "dequantised"));
-  EXPECT_TRUE(a.intact());
+// (coefficients, levels, scan ranks, multipliers); out-of-contract negative
+// multipliers and scan ranks too.
+template <class T, class S, class K>
+void expectQuantTwins(Rng& rng, int maxQ, int64_t mLo, int64_t scanLo, int64_t scanHi, K kernel, K twin,
+                      const std::string& name) {
+  for (int q = 0; q <= maxQ; ++q)
+    for (int intra = 0; intra < 2; ++intra) {
+      const std::vector<TwinArg> args = {twinIn<T>(64).packed().mixed(20), twinOut<T>(64).packed(),
+                                         twinIn<int16_t>(64).packed().values(scanLo, scanHi),
+                                         twinIn<S>(64).packed().values(mLo, std::numeric_limits<S>::max())};
+      auto run = [q, intra](K k) {
+        return [=](const TwinCall& c) {
+          int32_t n = 77, last = 77;
+          k(c.p<T>(0), c.p<T>(1), q, intra, c.p<int16_t>(2), c.p<S>(3), &n, &last);
+          return (int64_t{n} << 32) ^ last;
+        };
+      };
+      TwinOptions o = packedBlocks();
+      if (q % 4 == 0) o.coverage = Coverage::Full;
+      ASSERT_TRUE(SweepTwins(name + " q " + std::to_string(q) + " intra " + std::to_string(intra), args, run(twin),
+                             run(kernel), rng, o));
+    }
 }
 
 TEST(Quant8x8Kernels, QuantisersMatchScalarTwins) {
   QXV_SEEDED_RNG(rng);
-  for (const Placement& p : ref::blockPlacements(2))
-    for (int q = 0; q <= 8; ++q)
-      for (int t = 0; t < 16; ++t) {
-        SCOPED_TRACE("16s, " + p.describe() + " q " + std::to_string(q));
-        // Out-of-contract negative multipliers and scan ranks too.
-        expectQuantTwins(huntingBlock<int16_t>(rng, t), randomBlock<int16_t>(rng, t < 8 ? 0 : -32768, 32767),
-                         randomBlock<int16_t>(rng, t < 8 ? 0 : -100, t < 8 ? 63 : 100), p, q, t % 2,
-                         ownqxviQuantLuma8x8_H264_16s, ownqxviQuantLuma8x8_H264_16s_c);
-        if (HasFailure()) return;
-      }
-  for (const Placement& p : ref::blockPlacements(4))
-    for (int q = 0; q <= 14; ++q)
-      for (int t = 0; t < 16; ++t) {
-        SCOPED_TRACE("32s, " + p.describe() + " q " + std::to_string(q));
-        expectQuantTwins(huntingBlock<int32_t>(rng, t), randomBlock<uint16_t>(rng, 0, 65535),
-                         randomBlock<int16_t>(rng, -100, 100), p, q, t % 2, ownqxviQuantLuma8x8_H264_32s,
-                         ownqxviQuantLuma8x8_H264_32s_c);
-        if (HasFailure()) return;
-      }
+  expectQuantTwins<int16_t, int16_t>(rng, 8, 0, 0, 63, ownqxviQuantLuma8x8_H264_16s,
+                                     ownqxviQuantLuma8x8_H264_16s_scalar, "QuantLuma8x8_16s");
+  expectQuantTwins<int16_t, int16_t>(rng, 8, -32768, -100, 100, ownqxviQuantLuma8x8_H264_16s,
+                                     ownqxviQuantLuma8x8_H264_16s_scalar, "QuantLuma8x8_16s out of contract");
+  expectQuantTwins<int32_t, uint16_t>(rng, 14, 0, -100, 100, ownqxviQuantLuma8x8_H264_32s,
+                                      ownqxviQuantLuma8x8_H264_32s_scalar, "QuantLuma8x8_32s");
+}
+
+// (coefficients in place, level scales).
+template <class T, class K>
+void expectDequantTwins(Rng& rng, int maxQ, K kernel, K twin, const std::string& name) {
+  for (int q = 0; q <= maxQ; ++q) {
+    auto run = [q](K k) { return [=](const TwinCall& c) { k(c.p<T>(0), q, c.p<int16_t>(1)); }; };
+    TwinOptions o = packedBlocks();
+    if (q % 4 == 0) o.coverage = Coverage::Full;
+    ASSERT_TRUE(SweepTwins(name + " q " + std::to_string(q),
+                           {twinInOut<T>(64).packed().mixed(20), twinIn<int16_t>(64).packed()}, run(twin), run(kernel),
+                           rng, o));
+  }
 }
 
 TEST(Quant8x8Kernels, DequantisersMatchScalarTwins) {
   QXV_SEEDED_RNG(rng);
-  for (const Placement& p : ref::blockPlacements(2))
-    for (int q = 0; q <= 8; ++q)
-      for (int t = 0; t < 12; ++t) {
-        SCOPED_TRACE("16s, " + p.describe() + " q " + std::to_string(q));
-        expectDequantTwins(huntingBlock<int16_t>(rng, t), randomBlock<int16_t>(rng, -32768, 32767), p, q,
-                           ownqxviQuantLuma8x8Inv_H264_16s, ownqxviQuantLuma8x8Inv_H264_16s_c);
-        if (HasFailure()) return;
-      }
-  for (const Placement& p : ref::blockPlacements(4))
-    for (int q = 0; q <= 14; ++q)
-      for (int t = 0; t < 12; ++t) {
-        SCOPED_TRACE("32s, " + p.describe() + " q " + std::to_string(q));
-        expectDequantTwins(huntingBlock<int32_t>(rng, t), randomBlock<int16_t>(rng, -32768, 32767), p, q,
-                           ownqxviQuantInvLuma8x8_H264_32s, ownqxviQuantInvLuma8x8_H264_32s_c);
-        if (HasFailure()) return;
-      }
+  expectDequantTwins<int16_t>(rng, 8, ownqxviQuantLuma8x8Inv_H264_16s, ownqxviQuantLuma8x8Inv_H264_16s_scalar,
+                              "QuantLuma8x8Inv_16s");
+  expectDequantTwins<int32_t>(rng, 14, ownqxviQuantInvLuma8x8_H264_32s, ownqxviQuantInvLuma8x8_H264_32s_scalar,
+                              "QuantInvLuma8x8_32s");
 }
 
 }  // namespace

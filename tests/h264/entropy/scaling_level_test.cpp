@@ -1,4 +1,6 @@
 // H.264 scaling-level generation and the factor tables behind it.
+#include "h264/entropy/scaling_level.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -6,14 +8,16 @@
 #include <vector>
 
 #include "h264/entropy/h264_tables.h"
-#include "h264/entropy/scaling_level.h"
 #include "qxvmd.h"
 #include "support/compare.h"
 #include "support/guarded.h"
 #include "support/h264_ref_forward.h"
 #include "support/rng.h"
+#include "support/twins.h"
 
 namespace {
+
+using namespace qxvtest::twinargs;
 
 namespace ref = qxvtest::h264ref;
 using qxvtest::GuardedPlane;
@@ -202,36 +206,27 @@ TEST(ScalingLevel, StatusCodesAndOrder) {
   EXPECT_EQ(qs, qsb);
 }
 
+// Weight 0 too, which the twins must treat alike.
 TEST(ScalingLevelKernels, MatchScalarTwins) {
   QXV_SEEDED_RNG(rng);
-  for (const Placement& p : ref::blockPlacements(2))
-    for (int m = 0; m < 6; ++m)
-      for (int t = 0; t < 40; ++t) {
-        SCOPED_TRACE(p.describe() + " qpRem " + std::to_string(m));
-        // Weight 0 too, which the twins must treat alike.
-        const Placement p8 = p.kind == Placement::Aligned ? Placement::aligned(p.align + 1) : p;
-        GuardedSpan<uint8_t> list4(16, p8);
-        list4.fillRandom(rng, 0, 255);
-        GuardedSpan<int16_t> la(16, p), qa(16, p);
-        int16_t lb[16], qb[16];
-        ownqxviGenScaleLevel4x4_H264_8u16s(list4.data(), la.data(), qa.data(), m);
-        ownqxviGenScaleLevel4x4_H264_8u16s_c(list4.data(), lb, qb, m);
-        ASSERT_TRUE(SameSamples(lb, la.data(), 16, "4x4 level scales"));
-        ASSERT_TRUE(SameSamples(qb, qa.data(), 16, "4x4 multipliers"));
-        ASSERT_TRUE(la.intact());
-        ASSERT_TRUE(qa.intact());
-        const int step = t % 2 ? 11 : -8;
-        GuardedPlane<uint8_t> list8(8, 8, step, p8);
-        list8.fillRandom(rng, 0, 255);
-        GuardedSpan<int16_t> l8a(64, p), q8a(64, p);
-        int16_t l8b[64], q8b[64];
-        ownqxviGenScaleLevel8x8_H264_8u16s(list8.origin(), step, l8a.data(), q8a.data(), m);
-        ownqxviGenScaleLevel8x8_H264_8u16s_c(list8.origin(), step, l8b, q8b, m);
-        ASSERT_TRUE(SameSamples(l8b, l8a.data(), 64, "8x8 level scales"));
-        ASSERT_TRUE(SameSamples(q8b, q8a.data(), 64, "8x8 multipliers"));
-        ASSERT_TRUE(l8a.intact());
-        ASSERT_TRUE(q8a.intact());
-      }
+  for (int m = 0; m < 6; ++m) {
+    auto run4 = [m](ownGenScaleLevel4x4Kernel* k) {
+      return [=](const TwinCall& c) { k(c.p<uint8_t>(0), c.p<int16_t>(1), c.p<int16_t>(2), m); };
+    };
+    // (scaling list, level scales, multipliers).
+    ASSERT_TRUE(SweepTwins("GenScaleLevel4x4 qpRem " + std::to_string(m),
+                           {twinIn<uint8_t>(16).packed(), twinOut<int16_t>(16).packed(), twinOut<int16_t>(16).packed()},
+                           run4(ownqxviGenScaleLevel4x4_H264_8u16s_scalar), run4(ownqxviGenScaleLevel4x4_H264_8u16s),
+                           rng, TwinOptions(Coverage::Full, {}, 30)));
+    auto run8 = [m](ownGenScaleLevel8x8Kernel* k) {
+      return [=](const TwinCall& c) { k(c.p<uint8_t>(0), c.s(0), c.p<int16_t>(1), c.p<int16_t>(2), m); };
+    };
+    // The 8x8 list at any step.
+    ASSERT_TRUE(SweepTwins("GenScaleLevel8x8 qpRem " + std::to_string(m),
+                           {twinIn<uint8_t>(8, 8), twinOut<int16_t>(64).packed(), twinOut<int16_t>(64).packed()},
+                           run8(ownqxviGenScaleLevel8x8_H264_8u16s_scalar), run8(ownqxviGenScaleLevel8x8_H264_8u16s),
+                           rng));
+  }
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // H.264 8x8 forward and inverse transforms and the 4x4 prediction transform.
+#include "h264/entropy/transform8x8.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,16 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "h264/entropy/transform8x8.h"
 #include "qxvmd.h"
 #include "support/compare.h"
 #include "support/guarded.h"
 #include "support/h264_ref_forward.h"
 #include "support/rng.h"
+#include "support/twins.h"
 
 namespace {
 
 namespace ref = qxvtest::h264ref;
+using namespace qxvtest::twinargs;
 using qxvtest::GuardedPlane;
 using qxvtest::GuardedSpan;
 using qxvtest::Placement;
@@ -445,121 +448,76 @@ TEST(Transform8x8Checks, NullPointersFailBeforeAnythingIsWritten) {
 // ---------------------------------------------------------------------------
 // SIMD kernels against their scalar twins, in guarded buffers
 
+// Coefficient blocks are packed: one step set covers them.
+TwinOptions packedBlocks() {
+  TwinOptions o;
+  o.skipStepSets = 30;
+  return o;
+}
+
 TEST(Transform8x8Kernels, ForwardKernelsMatchScalarTwins) {
   QXV_SEEDED_RNG(rng);
-  for (const Placement& ps : ref::blockPlacements(2))
-    for (const Placement& pd : ref::blockPlacements(2))
-      for (int t = 0; t < 60; ++t) {
-        SCOPED_TRACE("source " + ps.describe() + ", destination " + pd.describe());
-        std::vector<int16_t> x(64);
-        if (t % 3 == 0)
-          rng.fillExtremes(x.data(), 64, int16_t(-32768), int16_t(32767));
-        else
-          x = randomBlock<int16_t>(rng, -32768, 32767);
-        const auto src = guardedCopy(x, ps);
-        GuardedSpan<int16_t> a(64, pd);
-        std::vector<int16_t> b(64);
-        ownqxviTransformFwdLuma8x8_H264_16s(src.data(), a.data());
-        ownqxviTransformFwdLuma8x8_H264_16s_c(x.data(), b.data());
-        ASSERT_TRUE(SameSamples(b.data(), a.data(), 64, "16s forward"));
-        ASSERT_TRUE(a.intact());
-        auto inPlace = guardedCopy(x, pd);
-        ownqxviTransformLuma8x8Fwd_H264_16s_I(inPlace.data());
-        std::vector<int16_t> c = x;
-        ownqxviTransformLuma8x8Fwd_H264_16s_I_c(c.data());
-        ASSERT_TRUE(SameSamples(c.data(), inPlace.data(), 64, "16s forward in place"));
-        ASSERT_TRUE(inPlace.intact());
-        const Placement p32 = pd.kind == Placement::Aligned ? Placement::aligned(2 * pd.align) : pd;
-        GuardedSpan<int32_t> a32(64, p32);
-        std::vector<int32_t> b32(64);
-        alignas(16) int32_t work[64];
-        ownqxviTransformFwdLuma8x8_H264_16s32s(src.data(), a32.data(), work);
-        ownqxviTransformFwdLuma8x8_H264_16s32s_c(x.data(), b32.data(), work);
-        ASSERT_TRUE(SameSamples(b32.data(), a32.data(), 64, "16s32s forward"));
-        ASSERT_TRUE(a32.intact());
-      }
+  EXPECT_TRUE(SweepTwins(
+      "TransformFwdLuma8x8_16s", {twinIn<int16_t>(64).packed(), twinOut<int16_t>(64).packed()},
+      [](const TwinCall& c) { ownqxviTransformFwdLuma8x8_H264_16s_scalar(c.p<int16_t>(0), c.p<int16_t>(1)); },
+      [](const TwinCall& c) { ownqxviTransformFwdLuma8x8_H264_16s(c.p<int16_t>(0), c.p<int16_t>(1)); }, rng,
+      packedBlocks()));
+  EXPECT_TRUE(SweepTwins(
+      "TransformLuma8x8Fwd_16s in place", {twinInOut<int16_t>(64).packed()},
+      [](const TwinCall& c) { ownqxviTransformLuma8x8Fwd_H264_16s_I_scalar(c.p<int16_t>(0)); },
+      [](const TwinCall& c) { ownqxviTransformLuma8x8Fwd_H264_16s_I(c.p<int16_t>(0)); }, rng, packedBlocks()));
+  auto run32 = [](ownFwdLuma8x8_16s32sKernel* k) {
+    return [k](const TwinCall& c) {
+      alignas(16) int32_t work[64];
+      k(c.p<int16_t>(0), c.p<int32_t>(1), work);
+    };
+  };
+  EXPECT_TRUE(SweepTwins("TransformFwdLuma8x8_16s32s", {twinIn<int16_t>(64).packed(), twinOut<int32_t>(64).packed()},
+                         run32(ownqxviTransformFwdLuma8x8_H264_16s32s_scalar),
+                         run32(ownqxviTransformFwdLuma8x8_H264_16s32s), rng, packedBlocks()));
 }
 
 TEST(Transform8x8Kernels, EightBitInverseMatchesScalarTwin) {
   QXV_SEEDED_RNG(rng);
-  const int steps[] = {8, 13, 32, -8, -21};
-  for (const Placement& pc : ref::blockPlacements(2))
-    for (const Placement& pp : qxvtest::kGuardPlacements)
-      for (int step : steps)
-        for (int t = 0; t < 12; ++t) {
-          SCOPED_TRACE("coefficients " + pc.describe() + ", planes " + pp.describe() + ", step " +
-                       std::to_string(step));
-          std::vector<int16_t> d(64);
-          if (t % 3 == 0)
-            rng.fillExtremes(d.data(), 64, int16_t(-32768), int16_t(32767));
-          else
-            d = t % 3 == 1 ? randomBlock<int16_t>(rng, -32768, 32767) : sparseBlock<int16_t>(rng, 3000);
-          const auto coeffs = guardedCopy(d, pc);
-          GuardedPlane<uint8_t> pred(8, 8, step, pp);
-          pred.fillRandom(rng, 0, 255);
-          GuardedPlane<uint8_t> dst(8, 8, -step, pp);
-          dst.fillRandom(rng, 0, 255);
-          ASSERT_TRUE(qxvtest::RunTwins(
-              dst,
-              [&](const GuardedPlane<uint8_t>& o) {
-                ownqxviTransformLuma8x8InvAddPred_H264_16s8u_c(pred.origin(), step, d.data(), o.origin(), o.step());
-              },
-              [&](const GuardedPlane<uint8_t>& o) {
-                ownqxviTransformLuma8x8InvAddPred_H264_16s8u(pred.origin(), step, coeffs.data(), o.origin(),
-                                                             o.step());
-              },
-              "8-bit inverse"));
-          ASSERT_TRUE(coeffs.intact());
-          // In place: the prediction plane is the destination.
-          GuardedPlane<uint8_t> same(8, 8, step, pp), twin(8, 8, step, pp);
-          same.copyFrom(pred);
-          twin.copyFrom(pred);
-          ownqxviTransformLuma8x8InvAddPred_H264_16s8u(same.origin(), step, coeffs.data(), same.origin(), step);
-          ownqxviTransformLuma8x8InvAddPred_H264_16s8u_c(twin.origin(), step, d.data(), twin.origin(), step);
-          ASSERT_TRUE(SamePlane(twin, same, "in place"));
-        }
+  auto run = [](ownInvAddPredLuma8x8_16s8uKernel* k, bool inPlace) {
+    return [k, inPlace](const TwinCall& c) {
+      uint8_t* dst = inPlace ? c.p<uint8_t>(0) : c.p<uint8_t>(2);
+      k(c.p<uint8_t>(0), c.s(0), c.p<int16_t>(1), dst, inPlace ? c.s(0) : c.s(2));
+    };
+  };
+  // Coefficients of any size, and as a decoder sees them (mostly small).
+  for (const int64_t small : {0, 3000}) {
+    // (prediction, coefficients, destination).
+    EXPECT_TRUE(SweepTwins("TransformLuma8x8InvAddPred_16s8u",
+                           {twinIn<uint8_t>(8, 8), twinIn<int16_t>(64).packed().mixed(small), twinOut<uint8_t>(8, 8)},
+                           run(ownqxviTransformLuma8x8InvAddPred_H264_16s8u_scalar, false),
+                           run(ownqxviTransformLuma8x8InvAddPred_H264_16s8u, false), rng));
+    // In place: the prediction plane is the destination.
+    EXPECT_TRUE(SweepTwins("TransformLuma8x8InvAddPred_16s8u in place",
+                           {twinInOut<uint8_t>(8, 8), twinIn<int16_t>(64).packed().mixed(small)},
+                           run(ownqxviTransformLuma8x8InvAddPred_H264_16s8u_scalar, true),
+                           run(ownqxviTransformLuma8x8InvAddPred_H264_16s8u, true), rng));
+  }
 }
 
 TEST(Transform8x8Kernels, ThirtyTwoBitInverseMatchesScalarTwin) {
   QXV_SEEDED_RNG(rng);
-  // Steps in bytes, even: contiguous 16, aligned 32 and -32, and rows that
-  // are not 16-byte aligned.
-  const int steps[] = {16, 32, -32, 18, -22};
-  for (const Placement& pc : ref::blockPlacements(4))
-    for (const Placement& pp : {Placement::guardBefore(), Placement::guardAfter(), Placement::aligned(0),
-                                Placement::aligned(6)})
-      for (int step : steps)
-        for (int depth : {8, 10, 14, 0, 31})
-          for (int t = 0; t < 4; ++t) {
-            SCOPED_TRACE("coefficients " + pc.describe() + ", planes " + pp.describe() + ", step " +
-                         std::to_string(step) + ", depth " + std::to_string(depth));
-            std::vector<int32_t> d(64);
-            if (t == 0)
-              rng.fillExtremes(d.data(), 64, INT32_MIN, INT32_MAX);
-            else
-              d = t == 1 ? randomBlock<int32_t>(rng, INT32_MIN, INT32_MAX) : sparseBlock<int32_t>(rng, 1 << 24);
-            auto coeffs = guardedCopy(d, pc);
-            GuardedPlane<uint16_t> pred(8, 8, step, pp);
-            pred.fillRandom(rng, 0, 65535);
-            GuardedPlane<uint16_t> dst(8, 8, step, pp);
-            dst.fill(0x5A5A);
-            std::vector<int32_t> twinCoeffs = d;
-            alignas(16) int32_t work[kInv8x8WorkSize];
-            ownFillInv8x8Work(work, depth);
-            ASSERT_TRUE(qxvtest::RunTwins(
-                dst,
-                [&](const GuardedPlane<uint16_t>& o) {
-                  ownqxviTransformInvAddPredLuma8x8_H264_32s16u_c(pred.origin(), step, twinCoeffs.data(), o.origin(),
-                                                                  o.step(), work);
-                },
-                [&](const GuardedPlane<uint16_t>& o) {
-                  ownqxviTransformInvAddPredLuma8x8_H264_32s16u(pred.origin(), step, coeffs.data(), o.origin(),
-                                                                o.step(), work);
-                },
-                "32-bit inverse"));
-            ASSERT_TRUE(SameSamples(twinCoeffs.data(), coeffs.data(), 64, "residual left in the block"));
-            ASSERT_TRUE(coeffs.intact());
-          }
+  for (int depth : {8, 10, 14, 0, 31})
+    for (const int64_t small : {0, 1 << 24}) {
+      auto run = [depth](ownInvAddPredLuma8x8_32s16uKernel* k) {
+        return [k, depth](const TwinCall& c) {
+          alignas(16) int32_t work[kInv8x8WorkSize];
+          ownFillInv8x8Work(work, depth);
+          k(c.p<uint16_t>(0), c.s(0), c.p<int32_t>(1), c.p<uint16_t>(2), c.s(2), work);
+        };
+      };
+      // (prediction, coefficients in and residual out, destination).
+      EXPECT_TRUE(
+          SweepTwins("TransformInvAddPredLuma8x8_32s16u depth " + std::to_string(depth),
+                     {twinIn<uint16_t>(8, 8), twinInOut<int32_t>(64).packed().mixed(small), twinOut<uint16_t>(8, 8)},
+                     run(ownqxviTransformInvAddPredLuma8x8_H264_32s16u_scalar),
+                     run(ownqxviTransformInvAddPredLuma8x8_H264_32s16u), rng, {Coverage::Quick}));
+    }
 }
 
 }  // namespace

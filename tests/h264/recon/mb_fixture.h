@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "support/guarded.h"
+#include "support/h264_intra_ref.h"
 #include "support/h264_recon_ref.h"
+#include "support/h264_ref_forward.h"
 #include "support/rng.h"
 
 namespace recontest {
@@ -67,5 +69,140 @@ inline std::vector<int16_t> inRangeLevels(Rng& rng, int qp, const int64_t* ls, b
 }
 
 inline void append(std::vector<int16_t>& to, const std::vector<int16_t>& v) { to.insert(to.end(), v.begin(), v.end()); }
+
+// AC levels of a 4x4 block (position 0 left 0) whose reconstruction with the
+// already scaled DC `dc` keeps every intermediate within 16 bits.
+inline std::vector<int16_t> acLevelsWithDC(Rng& rng, int qp, const int64_t* ls, int64_t dc, int64_t* levels) {
+  int64_t limit = 2063;
+  for (int64_t d[16], r[16];;) {
+    const int density = static_cast<int>(rng.range(1, 15));
+    for (int i = 0; i < 16; ++i) levels[i] = i > 0 && rng.range(0, 15) < density ? rng.range(-limit, limit) : 0;
+    ref::scale4x4(levels, qp, ls, &dc, d);
+    ref::Range range;
+    ref::inverseTransform4x4(d, r, &range);
+    if (range.fits16()) break;
+    limit /= 2;
+  }
+  std::vector<int16_t> v(16);
+  for (int i = 0; i < 16; ++i) v[static_cast<size_t>(i)] = static_cast<int16_t>(levels[i]);
+  return v;
+}
+
+// One 4x4 block of a reconstruction and its residual r. Under the transform
+// bypass the stream values (-300..300 when coded, none when not) are the
+// residual themselves, position 0 replaced by *dc when a DC is given.
+// Otherwise the levels (when coded) are drawn in range and r is the 8.5.12
+// residual, with the already scaled *dc in position 0 when given. With a DC,
+// position 0 of the stream block holds a value that must not be read.
+// Returns the stream values (empty for an uncoded block).
+inline std::vector<int16_t> block4x4(Rng& rng, bool coded, bool lossless, int qp, const int64_t* ls, const int64_t* dc,
+                                     int64_t* r) {
+  int64_t lv[16] = {};
+  std::vector<int16_t> b;
+  if (coded && lossless) {
+    b = ref::randomBlock<int16_t>(rng, -300, 300, 16);
+    for (int i = 0; i < 16; ++i) lv[i] = b[static_cast<size_t>(i)];
+  } else if (coded) {
+    b = dc ? acLevelsWithDC(rng, qp, ls, *dc, lv) : inRangeLevels(rng, qp, ls, false, lv);
+  }
+  if (dc && coded) b[0] = static_cast<int16_t>(rng.range(-5000, 5000));
+  if (lossless) {
+    for (int i = 0; i < 16; ++i) r[i] = lv[i];
+    if (dc) r[0] = *dc;
+  } else {
+    ref::residual4x4(lv, qp, ls, dc, r);
+  }
+  return b;
+}
+
+// Position of 4x4 luma block k in decoding order (6.4.3).
+inline int lumaBlockX(int k) { return 8 * ((k / 4) % 2) + 4 * (k % 2); }
+inline int lumaBlockY(int k) { return 8 * (k / 8) + 4 * ((k / 2) % 2); }
+
+// Availability bits of luma 4x4 block k for edge bits e, as the interface
+// tabulates them (1 upper, 2 left, 32 upper-left, 64 upper-right).
+inline int availability4x4(int k, unsigned e) {
+  switch (k) {
+    case 0:
+      return (e & 1 ? 0 : 2) | (e & 4 ? 0 : 1 | 64) | (e & 16 ? 0 : 32);
+    case 1:
+    case 4:
+      return e & 4 ? 2 : 99;
+    case 5:
+      return 2 | (e & 4 ? 0 : 1 | 32) | (e & 32 ? 0 : 64);
+    case 2:
+    case 8:
+    case 10:
+      return e & 1 ? 65 : 99;
+    case 3:
+    case 7:
+    case 11:
+    case 13:
+    case 15:
+      return 35;
+    default:
+      return 99;
+  }
+}
+
+// The library's substitutes for missing 4x4 neighbours (128 for the upper
+// row, left column and upper-left sample; the last upper sample for missing
+// upper-right samples) and whether mode `mode` warns about them.
+inline qxvtest::intraref::Neighbours substitute4x4(qxvtest::intraref::Neighbours n, int avail) {
+  if (!(avail & 1))
+    for (int x = 0; x < 4; ++x) n.top[x] = 128;
+  if (!(avail & 64))
+    for (int x = 4; x < 8; ++x) n.top[x] = n.top[3];
+  if (!(avail & 2))
+    for (int y = 0; y < 4; ++y) n.left[y] = 128;
+  if (!(avail & 32)) n.corner = 128;
+  return n;
+}
+inline bool warns4x4(int mode, int avail) {
+  // Neighbours each mode reads: upper, left, upper-left.
+  static constexpr bool kReads[9][3] = {{1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}, {1, 1, 1},
+                                        {1, 1, 1}, {1, 1, 1}, {1, 0, 0}, {0, 1, 0}};
+  return mode != 2 &&
+         ((kReads[mode][0] && !(avail & 1)) || (kReads[mode][1] && !(avail & 2)) || (kReads[mode][2] && !(avail & 32)));
+}
+
+// A plane held as values, for reference decoders: (x, y) relative to the
+// macroblock, with the neighbour margin of an MbPlane.
+struct RefPlane {
+  explicit RefPlane(const MbPlane& p) : margin(p.margin), width(p.plane.width()) {
+    for (int y = 0; y < p.plane.height(); ++y)
+      for (int x = 0; x < width; ++x) v.push_back(p.plane.at(x, y));
+  }
+  int margin, width;
+  std::vector<int64_t> v;
+  int64_t& at(int x, int y) { return v[static_cast<size_t>((y + margin) * width + x + margin)]; }
+  // Neighbours of the w x h block at (bx, by): `top` samples above, `rows`
+  // samples to the left.
+  qxvtest::intraref::Neighbours neighbours(int bx, int by, int top, int rows) {
+    qxvtest::intraref::Neighbours n;
+    n.corner = static_cast<int>(at(bx - 1, by - 1));
+    for (int i = 0; i < top; ++i) n.top[i] = static_cast<int>(at(bx + i, by - 1));
+    for (int i = 0; i < rows; ++i) n.left[i] = static_cast<int>(at(bx - 1, by + i));
+    return n;
+  }
+  void put(int bx, int by, int w, int h, const int* pred) {
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) at(bx + x, by + y) = pred[w * y + x];
+  }
+  void add(int bx, int by, const int64_t* r) {
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) at(bx + x, by + y) = ref::clip1(at(bx + x, by + y) + r[4 * y + x], 8);
+  }
+  // Whether the plane p holds exactly these values.
+  ::testing::AssertionResult matches(const MbPlane& p) const {
+    for (int y = 0; y < p.plane.height(); ++y)
+      for (int x = 0; x < width; ++x)
+        if (p.plane.at(x, y) != v[static_cast<size_t>(y * width + x)])
+          return ::testing::AssertionFailure()
+                 << "sample (" << x - margin << ", " << y - margin << "): expected "
+                 << v[static_cast<size_t>(y * width + x)] << ", got " << int(p.plane.at(x, y));
+    return p.plane.intact();
+  }
+};
 
 }  // namespace recontest

@@ -1,0 +1,152 @@
+// 4x4 dequantise, inverse-transform and add kernels beside their scalar
+// twins, on realistic blocks: random sparse levels over a 16x16 prediction,
+// cycling through 64 blocks per kernel.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "h264/entropy/dequant_add4x4.h"
+#include "kernel_bench.h"
+#include "qxvmd.h"
+#include "support/peer_kernels.h"
+#include "support/registry.h"
+
+namespace {
+
+using h264bench::cycle;
+
+constexpr int kBlocks = 64;
+
+struct Data {
+  Data() {
+    std::mt19937 gen(1234);
+    std::uniform_int_distribution<int> level(-12, 12), pix(0, 255), coin(0, 3);
+    coeffs.resize(kBlocks * 32);
+    for (int16_t& c : coeffs) c = static_cast<int16_t>(coin(gen) == 0 ? level(gen) : 0);
+    for (int16_t& d : dc) d = static_cast<int16_t>(level(gen) * 64);
+    for (uint8_t& p : plane) p = static_cast<uint8_t>(pix(gen));
+  }
+  std::vector<int16_t> coeffs;
+  int16_t dc[kBlocks * 2];
+  alignas(16) uint8_t plane[16 * 16];
+};
+
+Data& data() {
+  static Data d;
+  return d;
+}
+
+// Block i sits at a 4- (or 8-) sample position of the 16x16 plane.
+inline uint8_t* blockAt(Data& d, int i, int w) { return d.plane + 64 * ((i >> 2) & 3) + (w * (i & 3)) % 16; }
+
+template <ownDequantAddFullKernel* K, int kW>
+void full(benchmark::State& s) {
+  Data& d = data();
+  cycle(s, [&](int i) {
+    uint8_t* p = blockAt(d, i, kW);
+    K(p, 16, p, 16, d.coeffs.data() + 32 * (i & (kBlocks - 1)), 28);
+  });
+}
+
+template <ownDequantAddExtDCKernel* K, int kW>
+void extDC(benchmark::State& s) {
+  Data& d = data();
+  cycle(s, [&](int i) {
+    uint8_t* p = blockAt(d, i, kW);
+    const int b = i & (kBlocks - 1);
+    K(p, 16, p, 16, d.dc + 2 * b, d.coeffs.data() + 32 * b, 28);
+  });
+}
+
+template <ownAddDCKernel* K, int kW>
+void addDC(benchmark::State& s) {
+  Data& d = data();
+  cycle(s, [&](int i) {
+    uint8_t* p = blockAt(d, i, kW);
+    K(p, 16, p, 16, d.dc + 2 * (i & (kBlocks - 1)));
+  });
+}
+
+// The general kernel and the export write the residual back, so each call
+// starts from a fresh copy of the levels.
+template <ownDequantAddGeneralKernel* K>
+void general(benchmark::State& s) {
+  Data& d = data();
+  alignas(16) int16_t work[16];
+  cycle(s, [&](int i) {
+    uint8_t* p = blockAt(d, i, 4);
+    std::memcpy(work, d.coeffs.data() + 32 * (i & (kBlocks - 1)), sizeof work);
+    K(p, work, nullptr, p, 16, 16, 28, 1);
+  });
+}
+
+// The export, for its checks on top of the general kernel.
+void exportAndAdd(const uint8_t* pred, int16_t* coeffs, const int16_t* dc, uint8_t* dst, int32_t predStep,
+                  int32_t dstStep, int32_t qp, int32_t ac) {
+  qxviDequantTransformResidualAndAdd_H264_16s_C1I(pred, coeffs, dc, dst, predStep, dstStep, qp, ac);
+}
+
+}  // namespace
+
+namespace {
+
+using qxvbench::loop;
+using qxvbench::Peer;
+
+// The peers' 4x4 inverse transforms and adds on the same 16x16 plane (they
+// take no quantiser: their blocks hold dequantised values; FFmpeg's clear
+// the block afterwards).
+std::vector<Peer> transformAddPeers() {
+#if QXVMD_BENCH_PEERS
+  static X264DctFunctions x264 = [] {
+    X264DctFunctions f{};
+    x264_8_dct_init(0, &f);
+    return f;
+  }();
+  Data& d = data();
+  alignas(16) static int16_t block[16];
+  return {{"ffmpeg-sse2", loop([&d] { ff_h264_idct_add_8_sse2(d.plane, block, 16); })},
+          {"ffmpeg-avx", loop([&d] { ff_h264_idct_add_8_avx(d.plane, block, 16); })},
+          {"openh264-sse2", loop([&d] { WelsIDctT4Rec_sse2(d.plane, 16, d.plane, 16, block); })},
+          {"x264-c", loop([] {
+             alignas(16) static uint8_t fdec[32 * 4];
+             x264.add4x4_idct(fdec, block);
+           })}};
+#else
+  return {};
+#endif
+}
+
+std::vector<Peer> addDCPeers() {
+#if QXVMD_BENCH_PEERS
+  Data& d = data();
+  alignas(16) static int16_t block[16];
+  return {{"ffmpeg-sse2", loop([&d] { ff_h264_idct_dc_add_8_sse2(d.plane, block, 16); })},
+          {"ffmpeg-c", loop([&d] { ff_h264_idct_dc_add_8_c(d.plane, block, 16); })}};
+#else
+  return {};
+#endif
+}
+
+const int kRegistered = qxvbench::family(
+    "H.264 4x4 dequantise-transform-add",
+    {
+        {"DequantTransformAdd4x4Full", full<ownqxviDequantTransformAdd4x4Full_H264, 4>,
+         full<ownqxviDequantTransformAdd4x4Full_H264_scalar, 4>, transformAddPeers()},
+        {"DequantTransformAdd8x4", full<ownqxviDequantTransformAdd8x4_H264, 8>,
+         full<ownqxviDequantTransformAdd8x4_H264_scalar, 8>},
+        {"DequantTransformAdd4x4ExtDC", extDC<ownqxviDequantTransformAdd4x4ExtDC_H264, 4>,
+         extDC<ownqxviDequantTransformAdd4x4ExtDC_H264_scalar, 4>},
+        {"DequantTransformAdd8x4ExtDC", extDC<ownqxviDequantTransformAdd8x4ExtDC_H264, 8>,
+         extDC<ownqxviDequantTransformAdd8x4ExtDC_H264_scalar, 8>},
+        {"DequantTransformAdd4x4", general<ownqxviDequantTransformAdd4x4_H264>,
+         general<ownqxviDequantTransformAdd4x4_H264_scalar>},
+        {"AddDC4x4", addDC<ownqxviAddDC4x4_H264, 4>, addDC<ownqxviAddDC4x4_H264_scalar, 4>, addDCPeers()},
+        {"AddDC8x4", addDC<ownqxviAddDC8x4_H264, 8>, addDC<ownqxviAddDC8x4_H264_scalar, 8>},
+        {"DequantTransformResidualAndAdd_16s/export", general<exportAndAdd>, {}},
+    });
+
+}  // namespace

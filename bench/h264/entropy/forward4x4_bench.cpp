@@ -1,0 +1,120 @@
+// H.264 4x4 forward transform and quantisation kernels beside their scalar
+// twins and the peers' forward kernels (x264's and OpenH264's form the
+// difference of two blocks of samples as well).
+#include <cstring>
+#include <vector>
+
+#include "h264/entropy/forward4x4.h"
+#include "kernel_bench.h"
+#include "support/peer_kernels.h"
+#include "support/registry.h"
+
+namespace {
+
+using h264bench::fillResidual;
+using h264bench::runKernel;
+
+alignas(16) constexpr int16_t kScan4x4[16] = {0, 1, 5, 6, 2, 4, 7, 12, 3, 8, 11, 13, 9, 10, 14, 15};
+
+template <ownFwdTransform4x4_16sKernel* F>
+void BM_Fwd4x4_16s(benchmark::State& state) {
+  alignas(16) int16_t src[16], dst[16];
+  fillResidual(src, 255);
+  runKernel(
+      state, [&] { F(src, dst); }, dst);
+}
+
+template <ownFwdTransform4x4_32sKernel* F>
+void BM_Fwd4x4_32s(benchmark::State& state) {
+  alignas(16) int32_t src[16], dst[16];
+  fillResidual(src, 1023);
+  runKernel(
+      state, [&] { F(src, dst); }, dst);
+}
+
+template <ownQuantize4x4_16sKernel* F>
+void BM_Quantize4x4_16s(benchmark::State& state) {
+  alignas(16) int16_t src[16], dst[16];
+  fillResidual(src, 2000);
+  uint32_t n, last;
+  runKernel(
+      state, [&] { F(src, dst, &n, &last, nullptr, kScan4x4, 28, 1); }, dst);
+}
+
+template <ownTransformQuantFwd4x4_16s32sKernel* F>
+void BM_TransformQuant4x4_16s32s(benchmark::State& state) {
+  alignas(16) int16_t src[16];
+  alignas(16) int32_t dst[16];
+  fillResidual(src, 255);
+  int32_t n, last;
+  runKernel(
+      state, [&] { F(src, dst, 40, &n, 1, kScan4x4, &last, nullptr); }, dst);
+}
+
+// In place: the block is restored each time (a 32-byte copy in both).
+template <ownTransformQuantResidual_16sKernel* F>
+void BM_TransformQuantResidual(benchmark::State& state) {
+  alignas(16) int16_t src[16], block[16];
+  fillResidual(src, 40);
+  int8_t n;
+  uint8_t last;
+  runKernel(
+      state,
+      [&] {
+        std::memcpy(block, src, sizeof block);
+        benchmark::DoNotOptimize(F(block, 26, &n, 1, kScan4x4, &last));
+      },
+      block);
+}
+
+}  // namespace
+
+namespace {
+
+using qxvbench::loop;
+using qxvbench::Peer;
+
+std::vector<Peer> forwardPeers() {
+#if QXVMD_BENCH_PEERS
+  alignas(64) static uint8_t fenc[16 * 4], fdec[32 * 4];
+  alignas(16) static int16_t dct[16];
+  return {{"x264-ssse3", loop([] { x264_8_sub4x4_dct_ssse3(dct, fenc, fdec); })},
+          {"openh264-sse2", loop([] { WelsDctT4_sse2(dct, fenc, 16, fdec, 32); })},
+          {"openh264-c", loop([] { WelsEnc::WelsDctT4_c(dct, fenc, 16, fdec, 32); })}};
+#else
+  return {};
+#endif
+}
+
+// OpenH264's quantiser takes its rounding and multipliers as two rows of
+// eight (rows 0 and 1 of the block's pattern).
+std::vector<Peer> quantPeers() {
+#if QXVMD_BENCH_PEERS
+  alignas(16) static int16_t dct[16], ff[8], mf[8];
+  for (int i = 0; i < 8; ++i) {
+    ff[i] = static_cast<int16_t>(1 << 10);
+    mf[i] = WelsEnc::g_kiQuantMF[28][i];
+  }
+  return {{"openh264-sse2", loop([] { WelsQuant4x4_sse2(dct, ff, mf); })},
+          {"openh264-c", loop([] { WelsEnc::WelsQuant4x4_c(dct, ff, mf); })}};
+#else
+  return {};
+#endif
+}
+
+const int kRegistered = qxvbench::family(
+    "H.264 4x4 forward transform and quantisation",
+    {
+        {"TransformResidual4x4Fwd_16s", BM_Fwd4x4_16s<ownqxviTransformResidual4x4Fwd_H264_16s>,
+         BM_Fwd4x4_16s<ownqxviTransformResidual4x4Fwd_H264_16s_scalar>, forwardPeers()},
+        {"TransformResidual4x4Fwd_32s", BM_Fwd4x4_32s<ownqxviTransformResidual4x4Fwd_H264_32s>,
+         BM_Fwd4x4_32s<ownqxviTransformResidual4x4Fwd_H264_32s_scalar>},
+        {"QuantizeResidual4x4Fwd_16s", BM_Quantize4x4_16s<ownqxviQuantizeResidual4x4Fwd_H264_16s>,
+         BM_Quantize4x4_16s<ownqxviQuantizeResidual4x4Fwd_H264_16s_scalar>, quantPeers()},
+        {"TransformQuantFwd4x4_16s32s", BM_TransformQuant4x4_16s32s<ownqxviTransformQuantFwd4x4_H264_16s32s>,
+         BM_TransformQuant4x4_16s32s<ownqxviTransformQuantFwd4x4_H264_16s32s_scalar>},
+        {"TransformQuantResidual_16s", BM_TransformQuantResidual<ownqxviTransformQuantResidual_H264_16s>,
+         BM_TransformQuantResidual<ownqxviTransformQuantResidual_H264_16s_scalar>},
+    });
+
+}  // namespace

@@ -1,0 +1,131 @@
+// 4x4 inverse transforms and the high-depth prediction add beside their
+// scalar twins; the 8-bit prediction add (scalar by design) beside the
+// 8-bit dequantise-transform-add export it equals.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "h264/entropy/inv_transform4x4.h"
+#include "kernel_bench.h"
+#include "qxvmd.h"
+#include "support/peer_kernels.h"
+#include "support/registry.h"
+
+namespace {
+
+using h264bench::cycle;
+
+constexpr int kBlocks = 64;
+
+struct Data {
+  Data() {
+    std::mt19937 gen(99);
+    std::uniform_int_distribution<int> level(-12, 12), coin(0, 3), pix(0, 1023), big(-2000, 2000);
+    for (int i = 0; i < kBlocks * 16; ++i) {
+      l16[i] = static_cast<int16_t>(coin(gen) == 0 ? level(gen) : 0);
+      l32[i] = l16[i];
+      d16[i] = static_cast<int16_t>(big(gen));
+      d32[i] = d16[i];
+    }
+    for (uint16_t& p : pred16) p = static_cast<uint16_t>(pix(gen));
+    for (uint8_t& p : pred8) p = static_cast<uint8_t>(pix(gen) & 255);
+  }
+  alignas(16) int16_t l16[kBlocks * 16], d16[kBlocks * 16];
+  alignas(16) int32_t l32[kBlocks * 16], d32[kBlocks * 16];
+  alignas(16) uint16_t pred16[16 * 16];
+  alignas(16) uint8_t pred8[16 * 16];
+};
+
+Data& data() {
+  static Data d;
+  return d;
+}
+
+template <ownInvTransform4x4_16sKernel* K>
+void inv16(benchmark::State& s) {
+  Data& d = data();
+  alignas(16) int16_t out[16];
+  cycle(s, [&](int i) {
+    K(d.d16 + 16 * (i & (kBlocks - 1)), out);
+    benchmark::DoNotOptimize(out);
+  });
+}
+
+template <ownInvTransform4x4_32sKernel* K>
+void inv32(benchmark::State& s) {
+  Data& d = data();
+  alignas(16) int32_t out[16];
+  cycle(s, [&](int i) {
+    K(d.d32 + 16 * (i & (kBlocks - 1)), out);
+    benchmark::DoNotOptimize(out);
+  });
+}
+
+template <ownInvAddPredHighKernel* K>
+void addHigh(benchmark::State& s) {
+  Data& d = data();
+  alignas(16) int32_t work[16];
+  cycle(s, [&](int i) {
+    uint16_t* p = d.pred16 + 64 * ((i >> 2) & 3) + 4 * (i & 3);
+    std::memcpy(work, d.l32 + 16 * (i & (kBlocks - 1)), sizeof work);
+    K(p, 32, work, nullptr, p, 32, 30, 1, 10, nullptr);
+  });
+}
+
+template <bool kNew>
+void add8(benchmark::State& s) {
+  Data& d = data();
+  alignas(16) int16_t work[16];
+  cycle(s, [&](int i) {
+    uint8_t* p = d.pred8 + 64 * ((i >> 2) & 3) + 4 * (i & 3);
+    std::memcpy(work, d.l16 + 16 * (i & (kBlocks - 1)), sizeof work);
+    if (kNew)
+      qxviTransformQuantInvAddPred4x4_H264_16s_C1IR(p, 16, work, nullptr, p, 16, 28, 1, nullptr);
+    else
+      qxviDequantTransformResidualAndAdd_H264_16s_C1I(p, work, nullptr, p, 16, 16, 28, 1);
+  });
+}
+
+}  // namespace
+
+namespace {
+
+using qxvbench::loop;
+using qxvbench::Peer;
+
+// FFmpeg's high-depth inverse transform and add: int32 coefficients through
+// its int16_t* parameter, 16-bit samples through the uint8_t* one, the step
+// in bytes.
+std::vector<Peer> highDepthPeers() {
+#if QXVMD_BENCH_PEERS
+  Data& d = data();
+  alignas(16) static int32_t block[16];
+  uint8_t* pix = reinterpret_cast<uint8_t*>(d.pred16);
+  int16_t* c = reinterpret_cast<int16_t*>(block);
+  return {{"ffmpeg-sse2", loop([pix, c] { ff_h264_idct_add_10_sse2(pix, c, 32); })},
+          {"ffmpeg-avx", loop([pix, c] { ff_h264_idct_add_10_avx(pix, c, 32); })},
+          {"ffmpeg-c", loop([pix, c] { ff_h264_idct_add_10_c(pix, c, 32); })}};
+#else
+  return {};
+#endif
+}
+
+const int kRegistered =
+    qxvbench::family("H.264 4x4 inverse transforms",
+                     {
+                         {"TransformResidual4x4Inv_16s", inv16<ownqxviTransformResidual4x4Inv_H264_16s>,
+                          inv16<ownqxviTransformResidual4x4Inv_H264_16s_scalar>},
+                         {"TransformResidual4x4Inv_32s", inv32<ownqxviTransformResidual4x4Inv_H264_32s>,
+                          inv32<ownqxviTransformResidual4x4Inv_H264_32s_scalar>},
+                         {"TransformQuantInvAddPred4x4_32s", addHigh<ownqxviTransformQuantInvAddPred4x4_H264_32s>,
+                          addHigh<ownqxviTransformQuantInvAddPred4x4_H264_32s_scalar>, highDepthPeers()},
+                         // The 8-bit export is scalar code; beside it the 4x4 export it equals on
+                         // the same blocks.
+                         {"TransformQuantInvAddPred4x4_16s/export", {}, add8<true>},
+                         {"DequantTransformResidualAndAdd_16s/same blocks", add8<false>, {}},
+                     });
+
+}  // namespace

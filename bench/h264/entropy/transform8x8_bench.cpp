@@ -1,0 +1,118 @@
+// H.264 8x8 transform kernels beside their scalar twins and the peers'
+// (x264's forward kernel forms the difference of two blocks of samples as
+// well; its and FFmpeg's blocks are transposed, which does not change what
+// they time).
+#include <cstring>
+#include <vector>
+
+#include "h264/entropy/transform8x8.h"
+#include "kernel_bench.h"
+#include "support/peer_kernels.h"
+#include "support/registry.h"
+
+namespace {
+
+using h264bench::fillResidual;
+using h264bench::runKernel;
+
+template <ownFwdLuma8x8_16sKernel* F>
+void BM_Fwd8x8_16s(benchmark::State& state) {
+  alignas(16) int16_t src[64], dst[64];
+  fillResidual(src, 255);
+  runKernel(
+      state, [&] { F(src, dst); }, dst);
+}
+
+template <ownFwdLuma8x8_16s32sKernel* F>
+void BM_Fwd8x8_16s32s(benchmark::State& state) {
+  alignas(16) int16_t src[64];
+  alignas(16) int32_t dst[64], work[64];
+  fillResidual(src, 16383);
+  runKernel(
+      state, [&] { F(src, dst, work); }, dst);
+}
+
+template <ownInvAddPredLuma8x8_16s8uKernel* F>
+void BM_InvAddPred8x8_16s8u(benchmark::State& state) {
+  alignas(16) int16_t src[64];
+  alignas(16) uint8_t pred[8 * 32], dst[8 * 32];
+  fillResidual(src, 600);
+  for (int i = 0; i < 8 * 32; ++i) pred[i] = static_cast<uint8_t>(i * 7);
+  runKernel(
+      state, [&] { F(pred, 32, src, dst, 32); }, dst);
+}
+
+// The coefficient block receives the residual, so it is restored each time.
+template <ownInvAddPredLuma8x8_32s16uKernel* F>
+void BM_InvAddPred8x8_32s16u(benchmark::State& state) {
+  alignas(16) int32_t src[64], block[64], work[kInv8x8WorkSize];
+  alignas(16) uint16_t pred[8 * 16], dst[8 * 16];
+  fillResidual(src, 20000);
+  for (int i = 0; i < 8 * 16; ++i) pred[i] = static_cast<uint16_t>((i * 97) & 1023);
+  ownFillInv8x8Work(work, 10);
+  runKernel(
+      state,
+      [&] {
+        std::memcpy(block, src, sizeof block);
+        F(pred, 32, block, dst, 32, work);
+      },
+      dst);
+}
+
+}  // namespace
+
+namespace {
+
+using qxvbench::loop;
+using qxvbench::Peer;
+
+alignas(64) uint8_t gFenc[16 * 8], gFdec[32 * 8], gPred[8 * 32];
+alignas(64) int16_t gBlock[64];
+alignas(64) int32_t gBlock32[64];
+alignas(64) uint16_t gPred16[8 * 16];
+
+std::vector<Peer> inverse8Peers() {
+#if QXVMD_BENCH_PEERS
+  return {{"ffmpeg-sse2", loop([] { ff_h264_idct8_add_8_sse2(gPred, gBlock, 32); })},
+          {"x264-sse2", loop([] { x264_8_add8x8_idct8_sse2(gFdec, gBlock); })},
+          {"x264-avx", loop([] { x264_8_add8x8_idct8_avx(gFdec, gBlock); })},
+          {"openh264-c", loop([] { WelsDec::IdctResAddPred8x8_c(gPred, 32, gBlock); })}};
+#else
+  return {};
+#endif
+}
+
+std::vector<Peer> inverse8HighPeers() {
+#if QXVMD_BENCH_PEERS
+  uint8_t* pix = reinterpret_cast<uint8_t*>(gPred16);
+  int16_t* c = reinterpret_cast<int16_t*>(gBlock32);
+  return {{"ffmpeg-sse2", loop([pix, c] { ff_h264_idct8_add_10_sse2(pix, c, 32); })},
+          {"ffmpeg-avx", loop([pix, c] { ff_h264_idct8_add_10_avx(pix, c, 32); })}};
+#else
+  return {};
+#endif
+}
+
+std::vector<Peer> forward8Peers() {
+#if QXVMD_BENCH_PEERS
+  return {{"x264-ssse3", loop([] { x264_8_sub8x8_dct8_ssse3(gBlock, gFenc, gFdec); })},
+          {"x264-avx", loop([] { x264_8_sub8x8_dct8_avx(gBlock, gFenc, gFdec); })}};
+#else
+  return {};
+#endif
+}
+
+const int kRegistered = qxvbench::family(
+    "H.264 8x8 transforms",
+    {
+        {"TransformFwdLuma8x8_16s", BM_Fwd8x8_16s<ownqxviTransformFwdLuma8x8_H264_16s>,
+         BM_Fwd8x8_16s<ownqxviTransformFwdLuma8x8_H264_16s_scalar>, forward8Peers()},
+        {"TransformFwdLuma8x8_16s32s", BM_Fwd8x8_16s32s<ownqxviTransformFwdLuma8x8_H264_16s32s>,
+         BM_Fwd8x8_16s32s<ownqxviTransformFwdLuma8x8_H264_16s32s_scalar>},
+        {"TransformLuma8x8InvAddPred_16s8u", BM_InvAddPred8x8_16s8u<ownqxviTransformLuma8x8InvAddPred_H264_16s8u>,
+         BM_InvAddPred8x8_16s8u<ownqxviTransformLuma8x8InvAddPred_H264_16s8u_scalar>, inverse8Peers()},
+        {"TransformInvAddPredLuma8x8_32s16u", BM_InvAddPred8x8_32s16u<ownqxviTransformInvAddPredLuma8x8_H264_32s16u>,
+         BM_InvAddPred8x8_32s16u<ownqxviTransformInvAddPredLuma8x8_H264_32s16u_scalar>, inverse8HighPeers()},
+    });
+
+}  // namespace
