@@ -35,7 +35,7 @@ TEST(EdgesDetect, MatchesTheCountAndItsTwins) {
   const Case16 cases16[] = {{0, 0},  {1, 100},      {20000, 112}, {32767, 50},  {65534, 3}, {65535, 0},
                             {-1, 0}, {-65536, 224}, {30000, 225}, {40000, 256}, {0, -1},    {5, INT_MIN}};
   for (const Case16& c16 : cases16) {
-    const std::vector<TwinArg> args{twinIn<uint16_t>(16, 16), twinOut<uint32_t>(1)};
+    const std::vector<TwinArg> args{twinIn<uint16_t>(16, 16).unalignedElements(), twinOut<uint32_t>(1)};
     TwinOptions options;
     options.coverage = &c16 == cases16 ? Coverage::Full : Coverage::Quick;
     const uint32_t t = static_cast<uint32_t>(c16.threshold) & 0xFFFF;

@@ -83,7 +83,9 @@ template <class T>
 void sweepFrameField(const std::string& name, qxvStatus (*e)(const T*, qxv32s, qxv32s*, qxv32s*),
                      void (*simd)(const T*, int32_t, int32_t*, int32_t*),
                      void (*twin)(const T*, int32_t, int32_t*, int32_t*), Rng& rng) {
-  const std::vector<TwinArg> args{twinIn<T>(16, 16), twinOut<int32_t>(1), twinOut<int32_t>(1)};
+  TwinArg block = twinIn<T>(16, 16);
+  if (sizeof(T) == 2) block.unalignedElements();
+  const std::vector<TwinArg> args{block, twinOut<int32_t>(1), twinOut<int32_t>(1)};
   EXPECT_TRUE(SweepTwins(
       name, args,
       [](const TwinCall& c) {

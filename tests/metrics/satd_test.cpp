@@ -30,7 +30,8 @@ struct Satd {
 
   std::vector<TwinArg> args() const {
     if (bytes == 1) return {twinIn<uint8_t>(w, h), twinIn<uint8_t>(w, h), twinOut<int32_t>(1)};
-    return {twinIn<uint16_t>(w, h), twinIn<uint16_t>(w, h), twinOut<int32_t>(1)};
+    return {twinIn<uint16_t>(w, h).unalignedElements(), twinIn<uint16_t>(w, h).unalignedElements(),
+            twinOut<int32_t>(1)};
   }
   int64_t model(const TwinCall& c) const {
     *c.p<int32_t>(2) =

@@ -43,7 +43,9 @@ int64_t varModel(const TwinCall& c) {
 template <class T>
 void sweepVarMean(const std::string& name, VarExport<T>* e, void (*simd)(const T*, int32_t, int32_t*, int32_t*),
                   void (*twin)(const T*, int32_t, int32_t*, int32_t*), Rng& rng, int64_t lo, int64_t hi) {
-  const std::vector<TwinArg> args{twinIn<T>(8, 8).values(lo, hi), twinOut<int32_t>(1), twinOut<int32_t>(1)};
+  TwinArg block = twinIn<T>(8, 8).values(lo, hi);
+  if (sizeof(T) == 2) block.unalignedElements();
+  const std::vector<TwinArg> args{block, twinOut<int32_t>(1), twinOut<int32_t>(1)};
   EXPECT_TRUE(SweepTwins(
       name, args, varModel<T>,
       [&](const TwinCall& c) { return e(c.p<T>(0), c.s(0), c.p<int32_t>(1), c.p<int32_t>(2)); }, rng));
