@@ -1683,7 +1683,7 @@ QXVMD_API qxvStatus qxviGetDiff4x4_8u16s_C1(const qxv8u *pCur, qxv32s curStep, c
  * step or alignment is tested. Sums are exact unless a function says
  * otherwise. A failed check writes nothing.
  *
- * Position codes (mcType, signed 32-bit; bits 2 and 3 count): 0 the
+ * Position codes (qxvMCType; bits 2 and 3 count): 0 (qxvMC_FF) the
  * reference sample itself, 4 the rounded-up average (a + b + 1) >> 1 of rows
  * y and y + 1 (one step on), 8 of columns x and x + 1, 12 of the four,
  * (a + b + c + d + 2) >> 2 from their exact sum. The reference is read W
@@ -1694,24 +1694,25 @@ QXVMD_API qxvStatus qxviGetDiff4x4_8u16s_C1(const qxv8u *pCur, qxv32s curStep, c
 /*
  * SAD of a block against its half-sample prediction, written to *pSAD.
  * Codes 0..15 are accepted; -8 for a null pointer (pSrc, pRef, pSAD in that
- * order), then -5 for a code outside 0..15. The 16-bit forms predict with sums that saturate at 65535
- * (min(a + b + 1, 65535) >> 1, min(a + b + c + d + 2, 65535) >> 2) and add
- * each difference |s - p| (0..65535) as a signed 16-bit value, so the sum is
- * exact while samples stay below 32768 (16384 at code 12) and negative only
- * when a difference reaches 32768.
+ * order), then -5 for a code outside 0..15. The 16-bit forms predict with
+ * sums that saturate at 65535 (min(a + b + 1, 65535) >> 1,
+ * min(a + b + c + d + 2, 65535) >> 2) and add each difference |s - p|
+ * (0..65535) as a signed 16-bit value, so the sum is exact while samples stay
+ * below 32768 (16384 at codes 12..15) and negative only when a difference
+ * reaches 32768.
  */
 QXVMD_API qxvStatus qxviSAD16x16_8u32s(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
-                                       qxv32s *pSAD, qxv32s mcType);
+                                       qxv32s *pSAD, qxvMCType mcType);
 QXVMD_API qxvStatus qxviSAD16x8_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
-                                          qxv32s *pSAD, qxv32s mcType);
+                                          qxv32s *pSAD, qxvMCType mcType);
 QXVMD_API qxvStatus qxviSAD8x8_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
-                                         qxv32s *pSAD, qxv32s mcType);
+                                         qxv32s *pSAD, qxvMCType mcType);
 QXVMD_API qxvStatus qxviSAD16x16_16u32s_C1R(const qxv16u *pSrc, qxv32s srcStep, const qxv16u *pRef,
-                                            qxv32s refStep, qxv32s *pSAD, qxv32s mcType);
+                                            qxv32s refStep, qxv32s *pSAD, qxvMCType mcType);
 QXVMD_API qxvStatus qxviSAD8x8_16u32s_C1R(const qxv16u *pSrc, qxv32s srcStep, const qxv16u *pRef, qxv32s refStep,
-                                          qxv32s *pSAD, qxv32s mcType);
+                                          qxv32s *pSAD, qxvMCType mcType);
 QXVMD_API qxvStatus qxviSAD4x4_16u32s_C1R(const qxv16u *pSrc, qxv32s srcStep, const qxv16u *pRef, qxv32s refStep,
-                                          qxv32s *pSAD, qxv32s mcType);
+                                          qxv32s *pSAD, qxvMCType mcType);
 
 /* Full-sample SAD of small 8-bit blocks, written to *pSAD; -8 for a null
  * pointer (pSrc, pRef, pSAD in that order). Exactly W x H bytes of each block
@@ -1783,7 +1784,7 @@ QXVMD_API qxvStatus qxviSAD16x16Blocks4x4_16u32u_C1R(const qxv16u *pSrc, qxv32s 
  * 3 set) and 8 rows tall (9 with bit 2 set).
  */
 QXVMD_API qxvStatus qxviSAD8x8_8u32s_C2R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
-                                         qxv32s *pSad0, qxv32s *pSad1, qxv32s mcType);
+                                         qxv32s *pSad0, qxv32s *pSad1, qxvMCType mcType);
 
 /* @end metrics-sad */
 
@@ -1791,6 +1792,125 @@ QXVMD_API qxvStatus qxviSAD8x8_8u32s_C2R(const qxv8u *pSrc, qxv32s srcStep, cons
 /* ------------------------------------------------------------------------ */
 /* Motion-estimation metrics: SATD, SSD, variance, MAD, field SAD, edges    */
 /* @section metrics-other */
+
+/*
+ * Blocks are W x H (width x height) samples addressed by a pointer and a
+ * signed row step in bytes, also for 16-bit samples; no step or alignment is
+ * tested. Every function returns -8 for a null pointer, the pointers tested
+ * in argument order, and writes nothing then. Position codes as in the SAD
+ * section: bit 2 (4) the row below, bit 3 (8) the next column, both (12) the
+ * mean of four from their exact sum; halves round up.
+ */
+
+/*
+ * SATD: the sum of the absolute values of the Hadamard coefficients of the
+ * difference block src - ref, never halved. The SATD forms transform every
+ * 4x4 sub-block (H4 D H4^T) and add the sums; the SAT8x8D forms transform the
+ * whole 8x8 block (H8 D H8^T). The 16-bit form takes each difference as its
+ * low 16 bits read as a signed value (40000 - 0 counts as -25536) and sums in
+ * 32 bits. Exactly W x H samples of each block are read.
+ */
+QXVMD_API qxvStatus qxviSATD4x4_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                          qxv32s *pSATD);
+QXVMD_API qxvStatus qxviSATD4x8_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                          qxv32s *pSATD);
+QXVMD_API qxvStatus qxviSATD8x4_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                          qxv32s *pSATD);
+QXVMD_API qxvStatus qxviSATD8x8_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                          qxv32s *pSATD);
+QXVMD_API qxvStatus qxviSATD8x16_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                           qxv32s *pSATD);
+QXVMD_API qxvStatus qxviSATD16x8_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                           qxv32s *pSATD);
+QXVMD_API qxvStatus qxviSATD16x16_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                            qxv32s *pSATD);
+QXVMD_API qxvStatus qxviSAT8x8D_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                          qxv32s *pSATD);
+QXVMD_API qxvStatus qxviSAT8x8D_16u32s_C1R(const qxv16u *pSrc, qxv32s srcStep, const qxv16u *pRef, qxv32s refStep,
+                                           qxv32s *pSATD);
+
+/*
+ * Sums of squared differences (p - s)^2 against a half-sample prediction p.
+ * SSD4x4 and SSD8x8 accept codes 0..15 (only bits 2 and 3 count) and return
+ * -5 for any other code after the pointer checks. SqrDiff16x16 reads its code
+ * whole: 0 full, 4 vertical, 8 horizontal, every other value both.
+ * SqrDiff16x16B reads each code as code & 12 and predicts
+ * p = (p1 + p2 + 1) >> 1 from the two rounded predictions.
+ */
+QXVMD_API qxvStatus qxviSSD4x4_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                         qxv32s *pSSD, qxvMCType mcType);
+QXVMD_API qxvStatus qxviSSD8x8_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                         qxv32s *pSSD, qxvMCType mcType);
+QXVMD_API qxvStatus qxviSqrDiff16x16_8u32s(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                           qxvMCType mcType, qxv32s *pSqrDiff);
+QXVMD_API qxvStatus qxviSqrDiff16x16B_8u32s(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef1, qxv32s step1,
+                                            qxvMCType mcType1, const qxv8u *pRef2, qxv32s step2, qxvMCType mcType2,
+                                            qxv32s *pSqrDiff);
+
+/*
+ * Variance and sum of an 8x8 block: the sum S of the samples is written
+ * first (to pMean or pSum, not divided), then the variance, computed in IEEE
+ * single precision as a = S / 64, a = a * a, b = Q / 64, v = b - a (Q the sum
+ * of squares) and truncated toward zero. The 16-bit forms add each column's
+ * samples rows 0..7 with 16-bit saturation, then the column sums; Q is exact.
+ * VarMean and VarSum compute the same values.
+ */
+QXVMD_API qxvStatus qxviVarMean8x8_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv32s *pVar, qxv32s *pMean);
+QXVMD_API qxvStatus qxviVarSum8x8_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv32s *pVar, qxv32s *pSum);
+QXVMD_API qxvStatus qxviVarMean8x8_16s32s_C1R(const qxv16s *pSrc, qxv32s srcStep, qxv32s *pVar, qxv32s *pMean);
+QXVMD_API qxvStatus qxviVarSum8x8_16s32s_C1R(const qxv16s *pSrc, qxv32s srcStep, qxv32s *pVar, qxv32s *pSum);
+
+/*
+ * Residual variance per 8x8 block (raster order: 4 blocks of a 16x16, 2 of a
+ * 16x8) against the prediction p at mcType, from the caller's source block
+ * sums pSrcSum: with D the sum of (s - p)^2 and P the sum of p of block k,
+ * pMean[k] = m = (pSrcSum[k] - P) / 8 (truncated toward zero) and
+ * pVar[k] = (D - m * m) / 64 when D > m * m, else 0, all formed without
+ * overflow. The 16x16 form accepts exactly the codes 0, 4, 8 and 12 and
+ * returns +1 (nothing done) for any other, writing nothing; the 16x8 form
+ * reads the code as mcType & 12.
+ */
+QXVMD_API qxvStatus qxviVarMeanDiff16x16_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef,
+                                                   qxv32s refStep, const qxv32s *pSrcSum, qxv32s *pVar,
+                                                   qxv32s *pMean, qxvMCType mcType);
+QXVMD_API qxvStatus qxviVarMeanDiff16x8_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef,
+                                                  qxv32s refStep, const qxv32s *pSrcSum, qxv32s *pVar,
+                                                  qxv32s *pMean, qxvMCType mcType);
+/* Q - floor(S * S / 256) of a 16x16 block (256 times its variance). */
+QXVMD_API qxvStatus qxviVariance16x16_8u32s(const qxv8u *pSrc, qxv32s srcStep, qxv32s *pVar);
+
+/*
+ * Sum of |x - m| over an N x N block, m its mean rounded to nearest (halves
+ * up): (S + N * N / 2) >> log2(N * N). Not divided.
+ */
+QXVMD_API qxvStatus qxviMeanAbsDev16x16_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv32s *pMAD);
+QXVMD_API qxvStatus qxviMeanAbsDev8x8_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv32s *pMAD);
+
+/*
+ * Frame and field SADs of a 16x16 block: the frame sum adds |s(y) - s(y+1)|
+ * over the row pairs within rows 0..7 and within rows 8..15 (14 pairs), the
+ * field sum |s(y) - s(y+2)| for y = 0..13. The 16-bit form takes each
+ * difference modulo 65536 as min(d, 65536 - d) (0..32768) and sums exactly
+ * in 32 bits.
+ */
+QXVMD_API qxvStatus qxviFrameFieldSAD16x16_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv32s *pFrameSAD,
+                                                     qxv32s *pFieldSAD);
+QXVMD_API qxvStatus qxviFrameFieldSAD16x16_16s32s_C1R(const qxv16s *pSrc, qxv32s srcStep, qxv32s *pFrameSAD,
+                                                      qxv32s *pFieldSAD);
+
+/*
+ * Edge counts of a 16x16 block: a pixel of rows and columns 0..14 is an edge
+ * pixel when its difference to its right or its lower neighbour exceeds T;
+ * *pResult is 1 when more than countLimit pixels are edge pixels, else 0.
+ * The 16-bit form takes T as the low 16 bits of threshold and compares the
+ * count with countLimit as signed values (a negative limit gives 1); it
+ * returns -11 for a threshold above 65535 or a limit above 256, writing
+ * nothing. Exactly the 16 x 16 samples are read.
+ */
+QXVMD_API qxvStatus qxviEdgesDetect16x16_16u_C1R(const qxv16u *pSrc, qxv32s srcStep, qxv32s threshold,
+                                                 qxv32s countLimit, qxv32u *pResult);
+QXVMD_API qxvStatus qxviEdgesDetect16x16_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u threshold, qxv8u countLimit,
+                                                qxv8u *pResult);
 
 /* @end metrics-other */
 
