@@ -863,6 +863,48 @@ typedef qxvH264HighReconstructParams *qxvH264HighReconstructChromaPair[2];
 QXVMD_API qxvStatus qxviReconstructLumaInter4x4_H264High_32s16u_IP1R(const qxvH264HighReconstructParams *record);
 QXVMD_API qxvStatus qxviReconstructLumaInter8x8_H264High_32s16u_IP1R(const qxvH264HighReconstructParams *record);
 
+/*
+ * Intra luma, after the checks above (with pModes): the prediction is
+ * written into the plane, then the residual added; neighbours missing by
+ * edgeFlags (qxvH264EdgeFlags: 1 left, 4 upper, 16 upper-left, 32
+ * upper-right macroblock) are never read.
+ *
+ * 16x16: mode 0 vertical, 1 horizontal, 2 DC, 3 plane; -117 for vertical
+ * without the upper macroblock, horizontal without the left, plane without
+ * all of upper, left and upper-left; then -11 for a mode above 3 (nothing
+ * written). DC without either side is 1 << (bitDepth - 1). cbp bit 0 codes
+ * the 16-value DC block (read first; entry 4 * blockRow + blockColumn,
+ * dequantised with levelScale[0]), bit k + 1 the AC block of 4x4 block k
+ * (its position 0 is not read). *coeffCursor moves as each block is taken.
+ *
+ * 4x4 (16 blocks, 16 modes, cbp bit k + 1) and Half4x4 (the 16x8 area of
+ * blocks 0..7, 8 modes, cbp bit k): per block in decoding order, the
+ * nine 4x4 modes with 1 << (bitDepth - 1) standing in for a missing upper
+ * row, left column or upper-left sample (the last upper sample for missing
+ * upper-right samples); returns +11 when such a substitute was used by a
+ * mode other than DC (a missing upper-right alone never warns).
+ *
+ * 8x8 (4 blocks, cbp bit b) and Half8x8 (blocks 0 and 1, the 16x8 area):
+ * per 8x8 block the 25 reference samples are filtered (a missing group is
+ * 1 << (bitDepth - 1), unfiltered; missing upper-right samples repeat the
+ * last upper one) and the block predicted in its mode; never warns.
+ *
+ * 4x4 and 8x8: a mode above 8 returns -11 when its block is reached: earlier
+ * blocks stay reconstructed, nothing of that block is written, and
+ * *coeffCursor keeps its value from before the call (it is stored once,
+ * after the last block).
+ */
+QXVMD_API qxvStatus qxviReconstructLumaIntra16x16_H264High_32s16u_IP1R(const qxvH264HighReconstructParams *record,
+                                                                      qxv32u mode, qxv32u edgeFlags);
+QXVMD_API qxvStatus qxviReconstructLumaIntra4x4_H264High_32s16u_IP1R(const qxvH264HighReconstructParams *record,
+                                                                    const qxv32u *pModes, qxv32u edgeFlags);
+QXVMD_API qxvStatus qxviReconstructLumaIntraHalf4x4_H264High_32s16u_IP1R(
+    const qxvH264HighReconstructParams *record, const qxv32u *pModes, qxv32u edgeFlags);
+QXVMD_API qxvStatus qxviReconstructLumaIntra8x8_H264High_32s16u_IP1R(const qxvH264HighReconstructParams *record,
+                                                                    const qxv32u *pModes, qxv32u edgeFlags);
+QXVMD_API qxvStatus qxviReconstructLumaIntraHalf8x8_H264High_32s16u_IP1R(
+    const qxvH264HighReconstructParams *record, const qxv32u *pModes, qxv32u edgeFlags);
+
 /* @end h264-high-recon */
 
 
