@@ -905,6 +905,83 @@ QXVMD_API qxvStatus qxviReconstructLumaIntra8x8_H264High_32s16u_IP1R(const qxvH2
 QXVMD_API qxvStatus qxviReconstructLumaIntraHalf8x8_H264High_32s16u_IP1R(
     const qxvH264HighReconstructParams *record, const qxv32u *pModes, qxv32u edgeFlags);
 
+/*
+ * Chroma of one macroblock, per plane through its own record (Cb, then Cr):
+ * cbp bit 0 codes the plane's DC block, bits 1.. its AC blocks 0.. (raster
+ * 4x4 blocks of the plane's 8-wide block; position 0 is not read). Through
+ * each record's cursor: its DC block, then its coded AC blocks (16 values
+ * each); both DC blocks are read before any AC block, so two records that
+ * share one cursor read Cb DC, Cr DC, Cb AC, Cr AC. A block without AC
+ * values still receives its DC value ((dc + 32) >> 6; under the bypass only
+ * its top-left sample changes, by dc). Both cbp words zero: nothing is read
+ * or written. The transform bypass is judged per plane.
+ *
+ * 4:2:0 (8x8 per plane, 2x2 DC block, 4 AC blocks): checks -8 (pair, a
+ * record, a record's coeffCursor, plane, *coeffCursor or levelScale null),
+ * -14 (Cb step, then Cr step below 1), -11 (Cb qp, then Cr qp outside
+ * 0 .. 39 + 6 * (bitDepth - 8), then bitDepth outside 8..14; the Cb
+ * record's bitDepth for both planes). The DC values are
+ * ((f * levelScale[0]) << (qp / 6)) >> 5 of the 2x2 Hadamard transform f.
+ *
+ * Intra4x4: predicts both planes first in mode 0 DC, 1 horizontal, 2
+ * vertical, 3 plane from edgeFlags (1 left, 4 upper, 16 upper-left
+ * macroblock missing): -117 when the mode needs a missing neighbour, -11
+ * for a mode above 3 (after the checks; nothing written). DC without
+ * either side is 1 << (bitDepth - 1). IntraHalf4x4: DC and vertical only
+ * (-117 otherwise), the left column of rows 0..3 judged by bit 1 of
+ * upperEdgeFlags (which also gives the upper row), that of rows 4..7 by
+ * bit 1 of lowerEdgeFlags.
+ */
+QXVMD_API qxvStatus qxviReconstructChromaInter4x4_H264High_32s16u_IP2R(qxvH264HighReconstructChromaPair *pair);
+QXVMD_API qxvStatus qxviReconstructChromaIntra4x4_H264High_32s16u_IP2R(qxvH264HighReconstructChromaPair *pair,
+                                                                      qxv32u mode, qxv32u edgeFlags);
+QXVMD_API qxvStatus qxviReconstructChromaIntraHalf4x4_H264High_32s16u_IP2R(qxvH264HighReconstructChromaPair *pair,
+                                                                          qxv32u mode, qxv32u upperEdgeFlags,
+                                                                          qxv32u lowerEdgeFlags);
+
+/*
+ * 4:2:2 chroma (8 wide, 16 tall per plane; 2x4 DC array, raster, two
+ * values per row; 8 AC blocks, cbp bits 1..8). The DC values are the 2x4
+ * Hadamard transform dequantised at QPdc = qp + 3 with dcLevelScaleCb or
+ * dcLevelScaleCr (LevelScale4x4 at (0, 0) for QPdc % 6): (f * s) <<
+ * (QPdc / 6 - 6) from QPdc 36, else (f * s + 2^(5 - QPdc / 6)) >>
+ * (6 - QPdc / 6). levelScale serves the AC values only.
+ *
+ * 32s16u: as the 4:2:0 entries (same records, checks and bounds), except
+ * that the steps are not checked. 16s8u: 8-bit planes (plane is read as a
+ * qxv8u pointer, step counts bytes), 16-bit coefficients (coeffCursor
+ * addresses the caller's qxv16s pointer, cast), every stored intermediate
+ * kept to 16 bits and the DC level scale taken as its low 16 bits,
+ * samples clipped to 0..255; checks -8 as above, -14 (Cb step, then Cr step
+ * below 1), -11 (Cb qp, then Cr qp outside 0..39); bitDepth is not read.
+ *
+ * Intra4x4: both planes predicted first (modes as for 4:2:0, over 16 rows;
+ * DC without either side 128 or 1 << (bitDepth - 1)). IntraHalf4x4: DC only
+ * (-117 for any other mode), the left column of rows 0..7 judged by bit 1
+ * of upperEdgeFlags (which also gives the upper row), rows 8..15 by bit 1
+ * of lowerEdgeFlags.
+ */
+QXVMD_API qxvStatus qxviReconstructChroma422Inter4x4_H264High_16s8u_IP2R(qxvH264HighReconstructChromaPair *pair,
+                                                                        qxv32u dcLevelScaleCb,
+                                                                        qxv32u dcLevelScaleCr);
+QXVMD_API qxvStatus qxviReconstructChroma422Inter4x4_H264High_32s16u_IP2R(qxvH264HighReconstructChromaPair *pair,
+                                                                         qxv32u dcLevelScaleCb,
+                                                                         qxv32u dcLevelScaleCr);
+QXVMD_API qxvStatus qxviReconstructChroma422Intra4x4_H264High_16s8u_IP2R(qxvH264HighReconstructChromaPair *pair,
+                                                                        qxv32u mode, qxv32u edgeFlags,
+                                                                        qxv32u dcLevelScaleCb,
+                                                                        qxv32u dcLevelScaleCr);
+QXVMD_API qxvStatus qxviReconstructChroma422Intra4x4_H264High_32s16u_IP2R(qxvH264HighReconstructChromaPair *pair,
+                                                                         qxv32u mode, qxv32u edgeFlags,
+                                                                         qxv32u dcLevelScaleCb,
+                                                                         qxv32u dcLevelScaleCr);
+QXVMD_API qxvStatus qxviReconstructChroma422IntraHalf4x4_H264High_16s8u_IP2R(
+    qxvH264HighReconstructChromaPair *pair, qxv32u mode, qxv32u upperEdgeFlags, qxv32u lowerEdgeFlags,
+    qxv32u dcLevelScaleCb, qxv32u dcLevelScaleCr);
+QXVMD_API qxvStatus qxviReconstructChroma422IntraHalf4x4_H264High_32s16u_IP2R(
+    qxvH264HighReconstructChromaPair *pair, qxv32u mode, qxv32u upperEdgeFlags, qxv32u lowerEdgeFlags,
+    qxv32u dcLevelScaleCb, qxv32u dcLevelScaleCr);
+
 /* @end h264-high-recon */
 
 
