@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "high_fixture.h"
@@ -345,24 +347,51 @@ TEST(ReconstructChromaHigh, AtBitDepth8EqualsThe8BitForms) {
 }
 
 // The 16s8u form keeps every stored intermediate to 16 bits, the 32s16u
-// form to 32, with hand-worked values: a DC array of eight 16384 has column
-// sums 65536 (0 in 16 bits, so nothing changes; in 32 bits f00 = 131072,
-// 131072 * 16 = 2097152 at QPdc 39, and block 0 clips to 255); an AC level
-// 4096 at position 5 with scale 16 at qp 24 dequantises to 65536 (0 in 16
-// bits; in 32 bits its residual clips the block).
+// form to 32, with hand-worked values (samples 100, scales 16, only Cb
+// coded; block 0 of each form as rows of four samples, every other sample
+// stays 100):
+// - a DC array of eight 16384 at qp 36: the column sums are 65536 (0 in
+//   16 bits, nothing changes); in 32 bits f00 = 131072 becomes 2097152 at
+//   QPdc 39 and block 0 adds 32768 (255 everywhere);
+// - an AC level 4096 at position 5, qp 24: 65536 after dequantisation (0 in
+//   16 bits); in 32 bits column x of block 0 gets b, b >> 1, -(b >> 1), -b
+//   with b = 65536, 32768, -32768, -65536 from the row pass, then >> 6;
+// - AC levels 1500 at positions 1 and 3, qp 24 (24000 each): the row
+//   pass's w1 + (w3 >> 1) = 36000 is -29536 in 16 bits, so columns 0..3 get
+//   -461, -187, 188, 462 there against 563, -187, 188, -562 in 32 bits.
 TEST(ReconstructChromaHigh, The8BitFormKeepsIntermediatesIn16Bits) {
   struct Row {
+    const char* what;
     uint32_t cbp;
     int qp;
     std::vector<int32_t> values;
-    bool block0Clips;  // in the 32s16u form; the 16s8u form changes nothing
+    int block0[2][16];  // 16s8u, 32s16u
   };
-  const Row rows[] = {{1, 36, std::vector<int32_t>(8, 16384), true},
-                      {2, 24, [] {
-                         std::vector<int32_t> v(16, 0);
-                         v[5] = 4096;
-                         return v;
-                       }(), true}};
+  const auto ac = [](std::initializer_list<std::pair<int, int32_t>> at) {
+    std::vector<int32_t> v(16, 0);
+    for (const auto& [i, x] : at) v[static_cast<size_t>(i)] = x;
+    return v;
+  };
+  const Row rows[] = {
+      {"DC column sums",
+       1,
+       36,
+       std::vector<int32_t>(8, 16384),
+       {{100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100},
+        {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255}}},
+      {"dequantised AC",
+       2,
+       24,
+       ac({{5, 4096}}),
+       {{100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100},
+        {255, 255, 0, 0, 255, 255, 0, 0, 0, 0, 255, 255, 0, 0, 255, 255}}},
+      {"row pass sum",
+       2,
+       24,
+       ac({{1, 1500}, {3, 1500}}),
+       {{0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255},
+        {255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0}}},
+  };
   for (const Row& r : rows)
     for (bool deep : {false, true}) {
       MbPlane p8(8, 16, 0, 0, 8, Placement::aligned(0));
@@ -387,21 +416,9 @@ TEST(ReconstructChromaHigh, The8BitFormKeepsIntermediatesIn16Bits) {
       for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 8; ++x) {
           const int got = deep ? p16.at(x, y) : p8.at(x, y);
-          const bool inBlock0 = x < 4 && y < 4;
-          if (!deep || !inBlock0) {
-            ASSERT_EQ(got, 100) << (deep ? "32s16u" : "16s8u") << " cbp " << r.cbp << " at " << x << ", " << y;
-          }
+          const int want = x < 4 && y < 4 ? r.block0[deep][4 * y + x] : 100;
+          EXPECT_EQ(got, want) << r.what << (deep ? " 32s16u" : " 16s8u") << " at " << x << ", " << y;
         }
-      if (deep && r.cbp == 1) {
-        for (int y = 0; y < 4; ++y)
-          for (int x = 0; x < 4; ++x) EXPECT_EQ(p16.at(x, y), 255);
-      }
-      if (deep) {
-        bool changed = false;
-        for (int y = 0; y < 4; ++y)
-          for (int x = 0; x < 4; ++x) changed = changed || p16.at(x, y) != 100;
-        EXPECT_EQ(changed, r.block0Clips) << "cbp " << r.cbp;
-      }
     }
 }
 
