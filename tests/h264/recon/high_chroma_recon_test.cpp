@@ -255,7 +255,8 @@ TEST(ReconstructChromaHigh, EveryModeForEveryEdgeCombination) {
         }
 }
 
-// The 4:2:0 entries at bit depth 8 equal the 8-bit caller-scale exports,
+// The 4:2:0 entries at bit depth 8 equal the 8-bit caller-scale exports
+// (and, with one quantiser and no bypass, the built-in-table exports),
 // and the 16s8u 4:2:2 forms equal the 32s16u forms at bit depth 8, for
 // levels whose reconstruction stays within 16 bits.
 TEST(ReconstructChromaHigh, AtBitDepth8EqualsThe8BitForms) {
@@ -265,6 +266,13 @@ TEST(ReconstructChromaHigh, AtBitDepth8EqualsThe8BitForms) {
       for (int rep = 0; rep < 40; ++rep) {
         Case c = randomCase(op, H, rng, 8);
         if (H == 8) c.bypass[1] = c.bypass[0];  // the 8-bit export has one flag for both planes
+        // Every other 4:2:0 case also against the built-in-table export: one
+        // quantiser for both planes, no bypass.
+        const bool builtIn = H == 8 && rep % 2 == 0;
+        if (builtIn) {
+          c.qp[1] = c.qp[0];
+          c.bypass[0] = c.bypass[1] = false;
+        }
         const int kB = H / 2;
         std::vector<int16_t> scales[2], dc[2], ac[2];
         uint32_t dcScale[2];
@@ -286,8 +294,8 @@ TEST(ReconstructChromaHigh, AtBitDepth8EqualsThe8BitForms) {
         std::vector<int16_t> stream;
         for (auto* v : {&dc[0], &dc[1], &ac[0], &ac[1]}) stream.insert(stream.end(), v->begin(), v->end());
         Rng fill(rng.u32());
-        std::vector<uint8_t> out[2];
-        for (int form = 0; form < 2; ++form) {
+        std::vector<uint8_t> out[3];
+        for (int form = 0; form < (builtIn ? 3 : 2); ++form) {
           Rng f = fill;
           MbPlane p8[2] = {MbPlane(8, H, 1, 0, 24, Placement::aligned(0)), MbPlane(8, H, 1, 0, 24, Placement::aligned(0))};
           HighPlane p16[2] = {HighPlane(8, H, 1, 0, 48, Placement::aligned(0)),
@@ -299,8 +307,9 @@ TEST(ReconstructChromaHigh, AtBitDepth8EqualsThe8BitForms) {
           CoeffStream s8(stream);
           HighStream s32(std::vector<int32_t>(stream.begin(), stream.end()));
           qxvStatus st;
-          // form 0: the 32s16u entry; form 1: the 8-bit export (4:2:0) or
-          // the 16s8u entry (4:2:2).
+          // form 0: the 32s16u entry; form 1: the 8-bit caller-scale export
+          // (4:2:0) or the 16s8u entry (4:2:2); form 2: the built-in-table
+          // export (4:2:0).
           if (form == 0 || H == 16) {
             qxvH264HighReconstructParams rec[2];
             for (int p = 0; p < 2; ++p)
@@ -316,7 +325,17 @@ TEST(ReconstructChromaHigh, AtBitDepth8EqualsThe8BitForms) {
                                  (((c.cbp[1] >> 1) & 15) << 23);
             const bool bypass = c.bypass[0];
             const uint32_t qu = static_cast<uint32_t>(c.qp[0]), qv = static_cast<uint32_t>(c.qp[1]);
-            switch (c.op) {
+            const uint8_t eu = static_cast<uint8_t>(c.upperEdge), el = static_cast<uint8_t>(c.lowerEdge);
+            if (form == 2) {
+              if (c.op == Op::Inter)
+                st = qxviReconstructChromaInterMB_H264_16s8u_P2R(&s8.cursor, p8[0].mb(), p8[1].mb(), 24, cbp, qu);
+              else if (c.op == Op::Intra)
+                st = qxviReconstructChromaIntraMB_H264_16s8u_P2R(&s8.cursor, p8[0].mb(), p8[1].mb(), 24, c.mode, cbp,
+                                                                 qu, eu);
+              else
+                st = qxviReconstructChromaIntraHalfsMB_H264_16s8u_P2R(&s8.cursor, p8[0].mb(), p8[1].mb(), 24, c.mode,
+                                                                      cbp, c.qp[0], eu, el);
+            } else switch (c.op) {
               case Op::Inter:
                 st = qxviReconstructChromaInter4x4MB_H264_16s8u_P2R(&s8.cursor, p8[0].mb(), p8[1].mb(), 24, cbp, qu, qv,
                                                                     scales[0].data(), scales[1].data(), bypass);
@@ -339,10 +358,14 @@ TEST(ReconstructChromaHigh, AtBitDepth8EqualsThe8BitForms) {
             if (form == 0)
               p16[p].plane.forEach([&](int, int, uint16_t& s) { out[0].push_back(static_cast<uint8_t>(s)); });
             else
-              p8[p].plane.forEach([&](int, int, uint8_t& s) { out[1].push_back(s); });
+              p8[p].plane.forEach([&](int, int, uint8_t& s) { out[form].push_back(s); });
         }
         EXPECT_EQ(out[0], out[1]) << name(op) << " H " << H << " qp " << c.qp[0] << "/" << c.qp[1] << " cbp "
                                   << c.cbp[0] << "/" << c.cbp[1] << " mode " << c.mode;
+        if (builtIn) {
+          EXPECT_EQ(out[0], out[2]) << "built-in " << name(op) << " qp " << c.qp[0] << " cbp " << c.cbp[0] << "/"
+                                    << c.cbp[1] << " mode " << c.mode;
+        }
       }
 }
 
