@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "conformance/h264/exports.h"
 #include "conformance/h264/macroblock.h"
 #include "qxvmd.h"
 #include "support/h264_deblock_ref.h"
@@ -161,14 +162,6 @@ using Entry8 = qxvStatus (*)(qxv8u*, qxv32s, const qxv8u*, const qxv8u*, const q
 using Record8 = qxvStatus (*)(const qxvDeblockParams*);
 using Record16 = qxvStatus (*)(const qxvDeblockParams16*);
 
-template <typename F>
-struct Export {
-  const char* name;
-  F fn;
-};
-#define QXVCONF_EXPORT(f) \
-  Export<decltype(&f)> { #f, &f }
-
 // Per direction (vertical, horizontal).
 const Export<Entry8> kLuma8[2] = {QXVCONF_EXPORT(qxviFilterDeblockingLuma_VerEdge_H264_8u_C1IR),
                                   QXVCONF_EXPORT(qxviFilterDeblockingLuma_HorEdge_H264_8u_C1IR)};
@@ -184,7 +177,6 @@ const Export<Record16> kChroma16[2] = {QXVCONF_EXPORT(qxviFilterDeblockingChroma
                                        QXVCONF_EXPORT(qxviFilterDeblockingChromaHorEdge_H264_16u_C1IR)};
 const Export<Record16> kChroma422_16[2] = {QXVCONF_EXPORT(qxviFilterDeblockingChroma422VerEdge_H264_16u_C1IR),
                                            QXVCONF_EXPORT(qxviFilterDeblockingChroma422HorEdge_H264_16u_C1IR)};
-#undef QXVCONF_EXPORT
 
 // One call's thresholds in the entries' element type (u8 or u16).
 template <typename U>
@@ -203,9 +195,7 @@ using Strengths = std::array<uint8_t, 16>;
 
 template <typename F>
 Error checked(const Export<F>& e, qxvStatus status, LoopFilterStats* stats) {
-  if (status != qxvStatusOk) return Error::corrupt(std::string(e.name) + " refused its arguments");
-  if (stats) ++stats->calls[e.name];
-  return {};
+  return checkStatus(e.name, status, stats ? &stats->calls : nullptr);
 }
 
 Error call(const Export<Entry8>& e, uint8_t* at, int step, const PlaneThresholds& t, const Strengths& bS,

@@ -2,8 +2,12 @@
 // writes them and the loop filter and inter prediction read them: per plane
 // the whole macroblock grid, surrounded by a margin of kBorder samples on
 // every side (room for the plane expansion of reference pictures; the loop
-// filter never reads it, see loopfilter.h). One byte per sample for 8-bit
-// pictures (the 8u exports), 16-bit words above (the 16u exports).
+// filter never reads it, see loopfilter.h), and kSlack more samples before
+// the first and after the last row of that area, readable but never written:
+// the interpolation kernels' whole-word loads may reach up to 19 bytes past
+// the samples they use, also at the corners of an expanded plane. One byte
+// per sample for 8-bit pictures (the 8u exports), 16-bit words above (the
+// 16u exports).
 #pragma once
 
 #include <cstddef>
@@ -25,6 +29,7 @@ template <typename T>
 class PictureBuffer {
  public:
   static constexpr int kBorder = 32;
+  static constexpr int kSlack = 64;
 
   // Sizes the planes for the macroblock grid and chroma format of `sps`;
   // every sample (margins included) 0.
@@ -33,8 +38,9 @@ class PictureBuffer {
     for (int p = 0; p < 3; ++p) {
       width_[p] = p == 0 ? 16 * sps.widthMbs : (planes_ == 1 ? 0 : sps.widthMbs * sps.mbWidthC());
       height_[p] = p == 0 ? 16 * sps.heightMbs() : (planes_ == 1 ? 0 : sps.heightMbs() * sps.mbHeightC());
-      data_[p].assign(p < planes_ ? static_cast<size_t>(stride(p)) * static_cast<size_t>(height_[p] + 2 * kBorder) : 0,
-                      0);
+      data_[p].assign(
+          p < planes_ ? static_cast<size_t>(stride(p)) * static_cast<size_t>(height_[p] + 2 * kBorder) + 2 * kSlack : 0,
+          0);
     }
   }
   int planes() const { return planes_; }
@@ -79,7 +85,8 @@ class PictureBuffer {
 
  private:
   size_t offset(int p, int x, int y) const {
-    return static_cast<size_t>(y + kBorder) * static_cast<size_t>(stride(p)) + static_cast<size_t>(x + kBorder);
+    return kSlack + static_cast<size_t>(y + kBorder) * static_cast<size_t>(stride(p)) +
+           static_cast<size_t>(x + kBorder);
   }
 
   int planes_ = 0;
