@@ -1,19 +1,23 @@
 // Every fixture decoded by the conformance decoder, through the library's
 // reconstruction, inter-prediction and deblocking exports, and compared
-// picture by picture with the reference decoder's output. Each stream goes
-// through twice: block interpolation entries on the reference pictures as
-// decoded with the built-in-table reconstruction exports, then plain
-// interpolation entries on border-expanded references with the caller-scale
-// exports and interleaved chroma deblocking.
+// picture by picture with the reference decoder's output; the first
+// differing picture is reported with its first differing macroblock and
+// plane. Each stream goes through twice: block interpolation entries on the
+// reference pictures as decoded with the built-in-table reconstruction
+// exports and one-plane chroma deblocking, then plain interpolation entries
+// on border-expanded references with the caller-scale exports and
+// interleaved chroma deblocking.
 //
 // Fixtures that need exports not built yet stay pending (skipped, naming
-// them): their macroblock parts that need those exports are taken from the
-// reference decoder's pre-filter picture, everything else is still decoded
-// by the library and compared.
+// them). Their macroblock parts that need those exports are taken from the
+// reference decoder's pre-filter picture; everything else is still decoded
+// through the library and compared, so the skip comes after a bit-exact
+// check of all the rest.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "conformance/fixtures.h"
@@ -26,10 +30,6 @@ using namespace qxvconf;
 using Names = std::set<std::string>;
 Names operator+(Names a, const Names& b) {
   a.insert(b.begin(), b.end());
-  return a;
-}
-Names operator-(Names a, const Names& b) {
-  for (const std::string& x : b) a.erase(x);
   return a;
 }
 
@@ -48,8 +48,19 @@ const Names kInter8x8 = {"qxviReconstructLumaInter8x8MB_H264_16s8u_C1R", "qxviGe
 const Names kBlockInterp = {"qxviInterpolateLumaBlock_H264_8u_P1R", "qxviInterpolateChromaBlock_H264_8u_P2R"};
 const Names kPlainInterp = {"qxviInterpolateLuma_H264_8u_C1R", "qxviInterpolateChroma_H264_8u_C1R",
                             "qxviExpandPlane_H264_8u_C1R"};
-
 const Names kWeight = {"qxviUniDirWeightBlock_H264_8u_C1R"};
+const Names kBuiltIn = kIntraBuiltIn + kInterBuiltIn;
+const Names kScaled = kIntraScaled + kInterScaled;
+// Not built yet.
+const Names kIntra8x8 = {"qxviReconstructLumaIntra8x8MB_H264_16s8u_C1R"};
+const Names kHighIntra4x4And16x16 = {"qxviReconstructLumaIntra4x4_H264High_32s16u_IP1R",
+                                     "qxviReconstructLumaIntra16x16_H264High_32s16u_IP1R"};
+const Names kHighIntra8x8 = {"qxviReconstructLumaIntra8x8_H264High_32s16u_IP1R"};
+const Names kHighChromaIntra = {"qxviReconstructChromaIntra4x4_H264High_32s16u_IP2R"};
+const Names kHighInter = {"qxviReconstructLumaInter4x4_H264High_32s16u_IP1R",
+                          "qxviReconstructLumaInter8x8_H264High_32s16u_IP1R",
+                          "qxviReconstructChromaInter4x4_H264High_32s16u_IP2R",
+                          "qxviInterpolateLumaBlock_H264_16u_P1R", "qxviInterpolateChromaBlock_H264_16u_P2R"};
 
 struct Pass {
   const char* name;
@@ -60,51 +71,98 @@ const Pass kPasses[] = {
     {"expanded planes, caller scales", {InterEntries::Expanded, true, ChromaEntries::Interleaved}},
 };
 
+// What a fixture's decode must reach (in each pass).
+enum Reach : unsigned {
+  kOutside = 1u << 0,       // luma blocks whose read area leaves the reference frame
+  kShapes = 1u << 1,        // every luma partition size, 16x16 down to 4x4
+  kLaterRefs = 1u << 2,     // prediction through reference indices above 0
+  kSkip = 1u << 3,          // P_Skip macroblocks
+  kWeights = 1u << 4,       // explicit weighted prediction
+  kBypass4x4 = 1u << 5,     // lossless Intra_4x4 blocks accumulated vertically and horizontally
+  kBypass16x16V = 1u << 6,  // ... Intra_16x16 macroblocks accumulated vertically
+  kBypass16x16H = 1u << 7,  // ... and horizontally
+  kBypassChroma = 1u << 8,  // ... intra chroma, both ways
+  kLastReach = kBypassChroma,
+};
+
+bool reached(const DecoderStats& s, Reach r) {
+  const auto both = [&](int kind) {
+    return s.recon.bypassAccumulated[kind][0] > 0 && s.recon.bypassAccumulated[kind][1] > 0;
+  };
+  switch (r) {
+    case kOutside: return s.inter.outsideFrame > 0;
+    case kShapes:
+      for (int c : s.inter.partitionShapes)
+        if (c == 0) return false;
+      return true;
+    case kLaterRefs: return s.inter.laterReferences > 0;
+    case kSkip: return s.mbs[static_cast<size_t>(MbClass::PSkip)] > 0;
+    case kWeights: return s.inter.weightedBlocks > 0;
+    case kBypass4x4: return both(0);
+    case kBypass16x16V: return s.recon.bypassAccumulated[1][0] > 0;
+    case kBypass16x16H: return s.recon.bypassAccumulated[1][1] > 0;
+    case kBypassChroma: return both(2);
+  }
+  return false;
+}
+
 struct Fixture {
   const char* name;
-  // Reconstruction and inter-prediction exports of each pass (deblocking:
-  // loopfilter_test.cpp).
+  // Reconstruction and inter-prediction exports that each pass calls
+  // (deblocking: loopfilter_test.cpp).
   Names exports[2];
   // Exports that are not built yet and that the stream needs: the fixture
   // is pending while this is not empty.
   Names pending;
+  unsigned reach;
 };
-
-const Names kBuiltIn = kIntraBuiltIn + kInterBuiltIn;
-const Names kScaled = kIntraScaled + kInterScaled;
-const Names kHighIntra = {"qxviReconstructLumaIntra4x4_H264High_32s16u_IP1R",
-                          "qxviReconstructLumaIntra8x8_H264High_32s16u_IP1R",
-                          "qxviReconstructLumaIntra16x16_H264High_32s16u_IP1R"};
-const Names kIntra8x8 = {"qxviReconstructLumaIntra8x8MB_H264_16s8u_C1R"};
-const Names kIntra8x8High = {"qxviReconstructLumaIntra8x8_H264High_32s16u_IP1R"};
+void PrintTo(const Fixture& f, std::ostream* os) { *os << f.name; }
 
 const Fixture kFixtures[] = {
-    {"cbp_qp28", {kBuiltIn + kBlockInterp, kScaled + kPlainInterp}, {}},
-    {"cbp_qp40_nodbk", {kBuiltIn + kBlockInterp, kScaled + kPlainInterp}, {}},
-    {"cbp_aq_ref3_slices", {kBuiltIn + kBlockInterp, kScaled + kPlainInterp}, {}},
-    {"cbp_slices_idc", {kBuiltIn + kBlockInterp, kScaled + kPlainInterp}, {}},
-    {"cbp_pan_crop", {kBuiltIn + kBlockInterp, kScaled + kPlainInterp}, {}},
-    {"high_8x8_cqm", {kScaled + kInter8x8 + kBlockInterp, kScaled + kInter8x8 + kPlainInterp}, kIntra8x8},
-    {"high10_intra", {{}, {}}, kHighIntra + Names{"qxviReconstructChromaIntra4x4_H264High_32s16u_IP2R"}},
-    {"high10_p",
-     {{}, {}},
-     kHighIntra - kIntra8x8High +
-         Names{"qxviReconstructChromaIntra4x4_H264High_32s16u_IP2R", "qxviReconstructChromaInter4x4_H264High_32s16u_IP2R",
-               "qxviReconstructLumaInter4x4_H264High_32s16u_IP1R", "qxviReconstructLumaInter8x8_H264High_32s16u_IP1R",
-               "qxviInterpolateLumaBlock_H264_16u_P1R", "qxviInterpolateChromaBlock_H264_16u_P2R"}},
+    {"cbp_qp28", {kBuiltIn + kBlockInterp, kScaled + kPlainInterp}, {}, kOutside | kShapes | kSkip},
+    {"cbp_qp40_nodbk", {kBuiltIn + kBlockInterp, kScaled + kPlainInterp}, {}, kOutside | kLaterRefs | kSkip},
+    {"cbp_aq_ref3_slices",
+     {kBuiltIn + kBlockInterp, kScaled + kPlainInterp},
+     {},
+     kOutside | kShapes | kLaterRefs | kSkip},
+    {"cbp_slices_idc", {kBuiltIn + kBlockInterp, kScaled + kPlainInterp}, {}, kOutside | kLaterRefs | kSkip},
+    {"cbp_pan_crop",
+     {kBuiltIn + kBlockInterp, kScaled + kPlainInterp},
+     {},
+     kOutside | kShapes | kLaterRefs | kSkip},
+    {"main_weightp",
+     {kBuiltIn + kBlockInterp + kWeight, kScaled + kPlainInterp + kWeight},
+     {},
+     kOutside | kShapes | kLaterRefs | kSkip | kWeights},
+    {"high_8x8_cqm",
+     {kScaled + kInter8x8 + kBlockInterp, kScaled + kInter8x8 + kPlainInterp},
+     kIntra8x8,
+     kOutside | kLaterRefs | kSkip},
+    {"lossless",
+     {kScaled + kInter8x8 + kBlockInterp, kScaled + kInter8x8 + kPlainInterp},
+     kIntra8x8,
+     kOutside | kSkip | kBypass4x4 | kBypass16x16V | kBypassChroma},
+    {"lossless_4x4",
+     {kScaled + kBlockInterp, kScaled + kPlainInterp},
+     {},
+     kOutside | kSkip | kBypass4x4 | kBypass16x16H | kBypassChroma},
     {"high422_intra",
      {{"qxviReconstructLumaIntraMB_H264_16s8u_C1R", "qxviReconstructLumaIntra16x16MB_H264_16s8u_C1R"},
       {"qxviReconstructLumaIntra4x4MB_H264_16s8u_C1R", "qxviReconstructLumaIntra_16x16MB_H264_16s8u_C1R",
        "qxviGenScaleLevel4x4_H264_8u16s_C1", "qxviExpandPlane_H264_8u_C1R"}},
-     kIntra8x8 + Names{"qxviReconstructChroma422Intra4x4_H264High_16s8u_IP2R"}},
-    {"high422_10_intra", {{}, {}}, kHighIntra + Names{"qxviReconstructChroma422Intra4x4_H264High_32s16u_IP2R"}},
-    {"lossless", {kScaled + kInter8x8 + kBlockInterp, kScaled + kInter8x8 + kPlainInterp}, kIntra8x8},
-    {"main_weightp", {kBuiltIn + kBlockInterp + kWeight, kScaled + kPlainInterp + kWeight}, {}},
+     kIntra8x8 + Names{"qxviReconstructChroma422Intra4x4_H264High_16s8u_IP2R"},
+     0},
+    {"high10_intra", {{}, {}}, kHighIntra4x4And16x16 + kHighIntra8x8 + kHighChromaIntra, 0},
+    {"high10_p", {{}, {}}, kHighIntra4x4And16x16 + kHighChromaIntra + kHighInter, 0},
+    {"high422_10_intra",
+     {{}, {}},
+     kHighIntra4x4And16x16 + kHighIntra8x8 + Names{"qxviReconstructChroma422Intra4x4_H264High_32s16u_IP2R"},
+     0},
 };
 
 // The reference decoder's picture `n` of a fixture before its loop filter,
-// uncropped: NAME.prefilter.yuv, or NAME.yuv for streams with the filter
-// off and nothing cropped.
+// uncropped: NAME.prefilter.yuv, or NAME.yuv for the streams with the filter
+// off (none of them is cropped).
 bool prefilterPicture(const std::string& name, int n, Frame& f) {
   return readRawFrame(fixtures::path(name, "prefilter.yuv"), n, f) || readRawFrame(fixtures::path(name, "yuv"), n, f);
 }
@@ -115,18 +173,25 @@ std::string list(const Names& n) {
   return s;
 }
 
+template <typename M>
+Names keys(const M& m) {
+  Names n;
+  for (const auto& e : m) n.insert(e.first);
+  return n;
+}
+
 class ConformanceDecode : public testing::TestWithParam<Fixture> {};
 
 TEST_P(ConformanceDecode, EveryPictureEqualsTheReferenceDecoder) {
   const Fixture& fx = GetParam();
   fixtures::FrameMd5 md5;
   ASSERT_TRUE(fixtures::readFrameMd5(fx.name, md5));
-  Names assisted;
-  for (int pass = 0; pass < 2; ++pass) {
-    SCOPED_TRACE(kPasses[pass].name);
-    Decoder dec(kPasses[pass].options);
+  int parts = 0, assistedParts = 0;
+  for (const Pass& pass : kPasses) {
+    SCOPED_TRACE(pass.name);
+    Decoder dec(pass.options);
     ASSERT_TRUE(dec.openFile(fixtures::path(fx.name, "264")));
-    dec.setAssist([&](int n, Frame& f) { return prefilterPicture(fx.name, n, f); });
+    if (!fx.pending.empty()) dec.setAssist([&](int n, Frame& f) { return prefilterPicture(fx.name, n, f); });
     int n = 0;
     for (;; ++n) {
       Frame got;
@@ -136,27 +201,38 @@ TEST_P(ConformanceDecode, EveryPictureEqualsTheReferenceDecoder) {
       Frame want = got;
       ASSERT_TRUE(readRawFrame(fixtures::path(fx.name, "yuv"), n, want)) << "picture " << n;
       const Difference d = firstDifference(got, want);
-      EXPECT_FALSE(d.found) << fx.name << ", " << kPasses[pass].name << ": picture " << n << ": " << d.describe();
+      // Later pictures predict from this one: the first difference says it.
+      ASSERT_FALSE(d.found) << fx.name << " (" << pass.name << "): picture " << n << ": " << d.describe();
     }
-    EXPECT_EQ(static_cast<size_t>(n), md5.md5.size());
+    EXPECT_EQ(static_cast<size_t>(n), md5.md5.size()) << "pictures";
     const DecoderStats& s = dec.stats();
-    Names called;
-    for (const auto& c : s.recon.calls) called.insert(c.first);
-    for (const auto& c : s.inter.calls) called.insert(c.first);
-    EXPECT_EQ(called, fx.exports[pass]) << "called: " << list(called);
-    for (const auto& a : s.assisted) assisted.insert(a.first);
-    std::ostringstream info;
-    info << fx.name << " pass " << pass << ": mbs";
-    for (int c : s.mbs) info << " " << c;
-    info << " blocks " << s.inter.blocks << " outside " << s.inter.outsideFrame << " beyond " << s.inter.beyondBorder
-         << " shapes";
-    for (int c : s.inter.partitionShapes) info << " " << c;
-    info << " bypassAcc " << s.recon.bypassAccumulated << " assisted";
-    for (const auto& a : s.assisted) info << " " << a.first << "=" << a.second;
-    std::printf("%s\n", info.str().c_str());
+    EXPECT_EQ(keys(s.recon.calls) + keys(s.inter.calls), fx.exports[&pass - kPasses]);
+    EXPECT_EQ(keys(s.assisted), fx.pending);
+    for (unsigned bit = 1; bit <= kLastReach; bit <<= 1)
+      if (fx.reach & bit) {
+        EXPECT_TRUE(reached(s, static_cast<Reach>(bit))) << "reach bit " << bit;
+      }
+    if (&pass == kPasses) {
+      for (int c : s.mbs) parts += 2 * c;  // luma and chroma of each macroblock
+      assistedParts = s.assistedParts;
+    }
   }
-  EXPECT_EQ(assisted, fx.pending);
-  if (!fx.pending.empty()) GTEST_SKIP() << "pending: needs " << list(fx.pending);
+  if (fx.pending.empty()) return;
+  // Without the assist the decoder refuses the stream, naming an export it
+  // lacks.
+  Decoder plain;
+  ASSERT_TRUE(plain.openFile(fixtures::path(fx.name, "264")));
+  Frame f;
+  Error e;
+  while (!(e = plain.nextPicture(f))) {
+  }
+  ASSERT_EQ(e.kind, ErrorKind::Unsupported) << e.what;
+  EXPECT_TRUE(std::any_of(fx.pending.begin(), fx.pending.end(),
+                          [&](const std::string& x) { return e.what.find(x) != std::string::npos; }))
+      << e.what;
+  GTEST_SKIP() << "pending: needs " << list(fx.pending) << "; " << parts - assistedParts << " of " << parts
+               << " macroblock parts (luma or chroma) decoded through the library and bit-exact, the others taken from "
+                  "the reference decoder";
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ConformanceDecode, testing::ValuesIn(kFixtures),

@@ -98,6 +98,7 @@ const Fixture kFixtures[] = {
     {"high422_intra", kBs3 | kBs4 | kSkip8x8Edges | kChromaRows8x8, kLuma8 + kChroma422_8 + kLuma16 + kChroma422_16},
     {"high422_10_intra", kBs3 | kBs4 | kSkip8x8Edges | kChromaRows8x8, kLuma16 + kChroma422_16},
     {"lossless", kFilterOff | kFilterOffOnly, {}},
+    {"lossless_4x4", kFilterOff | kFilterOffOnly, {}},
     {"main_weightp", kBs1Motion | kBs2 | kBs3 | kBs4, kLuma8 + kChroma8 + kLuma16 + kChroma16},
 };
 

@@ -295,6 +295,7 @@ const Fixture kFixtures[] = {
     {"high422_10_intra", 122, 2, 10, kIntra4x4 | kIntra8x8 | kIntra16x16 | kChromaModes | kDeblock},
     {"lossless", 244, 1, 8,
      kSubPartitions | kSkipMotion | kOutOfFrame | kIntra8x8 | kIntra16x16 | kInter8x8Transform | kBypass | kNoDeblock},
+    {"lossless_4x4", 244, 1, 8, kSubPartitions | kOutOfFrame | kBypass | kNoDeblock},
     {"main_weightp", 77, 1, 8,
      kInter | kSubPartitions | kOutOfFrame | kMultiRef | kIntra16x16 | kDeblock | kWeighted},
 };

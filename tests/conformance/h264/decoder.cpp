@@ -148,6 +148,7 @@ Error Decoder::reconstruct(const ParsedPicture& pic, Stored& stored) {
             return Error::unsupported(std::string(missing->name) + " is not built yet (no assist picture)");
         }
         copyPart(pic, addr, *assisted, cur, chroma);
+        ++stats_.assistedParts;
         for (const Route* r : chroma ? routes.chroma : routes.luma)
           if (!r->built) ++stats_.assisted[r->name];
         continue;

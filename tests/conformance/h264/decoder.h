@@ -58,6 +58,7 @@ struct DecoderStats {
   // Macroblock parts (luma or chroma of one macroblock) taken from the
   // assist pictures, by each export they needed that is not built.
   std::map<std::string, int> assisted;
+  int assistedParts = 0;
   std::array<int, 6> mbs{};  // macroblocks by MbClass
   int pictures = 0;          // decoded
   // Every export call of reconstruction, inter prediction and loop filter

@@ -93,6 +93,7 @@ Error predictLuma(const InterJob& job) {
     ++job.stats.blocks;
     ++job.stats.partitionShapes[shapeIndex(p.w, p.h)];
     if (out) ++job.stats.outsideFrame;
+    if (p.ref > 0) ++job.stats.laterReferences;
     uint8_t* dst = job.cur.at(0, bx, by);
     const int dstStep = job.cur.stride(0);
     if (job.entries == InterEntries::Block) {

@@ -253,7 +253,7 @@ void accumulate4x4(const Macroblock& mb, int16_t* coeffs, ReconStats& stats) {
       for (int i = 0; i < 16; ++i) r[i] = block[i];
       accumulate(r, 4, 4, mode == 1);
       for (int i = 0; i < 16; ++i) block[i] = narrow(r[i]);
-      ++stats.bypassAccumulated;
+      ++stats.bypassAccumulated[0][mode];
     }
     block += 16;
   }
@@ -286,7 +286,7 @@ std::vector<int16_t> accumulate16x16(const Macroblock& mb, const int16_t* coeffs
     for (int i = 0; i < 16; ++i) block[i] = narrow(r[(y0 + i / 4) * 16 + x0 + i % 4]);
     out[static_cast<size_t>(dcIndex(k))] = block[0];
   }
-  ++stats.bypassAccumulated;
+  ++stats.bypassAccumulated[1][mb.intra16x16Mode == 1];
   return out;
 }
 
@@ -320,7 +320,7 @@ std::vector<int16_t> accumulateChroma(const Macroblock& mb, const int16_t* coeff
       out[static_cast<size_t>(4 * c + k)] = block[0];
     }
   }
-  ++stats.bypassAccumulated;
+  ++stats.bypassAccumulated[2][mb.intraChromaMode == 1];
   return out;
 }
 

@@ -109,7 +109,10 @@ uint8_t intraEdgeFlags(const ParsedPicture& pic, int addr);
 // What the reconstruction met, for the tests' coverage checks.
 struct ReconStats {
   CallCounts calls;
-  int bypassAccumulated = 0;  // lossless blocks whose residual the decoder accumulated
+  // Lossless blocks whose residual the decoder accumulated: [0] Intra_4x4
+  // blocks, [1] Intra_16x16 macroblocks, [2] chroma of intra macroblocks;
+  // by [0] vertical, [1] horizontal prediction.
+  int bypassAccumulated[3][2] = {};
 };
 
 // The reconstruction of the luma or chroma part of one 8-bit macroblock in
