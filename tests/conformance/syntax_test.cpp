@@ -233,7 +233,8 @@ TEST(ConformanceSyntax, PcmMacroblockAndItsNeighbourContext) {
 // A P slice header with every optional part: reference count override,
 // list modification, prediction weights, marking operations and deblocking
 // offsets; its one macroblock skipped.
-TEST(ConformanceSyntax, PSliceHeaderWithEveryOptionalPart) {
+// An IDR picture, then such a P slice whose luma weight is `lumaWeight`.
+Bytes pSliceWithEveryOptionalPart(int lumaWeight) {
   SpsSpec sps;
   PpsSpec pps;
   pps.weighted = true;
@@ -252,7 +253,7 @@ TEST(ConformanceSyntax, PSliceHeaderWithEveryOptionalPart) {
   w.ue(5);      // luma_log2_weight_denom
   w.ue(3);      // chroma_log2_weight_denom
   w.putBit(1);  // luma_weight_l0_flag
-  w.se(40);
+  w.se(lumaWeight);
   w.se(-3);
   w.putBit(1);  // chroma_weight_l0_flag
   w.se(9);
@@ -268,10 +269,12 @@ TEST(ConformanceSyntax, PSliceHeaderWithEveryOptionalPart) {
   w.se(2);
   w.se(-3);
   w.ue(1);  // mb_skip_run
-  const Bytes data = cat({stream(sps, pps, idrSliceBits(7)), nal(2, kNalSlice, rbsp(w))});
+  return cat({stream(sps, pps, idrSliceBits(7)), nal(2, kNalSlice, rbsp(w))});
+}
 
+TEST(ConformanceSyntax, PSliceHeaderWithEveryOptionalPart) {
   StreamParser parser;
-  parser.open(data);
+  parser.open(pSliceWithEveryOptionalPart(40));
   ParsedPicture idr, p;
   ASSERT_FALSE(parser.nextPicture(idr));
   const Error e = parser.nextPicture(p);
@@ -336,6 +339,7 @@ TEST(ConformanceSyntax, RefusalsNameTheFeatureOrTheFault) {
        ErrorKind::Corrupt, "missing PPS"},
       {"truncated residual", stream(SpsSpec{}, PpsSpec{}, idrSliceBits(7, true)), ErrorKind::Corrupt,
        "runs past the slice"},
+      {"weight out of range", pSliceWithEveryOptionalPart(128), ErrorKind::Corrupt, "outside -128..127"},
   };
   for (const auto& c : cases) {
     const Error e = parseAll(c.data);

@@ -1,0 +1,113 @@
+// The decoder on hand-made streams: I_PCM (which no fixture holds: the
+// encoder never writes it) with an intra neighbour predicted from its
+// samples, and refusals that name the feature or the export that stopped
+// the picture.
+#include "conformance/h264/decoder.h"
+
+#include <gtest/gtest.h>
+
+#include "conformance/synthetic.h"
+
+namespace {
+
+using namespace qxvconf;
+using namespace qxvconf::synthetic;
+
+int pcmValue(int i) { return (i * 7 + 1) & 255; }
+
+// A 32x16 IDR picture, loop filter off: I_PCM (samples pcmValue(i) in
+// syntax order: 256 luma, 64 Cb, 64 Cr), then I_16x16 in DC prediction
+// with chroma DC prediction and nothing coded.
+Bytes pcmPicture() {
+  SpsSpec sps;
+  sps.widthMbs = 2;
+  BitWriter w;
+  idrSliceHeader(w, 7);
+  w.ue(25);  // I_PCM
+  while (w.size() % 8) w.putBit(0);
+  for (int i = 0; i < 384; ++i) w.put(static_cast<uint64_t>(pcmValue(i)), 8);
+  w.ue(3);             // I_16x16_2_0_0: DC prediction, no coded blocks
+  w.ue(0);             // intra_chroma_pred_mode: DC
+  w.se(0);             // mb_qp_delta
+  w.put(0b000011, 6);  // DC block coeff_token at nC 16 (the I_PCM neighbour): TotalCoeff 0
+  return stream(sps, PpsSpec{}, w);
+}
+
+TEST(ConformanceDecoder, PcmSamplesAndTheIntraPredictionFromThem) {
+  Decoder dec;
+  dec.open(pcmPicture());
+  Frame f;
+  const Error e = dec.nextPicture(f);
+  ASSERT_FALSE(e) << e.what;
+  ASSERT_EQ(f.width, 32);
+  ASSERT_EQ(f.height, 16);
+  const auto sample = [&](int p, int x, int y) {
+    return static_cast<int>(f.planes[static_cast<size_t>(p)][static_cast<size_t>(y * f.planeWidth(p) + x)]);
+  };
+  // The I_PCM macroblock holds its samples.
+  for (int i = 0; i < 256; ++i) EXPECT_EQ(sample(0, i % 16, i / 16), pcmValue(i)) << "luma " << i;
+  for (int c = 0; c < 2; ++c)
+    for (int i = 0; i < 64; ++i) EXPECT_EQ(sample(1 + c, i % 8, i / 8), pcmValue(256 + 64 * c + i)) << "chroma " << i;
+  // Intra_16x16 DC with only the left neighbour: (sum of p[-1, 0..15] + 8)
+  // >> 4 on every sample.
+  int sum = 0;
+  for (int y = 0; y < 16; ++y) sum += pcmValue(16 * y + 15);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 16; x < 32; ++x) ASSERT_EQ(sample(0, x, y), (sum + 8) >> 4) << x << ", " << y;
+  // Chroma DC with only the left neighbour: each 4x4 quadrant the rounded
+  // mean of the four left samples of its rows, (s + 2) >> 2.
+  for (int c = 0; c < 2; ++c)
+    for (int half = 0; half < 2; ++half) {
+      int s = 0;
+      for (int y = 4 * half; y < 4 * half + 4; ++y) s += pcmValue(256 + 64 * c + 8 * y + 7);
+      for (int y = 4 * half; y < 4 * half + 4; ++y)
+        for (int x = 8; x < 16; ++x) ASSERT_EQ(sample(1 + c, x, y), (s + 2) >> 2) << c << ": " << x << ", " << y;
+    }
+  EXPECT_EQ(dec.nextPicture(f).kind, ErrorKind::EndOfStream);
+  EXPECT_EQ(dec.stats().mbs[static_cast<size_t>(MbClass::IPCM)], 1);
+}
+
+// One macroblock of a monochrome High picture: Intra_16x16 DC, nothing
+// coded (no intra_chroma_pred_mode in monochrome syntax).
+Bytes monochromePicture() {
+  SpsSpec sps;
+  sps.profile = 100;
+  sps.chromaFormat = 0;
+  BitWriter w;
+  idrSliceHeader(w, 7);
+  w.ue(3);      // I_16x16_2_0_0
+  w.se(0);      // mb_qp_delta
+  w.putBit(1);  // DC block coeff_token at nC 0: TotalCoeff 0
+  return stream(sps, PpsSpec{}, w);
+}
+
+TEST(ConformanceDecoder, RefusalsNameTheFeatureOrTheExport) {
+  PpsSpec cabac;
+  cabac.cabac = true;
+  const struct {
+    const char* what;
+    Bytes data;
+    ErrorKind kind;
+    const char* message;
+  } cases[] = {
+      // The parser's refusals come through.
+      {"CABAC", stream(SpsSpec{}, cabac, idrSliceBits(7)), ErrorKind::Unsupported, "CABAC"},
+      {"monochrome", monochromePicture(), ErrorKind::Unsupported, "monochrome"},
+      // Intra_16x16 vertical prediction in the top-left macroblock: the
+      // export refuses the missing upper neighbour.
+      {"vertical prediction without the upper row", stream(SpsSpec{}, PpsSpec{}, idrSliceBits(7)),
+       ErrorKind::Corrupt, "qxviReconstructLumaIntra16x16MB_H264_16s8u_C1R returned status -117"},
+  };
+  for (const auto& c : cases) {
+    Decoder dec;
+    dec.open(c.data);
+    Frame f;
+    const Error e = dec.nextPicture(f);
+    EXPECT_EQ(e.kind, c.kind) << c.what << ": " << e.what;
+    EXPECT_NE(e.what.find(c.message), std::string::npos) << c.what << ": " << e.what;
+    // Nothing more after an error.
+    EXPECT_EQ(dec.nextPicture(f).kind, c.kind) << c.what;
+  }
+}
+
+}  // namespace
