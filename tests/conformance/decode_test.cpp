@@ -2,11 +2,12 @@
 // reconstruction, inter-prediction and deblocking exports, and compared
 // picture by picture with the reference decoder's output; the first
 // differing picture is reported with its first differing macroblock and
-// plane. Each stream goes through twice: block interpolation entries on the
-// reference pictures as decoded with the built-in-table reconstruction
-// exports and one-plane chroma deblocking, then plain interpolation entries
-// on border-expanded references with the caller-scale exports and
-// interleaved chroma deblocking.
+// plane. Each stream goes through four times: block interpolation entries
+// on the reference pictures as decoded, or plain interpolation entries on
+// border-expanded references; chroma interpolation one plane at a time or
+// interleaved; the built-in-table or the caller-scale reconstruction
+// exports (the built-in ones where they apply); one-plane or interleaved
+// chroma deblocking.
 //
 // Fixtures that need exports not built yet stay pending (skipped, naming
 // them). Their macroblock parts that need those exports are taken from the
@@ -45,9 +46,6 @@ const Names kIntraScaled = {"qxviReconstructLumaIntra4x4MB_H264_16s8u_C1R",
 const Names kInterScaled = {"qxviReconstructLumaInter4x4MB_H264_16s8u_C1R",
                             "qxviReconstructChromaInter4x4MB_H264_16s8u_P2R", "qxviGenScaleLevel4x4_H264_8u16s_C1"};
 const Names kInter8x8 = {"qxviReconstructLumaInter8x8MB_H264_16s8u_C1R", "qxviGenScaleLevel8x8_H264_8u16s_D2"};
-const Names kBlockInterp = {"qxviInterpolateLumaBlock_H264_8u_P1R", "qxviInterpolateChromaBlock_H264_8u_P2R"};
-const Names kPlainInterp = {"qxviInterpolateLuma_H264_8u_C1R", "qxviInterpolateChroma_H264_8u_C1R",
-                            "qxviExpandPlane_H264_8u_C1R"};
 const Names kWeight = {"qxviUniDirWeightBlock_H264_8u_C1R"};
 const Names kBuiltIn = kIntraBuiltIn + kInterBuiltIn;
 const Names kScaled = kIntraScaled + kInterScaled;
@@ -67,9 +65,23 @@ struct Pass {
   DecoderOptions options;
 };
 const Pass kPasses[] = {
-    {"block entries, built-in scales", {InterEntries::Block, false, ChromaEntries::Planar}},
-    {"expanded planes, caller scales", {InterEntries::Expanded, true, ChromaEntries::Interleaved}},
+    {"block entries, built-in scales", {InterEntries::Block, false, false, ChromaEntries::Planar}},
+    {"expanded planes, caller scales", {InterEntries::Expanded, true, false, ChromaEntries::Interleaved}},
+    {"block entries, caller scales, interleaved chroma", {InterEntries::Block, true, true, ChromaEntries::Interleaved}},
+    {"expanded planes, built-in scales, interleaved chroma",
+     {InterEntries::Expanded, false, true, ChromaEntries::Planar}},
 };
+
+// The interpolation exports of a pass.
+Names interpolation(const DecoderOptions& o) {
+  const bool block = o.inter == InterEntries::Block;
+  Names n = {block ? "qxviInterpolateLumaBlock_H264_8u_P1R" : "qxviInterpolateLuma_H264_8u_C1R"};
+  if (o.interleavedChroma)
+    n.insert(block ? "qxviInterpolateChromaBlock_H264_8u_C2P2R" : "qxviInterpolateChroma_H264_8u_C2P2R");
+  else
+    n.insert(block ? "qxviInterpolateChromaBlock_H264_8u_P2R" : "qxviInterpolateChroma_H264_8u_C1R");
+  return n;
+}
 
 // What a fixture's decode must reach (in each pass).
 enum Reach : unsigned {
@@ -108,54 +120,63 @@ bool reached(const DecoderStats& s, Reach r) {
 
 struct Fixture {
   const char* name;
-  // Reconstruction and inter-prediction exports that each pass calls
-  // (deblocking: loopfilter_test.cpp).
-  Names exports[2];
+  bool eightBit;
+  // Reconstruction exports with the built-in scales where they apply (empty:
+  // they never do, for scaling matrices or the transform bypass), and with
+  // the caller's scales.
+  Names builtIn, scaled;
+  bool inter;   // P pictures, through the 8-bit interpolation exports
+  Names extra;  // called in every pass
   // Exports that are not built yet and that the stream needs: the fixture
   // is pending while this is not empty.
   Names pending;
   unsigned reach;
+
+  // Every reconstruction and inter-prediction export the decoder calls on
+  // the fixture in a pass (deblocking: loopfilter_test.cpp).
+  Names exports(const DecoderOptions& o) const {
+    Names n = (builtIn.empty() || o.callerScale ? scaled : builtIn) + extra;
+    // The plain entries read reference pictures whose borders are expanded.
+    if (eightBit && o.inter == InterEntries::Expanded) n.insert("qxviExpandPlane_H264_8u_C1R");
+    return inter ? n + interpolation(o) : n;
+  }
 };
 void PrintTo(const Fixture& f, std::ostream* os) { *os << f.name; }
 
 const Fixture kFixtures[] = {
-    {"cbp_qp28", {kBuiltIn + kBlockInterp, kScaled + kPlainInterp}, {}, kOutside | kShapes | kSkip},
-    {"cbp_qp40_nodbk", {kBuiltIn + kBlockInterp, kScaled + kPlainInterp}, {}, kOutside | kLaterRefs | kSkip},
-    {"cbp_aq_ref3_slices",
-     {kBuiltIn + kBlockInterp, kScaled + kPlainInterp},
-     {},
-     kOutside | kShapes | kLaterRefs | kSkip},
-    {"cbp_slices_idc", {kBuiltIn + kBlockInterp, kScaled + kPlainInterp}, {}, kOutside | kLaterRefs | kSkip},
-    {"cbp_pan_crop",
-     {kBuiltIn + kBlockInterp, kScaled + kPlainInterp},
-     {},
-     kOutside | kShapes | kLaterRefs | kSkip},
-    {"main_weightp",
-     {kBuiltIn + kBlockInterp + kWeight, kScaled + kPlainInterp + kWeight},
-     {},
-     kOutside | kShapes | kLaterRefs | kSkip | kWeights},
-    {"high_8x8_cqm",
-     {kScaled + kInter8x8 + kBlockInterp, kScaled + kInter8x8 + kPlainInterp},
-     kIntra8x8,
-     kOutside | kLaterRefs | kSkip},
+    {"cbp_qp28", true, kBuiltIn, kScaled, true, {}, {}, kOutside | kShapes | kSkip},
+    {"cbp_qp40_nodbk", true, kBuiltIn, kScaled, true, {}, {}, kOutside | kLaterRefs | kSkip},
+    {"cbp_aq_ref3_slices", true, kBuiltIn, kScaled, true, {}, {}, kOutside | kShapes | kLaterRefs | kSkip},
+    {"cbp_slices_idc", true, kBuiltIn, kScaled, true, {}, {}, kOutside | kLaterRefs | kSkip},
+    {"cbp_pan_crop", true, kBuiltIn, kScaled, true, {}, {}, kOutside | kShapes | kLaterRefs | kSkip},
+    {"main_weightp", true, kBuiltIn, kScaled, true, kWeight, {}, kOutside | kShapes | kLaterRefs | kSkip | kWeights},
+    {"lossless_4x4", true, {}, kScaled, true, {}, {}, kOutside | kSkip | kBypass4x4 | kBypass16x16H | kBypassChroma},
+    {"high_8x8_cqm", true, {}, kScaled + kInter8x8, true, {}, kIntra8x8, kOutside | kLaterRefs | kSkip},
     {"lossless",
-     {kScaled + kInter8x8 + kBlockInterp, kScaled + kInter8x8 + kPlainInterp},
+     true,
+     {},
+     kScaled + kInter8x8,
+     true,
+     {},
      kIntra8x8,
      kOutside | kSkip | kBypass4x4 | kBypass16x16V | kBypassChroma},
-    {"lossless_4x4",
-     {kScaled + kBlockInterp, kScaled + kPlainInterp},
-     {},
-     kOutside | kSkip | kBypass4x4 | kBypass16x16H | kBypassChroma},
     {"high422_intra",
-     {{"qxviReconstructLumaIntraMB_H264_16s8u_C1R", "qxviReconstructLumaIntra16x16MB_H264_16s8u_C1R"},
-      {"qxviReconstructLumaIntra4x4MB_H264_16s8u_C1R", "qxviReconstructLumaIntra_16x16MB_H264_16s8u_C1R",
-       "qxviGenScaleLevel4x4_H264_8u16s_C1", "qxviExpandPlane_H264_8u_C1R"}},
+     true,
+     {"qxviReconstructLumaIntraMB_H264_16s8u_C1R", "qxviReconstructLumaIntra16x16MB_H264_16s8u_C1R"},
+     {"qxviReconstructLumaIntra4x4MB_H264_16s8u_C1R", "qxviReconstructLumaIntra_16x16MB_H264_16s8u_C1R",
+      "qxviGenScaleLevel4x4_H264_8u16s_C1"},
+     false,
+     {},
      kIntra8x8 + Names{"qxviReconstructChroma422Intra4x4_H264High_16s8u_IP2R"},
      0},
-    {"high10_intra", {{}, {}}, kHighIntra4x4And16x16 + kHighIntra8x8 + kHighChromaIntra, 0},
-    {"high10_p", {{}, {}}, kHighIntra4x4And16x16 + kHighChromaIntra + kHighInter, 0},
+    {"high10_intra", false, {}, {}, false, {}, kHighIntra4x4And16x16 + kHighIntra8x8 + kHighChromaIntra, 0},
+    {"high10_p", false, {}, {}, false, {}, kHighIntra4x4And16x16 + kHighChromaIntra + kHighInter, 0},
     {"high422_10_intra",
-     {{}, {}},
+     false,
+     {},
+     {},
+     false,
+     {},
      kHighIntra4x4And16x16 + kHighIntra8x8 + Names{"qxviReconstructChroma422Intra4x4_H264High_32s16u_IP2R"},
      0},
 };
@@ -206,7 +227,7 @@ TEST_P(ConformanceDecode, EveryPictureEqualsTheReferenceDecoder) {
     }
     EXPECT_EQ(static_cast<size_t>(n), md5.md5.size()) << "pictures";
     const DecoderStats& s = dec.stats();
-    EXPECT_EQ(keys(s.recon.calls) + keys(s.inter.calls), fx.exports[&pass - kPasses]);
+    EXPECT_EQ(keys(s.recon.calls) + keys(s.inter.calls), fx.exports(pass.options));
     EXPECT_EQ(keys(s.assisted), fx.pending);
     for (unsigned bit = 1; bit <= kLastReach; bit <<= 1)
       if (fx.reach & bit) {

@@ -1,7 +1,8 @@
 // The conformance decoder's inter prediction on hand-made P macroblocks of a
 // 48x32 picture, both ways (block entries on the reference as decoded;
 // plain entries on the border-expanded reference, with blocks wholly beyond
-// the border moved onto it), against the standard's interpolation with the
+// the border moved onto it), chroma also through the interleaved entries,
+// against the standard's interpolation with the
 // reference coordinates clamped to the picture (tests/support's model).
 // Every partition shape, every macroblock of the grid (all touch the
 // picture's edges), and vectors of every fraction inside the picture, across
@@ -88,6 +89,8 @@ TEST(ConformanceInter, PartitionsAgreeWithTheStandardsInterpolationFarOutsideThe
       for (int x = 0; x < plain.width(p); ++x) *plain.at(p, x, y) = rng.value<uint8_t>(0, 255);
   expanded = plain;
   ASSERT_FALSE(expandPlanes(expanded, nullptr));
+  const InterleavedChroma plainUv(plain, PictureBuffer<uint8_t>::kBorder);
+  const InterleavedChroma expandedUv(expanded, PictureBuffer<uint8_t>::kBorder);
   const ref::Sampler luma = ref::clampedPicture(plain.at(0, 0, 0), plain.stride(0), 48, 32);
   const ref::Sampler chroma[2] = {ref::clampedPicture(plain.at(1, 0, 0), plain.stride(1), 24, 16),
                                   ref::clampedPicture(plain.at(2, 0, 0), plain.stride(2), 24, 16)};
@@ -99,15 +102,17 @@ TEST(ConformanceInter, PartitionsAgreeWithTheStandardsInterpolationFarOutsideThe
         const ParsedPicture pic = picture(addr, shape, first);
         const Macroblock& mb = pic.mbs[static_cast<size_t>(addr)];
         const int mx = addr % kWidthMbs, my = addr / kWidthMbs;
-        for (const InterEntries entries : {InterEntries::Block, InterEntries::Expanded}) {
-          const bool block = entries == InterEntries::Block;
+        for (int way = 0; way < 4; ++way) {
+          const InterEntries entries = way & 1 ? InterEntries::Expanded : InterEntries::Block;
+          const bool block = entries == InterEntries::Block, interleaved = way >= 2;
           SCOPED_TRACE(testing::Message() << "macroblock " << addr << ", partition shape "
                                           << static_cast<int>(shape.part) << ", vectors from " << first
-                                          << (block ? ", block entries" : ", expanded planes"));
-          const RefPlanes refs = {block ? &plain : &expanded};
+                                          << (block ? ", block entries" : ", expanded planes")
+                                          << (interleaved ? ", interleaved chroma" : ""));
+          const RefPlanes refs = {block ? RefPicture{&plain, &plainUv} : RefPicture{&expanded, &expandedUv}};
           PictureBuffer<uint8_t> cur;
           cur.allocate(sps);
-          const InterJob job{pic, addr, cur, refs, entries, stats[block ? 0 : 1]};
+          const InterJob job{pic, addr, cur, refs, entries, interleaved, stats[block ? 0 : 1]};
           ASSERT_FALSE(predictLuma(job));
           ASSERT_FALSE(predictChroma(job));
           for (const Partition& p : partitions(mb)) {

@@ -10,6 +10,7 @@ namespace qxvconf {
 struct Decoder::Stored {
   PictureBuffer<uint8_t> p8;    // 8-bit pictures
   PictureBuffer<uint16_t> p16;  // deeper ones
+  std::optional<InterleavedChroma> uv;  // 8-bit reference pictures, for the interleaved chroma entries
 };
 
 CallCounts DecoderStats::calls() const {
@@ -121,14 +122,19 @@ template <typename T>
 Error Decoder::reconstruct(const ParsedPicture& pic, Stored& stored) {
   PictureBuffer<T>& cur = planesOf<T>(stored.p8, stored.p16);
   cur.allocate(pic.sps);
-  const ReconOptions ro{options_.callerScale, options_.inter};
+  const ReconOptions ro{options_.callerScale, options_.inter, options_.interleavedChroma};
   // The reference pictures of each slice, by reference index.
   std::vector<RefPlanes> refs(pic.slices.size());
   std::vector<std::unique_ptr<LevelScales>> scales;
   for (size_t s = 0; s < pic.slices.size(); ++s) {
     for (int id : pic.slices[s].refList0) {
       const auto it = refs_.find(id);
-      refs[s].push_back(it == refs_.end() ? nullptr : &it->second->p8);
+      RefPicture r;
+      if (it != refs_.end()) {
+        r.planes = &it->second->p8;
+        if (it->second->uv) r.chroma = &*it->second->uv;
+      }
+      refs[s].push_back(r);
     }
     scales.push_back(std::make_unique<LevelScales>(pic.slices[s].pps.scaling, &stats_.recon.calls));
   }
@@ -159,7 +165,8 @@ Error Decoder::reconstruct(const ParsedPicture& pic, Stored& stored) {
       }
       if constexpr (sizeof(T) == 1) {
         if (!isIntra(mb.cls)) {
-          const InterJob job{pic, addr, cur, refs[static_cast<size_t>(mb.slice)], ro.inter, stats_.inter};
+          const InterJob job{pic, addr,     cur, refs[static_cast<size_t>(mb.slice)], ro.inter, ro.interleavedChroma,
+                             stats_.inter};
           QXVCONF_TRY(chroma ? predictChroma(job) : predictLuma(job));
         }
         const MbRecon job{pic, addr, routes, cur, *scales[static_cast<size_t>(mb.slice)], ro, stats_.recon};
@@ -176,6 +183,8 @@ Error Decoder::reconstruct(const ParsedPicture& pic, Stored& stored) {
       e = loopFilter(pic, cur, &stats_.filter, ChromaEntries::Planar);
     QXVCONF_TRY(e);
     if (options_.inter == InterEntries::Expanded && pic.reference) QXVCONF_TRY(expandPlanes(cur, &stats_.inter.calls));
+    if (options_.interleavedChroma && pic.reference && cur.planes() == 3)
+      stored.uv.emplace(cur, PictureBuffer<uint8_t>::kBorder);
   } else {
     QXVCONF_TRY(loopFilter(pic, cur, &stats_.filter));
   }

@@ -46,6 +46,8 @@ struct DecoderOptions {
   InterEntries inter = InterEntries::Block;
   // Caller-scale reconstruction exports also where the built-in ones serve.
   bool callerScale = false;
+  // Chroma prediction of 8-bit pictures through the interleaved entries.
+  bool interleavedChroma = false;
   // Chroma deblocking of 8-bit 4:2:0 pictures one plane at a time or
   // interleaved.
   ChromaEntries filterChroma = ChromaEntries::Planar;

@@ -50,10 +50,11 @@ int shapeIndex(int w, int h) {
 }
 
 // The reference picture of a partition.
-Error reference(const InterJob& job, const Partition& p, const PictureBuffer<uint8_t>*& out) {
-  if (p.ref < 0 || static_cast<size_t>(p.ref) >= job.refs.size() || !job.refs[static_cast<size_t>(p.ref)])
+Error reference(const InterJob& job, const Partition& p, const RefPicture*& out) {
+  if (p.ref < 0 || static_cast<size_t>(p.ref) >= job.refs.size() || !job.refs[static_cast<size_t>(p.ref)].planes)
     return Error::corrupt("reference index " + std::to_string(p.ref) + " names no decoded picture");
-  out = job.refs[static_cast<size_t>(p.ref)];
+  out = &job.refs[static_cast<size_t>(p.ref)];
+  if (job.interleavedChroma && !out->chroma) return Error::corrupt("no interleaved chroma for a reference picture");
   return {};
 }
 
@@ -80,8 +81,9 @@ Error predictLuma(const InterJob& job) {
   const int wMbs = job.pic.widthMbs(), mx = job.addr % wMbs, my = job.addr / wMbs;
   const Macroblock& mb = job.pic.mbs[static_cast<size_t>(job.addr)];
   for (const Partition& p : partitions(mb)) {
-    const PictureBuffer<uint8_t>* ref = nullptr;
-    QXVCONF_TRY(reference(job, p, ref));
+    const RefPicture* rp = nullptr;
+    QXVCONF_TRY(reference(job, p, rp));
+    const PictureBuffer<uint8_t>* ref = rp->planes;
     const int bx = 16 * mx + p.x, by = 16 * my + p.y;
     const int fw = ref->width(0), fh = ref->height(0);
     const int dx = p.mv.x & 3, dy = p.mv.y & 3;
@@ -140,8 +142,9 @@ Error predictChroma(const InterJob& job) {
   // doubles.
   const int sy = format == 1 ? 2 : 1;
   for (const Partition& p : partitions(mb)) {
-    const PictureBuffer<uint8_t>* ref = nullptr;
-    QXVCONF_TRY(reference(job, p, ref));
+    const RefPicture* rp = nullptr;
+    QXVCONF_TRY(reference(job, p, rp));
+    const PictureBuffer<uint8_t>* ref = rp->planes;
     const int bx = 8 * mx + p.x / 2, by = (16 / sy) * my + p.y / sy;
     const int w = p.w / 2, h = p.h / sy;
     const int mvx = p.mv.x, mvy = format == 1 ? p.mv.y : 2 * p.mv.y;
@@ -150,9 +153,10 @@ Error predictChroma(const InterJob& job) {
     uint8_t* dst[2] = {job.cur.at(1, bx, by), job.cur.at(2, bx, by)};
     if (job.entries == InterEntries::Block) {
       qxvInterpBlockParams b{};
-      b.refPlane[0] = ref->at(1, 0, 0);
-      b.refPlane[1] = ref->at(2, 0, 0);
-      b.refStep = ref->stride(1);
+      // Interleaved: one plane of pairs, positions and sizes in pairs.
+      b.refPlane[0] = job.interleavedChroma ? rp->chroma->at(0, 0) : ref->at(1, 0, 0);
+      b.refPlane[1] = job.interleavedChroma ? nullptr : ref->at(2, 0, 0);
+      b.refStep = job.interleavedChroma ? rp->chroma->stride() : ref->stride(1);
       b.dstPlane[0] = dst[0];
       b.dstPlane[1] = dst[1];
       b.dstStep = step;
@@ -161,7 +165,10 @@ Error predictChroma(const InterJob& job) {
       b.blockPos = {bx, by};
       b.mv.x = mvx;
       b.mv.y = mvy;
-      QXVCONF_TRY(invoke(QXVCONF_EXPORT(qxviInterpolateChromaBlock_H264_8u_P2R), &job.stats.calls, &b));
+      if (job.interleavedChroma)
+        QXVCONF_TRY(invoke(QXVCONF_EXPORT(qxviInterpolateChromaBlock_H264_8u_C2P2R), &job.stats.calls, &b));
+      else
+        QXVCONF_TRY(invoke(QXVCONF_EXPORT(qxviInterpolateChromaBlock_H264_8u_P2R), &job.stats.calls, &b));
     } else {
       // The bilinear filter reads one sample right and below: an area that
       // starts before -kBorder or ends after the border lies wholly outside.
@@ -169,10 +176,16 @@ Error predictChroma(const InterJob& job) {
       static_assert(B >= 8 + 1, "the border holds a widened 8-sample area");
       const int xi = bx + (mvx >> 3), yi = by + (mvy >> 3);
       const int xc = std::clamp(xi, -B, fw + B - 1 - w), yc = std::clamp(yi, -B, fh + B - 1 - h);
-      for (int c = 0; c < 2; ++c)
-        QXVCONF_TRY(invoke(QXVCONF_EXPORT(qxviInterpolateChroma_H264_8u_C1R), &job.stats.calls,
-                           ref->at(1 + c, xc, yc), ref->stride(1 + c), dst[c], step, mvx & 7, mvy & 7,
+      if (job.interleavedChroma) {
+        QXVCONF_TRY(invoke(QXVCONF_EXPORT(qxviInterpolateChroma_H264_8u_C2P2R), &job.stats.calls,
+                           rp->chroma->at(xc, yc), rp->chroma->stride(), dst[0], dst[1], step, mvx & 7, mvy & 7,
                            qxvRegionSize{w, h}));
+      } else {
+        for (int c = 0; c < 2; ++c)
+          QXVCONF_TRY(invoke(QXVCONF_EXPORT(qxviInterpolateChroma_H264_8u_C1R), &job.stats.calls,
+                             ref->at(1 + c, xc, yc), ref->stride(1 + c), dst[c], step, mvx & 7, mvy & 7,
+                             qxvRegionSize{w, h}));
+      }
     }
     const PredWeight* wt = weightsOf(job, p);
     if (wt && wt->chromaFlag) {

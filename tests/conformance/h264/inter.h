@@ -15,6 +15,10 @@
 //   on every side). A block whose read area lies wholly beyond the border
 //   reads only copies of one edge row or column there, so its position is
 //   moved onto the border, which gives the same samples.
+// Chroma either way also through the interleaved entries
+// (`qxviInterpolateChromaBlock_H264_8u_C2P2R`,
+// `qxviInterpolateChroma_H264_8u_C2P2R`) on an interleaved copy of the
+// reference's chroma.
 #pragma once
 
 #include <vector>
@@ -48,9 +52,16 @@ struct InterStats {
   int partitionShapes[7] = {};  // luma partitions by size: 16x16, 16x8, 8x16, 8x8, 8x4, 4x8, 4x4
 };
 
-// The reference pictures of one slice by reference index (null: the entry
-// names no picture).
-using RefPlanes = std::vector<const PictureBuffer<uint8_t>*>;
+// A reference picture: its planes, and for the interleaved chroma entries
+// an interleaved copy of its chroma with PictureBuffer::kBorder pairs
+// around (an expanded border when the planes' is).
+struct RefPicture {
+  const PictureBuffer<uint8_t>* planes = nullptr;
+  const InterleavedChroma* chroma = nullptr;
+};
+// The reference pictures of one slice by reference index (null planes: the
+// entry names no picture).
+using RefPlanes = std::vector<RefPicture>;
 
 struct InterJob {
   const ParsedPicture& pic;
@@ -58,6 +69,7 @@ struct InterJob {
   PictureBuffer<uint8_t>& cur;
   const RefPlanes& refs;  // of the macroblock's slice
   InterEntries entries;
+  bool interleavedChroma;  // chroma through the interleaved entries
   InterStats& stats;
 };
 // Predicts the luma (chroma) samples of inter macroblock `addr` into `cur`,

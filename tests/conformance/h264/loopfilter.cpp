@@ -218,36 +218,6 @@ Error call(const Export<Record16>& e, uint16_t* at, int step, int bitDepth, cons
   return checked(e, e.fn(&r), stats);
 }
 
-// Cb and Cr interleaved sample by sample, as the interleaved entries take
-// them, with a margin of 8 rows and 8 bytes around.
-class InterleavedChroma {
- public:
-  static constexpr int kMargin = 8;
-  explicit InterleavedChroma(PictureBuffer<uint8_t>& planes)
-      : planes_(planes), stride_(2 * planes.width(1) + 2 * kMargin) {
-    data_.assign(static_cast<size_t>(stride_) * static_cast<size_t>(planes.height(1) + 2 * kMargin), 0);
-    for (int y = 0; y < planes.height(1); ++y)
-      for (int x = 0; x < planes.width(1); ++x)
-        for (int c = 0; c < 2; ++c) at(2 * x + c, y)[0] = *planes.at(1 + c, x, y);
-  }
-  // Writes the samples back to the planes.
-  void store() {
-    for (int y = 0; y < planes_.height(1); ++y)
-      for (int x = 0; x < planes_.width(1); ++x)
-        for (int c = 0; c < 2; ++c) *planes_.at(1 + c, x, y) = at(2 * x + c, y)[0];
-  }
-  uint8_t* at(int byte, int y) {
-    return data_.data() + static_cast<size_t>(y + kMargin) * static_cast<size_t>(stride_) +
-           static_cast<size_t>(byte + kMargin);
-  }
-  int stride() const { return stride_; }
-
- private:
-  PictureBuffer<uint8_t>& planes_;
-  int stride_;
-  std::vector<uint8_t> data_;
-};
-
 bool sameThresholds(const PlaneThresholds& a, const PlaneThresholds& b) {
   return a.alpha[0] == b.alpha[0] && a.alpha[1] == b.alpha[1] && a.beta[0] == b.beta[0] && a.beta[1] == b.beta[1] &&
          a.tc0 == b.tc0;
@@ -297,14 +267,14 @@ Error loopFilter(const ParsedPicture& pic, PictureBuffer<uint8_t>& planes, LoopF
       if (interleaved && f.on && !sameThresholds(set.chroma[0], set.chroma[1]))
         return Error::unsupported("interleaved chroma entries with different Cb and Cr thresholds");
   std::optional<InterleavedChroma> uv;
-  if (interleaved) uv.emplace(planes);
+  if (interleaved) uv.emplace(planes, 8);
   QXVCONF_TRY(walk(pic, filters, interleaved ? 2 : planes.planes(),
                    [&](int plane, int d, int mx, int my, const EdgeSet& set) -> Error {
                      if (plane == 0)
                        return call(kLuma8[d], planes.at(0, 16 * mx, 16 * my), planes.stride(0), set.luma, set.bS,
                                    stats);
                      if (interleaved)
-                       return call(kChromaInterleaved8[d], uv->at(16 * mx, 8 * my), uv->stride(), set.chroma[0],
+                       return call(kChromaInterleaved8[d], uv->at(8 * mx, 8 * my), uv->stride(), set.chroma[0],
                                    set.bSChroma, stats);
                      uint8_t* at = planes.at(plane, 8 * mx, pic.sps.mbHeightC() * my);
                      const PlaneThresholds& t = set.chroma[plane - 1];
@@ -312,7 +282,7 @@ Error loopFilter(const ParsedPicture& pic, PictureBuffer<uint8_t>& planes, LoopF
                        return call(kChroma422_8[d], at, planes.stride(plane), t, set.bSChroma, stats);
                      return call(kChroma8[d], at, planes.stride(plane), t, set.bSChroma, stats);
                    }));
-  if (uv) uv->store();
+  if (uv) uv->store(planes);
   return {};
 }
 

@@ -53,6 +53,8 @@ const std::vector<Route>& routes() {
       {Op::ChromaInterp, 8, Scale::Any, 1, kExpanded, "qxviInterpolateChroma_H264_8u_C1R", true},
       {Op::ChromaInterp, 8, Scale::Any, 2, kBlock, "qxviInterpolateChromaBlock_H264_8u_P2R", true},
       {Op::ChromaInterp, 8, Scale::Any, 2, kExpanded, "qxviInterpolateChroma_H264_8u_C1R", true},
+      {Op::ChromaInterpInterleaved, 8, Scale::Any, 0, kBlock, "qxviInterpolateChromaBlock_H264_8u_C2P2R", true},
+      {Op::ChromaInterpInterleaved, 8, Scale::Any, 0, kExpanded, "qxviInterpolateChroma_H264_8u_C2P2R", true},
       {Op::Expand, 8, Scale::Any, 0, kExpanded, "qxviExpandPlane_H264_8u_C1R", true},
       {Op::Weight, 8, Scale::Any, 0, {}, "qxviUniDirWeightBlock_H264_8u_C1R", true},
       // Inter prediction of deeper samples: block entries only (the library
@@ -142,7 +144,10 @@ Error routesFor(const ParsedPicture& pic, const Macroblock& mb, const ReconOptio
           QXVCONF_TRY(need(out.luma, Op::LumaInter4x4, depth, lumaScale, chroma, entries));
       }
       if (entries == InterEntries::Expanded) QXVCONF_TRY(need(out.chroma, Op::Expand, depth, Scale::Any, 0, entries));
-      QXVCONF_TRY(need(out.chroma, Op::ChromaInterp, depth, Scale::Any, chroma, entries));
+      // The interleaved entries are 8-bit only.
+      const bool c2 = options.interleavedChroma && depth == 8;
+      QXVCONF_TRY(
+          need(out.chroma, c2 ? Op::ChromaInterpInterleaved : Op::ChromaInterp, depth, Scale::Any, chroma, entries));
       if (weights) QXVCONF_TRY(need(out.chroma, Op::Weight, depth, Scale::Any, chroma, entries));
       if (mb.chromaDcCoded || mb.chromaAcCoded[0] || mb.chromaAcCoded[1])
         QXVCONF_TRY(need(out.chroma, Op::ChromaInter, depth, chromaScale, chroma, entries));

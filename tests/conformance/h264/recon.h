@@ -36,6 +36,7 @@ enum class Op : uint8_t {
   ChromaInter,  // the residual of an inter macroblock's chroma
   LumaInterp,
   ChromaInterp,
+  ChromaInterpInterleaved,  // from an interleaved copy of the reference's chroma
   Weight,  // explicit weighted prediction of a partition (luma or chroma)
   Expand,  // border expansion of a reference picture's planes
 };
@@ -73,6 +74,8 @@ struct ReconOptions {
   // matrices): the same pictures through the other family.
   bool callerScale = false;
   InterEntries inter = InterEntries::Block;
+  // Chroma prediction through the interleaved (C2) entries.
+  bool interleavedChroma = false;
 };
 
 // The routes that the luma and chroma parts of macroblock `mb` need
