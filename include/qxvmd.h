@@ -961,6 +961,112 @@ QXVMD_API qxvStatus qxviInterpolateChromaBlock_H264_8u_C2P2R(const qxvInterpBloc
 /* H.264 16-bit luma and chroma interpolation                               */
 /* @section h264-interp16 */
 
+/*
+ * Interpolation record of the H.264 16-bit one-plane entries, only read:
+ * src is the reference sample at the block's top-left full-sample position,
+ * dst the block's top-left prediction sample; steps count samples; dx and dy
+ * are the fractions (quarter samples for luma, eighth samples for chroma);
+ * bitDepth sets the luma clip to 0..2^bitDepth - 1, bitDepth taken as 1..16
+ * (chroma does not read it). Samples are one per 16-bit word.
+ */
+typedef struct qxvInterpParams16 {
+    const qxv16u *src;
+    qxv32s srcStep;
+    qxv16u *dst;
+    qxv32s dstStep;
+    qxv32s dx;
+    qxv32s dy;
+    qxvRegionSize roiSize;
+    qxv32s bitDepth;
+} qxvInterpParams16;
+
+/*
+ * Block-interpolation record of the H.264 16-bit block entries: the fields
+ * of qxvInterpBlockParams with 16-bit sample pointers and both steps counted
+ * in samples, then bitDepth as in qxvInterpParams16. Luma uses element 0 of
+ * refPlane and dstPlane, chroma both (Cb, Cr).
+ */
+typedef struct qxvInterpBlockParams16 {
+    const qxv16u *refPlane[2];
+    qxv32s refStep;
+    qxv16u *dstPlane[2];
+    qxv32s dstStep;
+    qxvRegionSize frameSize;
+    qxvRegionSize blockSize;
+    qxvSamplePoint blockPos;
+    struct {
+        qxv32s x;
+        qxv32s y;
+    } mv;
+    qxv32s bitDepth;
+} qxvInterpBlockParams16;
+
+/*
+ * Quarter-sample luma prediction (H.264 8.4.2.2.1) of 16-bit samples, the
+ * arithmetic of qxviInterpolateLuma_H264_8u_C1R with the clip to
+ * 0..2^bitDepth - 1 and 32-bit intermediates; the same read area. Width and
+ * height 4, 8 or 16, but not 4 x 16 or 16 x 4. Returns -8 for a null pParams,
+ * src or dst, then -14 for srcStep or dstStep below the width (so negative
+ * steps are refused), then -5 for dx or dy outside 0..3, then -6 for another
+ * size; nothing is written on error.
+ */
+QXVMD_API qxvStatus qxviInterpolateLuma_H264_16u_C1R(const qxvInterpParams16 *pParams);
+
+/*
+ * The same for a block whose vertical read area crosses the top (bottom) row
+ * of the reference picture: rows beyond that edge are taken as copies of the
+ * edge row; columns are read as they stand. The picture's first row is at
+ * src + outPixels * srcStep (Top), its last row at
+ * src + (height - 1 - outPixels) * srcStep (Bottom), for either sign; no row
+ * beyond it is read. Checks and statuses as qxviInterpolateLuma_H264_16u_C1R.
+ */
+QXVMD_API qxvStatus qxviInterpolateLumaTop_H264_16u_C1R(const qxvInterpParams16 *pParams, qxv32s outPixels);
+QXVMD_API qxvStatus qxviInterpolateLumaBottom_H264_16u_C1R(const qxvInterpParams16 *pParams, qxv32s outPixels);
+
+/*
+ * Luma prediction of one block of 16-bit samples given by frame position and
+ * motion vector (quarter samples), as qxviInterpolateLumaBlock_H264_8u_P1R
+ * with steps in samples and the clip to 0..2^bitDepth - 1. Block width 4, 8
+ * or 16; height a positive multiple of 4 of at most 16. Returns -8 for a
+ * null pParams, refPlane[0] or dstPlane[0], -6 for another block size, and
+ * -6 for a frame narrower or shorter than 1 sample when the area crosses its
+ * edge; nothing is written on error.
+ */
+QXVMD_API qxvStatus qxviInterpolateLumaBlock_H264_16u_P1R(const qxvInterpBlockParams16 *pParams);
+
+/*
+ * Eighth-sample chroma prediction (H.264 8.4.2.2.2) of one plane of 16-bit
+ * samples, the arithmetic of qxviInterpolateChroma_H264_8u_C1R (never
+ * clipped: the result does not exceed the largest input sample); the
+ * reference is read only where the fractions need it (width + 1 columns when
+ * dx is not 0, height + 1 rows when dy is not 0). Width and height 2, 4, 8 or
+ * 16. Returns -8 for a null pParams, src or dst, then -14 for srcStep or
+ * dstStep below 8 or below the width, then -5 for dx or dy outside 0..7, then
+ * -6 for another size; nothing is written on error.
+ */
+QXVMD_API qxvStatus qxviInterpolateChroma_H264_16u_C1R(const qxvInterpParams16 *pParams);
+
+/*
+ * The same for a block whose rows reach above the first (below the last) row
+ * of the reference picture, which are taken as copies of that edge row;
+ * outPixels as for qxviInterpolateLumaTop_H264_16u_C1R and
+ * qxviInterpolateLumaBottom_H264_16u_C1R. No row beyond the edge is read.
+ * Checks and statuses as qxviInterpolateChroma_H264_16u_C1R.
+ */
+QXVMD_API qxvStatus qxviInterpolateChromaTop_H264_16u_C1R(const qxvInterpParams16 *pParams, qxv32s outPixels);
+QXVMD_API qxvStatus qxviInterpolateChromaBottom_H264_16u_C1R(const qxvInterpParams16 *pParams, qxv32s outPixels);
+
+/*
+ * Cb and Cr prediction of one block of 16-bit samples given by frame position
+ * and motion vector (eighth samples), as qxviInterpolateChromaBlock_H264_8u_P2R
+ * with steps in samples; bitDepth is not read. Block width 2, 4 or 8; height
+ * a positive even number of at most 16. Returns -8 for a null pParams or
+ * plane pointer, -6 for another block size, and -6 for a frame narrower or
+ * shorter than 1 sample when the area crosses its edge; nothing is written on
+ * error.
+ */
+QXVMD_API qxvStatus qxviInterpolateChromaBlock_H264_16u_P2R(const qxvInterpBlockParams16 *pParams);
+
 /* @end h264-interp16 */
 
 
