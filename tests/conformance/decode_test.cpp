@@ -57,8 +57,7 @@ const Names kHighIntra8x8 = {"qxviReconstructLumaIntra8x8_H264High_32s16u_IP1R"}
 const Names kHighChromaIntra = {"qxviReconstructChromaIntra4x4_H264High_32s16u_IP2R"};
 const Names kHighInter = {"qxviReconstructLumaInter4x4_H264High_32s16u_IP1R",
                           "qxviReconstructLumaInter8x8_H264High_32s16u_IP1R",
-                          "qxviReconstructChromaInter4x4_H264High_32s16u_IP2R",
-                          "qxviInterpolateLumaBlock_H264_16u_P1R", "qxviInterpolateChromaBlock_H264_16u_P2R"};
+                          "qxviReconstructChromaInter4x4_H264High_32s16u_IP2R"};
 
 struct Pass {
   const char* name;
@@ -120,12 +119,12 @@ bool reached(const DecoderStats& s, Reach r) {
 
 struct Fixture {
   const char* name;
-  bool eightBit;
+  bool eightBit;  // else 10-bit samples (16-bit words)
   // Reconstruction exports with the built-in scales where they apply (empty:
   // they never do, for scaling matrices or the transform bypass), and with
   // the caller's scales.
   Names builtIn, scaled;
-  bool inter;   // P pictures, through the 8-bit interpolation exports
+  bool inter;   // P pictures
   Names extra;  // called in every pass
   // Exports that are not built yet and that the stream needs: the fixture
   // is pending while this is not empty.
@@ -138,7 +137,10 @@ struct Fixture {
     Names n = (builtIn.empty() || o.callerScale ? scaled : builtIn) + extra;
     // The plain entries read reference pictures whose borders are expanded.
     if (eightBit && o.inter == InterEntries::Expanded) n.insert("qxviExpandPlane_H264_8u_C1R");
-    return inter ? n + interpolation(o) : n;
+    if (!inter) return n;
+    // Deeper samples take the 16-bit block entries in every pass.
+    return n + (eightBit ? interpolation(o)
+                         : Names{"qxviInterpolateLumaBlock_H264_16u_P1R", "qxviInterpolateChromaBlock_H264_16u_P2R"});
   }
 };
 void PrintTo(const Fixture& f, std::ostream* os) { *os << f.name; }
@@ -170,7 +172,15 @@ const Fixture kFixtures[] = {
      kIntra8x8 + Names{"qxviReconstructChroma422Intra4x4_H264High_16s8u_IP2R"},
      0},
     {"high10_intra", false, {}, {}, false, {}, kHighIntra4x4And16x16 + kHighIntra8x8 + kHighChromaIntra, 0},
-    {"high10_p", false, {}, {}, false, {}, kHighIntra4x4And16x16 + kHighChromaIntra + kHighInter, 0},
+    {"high10_p", false, {}, {}, true, {}, kHighIntra4x4And16x16 + kHighChromaIntra + kHighInter, kSkip},
+    {"high10_weightp",
+     false,
+     {},
+     {},
+     true,
+     {"qxviUnidirWeight_H264_16u_IP2P1R"},
+     kHighIntra4x4And16x16 + kHighIntra8x8 + kHighChromaIntra + kHighInter,
+     kWeights},
     {"high422_10_intra",
      false,
      {},

@@ -1,8 +1,8 @@
 // The conformance decoder's inter prediction on hand-made P macroblocks of a
-// 48x32 picture, both ways (block entries on the reference as decoded;
-// plain entries on the border-expanded reference, with blocks wholly beyond
-// the border moved onto it), chroma also through the interleaved entries,
-// against the standard's interpolation with the
+// 48x32 picture, 8-bit both ways (block entries on the reference as
+// decoded; plain entries on the border-expanded reference, with blocks
+// wholly beyond the border moved onto it), chroma also through the
+// interleaved entries, and 10-bit through the 16-bit block entries, against the standard's interpolation with the
 // reference coordinates clamped to the picture (tests/support's model).
 // Every partition shape, every macroblock of the grid (all touch the
 // picture's edges), and vectors of every fraction inside the picture, across
@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "support/h264_inter_ref.h"
@@ -79,45 +80,55 @@ ParsedPicture picture(int addr, const Shape& shape, size_t first) {
   return pic;
 }
 
-TEST(ConformanceInter, PartitionsAgreeWithTheStandardsInterpolationFarOutsideThePicture) {
+// Every macroblock, shape and vector through the ways of `ways` (bit 0:
+// expanded planes, bit 1: interleaved chroma) on a reference of random
+// samples of `bitDepth` bits; returns the statistics of the block ways [0]
+// and of the expanded ways [1].
+template <typename T>
+void predictEverywhere(int bitDepth, const std::vector<int>& ways, InterStats (&stats)[2]) {
   QXV_SEEDED_RNG(rng);
-  const Sps sps = pictureSps();
-  PictureBuffer<uint8_t> plain, expanded;
+  Sps sps = pictureSps();
+  sps.bitDepthLuma = sps.bitDepthChroma = bitDepth;
+  PictureBuffer<T> plain;
   plain.allocate(sps);
   for (int p = 0; p < 3; ++p)
     for (int y = 0; y < plain.height(p); ++y)
-      for (int x = 0; x < plain.width(p); ++x) *plain.at(p, x, y) = rng.value<uint8_t>(0, 255);
-  expanded = plain;
-  ASSERT_FALSE(expandPlanes(expanded, nullptr));
-  const InterleavedChroma plainUv(plain, PictureBuffer<uint8_t>::kBorder);
-  const InterleavedChroma expandedUv(expanded, PictureBuffer<uint8_t>::kBorder);
+      for (int x = 0; x < plain.width(p); ++x) *plain.at(p, x, y) = rng.value<T>(0, static_cast<T>((1 << bitDepth) - 1));
+  PictureBuffer<T> expanded = plain;
+  std::optional<InterleavedChroma> plainUv, expandedUv;
+  if constexpr (sizeof(T) == 1) {
+    ASSERT_FALSE(expandPlanes(expanded, nullptr));
+    plainUv.emplace(plain, PictureBuffer<uint8_t>::kBorder);
+    expandedUv.emplace(expanded, PictureBuffer<uint8_t>::kBorder);
+  }
   const ref::Sampler luma = ref::clampedPicture(plain.at(0, 0, 0), plain.stride(0), 48, 32);
   const ref::Sampler chroma[2] = {ref::clampedPicture(plain.at(1, 0, 0), plain.stride(1), 24, 16),
                                   ref::clampedPicture(plain.at(2, 0, 0), plain.stride(2), 24, 16)};
-  InterStats stats[2];
   size_t first = 0;
   for (int addr = 0; addr < kWidthMbs * kHeightMbs; ++addr) {
     for (const Shape& shape : kShapes) {
       for (int round = 0; round < 4; ++round, first += 5) {
-        const ParsedPicture pic = picture(addr, shape, first);
+        ParsedPicture pic = picture(addr, shape, first);
+        pic.sps = sps;
         const Macroblock& mb = pic.mbs[static_cast<size_t>(addr)];
         const int mx = addr % kWidthMbs, my = addr / kWidthMbs;
-        for (int way = 0; way < 4; ++way) {
+        for (const int way : ways) {
           const InterEntries entries = way & 1 ? InterEntries::Expanded : InterEntries::Block;
-          const bool block = entries == InterEntries::Block, interleaved = way >= 2;
-          SCOPED_TRACE(testing::Message() << "macroblock " << addr << ", partition shape "
+          const bool block = entries == InterEntries::Block, interleaved = way & 2;
+          SCOPED_TRACE(testing::Message() << bitDepth << "-bit macroblock " << addr << ", partition shape "
                                           << static_cast<int>(shape.part) << ", vectors from " << first
                                           << (block ? ", block entries" : ", expanded planes")
                                           << (interleaved ? ", interleaved chroma" : ""));
-          const RefPlanes refs = {block ? RefPicture{&plain, &plainUv} : RefPicture{&expanded, &expandedUv}};
-          PictureBuffer<uint8_t> cur;
+          const RefPlanes<T> refs = {block ? RefPicture<T>{&plain, plainUv ? &*plainUv : nullptr}
+                                           : RefPicture<T>{&expanded, expandedUv ? &*expandedUv : nullptr}};
+          PictureBuffer<T> cur;
           cur.allocate(sps);
-          const InterJob job{pic, addr, cur, refs, entries, interleaved, stats[block ? 0 : 1]};
+          const InterJob<T> job{pic, addr, cur, refs, entries, interleaved, stats[block ? 0 : 1]};
           ASSERT_FALSE(predictLuma(job));
           ASSERT_FALSE(predictChroma(job));
           for (const Partition& p : partitions(mb)) {
             const int x0 = 16 * mx + p.x, y0 = 16 * my + p.y;
-            const std::vector<uint8_t> want = ref::lumaBlock(luma, x0, y0, p.mv.x, p.mv.y, p.w, p.h);
+            const std::vector<int> want = ref::lumaBlockSamples(luma, x0, y0, p.mv.x, p.mv.y, p.w, p.h, bitDepth);
             for (int y = 0; y < p.h; ++y)
               for (int x = 0; x < p.w; ++x)
                 ASSERT_EQ(*cur.at(0, x0 + x, y0 + y), want[static_cast<size_t>(y * p.w + x)])
@@ -137,11 +148,25 @@ TEST(ConformanceInter, PartitionsAgreeWithTheStandardsInterpolationFarOutsideThe
       }
     }
   }
+}
+
+TEST(ConformanceInter, PartitionsAgreeWithTheStandardsInterpolationFarOutsideThePicture) {
+  InterStats stats[2];
+  predictEverywhere<uint8_t>(8, {0, 1, 2, 3}, stats);
   // Both ways met blocks across the picture's edges; the expanded planes
-  // also met blocks beyond their border.
+  // also met blocks beyond their border, and blocks inside the frame.
   EXPECT_GT(stats[0].outsideFrame, 0);
   EXPECT_GT(stats[1].beyondBorder, 0);
   EXPECT_GT(stats[1].blocks - stats[1].outsideFrame, 0);
+}
+
+// 10-bit samples take the 16-bit block entries.
+TEST(ConformanceInter, DeeperSamplesThroughTheSixteenBitBlockEntries) {
+  InterStats stats[2];
+  predictEverywhere<uint16_t>(10, {0}, stats);
+  EXPECT_GT(stats[0].outsideFrame, 0);
+  EXPECT_GT(stats[0].blocks - stats[0].outsideFrame, 0);
+  EXPECT_EQ(stats[0].calls.size(), 2u);
 }
 
 }  // namespace

@@ -100,6 +100,7 @@ const Fixture kFixtures[] = {
     {"lossless", kFilterOff | kFilterOffOnly, {}},
     {"lossless_4x4", kFilterOff | kFilterOffOnly, {}},
     {"main_weightp", kBs1Motion | kBs2 | kBs3 | kBs4, kLuma8 + kChroma8 + kLuma16 + kChroma16},
+    {"high10_weightp", kBs1Motion | kBs2 | kBs2Block8x8 | kBs3 | kBs4 | kSkip8x8Edges, kLuma16 + kChroma16},
 };
 
 // The ways a picture goes through the filter: bytes with one-plane or

@@ -296,6 +296,7 @@ const Fixture kFixtures[] = {
     {"lossless", 244, 1, 8,
      kSubPartitions | kSkipMotion | kOutOfFrame | kIntra8x8 | kIntra16x16 | kInter8x8Transform | kBypass | kNoDeblock},
     {"lossless_4x4", 244, 1, 8, kSubPartitions | kOutOfFrame | kBypass | kNoDeblock},
+    {"high10_weightp", 110, 1, 10, kSubPartitions | kOutOfFrame | kMultiRef | kInter8x8Transform | kDeblock | kWeighted},
     {"main_weightp", 77, 1, 8,
      kInter | kSubPartitions | kOutOfFrame | kMultiRef | kIntra16x16 | kDeblock | kWeighted},
 };

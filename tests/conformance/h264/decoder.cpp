@@ -122,16 +122,20 @@ template <typename T>
 Error Decoder::reconstruct(const ParsedPicture& pic, Stored& stored) {
   PictureBuffer<T>& cur = planesOf<T>(stored.p8, stored.p16);
   cur.allocate(pic.sps);
-  const ReconOptions ro{options_.callerScale, options_.inter, options_.interleavedChroma};
+  // Deeper pictures: block entries, one-plane chroma (the library expands
+  // and interleaves 8-bit planes only).
+  const bool bytes = sizeof(T) == 1;
+  const ReconOptions ro{options_.callerScale, bytes ? options_.inter : InterEntries::Block,
+                        bytes && options_.interleavedChroma};
   // The reference pictures of each slice, by reference index.
-  std::vector<RefPlanes> refs(pic.slices.size());
+  std::vector<RefPlanes<T>> refs(pic.slices.size());
   std::vector<std::unique_ptr<LevelScales>> scales;
   for (size_t s = 0; s < pic.slices.size(); ++s) {
     for (int id : pic.slices[s].refList0) {
       const auto it = refs_.find(id);
-      RefPicture r;
+      RefPicture<T> r;
       if (it != refs_.end()) {
-        r.planes = &it->second->p8;
+        r.planes = &planesOf<T>(it->second->p8, it->second->p16);
         if (it->second->uv) r.chroma = &*it->second->uv;
       }
       refs[s].push_back(r);
@@ -163,16 +167,19 @@ Error Decoder::reconstruct(const ParsedPicture& pic, Stored& stored) {
         copyPcm(pic, addr, cur, chroma);
         continue;
       }
+      if (!isIntra(mb.cls)) {
+        const InterJob<T> job{pic,      addr, cur, refs[static_cast<size_t>(mb.slice)], ro.inter, ro.interleavedChroma,
+                              stats_.inter};
+        QXVCONF_TRY(chroma ? predictChroma(job) : predictLuma(job));
+      }
       if constexpr (sizeof(T) == 1) {
-        if (!isIntra(mb.cls)) {
-          const InterJob job{pic, addr,     cur, refs[static_cast<size_t>(mb.slice)], ro.inter, ro.interleavedChroma,
-                             stats_.inter};
-          QXVCONF_TRY(chroma ? predictChroma(job) : predictLuma(job));
-        }
         const MbRecon job{pic, addr, routes, cur, *scales[static_cast<size_t>(mb.slice)], ro, stats_.recon};
         QXVCONF_TRY(chroma ? reconstructChroma(job) : reconstructLuma(job));
       } else {
-        return Error::unsupported("reconstruction of samples deeper than 8 bits");
+        // Inter macroblocks without a residual are done; the residual and
+        // intra routes of deeper samples are marked not built above.
+        for (const Route* r : chroma ? routes.chroma : routes.luma)
+          if (r->scale != Scale::Any) return Error::unsupported(std::string(r->name) + " is not wired");
       }
     }
   }

@@ -4,7 +4,11 @@
 // names, written into the current picture, and explicit weighting where the
 // slice has it.
 //
-// Two ways, chosen per decode:
+// Pictures deeper than 8 bits take the 16-bit block entries
+// (`qxviInterpolateLumaBlock_H264_16u_P1R`,
+// `qxviInterpolateChromaBlock_H264_16u_P2R`) and
+// `qxviUnidirWeight_H264_16u_IP2P1R`. 8-bit pictures take one of two ways,
+// chosen per decode:
 // - block entries (`qxviInterpolateLumaBlock_H264_8u_P1R`,
 //   `qxviInterpolateChromaBlock_H264_8u_P2R`) on the reference planes as
 //   decoded: the library replicates the frame's edges for every block whose
@@ -52,30 +56,37 @@ struct InterStats {
   int partitionShapes[7] = {};  // luma partitions by size: 16x16, 16x8, 8x16, 8x8, 8x4, 4x8, 4x4
 };
 
-// A reference picture: its planes, and for the interleaved chroma entries
-// an interleaved copy of its chroma with PictureBuffer::kBorder pairs
-// around (an expanded border when the planes' is).
+// A reference picture: its planes (bytes for 8-bit pictures, 16-bit words
+// above), and for the interleaved chroma entries (8-bit only) an interleaved
+// copy of its chroma with PictureBuffer::kBorder pairs around (an expanded
+// border when the planes' is).
+template <typename T>
 struct RefPicture {
-  const PictureBuffer<uint8_t>* planes = nullptr;
+  const PictureBuffer<T>* planes = nullptr;
   const InterleavedChroma* chroma = nullptr;
 };
 // The reference pictures of one slice by reference index (null planes: the
 // entry names no picture).
-using RefPlanes = std::vector<RefPicture>;
+template <typename T>
+using RefPlanes = std::vector<RefPicture<T>>;
 
+template <typename T>
 struct InterJob {
   const ParsedPicture& pic;
   int addr;
-  PictureBuffer<uint8_t>& cur;
-  const RefPlanes& refs;  // of the macroblock's slice
-  InterEntries entries;
-  bool interleavedChroma;  // chroma through the interleaved entries
+  PictureBuffer<T>& cur;
+  const RefPlanes<T>& refs;  // of the macroblock's slice
+  InterEntries entries;      // 16-bit pictures: block entries only
+  bool interleavedChroma;    // chroma through the interleaved entries (8-bit only)
   InterStats& stats;
 };
 // Predicts the luma (chroma) samples of inter macroblock `addr` into `cur`,
-// weighting them where the slice's prediction weights say so.
-Error predictLuma(const InterJob& job);
-Error predictChroma(const InterJob& job);
+// weighting them where the slice's prediction weights say so. Defined for
+// uint8_t (the 8u exports) and uint16_t (the 16u exports).
+template <typename T>
+Error predictLuma(const InterJob<T>& job);
+template <typename T>
+Error predictChroma(const InterJob<T>& job);
 
 // Fills the borders of a reference picture's planes (every plane, kBorder
 // samples a side) for the plain entries.

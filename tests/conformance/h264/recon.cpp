@@ -59,10 +59,9 @@ const std::vector<Route>& routes() {
       {Op::Weight, 8, Scale::Any, 0, {}, "qxviUniDirWeightBlock_H264_8u_C1R", true},
       // Inter prediction of deeper samples: block entries only (the library
       // expands 8-bit planes only).
-      {Op::LumaInterp, 16, Scale::Any, 0, {}, "qxviInterpolateLumaBlock_H264_16u_P1R", false},
-      {Op::ChromaInterp, 16, Scale::Any, 1, {}, "qxviInterpolateChromaBlock_H264_16u_P2R", false},
-      {Op::ChromaInterp, 16, Scale::Any, 2, {}, "qxviInterpolateChromaBlock_H264_16u_P2R", false},
-      {Op::Weight, 16, Scale::Any, 0, {}, "qxviUnidirWeight_H264_16u_IP2P1R", false},
+      {Op::LumaInterp, 16, Scale::Any, 0, {}, "qxviInterpolateLumaBlock_H264_16u_P1R", true},
+      {Op::ChromaInterp, 16, Scale::Any, 0, {}, "qxviInterpolateChromaBlock_H264_16u_P2R", true},
+      {Op::Weight, 16, Scale::Any, 0, {}, "qxviUnidirWeight_H264_16u_IP2P1R", true},
   };
   return table;
 }
