@@ -258,9 +258,9 @@ TEST_P(ConformanceDecode, EveryPictureEqualsTheReferenceDecoder) {
   while (!(e = plain.nextPicture(f))) {
   }
   ASSERT_EQ(e.kind, ErrorKind::Unsupported) << e.what;
-  EXPECT_TRUE(std::any_of(fx.pending.begin(), fx.pending.end(),
-                          [&](const std::string& x) { return e.what.find(x) != std::string::npos; }))
-      << e.what;
+  EXPECT_TRUE(std::any_of(fx.pending.begin(), fx.pending.end(), [&](const std::string& x) {
+    return e.what.find(x) != std::string::npos;
+  })) << e.what;
   GTEST_SKIP() << "pending: needs " << list(fx.pending) << "; " << parts - assistedParts << " of " << parts
                << " macroblock parts (luma or chroma) decoded through the library and bit-exact, the others taken from "
                   "the reference decoder";

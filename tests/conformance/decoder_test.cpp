@@ -13,29 +13,13 @@ namespace {
 using namespace qxvconf;
 using namespace qxvconf::synthetic;
 
-int pcmValue(int i) { return (i * 7 + 1) & 255; }
-
-// A 32x16 IDR picture, loop filter off: I_PCM (samples pcmValue(i) in
-// syntax order: 256 luma, 64 Cb, 64 Cr), then I_16x16 in DC prediction
-// with chroma DC prediction and nothing coded.
-Bytes pcmPicture() {
+// pcmSliceBits: a 32x16 picture, I_PCM then Intra_16x16 and chroma in DC
+// prediction with nothing coded.
+TEST(ConformanceDecoder, PcmSamplesAndTheIntraPredictionFromThem) {
   SpsSpec sps;
   sps.widthMbs = 2;
-  BitWriter w;
-  idrSliceHeader(w, 7);
-  w.ue(25);  // I_PCM
-  while (w.size() % 8) w.putBit(0);
-  for (int i = 0; i < 384; ++i) w.put(static_cast<uint64_t>(pcmValue(i)), 8);
-  w.ue(3);             // I_16x16_2_0_0: DC prediction, no coded blocks
-  w.ue(0);             // intra_chroma_pred_mode: DC
-  w.se(0);             // mb_qp_delta
-  w.put(0b000011, 6);  // DC block coeff_token at nC 16 (the I_PCM neighbour): TotalCoeff 0
-  return stream(sps, PpsSpec{}, w);
-}
-
-TEST(ConformanceDecoder, PcmSamplesAndTheIntraPredictionFromThem) {
   Decoder dec;
-  dec.open(pcmPicture());
+  dec.open(stream(sps, PpsSpec{}, pcmSliceBits()));
   Frame f;
   const Error e = dec.nextPicture(f);
   ASSERT_FALSE(e) << e.what;
@@ -45,13 +29,13 @@ TEST(ConformanceDecoder, PcmSamplesAndTheIntraPredictionFromThem) {
     return static_cast<int>(f.planes[static_cast<size_t>(p)][static_cast<size_t>(y * f.planeWidth(p) + x)]);
   };
   // The I_PCM macroblock holds its samples.
-  for (int i = 0; i < 256; ++i) EXPECT_EQ(sample(0, i % 16, i / 16), pcmValue(i)) << "luma " << i;
+  for (int i = 0; i < 256; ++i) EXPECT_EQ(sample(0, i % 16, i / 16), pcmSample(i)) << "luma " << i;
   for (int c = 0; c < 2; ++c)
-    for (int i = 0; i < 64; ++i) EXPECT_EQ(sample(1 + c, i % 8, i / 8), pcmValue(256 + 64 * c + i)) << "chroma " << i;
+    for (int i = 0; i < 64; ++i) EXPECT_EQ(sample(1 + c, i % 8, i / 8), pcmSample(256 + 64 * c + i)) << "chroma " << i;
   // Intra_16x16 DC with only the left neighbour: (sum of p[-1, 0..15] + 8)
   // >> 4 on every sample.
   int sum = 0;
-  for (int y = 0; y < 16; ++y) sum += pcmValue(16 * y + 15);
+  for (int y = 0; y < 16; ++y) sum += pcmSample(16 * y + 15);
   for (int y = 0; y < 16; ++y)
     for (int x = 16; x < 32; ++x) ASSERT_EQ(sample(0, x, y), (sum + 8) >> 4) << x << ", " << y;
   // Chroma DC with only the left neighbour: each 4x4 quadrant the rounded
@@ -59,7 +43,7 @@ TEST(ConformanceDecoder, PcmSamplesAndTheIntraPredictionFromThem) {
   for (int c = 0; c < 2; ++c)
     for (int half = 0; half < 2; ++half) {
       int s = 0;
-      for (int y = 4 * half; y < 4 * half + 4; ++y) s += pcmValue(256 + 64 * c + 8 * y + 7);
+      for (int y = 4 * half; y < 4 * half + 4; ++y) s += pcmSample(256 + 64 * c + 8 * y + 7);
       for (int y = 4 * half; y < 4 * half + 4; ++y)
         for (int x = 8; x < 16; ++x) ASSERT_EQ(sample(1 + c, x, y), (s + 2) >> 2) << c << ": " << x << ", " << y;
     }
@@ -84,19 +68,14 @@ Bytes monochromePicture() {
 TEST(ConformanceDecoder, RefusalsNameTheFeatureOrTheExport) {
   PpsSpec cabac;
   cabac.cabac = true;
-  const struct {
-    const char* what;
-    Bytes data;
-    ErrorKind kind;
-    const char* message;
-  } cases[] = {
+  const Refusal cases[] = {
       // The parser's refusals come through.
       {"CABAC", stream(SpsSpec{}, cabac, idrSliceBits(7)), ErrorKind::Unsupported, "CABAC"},
       {"monochrome", monochromePicture(), ErrorKind::Unsupported, "monochrome"},
       // Intra_16x16 vertical prediction in the top-left macroblock: the
       // export refuses the missing upper neighbour.
-      {"vertical prediction without the upper row", stream(SpsSpec{}, PpsSpec{}, idrSliceBits(7)),
-       ErrorKind::Corrupt, "qxviReconstructLumaIntra16x16MB_H264_16s8u_C1R returned status -117"},
+      {"vertical prediction without the upper row", stream(SpsSpec{}, PpsSpec{}, idrSliceBits(7)), ErrorKind::Corrupt,
+       "qxviReconstructLumaIntra16x16MB_H264_16s8u_C1R returned status -117"},
   };
   for (const auto& c : cases) {
     Decoder dec;

@@ -36,10 +36,10 @@ Sps pictureSps() {
 // Vectors in quarter samples: small ones of every fraction, ones that cross
 // an edge of the 48x32 picture from some macroblock, and ones far outside
 // in every direction (beyond the 32-sample border, also diagonally).
-const Mv kVectors[] = {{0, 0},     {1, 0},      {2, 1},      {3, 3},       {-1, -2},    {-5, 6},
-                       {-30, 13},  {47, -22},   {-9, 70},    {66, 41},     {-400, 0},   {0, -400},
-                       {401, 2},   {-3, 399},   {-1000, -999}, {1001, 1002}, {-162, 133}, {170, -171},
-                       {-133, 5},  {6, 141},    {255, -255}, {-600, 37}};
+const Mv kVectors[] = {{0, 0},    {1, 0},    {2, 1},        {3, 3},       {-1, -2},    {-5, 6},
+                       {-30, 13}, {47, -22}, {-9, 70},      {66, 41},     {-400, 0},   {0, -400},
+                       {401, 2},  {-3, 399}, {-1000, -999}, {1001, 1002}, {-162, 133}, {170, -171},
+                       {-133, 5}, {6, 141},  {255, -255},   {-600, 37}};
 
 struct Shape {
   Part part;
@@ -75,7 +75,8 @@ ParsedPicture picture(int addr, const Shape& shape, size_t first) {
   for (size_t i = 0; i < parts.size(); ++i) {
     const Mv mv = kVectors[(first + i) % std::size(kVectors)];
     for (int y = parts[i].y; y < parts[i].y + parts[i].h; y += 4)
-      for (int x = parts[i].x; x < parts[i].x + parts[i].w; x += 4) mb.mv[static_cast<size_t>(4 * (y / 4) + x / 4)] = mv;
+      for (int x = parts[i].x; x < parts[i].x + parts[i].w; x += 4)
+        mb.mv[static_cast<size_t>(4 * (y / 4) + x / 4)] = mv;
   }
   return pic;
 }
@@ -93,7 +94,8 @@ void predictEverywhere(int bitDepth, const std::vector<int>& ways, InterStats (&
   plain.allocate(sps);
   for (int p = 0; p < 3; ++p)
     for (int y = 0; y < plain.height(p); ++y)
-      for (int x = 0; x < plain.width(p); ++x) *plain.at(p, x, y) = rng.value<T>(0, static_cast<T>((1 << bitDepth) - 1));
+      for (int x = 0; x < plain.width(p); ++x)
+        *plain.at(p, x, y) = rng.value<T>(0, static_cast<T>((1 << bitDepth) - 1));
   PictureBuffer<T> expanded = plain;
   std::optional<InterleavedChroma> plainUv, expandedUv;
   if constexpr (sizeof(T) == 1) {
@@ -115,10 +117,10 @@ void predictEverywhere(int bitDepth, const std::vector<int>& ways, InterStats (&
         for (const int way : ways) {
           const InterEntries entries = way & 1 ? InterEntries::Expanded : InterEntries::Block;
           const bool block = entries == InterEntries::Block, interleaved = way & 2;
-          SCOPED_TRACE(testing::Message() << bitDepth << "-bit macroblock " << addr << ", partition shape "
-                                          << static_cast<int>(shape.part) << ", vectors from " << first
-                                          << (block ? ", block entries" : ", expanded planes")
-                                          << (interleaved ? ", interleaved chroma" : ""));
+          SCOPED_TRACE(testing::Message()
+                       << bitDepth << "-bit macroblock " << addr << ", partition shape " << static_cast<int>(shape.part)
+                       << ", vectors from " << first << (block ? ", block entries" : ", expanded planes")
+                       << (interleaved ? ", interleaved chroma" : ""));
           const RefPlanes<T> refs = {block ? RefPicture<T>{&plain, plainUv ? &*plainUv : nullptr}
                                            : RefPicture<T>{&expanded, expandedUv ? &*expandedUv : nullptr}};
           PictureBuffer<T> cur;
@@ -140,8 +142,8 @@ void predictEverywhere(int bitDepth, const std::vector<int>& ways, InterStats (&
               for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x)
                   ASSERT_EQ(*cur.at(1 + c, cx + x, cy + y), wantC[static_cast<size_t>(y * w + x)])
-                      << (c ? "Cr" : "Cb") << " partition at (" << p.x << ", " << p.y << "), vector (" << p.mv.x
-                      << ", " << p.mv.y << "), sample (" << x << ", " << y << ")";
+                      << (c ? "Cr" : "Cb") << " partition at (" << p.x << ", " << p.y << "), vector (" << p.mv.x << ", "
+                      << p.mv.y << "), sample (" << x << ", " << y << ")";
             }
           }
         }

@@ -211,23 +211,14 @@ TEST(ConformanceSyntax, HandMadePictureParses) {
 TEST(ConformanceSyntax, PcmMacroblockAndItsNeighbourContext) {
   SpsSpec sps;
   sps.widthMbs = 2;
-  BitWriter w;
-  idrSliceHeader(w, 7);
-  w.ue(25);  // I_PCM
-  while (w.size() % 8) w.putBit(0);
-  for (int i = 0; i < 384; ++i) w.put(static_cast<uint64_t>((i * 7 + 1) & 255), 8);
-  w.ue(1);             // I_16x16_0_0_0
-  w.ue(0);             // intra_chroma_pred_mode
-  w.se(0);             // mb_qp_delta
-  w.put(0b000011, 6);  // coeff_token of nC 16: TotalCoeff 0
   std::vector<ParsedPicture> pics;
-  const Error e = parseAll(stream(sps, PpsSpec{}, w), &pics);
+  const Error e = parseAll(stream(sps, PpsSpec{}, pcmSliceBits()), &pics);
   ASSERT_FALSE(e) << e.what;
   ASSERT_EQ(pics[0].mbs.size(), 2u);
   EXPECT_EQ(pics[0].mbs[0].cls, MbClass::IPCM);
   EXPECT_EQ(pics[0].mbs[1].cls, MbClass::I16x16);
   ASSERT_EQ(pics[0].pcm.size(), 384u);
-  for (int i = 0; i < 384; ++i) EXPECT_EQ(pics[0].pcm[static_cast<size_t>(i)], (i * 7 + 1) & 255) << i;
+  for (int i = 0; i < 384; ++i) EXPECT_EQ(pics[0].pcm[static_cast<size_t>(i)], pcmSample(i)) << i;
 }
 
 // A P slice header with every optional part: reference count override,
@@ -323,12 +314,7 @@ TEST(ConformanceSyntax, RefusalsNameTheFeatureOrTheFault) {
   cabac.cabac = true;
   PpsSpec groups;
   groups.sliceGroups = 2;
-  const struct {
-    const char* what;
-    Bytes data;
-    ErrorKind kind;
-    const char* message;
-  } cases[] = {
+  const Refusal cases[] = {
       {"CABAC", stream(SpsSpec{}, cabac, idrSliceBits(7)), ErrorKind::Unsupported, "CABAC"},
       {"interlace", stream(interlaced, PpsSpec{}, idrSliceBits(7)), ErrorKind::Unsupported, "interlaced"},
       {"4:4:4", stream(yuv444, PpsSpec{}, idrSliceBits(7)), ErrorKind::Unsupported, "4:4:4"},

@@ -120,6 +120,19 @@ BitWriter idrSliceBits(int sliceType, bool dropDcToken) {
   return w;
 }
 
+BitWriter pcmSliceBits() {
+  BitWriter w;
+  idrSliceHeader(w, 7);
+  w.ue(25);  // I_PCM
+  while (w.size() % 8) w.putBit(0);
+  for (int i = 0; i < 384; ++i) w.put(static_cast<uint64_t>(pcmSample(i)), 8);
+  w.ue(3);             // I_16x16_2_0_0: DC prediction, no coded blocks
+  w.ue(0);             // intra_chroma_pred_mode: DC
+  w.se(0);             // mb_qp_delta
+  w.put(0b000011, 6);  // coeff_token of nC 16: TotalCoeff 0
+  return w;
+}
+
 Bytes stream(const SpsSpec& s, const PpsSpec& p, const BitWriter& slice) {
   return cat({nal(3, kNalSps, rbsp(spsBits(s))), nal(3, kNalPps, rbsp(ppsBits(p))), nal(3, kNalIdrSlice, rbsp(slice))});
 }

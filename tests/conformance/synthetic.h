@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "conformance/h264/error.h"
 #include "support/bitwriter.h"
 
 namespace qxvconf::synthetic {
@@ -56,7 +57,25 @@ void idrSliceHeader(BitWriter& w, int sliceType);
 // leaves that code out).
 BitWriter idrSliceBits(int sliceType, bool dropDcToken = false);
 
+// Sample i of the I_PCM macroblock of pcmSliceBits, in syntax order (256
+// luma, 64 Cb, 64 Cr).
+inline int pcmSample(int i) { return (i * 7 + 1) & 255; }
+// An IDR I slice of a picture two macroblocks wide (SpsSpec::widthMbs 2),
+// loop filter off: I_PCM with the samples pcmSample(i), then I_16x16 in DC
+// prediction with chroma DC prediction and nothing coded, its DC block's
+// coeff_token read at nC 16 (the I_PCM neighbour counts 16 coefficients).
+BitWriter pcmSliceBits();
+
 // SPS, PPS and one IDR slice.
 Bytes stream(const SpsSpec& s, const PpsSpec& p, const BitWriter& slice);
+
+// A hand-made stream that must be refused: the error kind and a part of
+// its message.
+struct Refusal {
+  const char* what;
+  Bytes data;
+  ErrorKind kind;
+  const char* message;
+};
 
 }  // namespace qxvconf::synthetic

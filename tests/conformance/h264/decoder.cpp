@@ -8,8 +8,8 @@
 namespace qxvconf {
 
 struct Decoder::Stored {
-  PictureBuffer<uint8_t> p8;    // 8-bit pictures
-  PictureBuffer<uint16_t> p16;  // deeper ones
+  PictureBuffer<uint8_t> p8;            // 8-bit pictures
+  PictureBuffer<uint16_t> p16;          // deeper ones
   std::optional<InterleavedChroma> uv;  // 8-bit reference pictures, for the interleaved chroma entries
 };
 
@@ -77,7 +77,8 @@ void copyPcm(const ParsedPicture& pic, int addr, PictureBuffer<T>& planes, bool 
   const int cw = pic.sps.mbWidthC(), ch = pic.sps.mbHeightC();
   if (!chroma) {
     for (int i = 0; i < 256; ++i)
-      *planes.at(0, 16 * mx + i % 16, 16 * my + i / 16) = static_cast<T>(pic.pcm[mb.pcmOffset + static_cast<size_t>(i)]);
+      *planes.at(0, 16 * mx + i % 16, 16 * my + i / 16) =
+          static_cast<T>(pic.pcm[mb.pcmOffset + static_cast<size_t>(i)]);
     return;
   }
   const size_t n = static_cast<size_t>(cw * ch);
@@ -96,9 +97,8 @@ void copyPart(const ParsedPicture& pic, int addr, const Frame& from, PictureBuff
     for (int y = 0; y < bh; ++y)
       for (int x = 0; x < bw; ++x) {
         const int px = bw * mx + x, py = bh * my + y;
-        *planes.at(p, px, py) = static_cast<T>(
-            from.planes[static_cast<size_t>(p)][static_cast<size_t>(py) * static_cast<size_t>(from.planeWidth(p)) +
-                                                static_cast<size_t>(px)]);
+        *planes.at(p, px, py) = static_cast<T>(from.planes[static_cast<size_t>(
+            p)][static_cast<size_t>(py) * static_cast<size_t>(from.planeWidth(p)) + static_cast<size_t>(px)]);
       }
   }
 }
@@ -168,8 +168,8 @@ Error Decoder::reconstruct(const ParsedPicture& pic, Stored& stored) {
         continue;
       }
       if (!isIntra(mb.cls)) {
-        const InterJob<T> job{pic,      addr, cur, refs[static_cast<size_t>(mb.slice)], ro.inter, ro.interleavedChroma,
-                              stats_.inter};
+        const InterJob<T> job{
+            pic, addr, cur, refs[static_cast<size_t>(mb.slice)], ro.inter, ro.interleavedChroma, stats_.inter};
         QXVCONF_TRY(chroma ? predictChroma(job) : predictLuma(job));
       }
       if constexpr (sizeof(T) == 1) {
@@ -220,8 +220,7 @@ Error Decoder::decodePicture() {
   // Keep what the marking keeps.
   for (auto it = refs_.begin(); it != refs_.end();) {
     const auto& frames = parser_.referenceFrames();
-    const bool kept =
-        std::any_of(frames.begin(), frames.end(), [&](const RefFrame& f) { return f.id == it->first; });
+    const bool kept = std::any_of(frames.begin(), frames.end(), [&](const RefFrame& f) { return f.id == it->first; });
     it = kept ? std::next(it) : refs_.erase(it);
   }
   return {};

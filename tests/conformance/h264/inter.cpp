@@ -29,14 +29,7 @@ std::vector<Partition> partitions(const Macroblock& mb) {
     add(0, 0, 8, 16);
     add(8, 0, 8, 16);
   } else {
-    for (int q = 0; q < 4; ++q) {
-      const int x0 = 8 * (q & 1), y0 = 8 * (q >> 1);
-      const SubPart s = mb.subPart[static_cast<size_t>(q)];
-      const int w = (s == SubPart::S8x8 || s == SubPart::S8x4) ? 8 : 4;
-      const int h = (s == SubPart::S8x8 || s == SubPart::S4x8) ? 8 : 4;
-      for (int y = 0; y < 8; y += h)
-        for (int x = 0; x < 8; x += w) add(x0 + x, y0 + y, w, h);
-    }
+    forEachSubPartition(mb.subPart, add);
   }
   return out;
 }
@@ -214,8 +207,8 @@ Error predictChroma(const InterJob<T>& job) {
     if (wt && wt->chromaFlag) {
       const SliceHeader& hd = job.pic.slices[static_cast<size_t>(mb.slice)].header;
       for (int c = 0; c < 2; ++c)
-        QXVCONF_TRY(weight(job, dst[c], step, w, h, hd.chromaLog2Denom, wt->chromaWeight[c], wt->chromaOffset[c],
-                           bitDepth));
+        QXVCONF_TRY(
+            weight(job, dst[c], step, w, h, hd.chromaLog2Denom, wt->chromaWeight[c], wt->chromaOffset[c], bitDepth));
     }
   }
   return {};

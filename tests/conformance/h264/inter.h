@@ -48,11 +48,11 @@ std::vector<Partition> partitions(const Macroblock& mb);
 
 struct InterStats {
   CallCounts calls;
-  int blocks = 0;            // luma partitions predicted
-  int outsideFrame = 0;      // ... whose read area leaves the reference frame
-  int beyondBorder = 0;      // ... and lies wholly beyond the expanded border (moved onto it)
-  int laterReferences = 0;   // ... predicted through a reference index above 0
-  int weightedBlocks = 0;    // partitions with explicit weights applied (luma or chroma)
+  int blocks = 0;               // luma partitions predicted
+  int outsideFrame = 0;         // ... whose read area leaves the reference frame
+  int beyondBorder = 0;         // ... and lies wholly beyond the expanded border (moved onto it)
+  int laterReferences = 0;      // ... predicted through a reference index above 0
+  int weightedBlocks = 0;       // partitions with explicit weights applied (luma or chroma)
   int partitionShapes[7] = {};  // luma partitions by size: 16x16, 16x8, 8x16, 8x8, 8x4, 4x8, 4x4
 };
 

@@ -1,10 +1,9 @@
 #include "conformance/h264/recon.h"
 
-#include "conformance/h264/macroblock.h"
-
 #include <algorithm>
 #include <cstring>
 
+#include "conformance/h264/macroblock.h"
 #include "qxvmd.h"
 
 namespace qxvconf {
@@ -382,8 +381,8 @@ Error reconstructLuma(const MbRecon& job) {
       uint32_t cbp = (mb.lumaDcCoded ? 1u : 0u) | (static_cast<uint32_t>(mb.lumaCoded) << 1);
       if (scale == Scale::BuiltIn)
         return withCursor(first, count, "Intra_16x16", [&](int16_t** c) {
-          return invoke(QXVCONF_EXPORT(qxviReconstructLumaIntra16x16MB_H264_16s8u_C1R), calls, c, at, step, mode,
-                        cbp, static_cast<uint32_t>(qp), edges);
+          return invoke(QXVCONF_EXPORT(qxviReconstructLumaIntra16x16MB_H264_16s8u_C1R), calls, c, at, step, mode, cbp,
+                        static_cast<uint32_t>(qp), edges);
         });
       QXVCONF_TRY(levels4x4());
       std::vector<int16_t> accumulated;
@@ -418,8 +417,8 @@ Error reconstructLuma(const MbRecon& job) {
         });
       QXVCONF_TRY(levels4x4());
       return withCursor(first, count, "inter luma", [&](int16_t** c) {
-        return invoke(QXVCONF_EXPORT(qxviReconstructLumaInter4x4MB_H264_16s8u_C1R), calls, c, at, step, cbp, qp,
-                      levels, bypass);
+        return invoke(QXVCONF_EXPORT(qxviReconstructLumaInter4x4MB_H264_16s8u_C1R), calls, c, at, step, cbp, qp, levels,
+                      bypass);
       });
     }
     case MbClass::I8x8:

@@ -37,8 +37,8 @@ enum class Op : uint8_t {
   LumaInterp,
   ChromaInterp,
   ChromaInterpInterleaved,  // from an interleaved copy of the reference's chroma
-  Weight,  // explicit weighted prediction of a partition (luma or chroma)
-  Expand,  // border expansion of a reference picture's planes
+  Weight,                   // explicit weighted prediction of a partition (luma or chroma)
+  Expand,                   // border expansion of a reference picture's planes
 };
 
 // Which reconstruction family: the built-in dequantisation tables (flat
@@ -55,9 +55,9 @@ enum class InterEntries : uint8_t { Block, Expanded };
 // the tests, taken from the reference decoder; see Decoder::setAssist).
 struct Route {
   Op op;
-  int depth;    // 8: 8-bit samples; 16: deeper samples in 16-bit words
-  Scale scale;  // reconstruction exports only
-  int chroma;   // 0: any chroma format (luma), 1: 4:2:0, 2: 4:2:2
+  int depth;                            // 8: 8-bit samples; 16: deeper samples in 16-bit words
+  Scale scale;                          // reconstruction exports only
+  int chroma;                           // 0: any chroma format (luma), 1: 4:2:0, 2: 4:2:2
   std::optional<InterEntries> entries;  // inter prediction: which way; none: both
   const char* name;
   bool built;
