@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "conformance/synthetic.h"
+#include "support/cavlc_writer.h"
 
 namespace {
 
@@ -49,6 +52,45 @@ TEST(ConformanceDecoder, PcmSamplesAndTheIntraPredictionFromThem) {
     }
   EXPECT_EQ(dec.nextPicture(f).kind, ErrorKind::EndOfStream);
   EXPECT_EQ(dec.stats().mbs[static_cast<size_t>(MbClass::IPCM)], 1);
+}
+
+// Lossless (High 4:4:4 Predictive, 4:2:0, QP'Y 0) with a chroma QP offset
+// of 3: the transform bypass follows QP'Y alone, so chroma bypasses too,
+// although its QP'C is 3. One Intra_16x16 macroblock, DC prediction (128
+// everywhere: no neighbours), luma without residual, chroma DC levels only:
+// under the bypass each DC level is the residual of its 4x4 block's first
+// sample (8.5.11.1), untransformed.
+TEST(ConformanceDecoder, LosslessChromaBypassesUnderAChromaQpOffset) {
+  SpsSpec sps;
+  sps.profile = 244;
+  sps.transformBypass = true;
+  PpsSpec pps;
+  pps.high = true;
+  pps.chromaQpOffset = 3;
+  const int dc[2][4] = {{5, -3, 0, 2}, {-1, 0, 7, 1}};
+  BitWriter w;
+  idrSliceHeader(w, 7);
+  w.ue(7);       // I_16x16_2_1_0: DC prediction, chroma DC coded, no luma AC
+  w.ue(0);       // intra_chroma_pred_mode: DC
+  w.se(-26);     // mb_qp_delta: QPY 0
+  w.putBit(1);   // luma DC block, coeff_token at nC 0: TotalCoeff 0
+  for (const auto& plane : dc) {
+    const std::vector<int64_t> levels(plane, plane + 4);
+    qxvtest::cavlc::writeBlock(w, qxvtest::cavlc::tokenTableForNc(-1), 4, qxvtest::cavlc::syntaxOf(levels.data(), 4));
+  }
+  Decoder dec;
+  dec.open(stream(sps, pps, w));
+  Frame f;
+  const Error e = dec.nextPicture(f);
+  ASSERT_FALSE(e) << e.what;
+  for (int i = 0; i < 256; ++i) EXPECT_EQ(f.planes[0][static_cast<size_t>(i)], 128) << "luma " << i;
+  for (int c = 0; c < 2; ++c)
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) {
+        const int want = 128 + (x % 4 == 0 && y % 4 == 0 ? dc[c][2 * (y / 4) + x / 4] : 0);
+        EXPECT_EQ(f.planes[static_cast<size_t>(1 + c)][static_cast<size_t>(8 * y + x)], want)
+            << (c ? "Cr" : "Cb") << " (" << x << ", " << y << ")";
+      }
 }
 
 // One macroblock of a monochrome High picture: Intra_16x16 DC, nothing

@@ -54,7 +54,7 @@ BitWriter spsBits(const SpsSpec& s) {
     if (s.chromaFormat == 3) w.putBit(0);
     w.ue(0);
     w.ue(0);
-    w.putBit(0);  // qpprime_y_zero_transform_bypass_flag
+    w.putBit(s.transformBypass);  // qpprime_y_zero_transform_bypass_flag
     writeScalingLists(w, s.scaling, s.lists);
   }
   w.ue(0);  // log2_max_frame_num_minus4
@@ -85,14 +85,14 @@ BitWriter ppsBits(const PpsSpec& p) {
   w.put(0, 2);
   w.se(0);
   w.se(0);
-  w.se(0);
+  w.se(p.chromaQpOffset);
   w.putBit(1);  // deblocking_filter_control_present_flag
   w.putBit(0);
   w.putBit(0);
   if (p.high) {
     w.putBit(1);  // transform_8x8_mode_flag
     writeScalingLists(w, p.scaling, p.lists);
-    w.se(0);
+    w.se(p.chromaQpOffset);
   }
   return w;
 }

@@ -30,6 +30,7 @@ struct SpsSpec {
   int chromaFormat = 1;
   bool frameMbsOnly = true;
   int widthMbs = 1, heightMbs = 1;
+  bool transformBypass = false;  // qpprime_y_zero_transform_bypass_flag (High profiles only)
   // Scaling lists (High profiles only), see writeScalingLists.
   bool scaling = false;
   std::vector<std::vector<int>> lists;
@@ -45,6 +46,7 @@ struct PpsSpec {
   bool high = false;  // the part with transform_8x8_mode_flag (set) and the lists
   bool scaling = false;
   std::vector<std::vector<int>> lists;
+  int chromaQpOffset = 0;  // chroma_qp_index_offset (and second_chroma_qp_index_offset)
 };
 // A PPS: id 0 on SPS 0, one reference index, QP 26, deblocking control
 // present.
