@@ -20,7 +20,9 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "conformance/check_command.h"
 #include "conformance/fixtures.h"
 #include "conformance/h264/decoder.h"
 
@@ -264,6 +266,41 @@ TEST_P(ConformanceDecode, EveryPictureEqualsTheReferenceDecoder) {
   GTEST_SKIP() << "pending: needs " << list(fx.pending) << "; " << parts - assistedParts << " of " << parts
                << " macroblock parts (luma or chroma) decoded through the library and bit-exact, the others taken from "
                   "the reference decoder";
+}
+
+// The command's flags for a pass's options.
+std::vector<std::string> commandFlags(const DecoderOptions& o) {
+  std::vector<std::string> f = {o.inter == InterEntries::Block ? "--inter=block" : "--inter=expanded",
+                                o.filterChroma == ChromaEntries::Planar ? "--filter-chroma=planar"
+                                                                        : "--filter-chroma=interleaved"};
+  if (o.callerScale) f.push_back("--caller-scales");
+  if (o.interleavedChroma) f.push_back("--interleaved-chroma");
+  return f;
+}
+
+// qxvmd-h264-check reaches the same verdict in every pass: identical to the
+// reference output, or (pending) refused with status 2, naming an export
+// the fixture waits for.
+TEST_P(ConformanceDecode, TheCheckCommandReachesTheSameVerdict) {
+  if (!checkCommandBuilt()) GTEST_SKIP() << "qxvmd-h264-check is not part of this build";
+  const Fixture& fx = GetParam();
+  for (const Pass& pass : kPasses) {
+    SCOPED_TRACE(pass.name);
+    std::vector<std::string> args = commandFlags(pass.options);
+    args.push_back(fixtures::path(fx.name, "264"));
+    args.push_back(fixtures::path(fx.name, "yuv"));
+    const CommandResult r = runCheckCommand(args);
+    if (fx.pending.empty()) {
+      EXPECT_EQ(r.status, 0) << r.output;
+      EXPECT_NE(r.output.find("identical to the reference"), std::string::npos) << r.output;
+    } else {
+      EXPECT_EQ(r.status, 2) << r.output;
+      EXPECT_NE(r.output.find("unsupported: "), std::string::npos) << r.output;
+      EXPECT_TRUE(std::any_of(fx.pending.begin(), fx.pending.end(), [&](const std::string& x) {
+        return r.output.find(x + " is not built yet") != std::string::npos;
+      })) << r.output;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ConformanceDecode, testing::ValuesIn(kFixtures),

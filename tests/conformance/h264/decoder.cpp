@@ -1,6 +1,7 @@
 #include "conformance/h264/decoder.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 #include "conformance/h264/planes.h"
@@ -109,6 +110,29 @@ const Route* firstMissing(const std::vector<const Route*>& rs) {
   return nullptr;
 }
 
+// The refusal of a macroblock part whose export is not built: the feature
+// and the export, e.g. "Intra_8x8 luma of 8-bit pictures:
+// qxviReconstructLumaIntra8x8MB_H264_16s8u_C1R is not built yet".
+Error notBuilt(const Route& r, const char* note = "") {
+  static const char* const kOps[] = {"Intra_4x4 luma",
+                                     "Intra_8x8 luma",
+                                     "Intra_16x16 luma",
+                                     "inter luma residual (4x4 transform)",
+                                     "inter luma residual (8x8 transform)",
+                                     "intra chroma",
+                                     "inter chroma residual",
+                                     "luma inter prediction",
+                                     "chroma inter prediction",
+                                     "interleaved chroma inter prediction",
+                                     "explicit weighted prediction",
+                                     "reference border expansion"};
+  static_assert(std::size(kOps) == static_cast<size_t>(Op::Expand) + 1, "one name per operation");
+  const std::string format = std::string(r.chroma == 2 ? "4:2:2 " : "") +
+                             (r.depth == 8 ? "8-bit pictures" : "pictures deeper than 8 bits");
+  return Error::unsupported(std::string(kOps[static_cast<size_t>(r.op)]) + " of " + format + ": " + r.name +
+                            " is not built yet" + note);
+}
+
 }  // namespace
 
 size_t Decoder::reorderLimit(const Sps& sps) const {
@@ -151,11 +175,11 @@ Error Decoder::reconstruct(const ParsedPicture& pic, Stored& stored) {
     QXVCONF_TRY(routesFor(pic, mb, ro, routes));
     for (const bool chroma : {false, true}) {
       if (const Route* missing = firstMissing(chroma ? routes.chroma : routes.luma)) {
-        if (!assist_) return Error::unsupported(std::string(missing->name) + " is not built yet");
+        if (!assist_) return notBuilt(*missing);
         if (!assisted) {
           assisted = uncroppedFrame(pic.sps);
           if (!assist_(pic.id, *assisted))
-            return Error::unsupported(std::string(missing->name) + " is not built yet (no assist picture)");
+            return notBuilt(*missing, " (no assist picture)");
         }
         copyPart(pic, addr, *assisted, cur, chroma);
         ++stats_.assistedParts;
