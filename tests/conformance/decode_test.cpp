@@ -51,8 +51,8 @@ const Names kInter8x8 = {"qxviReconstructLumaInter8x8MB_H264_16s8u_C1R", "qxviGe
 const Names kWeight = {"qxviUniDirWeightBlock_H264_8u_C1R"};
 const Names kBuiltIn = kIntraBuiltIn + kInterBuiltIn;
 const Names kScaled = kIntraScaled + kInterScaled;
+const Names kIntra8x8 = {"qxviReconstructLumaIntra8x8MB_H264_16s8u_C1R", "qxviGenScaleLevel8x8_H264_8u16s_D2"};
 // Not built yet.
-const Names kIntra8x8 = {"qxviReconstructLumaIntra8x8MB_H264_16s8u_C1R"};
 const Names kHighIntra4x4And16x16 = {"qxviReconstructLumaIntra4x4_H264High_32s16u_IP1R",
                                      "qxviReconstructLumaIntra16x16_H264High_32s16u_IP1R"};
 const Names kHighIntra8x8 = {"qxviReconstructLumaIntra8x8_H264High_32s16u_IP1R"};
@@ -95,7 +95,8 @@ enum Reach : unsigned {
   kBypass16x16V = 1u << 6,  // ... Intra_16x16 macroblocks accumulated vertically
   kBypass16x16H = 1u << 7,  // ... and horizontally
   kBypassChroma = 1u << 8,  // ... intra chroma, both ways
-  kLastReach = kBypassChroma,
+  kBypass8x8H = 1u << 9,    // ... Intra_8x8 blocks accumulated horizontally (vertically: decoder_test.cpp)
+  kLastReach = kBypass8x8H,
 };
 
 bool reached(const DecoderStats& s, Reach r) {
@@ -115,6 +116,7 @@ bool reached(const DecoderStats& s, Reach r) {
     case kBypass16x16V: return s.recon.bypassAccumulated[1][0] > 0;
     case kBypass16x16H: return s.recon.bypassAccumulated[1][1] > 0;
     case kBypassChroma: return both(2);
+    case kBypass8x8H: return s.recon.bypassAccumulated[3][1] > 0;
   }
   return false;
 }
@@ -155,23 +157,24 @@ const Fixture kFixtures[] = {
     {"cbp_pan_crop", true, kBuiltIn, kScaled, true, {}, {}, kOutside | kShapes | kLaterRefs | kSkip},
     {"main_weightp", true, kBuiltIn, kScaled, true, kWeight, {}, kOutside | kShapes | kLaterRefs | kSkip | kWeights},
     {"lossless_4x4", true, {}, kScaled, true, {}, {}, kOutside | kSkip | kBypass4x4 | kBypass16x16H | kBypassChroma},
-    {"high_8x8_cqm", true, {}, kScaled + kInter8x8, true, {}, kIntra8x8, kOutside | kLaterRefs | kSkip},
+    {"high_8x8_cqm", true, {}, kScaled + kInter8x8 + kIntra8x8, true, {}, {}, kOutside | kLaterRefs | kSkip},
     {"lossless",
      true,
      {},
-     kScaled + kInter8x8,
+     kScaled + kInter8x8 + kIntra8x8,
      true,
      {},
-     kIntra8x8,
-     kOutside | kSkip | kBypass4x4 | kBypass16x16V | kBypassChroma},
+     {},
+     kOutside | kSkip | kBypass4x4 | kBypass16x16V | kBypassChroma | kBypass8x8H},
     {"high422_intra",
      true,
-     {"qxviReconstructLumaIntraMB_H264_16s8u_C1R", "qxviReconstructLumaIntra16x16MB_H264_16s8u_C1R"},
-     {"qxviReconstructLumaIntra4x4MB_H264_16s8u_C1R", "qxviReconstructLumaIntra_16x16MB_H264_16s8u_C1R",
-      "qxviGenScaleLevel4x4_H264_8u16s_C1"},
+     Names{"qxviReconstructLumaIntraMB_H264_16s8u_C1R", "qxviReconstructLumaIntra16x16MB_H264_16s8u_C1R"} + kIntra8x8,
+     Names{"qxviReconstructLumaIntra4x4MB_H264_16s8u_C1R", "qxviReconstructLumaIntra_16x16MB_H264_16s8u_C1R",
+           "qxviGenScaleLevel4x4_H264_8u16s_C1"} +
+         kIntra8x8,
      false,
      {},
-     kIntra8x8 + Names{"qxviReconstructChroma422Intra4x4_H264High_16s8u_IP2R"},
+     {"qxviReconstructChroma422Intra4x4_H264High_16s8u_IP2R"},
      0},
     {"high10_intra", false, {}, {}, false, {}, kHighIntra4x4And16x16 + kHighIntra8x8 + kHighChromaIntra, 0},
     {"high10_p", false, {}, {}, true, {}, kHighIntra4x4And16x16 + kHighChromaIntra + kHighInter, kSkip},

@@ -20,7 +20,7 @@ const std::vector<Route>& routes() {
       // 8-bit luma reconstruction.
       {Op::LumaIntra4x4, 8, Scale::BuiltIn, 0, {}, "qxviReconstructLumaIntraMB_H264_16s8u_C1R", true},
       {Op::LumaIntra4x4, 8, Scale::Caller, 0, {}, "qxviReconstructLumaIntra4x4MB_H264_16s8u_C1R", true},
-      {Op::LumaIntra8x8, 8, Scale::Caller, 0, {}, "qxviReconstructLumaIntra8x8MB_H264_16s8u_C1R", false},
+      {Op::LumaIntra8x8, 8, Scale::Caller, 0, {}, "qxviReconstructLumaIntra8x8MB_H264_16s8u_C1R", true},
       {Op::LumaIntra16x16, 8, Scale::BuiltIn, 0, {}, "qxviReconstructLumaIntra16x16MB_H264_16s8u_C1R", true},
       {Op::LumaIntra16x16, 8, Scale::Caller, 0, {}, "qxviReconstructLumaIntra_16x16MB_H264_16s8u_C1R", true},
       {Op::LumaInter4x4, 8, Scale::BuiltIn, 0, {}, "qxviReconstructLumaInterMB_H264_16s8u_C1R", true},
@@ -262,6 +262,24 @@ void accumulate4x4(const Macroblock& mb, int16_t* coeffs, ReconStats& stats) {
   }
 }
 
+// Lossless Intra_8x8: the same over the coded 8x8 blocks (64 values each,
+// raster order).
+void accumulate8x8(const Macroblock& mb, int16_t* coeffs, ReconStats& stats) {
+  int16_t* block = coeffs;
+  for (int b = 0; b < 4; ++b) {
+    if (!((mb.lumaCoded >> b) & 1)) continue;
+    const int mode = mb.intra8x8Mode[static_cast<size_t>(b)];
+    if (mode == 0 || mode == 1) {
+      int r[64];
+      for (int i = 0; i < 64; ++i) r[i] = block[i];
+      accumulate(r, 8, 8, mode == 1);
+      for (int i = 0; i < 64; ++i) block[i] = narrow(r[i]);
+      ++stats.bypassAccumulated[3][mode];
+    }
+    block += 64;
+  }
+}
+
 // Lossless Intra_16x16 with vertical or horizontal prediction: the whole
 // 16x16 residual (DC block entry of each 4x4 block in position 0)
 // accumulates; it goes back as a DC block and sixteen coded AC blocks.
@@ -421,10 +439,19 @@ Error reconstructLuma(const MbRecon& job) {
                       bypass);
       });
     }
-    case MbClass::I8x8:
+    case MbClass::I8x8: {
+      qxv32u modes[4];
+      for (int b = 0; b < 4; ++b) modes[b] = mb.intra8x8Mode[static_cast<size_t>(b)];
+      QXVCONF_TRY(job.scales.get8x8(0, qp, levels));
+      if (mb.bypass) accumulate8x8(mb, first, job.stats);
+      return withCursor(first, count, "Intra_8x8", [&](int16_t** c) {
+        return invoke(QXVCONF_EXPORT(qxviReconstructLumaIntra8x8MB_H264_16s8u_C1R), calls, c, at, step, modes,
+                      static_cast<uint32_t>(mb.lumaCoded), static_cast<uint32_t>(qp), edges, levels, bypass);
+      });
+    }
     case MbClass::IPCM: break;
   }
-  return Error::unsupported("Intra_8x8 reconstruction");
+  return Error::unsupported("I_PCM reconstruction through the luma routes");
 }
 
 Error reconstructChroma(const MbRecon& job) {

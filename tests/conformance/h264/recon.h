@@ -113,9 +113,9 @@ uint8_t intraEdgeFlags(const ParsedPicture& pic, int addr);
 struct ReconStats {
   CallCounts calls;
   // Lossless blocks whose residual the decoder accumulated: [0] Intra_4x4
-  // blocks, [1] Intra_16x16 macroblocks, [2] chroma of intra macroblocks;
-  // by [0] vertical, [1] horizontal prediction.
-  int bypassAccumulated[3][2] = {};
+  // blocks, [1] Intra_16x16 macroblocks, [2] chroma of intra macroblocks,
+  // [3] Intra_8x8 blocks; by [0] vertical, [1] horizontal prediction.
+  int bypassAccumulated[4][2] = {};
 };
 
 // The reconstruction of the luma or chroma part of one 8-bit macroblock in
