@@ -49,6 +49,9 @@ const Names kInterScaled = {"qxviReconstructLumaInter4x4MB_H264_16s8u_C1R",
                             "qxviReconstructChromaInter4x4MB_H264_16s8u_P2R", "qxviGenScaleLevel4x4_H264_8u16s_C1"};
 const Names kInter8x8 = {"qxviReconstructLumaInter8x8MB_H264_16s8u_C1R", "qxviGenScaleLevel8x8_H264_8u16s_D2"};
 const Names kWeight = {"qxviUniDirWeightBlock_H264_8u_C1R"};
+const Names kHighInterLuma = {"qxviReconstructLumaInter4x4_H264High_32s16u_IP1R",
+                              "qxviReconstructLumaInter8x8_H264High_32s16u_IP1R", "qxviGenScaleLevel4x4_H264_8u16s_C1",
+                              "qxviGenScaleLevel8x8_H264_8u16s_D2"};
 const Names kBuiltIn = kIntraBuiltIn + kInterBuiltIn;
 const Names kScaled = kIntraScaled + kInterScaled;
 const Names kIntra8x8 = {"qxviReconstructLumaIntra8x8MB_H264_16s8u_C1R", "qxviGenScaleLevel8x8_H264_8u16s_D2"};
@@ -57,9 +60,7 @@ const Names kHighIntra4x4And16x16 = {"qxviReconstructLumaIntra4x4_H264High_32s16
                                      "qxviReconstructLumaIntra16x16_H264High_32s16u_IP1R"};
 const Names kHighIntra8x8 = {"qxviReconstructLumaIntra8x8_H264High_32s16u_IP1R"};
 const Names kHighChromaIntra = {"qxviReconstructChromaIntra4x4_H264High_32s16u_IP2R"};
-const Names kHighInter = {"qxviReconstructLumaInter4x4_H264High_32s16u_IP1R",
-                          "qxviReconstructLumaInter8x8_H264High_32s16u_IP1R",
-                          "qxviReconstructChromaInter4x4_H264High_32s16u_IP2R"};
+const Names kHighChromaInter = {"qxviReconstructChromaInter4x4_H264High_32s16u_IP2R"};
 
 struct Pass {
   const char* name;
@@ -177,14 +178,14 @@ const Fixture kFixtures[] = {
      {"qxviReconstructChroma422Intra4x4_H264High_16s8u_IP2R"},
      0},
     {"high10_intra", false, {}, {}, false, {}, kHighIntra4x4And16x16 + kHighIntra8x8 + kHighChromaIntra, 0},
-    {"high10_p", false, {}, {}, true, {}, kHighIntra4x4And16x16 + kHighChromaIntra + kHighInter, kSkip},
+    {"high10_p", false, {}, kHighInterLuma, true, {}, kHighIntra4x4And16x16 + kHighChromaIntra + kHighChromaInter, kSkip},
     {"high10_weightp",
      false,
      {},
-     {},
+     kHighInterLuma,
      true,
      {"qxviUnidirWeight_H264_16u_IP2P1R"},
-     kHighIntra4x4And16x16 + kHighIntra8x8 + kHighChromaIntra + kHighInter,
+     kHighIntra4x4And16x16 + kHighIntra8x8 + kHighChromaIntra + kHighChromaInter,
      kWeights},
     {"high422_10_intra",
      false,

@@ -38,8 +38,8 @@ const std::vector<Route>& routes() {
       {Op::LumaIntra4x4, 16, Scale::Caller, 0, {}, "qxviReconstructLumaIntra4x4_H264High_32s16u_IP1R", false},
       {Op::LumaIntra8x8, 16, Scale::Caller, 0, {}, "qxviReconstructLumaIntra8x8_H264High_32s16u_IP1R", false},
       {Op::LumaIntra16x16, 16, Scale::Caller, 0, {}, "qxviReconstructLumaIntra16x16_H264High_32s16u_IP1R", false},
-      {Op::LumaInter4x4, 16, Scale::Caller, 0, {}, "qxviReconstructLumaInter4x4_H264High_32s16u_IP1R", false},
-      {Op::LumaInter8x8, 16, Scale::Caller, 0, {}, "qxviReconstructLumaInter8x8_H264High_32s16u_IP1R", false},
+      {Op::LumaInter4x4, 16, Scale::Caller, 0, {}, "qxviReconstructLumaInter4x4_H264High_32s16u_IP1R", true},
+      {Op::LumaInter8x8, 16, Scale::Caller, 0, {}, "qxviReconstructLumaInter8x8_H264High_32s16u_IP1R", true},
       {Op::ChromaIntra, 16, Scale::Caller, 1, {}, "qxviReconstructChromaIntra4x4_H264High_32s16u_IP2R", false},
       {Op::ChromaInter, 16, Scale::Caller, 1, {}, "qxviReconstructChromaInter4x4_H264High_32s16u_IP2R", false},
       {Op::ChromaIntra, 16, Scale::Caller, 2, {}, "qxviReconstructChroma422Intra4x4_H264High_32s16u_IP2R", false},
@@ -206,12 +206,13 @@ namespace {
 // exports overwrite what they consume), with the positions of its luma and
 // chroma parts. One element more than the macroblock has: the exports
 // refuse a null cursor even when they read nothing.
+template <typename C>
 struct Coefficients {
-  std::vector<int16_t> data;
+  std::vector<C> data;
   size_t chroma = 0;  // first chroma element
   size_t end = 0;     // one past the last
-  explicit Coefficients(const ParsedPicture& pic, const Macroblock& mb)
-      : data(pic.coeff16.begin() + mb.lumaCoeffOffset, pic.coeff16.begin() + mb.coeffEnd),
+  Coefficients(const std::vector<C>& all, const Macroblock& mb)
+      : data(all.begin() + mb.lumaCoeffOffset, all.begin() + mb.coeffEnd),
         chroma(mb.chromaCoeffOffset - mb.lumaCoeffOffset),
         end(data.size()) {
     data.push_back(0);
@@ -220,9 +221,9 @@ struct Coefficients {
 
 // Runs a reconstruction export through a cursor that starts at `first` and
 // checks that it consumed exactly `count` coefficients.
-template <typename Call>
-Error withCursor(int16_t* first, size_t count, const char* what, Call call) {
-  int16_t* cursor = first;
+template <typename C, typename Call>
+Error withCursor(C* first, size_t count, const char* what, Call call) {
+  C* cursor = first;
   QXVCONF_TRY(call(&cursor));
   if (cursor != first + count)
     return Error::corrupt(std::string(what) + ": the coefficient cursor moved by " + std::to_string(cursor - first) +
@@ -367,7 +368,7 @@ Error reconstructLuma(const MbRecon& job) {
   uint8_t* at = job.cur.at(0, 16 * mx, 16 * my);
   const int step = job.cur.stride(0);
   CallCounts* calls = &job.stats.calls;
-  Coefficients co(pic, mb);
+  Coefficients<int16_t> co(pic.coeff16, mb);
   int16_t* first = co.data.data();
   const size_t count = co.chroma;
   const bool intra = isIntra(mb.cls);
@@ -454,6 +455,32 @@ Error reconstructLuma(const MbRecon& job) {
   return Error::unsupported("I_PCM reconstruction through the luma routes");
 }
 
+Error reconstructLumaHigh(const MbReconOf<uint16_t>& job) {
+  const ParsedPicture& pic = job.pic;
+  const Macroblock& mb = pic.mbs[static_cast<size_t>(job.addr)];
+  if (isIntra(mb.cls)) return Error::unsupported("intra luma reconstruction of pictures deeper than 8 bits");
+  if (!mb.lumaCoded) return {};
+  const int w = pic.widthMbs(), mx = job.addr % w, my = job.addr / w;
+  Coefficients<int32_t> co(pic.coeff32, mb);
+  const int qp = mb.qpPrimeY;
+  const int16_t* levels = nullptr;
+  QXVCONF_TRY(mb.transform8x8 ? job.scales.get8x8(1, qp, levels) : job.scales.get4x4(3, qp, levels));
+  qxvH264HighReconstructParams record{};
+  record.plane = job.cur.at(0, 16 * mx, 16 * my);
+  record.step = job.cur.stride(0);
+  record.cbp = mb.transform8x8 ? mb.lumaCoded : static_cast<uint32_t>(mb.lumaCoded) << 1;
+  record.qp = qp;
+  record.levelScale = levels;
+  record.bypass = mb.bypass ? 1 : 0;
+  record.bitDepth = static_cast<uint32_t>(pic.sps.bitDepthLuma);
+  CallCounts* calls = &job.stats.calls;
+  return withCursor(co.data.data(), co.chroma, "inter luma", [&](int32_t** c) {
+    record.coeffCursor = c;
+    return mb.transform8x8 ? invoke(QXVCONF_EXPORT(qxviReconstructLumaInter8x8_H264High_32s16u_IP1R), calls, &record)
+                           : invoke(QXVCONF_EXPORT(qxviReconstructLumaInter4x4_H264High_32s16u_IP1R), calls, &record);
+  });
+}
+
 Error reconstructChroma(const MbRecon& job) {
   const ParsedPicture& pic = job.pic;
   const Macroblock& mb = pic.mbs[static_cast<size_t>(job.addr)];
@@ -463,7 +490,7 @@ Error reconstructChroma(const MbRecon& job) {
   uint8_t* cr = job.cur.at(2, 8 * mx, 8 * my);
   const int step = job.cur.stride(1);
   CallCounts* calls = &job.stats.calls;
-  Coefficients co(pic, mb);
+  Coefficients<int16_t> co(pic.coeff16, mb);
   int16_t* first = co.data.data() + co.chroma;
   size_t count = co.end - co.chroma;
   const bool intra = isIntra(mb.cls);

@@ -118,20 +118,26 @@ struct ReconStats {
   int bypassAccumulated[4][2] = {};
 };
 
-// The reconstruction of the luma or chroma part of one 8-bit macroblock in
-// place in `cur`: intra macroblocks are predicted and reconstructed by the
-// intra exports, inter macroblocks (already predicted) get their residual.
+// The reconstruction of the luma or chroma part of one macroblock in place
+// in `cur`: intra macroblocks are predicted and reconstructed by the intra
+// exports, inter macroblocks (already predicted) get their residual.
 // I_PCM macroblocks are the decoder's own business (a copy).
-struct MbRecon {
+template <typename T>
+struct MbReconOf {
   const ParsedPicture& pic;
   int addr;
   const MbRoutes& routes;  // routesFor the macroblock
-  PictureBuffer<uint8_t>& cur;
+  PictureBuffer<T>& cur;
   LevelScales& scales;
   const ReconOptions& options;
   ReconStats& stats;
 };
+using MbRecon = MbReconOf<uint8_t>;
 Error reconstructLuma(const MbRecon& job);
 Error reconstructChroma(const MbRecon& job);
+// Deeper samples (16-bit words, 32-bit coefficients, the High record
+// entries): the luma residual of inter macroblocks, 4x4 or 8x8 transform,
+// at QP'Y with the bit depth's offset.
+Error reconstructLumaHigh(const MbReconOf<uint16_t>& job);
 
 }  // namespace qxvconf
