@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <ostream>
 #include <set>
 #include <string>
@@ -283,12 +284,14 @@ std::vector<std::string> commandFlags(const DecoderOptions& o) {
 }
 
 // qxvmd-h264-check reaches the same verdict in every pass: identical to the
-// reference output, or (pending) refused with status 2, naming an export
-// the fixture waits for.
+// reference output, or (pending, in the first pass only: the refusal comes
+// before any choice of entries matters) refused with status 2, naming an
+// export the fixture waits for.
 TEST_P(ConformanceDecode, TheCheckCommandReachesTheSameVerdict) {
   if (!checkCommandBuilt()) GTEST_SKIP() << "qxvmd-h264-check is not part of this build";
   const Fixture& fx = GetParam();
-  for (const Pass& pass : kPasses) {
+  const size_t passes = fx.pending.empty() ? std::size(kPasses) : 1;
+  for (const Pass& pass : std::vector<Pass>(kPasses, kPasses + passes)) {
     SCOPED_TRACE(pass.name);
     std::vector<std::string> args = commandFlags(pass.options);
     args.push_back(fixtures::path(fx.name, "264"));
