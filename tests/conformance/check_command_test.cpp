@@ -142,6 +142,9 @@ TEST_F(ConformanceCommand, RefusesWhatItDoesNotDecodeNamingIt) {
       // Cut in the middle of a slice.
       {"cut short", {"@"}, std::vector<uint8_t>(fixture.begin(), fixture.begin() + fixture.size() / 2), 3,
        "damaged stream: "},
+      {"empty file", {"@"}, {}, 3, "damaged stream: no picture in it"},
+      {"not H.264", {"@"}, std::vector<uint8_t>(300, 'x'), 3, "damaged stream: no picture in it"},
+      {"parameter sets only", {"@"}, std::vector<uint8_t>(fixture.begin(), fixture.begin() + 33), 3, "no picture in it"},
       {"no such file", {missing}, {}, 4, "cannot read"},
       {"no stream", {"--md5"}, {}, 4, "usage: qxvmd-h264-check"},
       {"unknown option", {"--cabac", "@"}, {}, 4, "unknown option --cabac"},

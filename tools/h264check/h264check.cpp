@@ -15,7 +15,7 @@
 // Exit status: 0 decoded (and identical to the reference, if given);
 // 1 differs from the reference (or a different number of pictures);
 // 2 the stream needs a feature the decoder does not support (named);
-// 3 the stream is damaged; 4 usage or file errors. Pictures decoded before
+// 3 the stream is damaged (or holds no picture); 4 usage or file errors. Pictures decoded before
 // a refusal or damage are still written (they are complete and right);
 // nothing is decoded after it.
 #include <cstdio>
@@ -51,7 +51,7 @@ const char kUsageText[] =
     "  --interleaved-chroma chroma prediction through the interleaved entries\n"
     "  --filter-chroma=planar|interleaved   8-bit 4:2:0 chroma deblocking entries\n"
     "Exit status: 0 decoded (identical), 1 differs, 2 unsupported feature,\n"
-    "3 damaged stream, 4 usage or file error.\n";
+    "3 damaged stream (or no picture in it), 4 usage or file error.\n";
 
 struct Args {
   std::string stream, reference, output;
@@ -185,7 +185,13 @@ int main(int argc, char** argv) {
     return unsupported ? kUnsupported : kCorrupt;
   }
 
-  if (exitCode == kOk && haveRef && n > 0) {
+  if (n == 0) {
+    // Nothing that parses as a picture (no start code, no slice, or not
+    // H.264 at all): never an empty success.
+    std::cerr << "qxvmd-h264-check: " << args.stream << ": damaged stream: no picture in it\n";
+    return kCorrupt;
+  }
+  if (exitCode == kOk && haveRef) {
     refFile.seekg(0, std::ios::end);
     const auto size = static_cast<size_t>(refFile.tellg());
     const size_t per = frameBytes(f);
@@ -194,9 +200,6 @@ int main(int argc, char** argv) {
              << " of " << f.width << "x" << f.height << ", the stream " << n << "\n";
       exitCode = kDiffers;
     }
-  } else if (exitCode == kOk && haveRef && n == 0) {
-    report << "the stream holds no picture\n";
-    exitCode = kDiffers;
   }
 
   if (args.stats) {
