@@ -56,12 +56,19 @@ const Names kHighInterLuma = {"qxviReconstructLumaInter4x4_H264High_32s16u_IP1R"
 const Names kBuiltIn = kIntraBuiltIn + kInterBuiltIn;
 const Names kScaled = kIntraScaled + kInterScaled;
 const Names kIntra8x8 = {"qxviReconstructLumaIntra8x8MB_H264_16s8u_C1R", "qxviGenScaleLevel8x8_H264_8u16s_D2"};
-// Not built yet.
+// The High record entries (every depth in 16-bit words; 8-bit 4:2:2 chroma).
 const Names kHighIntra4x4And16x16 = {"qxviReconstructLumaIntra4x4_H264High_32s16u_IP1R",
-                                     "qxviReconstructLumaIntra16x16_H264High_32s16u_IP1R"};
-const Names kHighIntra8x8 = {"qxviReconstructLumaIntra8x8_H264High_32s16u_IP1R"};
-const Names kHighChromaIntra = {"qxviReconstructChromaIntra4x4_H264High_32s16u_IP2R"};
-const Names kHighChromaInter = {"qxviReconstructChromaInter4x4_H264High_32s16u_IP2R"};
+                                     "qxviReconstructLumaIntra16x16_H264High_32s16u_IP1R",
+                                     "qxviGenScaleLevel4x4_H264_8u16s_C1"};
+const Names kHighIntra8x8 = {"qxviReconstructLumaIntra8x8_H264High_32s16u_IP1R", "qxviGenScaleLevel8x8_H264_8u16s_D2"};
+const Names kHighChromaIntra = {"qxviReconstructChromaIntra4x4_H264High_32s16u_IP2R",
+                                "qxviGenScaleLevel4x4_H264_8u16s_C1"};
+const Names kHighChromaInter = {"qxviReconstructChromaInter4x4_H264High_32s16u_IP2R",
+                                "qxviGenScaleLevel4x4_H264_8u16s_C1"};
+const Names kChroma422Intra8 = {"qxviReconstructChroma422Intra4x4_H264High_16s8u_IP2R",
+                                "qxviGenScaleLevel4x4_H264_8u16s_C1"};
+const Names kChroma422Intra16 = {"qxviReconstructChroma422Intra4x4_H264High_32s16u_IP2R",
+                                 "qxviGenScaleLevel4x4_H264_8u16s_C1"};
 
 struct Pass {
   const char* name;
@@ -170,32 +177,33 @@ const Fixture kFixtures[] = {
      kOutside | kSkip | kBypass4x4 | kBypass16x16V | kBypassChroma | kBypass8x8H},
     {"high422_intra",
      true,
-     Names{"qxviReconstructLumaIntraMB_H264_16s8u_C1R", "qxviReconstructLumaIntra16x16MB_H264_16s8u_C1R"} + kIntra8x8,
+     Names{"qxviReconstructLumaIntraMB_H264_16s8u_C1R", "qxviReconstructLumaIntra16x16MB_H264_16s8u_C1R"} + kIntra8x8 +
+         kChroma422Intra8,
      Names{"qxviReconstructLumaIntra4x4MB_H264_16s8u_C1R", "qxviReconstructLumaIntra_16x16MB_H264_16s8u_C1R",
            "qxviGenScaleLevel4x4_H264_8u16s_C1"} +
-         kIntra8x8,
+         kIntra8x8 + kChroma422Intra8,
      false,
      {},
-     {"qxviReconstructChroma422Intra4x4_H264High_16s8u_IP2R"},
+     {},
      0},
-    {"high10_intra", false, {}, {}, false, {}, kHighIntra4x4And16x16 + kHighIntra8x8 + kHighChromaIntra, 0},
-    {"high10_p", false, {}, kHighInterLuma, true, {}, kHighIntra4x4And16x16 + kHighChromaIntra + kHighChromaInter, kSkip},
+    {"high10_intra", false, {}, kHighIntra4x4And16x16 + kHighIntra8x8 + kHighChromaIntra, false, {}, {}, 0},
+    {"high10_p",
+     false,
+     {},
+     kHighIntra4x4And16x16 + kHighChromaIntra + kHighInterLuma + kHighChromaInter,
+     true,
+     {},
+     {},
+     kOutside | kLaterRefs | kSkip},
     {"high10_weightp",
      false,
      {},
-     kHighInterLuma,
+     kHighIntra4x4And16x16 + kHighIntra8x8 + kHighChromaIntra + kHighInterLuma + kHighChromaInter,
      true,
      {"qxviUnidirWeight_H264_16u_IP2P1R"},
-     kHighIntra4x4And16x16 + kHighIntra8x8 + kHighChromaIntra + kHighChromaInter,
-     kWeights},
-    {"high422_10_intra",
-     false,
      {},
-     {},
-     false,
-     {},
-     kHighIntra4x4And16x16 + kHighIntra8x8 + Names{"qxviReconstructChroma422Intra4x4_H264High_32s16u_IP2R"},
-     0},
+     kOutside | kLaterRefs | kWeights},
+    {"high422_10_intra", false, {}, kHighIntra4x4And16x16 + kHighIntra8x8 + kChroma422Intra16, false, {}, {}, 0},
 };
 
 // The reference decoder's picture `n` of a fixture before its loop filter,

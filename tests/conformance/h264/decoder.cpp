@@ -199,14 +199,9 @@ Error Decoder::reconstruct(const ParsedPicture& pic, Stored& stored) {
       if constexpr (sizeof(T) == 1) {
         const MbRecon job{pic, addr, routes, cur, *scales[static_cast<size_t>(mb.slice)], ro, stats_.recon};
         QXVCONF_TRY(chroma ? reconstructChroma(job) : reconstructLuma(job));
-      } else if (!chroma && !isIntra(mb.cls)) {
-        const MbReconOf<uint16_t> job{pic, addr, routes, cur, *scales[static_cast<size_t>(mb.slice)], ro, stats_.recon};
-        QXVCONF_TRY(reconstructLumaHigh(job));
       } else {
-        // Inter chroma without a residual is done; the other residual and
-        // intra routes of deeper samples are marked not built above.
-        for (const Route* r : routes.chroma)
-          if (r->scale != Scale::Any) return Error::unsupported(std::string(r->name) + " is not wired");
+        const MbReconOf<uint16_t> job{pic, addr, routes, cur, *scales[static_cast<size_t>(mb.slice)], ro, stats_.recon};
+        QXVCONF_TRY(chroma ? reconstructChromaHigh(job) : reconstructLumaHigh(job));
       }
     }
   }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <type_traits>
 
 #include "conformance/h264/macroblock.h"
 #include "qxvmd.h"
@@ -32,18 +34,18 @@ const std::vector<Route>& routes() {
       {Op::ChromaIntra, 8, Scale::Caller, 1, {}, "qxviReconstructChromaIntra4x4MB_H264_16s8u_P2R", true},
       {Op::ChromaInter, 8, Scale::BuiltIn, 1, {}, "qxviReconstructChromaInterMB_H264_16s8u_P2R", true},
       {Op::ChromaInter, 8, Scale::Caller, 1, {}, "qxviReconstructChromaInter4x4MB_H264_16s8u_P2R", true},
-      {Op::ChromaIntra, 8, Scale::Caller, 2, {}, "qxviReconstructChroma422Intra4x4_H264High_16s8u_IP2R", false},
-      {Op::ChromaInter, 8, Scale::Caller, 2, {}, "qxviReconstructChroma422Inter4x4_H264High_16s8u_IP2R", false},
+      {Op::ChromaIntra, 8, Scale::Caller, 2, {}, "qxviReconstructChroma422Intra4x4_H264High_16s8u_IP2R", true},
+      {Op::ChromaInter, 8, Scale::Caller, 2, {}, "qxviReconstructChroma422Inter4x4_H264High_16s8u_IP2R", true},
       // Reconstruction of deeper samples (the High record entries).
-      {Op::LumaIntra4x4, 16, Scale::Caller, 0, {}, "qxviReconstructLumaIntra4x4_H264High_32s16u_IP1R", false},
-      {Op::LumaIntra8x8, 16, Scale::Caller, 0, {}, "qxviReconstructLumaIntra8x8_H264High_32s16u_IP1R", false},
-      {Op::LumaIntra16x16, 16, Scale::Caller, 0, {}, "qxviReconstructLumaIntra16x16_H264High_32s16u_IP1R", false},
+      {Op::LumaIntra4x4, 16, Scale::Caller, 0, {}, "qxviReconstructLumaIntra4x4_H264High_32s16u_IP1R", true},
+      {Op::LumaIntra8x8, 16, Scale::Caller, 0, {}, "qxviReconstructLumaIntra8x8_H264High_32s16u_IP1R", true},
+      {Op::LumaIntra16x16, 16, Scale::Caller, 0, {}, "qxviReconstructLumaIntra16x16_H264High_32s16u_IP1R", true},
       {Op::LumaInter4x4, 16, Scale::Caller, 0, {}, "qxviReconstructLumaInter4x4_H264High_32s16u_IP1R", true},
       {Op::LumaInter8x8, 16, Scale::Caller, 0, {}, "qxviReconstructLumaInter8x8_H264High_32s16u_IP1R", true},
-      {Op::ChromaIntra, 16, Scale::Caller, 1, {}, "qxviReconstructChromaIntra4x4_H264High_32s16u_IP2R", false},
-      {Op::ChromaInter, 16, Scale::Caller, 1, {}, "qxviReconstructChromaInter4x4_H264High_32s16u_IP2R", false},
-      {Op::ChromaIntra, 16, Scale::Caller, 2, {}, "qxviReconstructChroma422Intra4x4_H264High_32s16u_IP2R", false},
-      {Op::ChromaInter, 16, Scale::Caller, 2, {}, "qxviReconstructChroma422Inter4x4_H264High_32s16u_IP2R", false},
+      {Op::ChromaIntra, 16, Scale::Caller, 1, {}, "qxviReconstructChromaIntra4x4_H264High_32s16u_IP2R", true},
+      {Op::ChromaInter, 16, Scale::Caller, 1, {}, "qxviReconstructChromaInter4x4_H264High_32s16u_IP2R", true},
+      {Op::ChromaIntra, 16, Scale::Caller, 2, {}, "qxviReconstructChroma422Intra4x4_H264High_32s16u_IP2R", true},
+      {Op::ChromaInter, 16, Scale::Caller, 2, {}, "qxviReconstructChroma422Inter4x4_H264High_32s16u_IP2R", true},
       // Inter prediction of 8-bit samples: block entries, or plain entries on
       // expanded reference planes.
       {Op::LumaInterp, 8, Scale::Any, 0, kBlock, "qxviInterpolateLumaBlock_H264_8u_P1R", true},
@@ -233,7 +235,7 @@ Error withCursor(C* first, size_t count, const char* what, Call call) {
 
 // Accumulates a w x h residual (raster order) along the prediction direction: down the columns for vertical
 // prediction, along the rows for horizontal (H.264 8.5.15).
-void accumulate(int* r, int w, int h, bool horizontal) {
+void accumulate(int64_t* r, int w, int h, bool horizontal) {
   if (horizontal) {
     for (int y = 0; y < h; ++y)
       for (int x = 1; x < w; ++x) r[y * w + x] += r[y * w + x - 1];
@@ -243,20 +245,25 @@ void accumulate(int* r, int w, int h, bool horizontal) {
   }
 }
 
-int16_t narrow(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
+// The sum in the coefficient type C (16 or 32 bits), saturated.
+template <typename C>
+C narrow(int64_t v) {
+  return static_cast<C>(std::clamp<int64_t>(v, std::numeric_limits<C>::min(), std::numeric_limits<C>::max()));
+}
 
 // Lossless Intra_4x4: the coded blocks of vertical and horizontal
 // prediction accumulate their residual; the others keep it.
-void accumulate4x4(const Macroblock& mb, int16_t* coeffs, ReconStats& stats) {
-  int16_t* block = coeffs;
+template <typename C>
+void accumulate4x4(const Macroblock& mb, C* coeffs, ReconStats& stats) {
+  C* block = coeffs;
   for (int k = 0; k < 16; ++k) {
     if (!((mb.lumaCoded >> k) & 1)) continue;
     const int mode = mb.intra4x4Mode[static_cast<size_t>(k)];
     if (mode == 0 || mode == 1) {
-      int r[16];
+      int64_t r[16];
       for (int i = 0; i < 16; ++i) r[i] = block[i];
       accumulate(r, 4, 4, mode == 1);
-      for (int i = 0; i < 16; ++i) block[i] = narrow(r[i]);
+      for (int i = 0; i < 16; ++i) block[i] = narrow<C>(r[i]);
       ++stats.bypassAccumulated[0][mode];
     }
     block += 16;
@@ -265,16 +272,17 @@ void accumulate4x4(const Macroblock& mb, int16_t* coeffs, ReconStats& stats) {
 
 // Lossless Intra_8x8: the same over the coded 8x8 blocks (64 values each,
 // raster order).
-void accumulate8x8(const Macroblock& mb, int16_t* coeffs, ReconStats& stats) {
-  int16_t* block = coeffs;
+template <typename C>
+void accumulate8x8(const Macroblock& mb, C* coeffs, ReconStats& stats) {
+  C* block = coeffs;
   for (int b = 0; b < 4; ++b) {
     if (!((mb.lumaCoded >> b) & 1)) continue;
     const int mode = mb.intra8x8Mode[static_cast<size_t>(b)];
     if (mode == 0 || mode == 1) {
-      int r[64];
+      int64_t r[64];
       for (int i = 0; i < 64; ++i) r[i] = block[i];
       accumulate(r, 8, 8, mode == 1);
-      for (int i = 0; i < 64; ++i) block[i] = narrow(r[i]);
+      for (int i = 0; i < 64; ++i) block[i] = narrow<C>(r[i]);
       ++stats.bypassAccumulated[3][mode];
     }
     block += 64;
@@ -284,10 +292,11 @@ void accumulate8x8(const Macroblock& mb, int16_t* coeffs, ReconStats& stats) {
 // Lossless Intra_16x16 with vertical or horizontal prediction: the whole
 // 16x16 residual (DC block entry of each 4x4 block in position 0)
 // accumulates; it goes back as a DC block and sixteen coded AC blocks.
-std::vector<int16_t> accumulate16x16(const Macroblock& mb, const int16_t* coeffs, ReconStats& stats) {
-  int r[256] = {};
-  const int16_t* cur = coeffs;
-  const int16_t* dc = nullptr;
+template <typename C>
+std::vector<C> accumulate16x16(const Macroblock& mb, const C* coeffs, ReconStats& stats) {
+  int64_t r[256] = {};
+  const C* cur = coeffs;
+  const C* dc = nullptr;
   if (mb.lumaDcCoded) {
     dc = cur;
     cur += 16;
@@ -301,11 +310,11 @@ std::vector<int16_t> accumulate16x16(const Macroblock& mb, const int16_t* coeffs
     if (coded) cur += 16;
   }
   accumulate(r, 16, 16, mb.intra16x16Mode == 1);
-  std::vector<int16_t> out(16 + 16 * 16);
+  std::vector<C> out(16 + 16 * 16);
   for (int k = 0; k < 16; ++k) {
     const int x0 = blkX(k), y0 = blkY(k);
-    int16_t* block = out.data() + 16 + 16 * k;
-    for (int i = 0; i < 16; ++i) block[i] = narrow(r[(y0 + i / 4) * 16 + x0 + i % 4]);
+    C* block = out.data() + 16 + 16 * k;
+    for (int i = 0; i < 16; ++i) block[i] = narrow<C>(r[(y0 + i / 4) * 16 + x0 + i % 4]);
     out[static_cast<size_t>(dcIndex(k))] = block[0];
   }
   ++stats.bypassAccumulated[1][mb.intra16x16Mode == 1];
@@ -313,33 +322,36 @@ std::vector<int16_t> accumulate16x16(const Macroblock& mb, const int16_t* coeffs
 }
 
 // Lossless chroma with horizontal (mode 1) or vertical (mode 2) prediction:
-// each plane's 8x8 residual accumulates; it goes back as both DC blocks and
-// all eight AC blocks.
-std::vector<int16_t> accumulateChroma(const Macroblock& mb, const int16_t* coeffs, ReconStats& stats) {
-  int r[2][64] = {};
-  const int16_t* cur = coeffs;
-  const int16_t* dc[2] = {nullptr, nullptr};
+// each plane's residual (8x8, or 8x16 with `blocks` 8 for 4:2:2)
+// accumulates; it goes back as both DC blocks and all AC blocks (Cb DC, Cr
+// DC, Cb AC, Cr AC).
+template <typename C>
+std::vector<C> accumulateChroma(const Macroblock& mb, const C* coeffs, int blocks, ReconStats& stats) {
+  int64_t r[2][128] = {};
+  const C* cur = coeffs;
+  const C* dc[2] = {nullptr, nullptr};
   for (int c = 0; c < 2; ++c)
     if ((mb.chromaDcCoded >> c) & 1) {
       dc[c] = cur;
-      cur += 4;
+      cur += blocks;
     }
   for (int c = 0; c < 2; ++c)
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < blocks; ++k) {
       const int x0 = 4 * (k & 1), y0 = 4 * (k >> 1);
       const bool coded = (mb.chromaAcCoded[static_cast<size_t>(c)] >> k) & 1;
       for (int i = 1; i < 16; ++i) r[c][(y0 + i / 4) * 8 + x0 + i % 4] = coded ? cur[i] : 0;
       r[c][y0 * 8 + x0] = dc[c] ? dc[c][k] : 0;
       if (coded) cur += 16;
     }
-  std::vector<int16_t> out(8 + 8 * 16);
+  const size_t nb = static_cast<size_t>(blocks);
+  std::vector<C> out(2 * nb + 2 * nb * 16);
   for (int c = 0; c < 2; ++c) {
-    accumulate(r[c], 8, 8, mb.intraChromaMode == 1);
-    for (int k = 0; k < 4; ++k) {
+    accumulate(r[c], 8, 2 * blocks, mb.intraChromaMode == 1);
+    for (int k = 0; k < blocks; ++k) {
       const int x0 = 4 * (k & 1), y0 = 4 * (k >> 1);
-      int16_t* block = out.data() + 8 + 16 * (4 * c + k);
-      for (int i = 0; i < 16; ++i) block[i] = narrow(r[c][(y0 + i / 4) * 8 + x0 + i % 4]);
-      out[static_cast<size_t>(4 * c + k)] = block[0];
+      C* block = out.data() + 2 * nb + 16 * (nb * static_cast<size_t>(c) + static_cast<size_t>(k));
+      for (int i = 0; i < 16; ++i) block[i] = narrow<C>(r[c][(y0 + i / 4) * 8 + x0 + i % 4]);
+      out[nb * static_cast<size_t>(c) + static_cast<size_t>(k)] = block[0];
     }
   }
   ++stats.bypassAccumulated[2][mb.intraChromaMode == 1];
@@ -458,33 +470,160 @@ Error reconstructLuma(const MbRecon& job) {
 Error reconstructLumaHigh(const MbReconOf<uint16_t>& job) {
   const ParsedPicture& pic = job.pic;
   const Macroblock& mb = pic.mbs[static_cast<size_t>(job.addr)];
-  if (isIntra(mb.cls)) return Error::unsupported("intra luma reconstruction of pictures deeper than 8 bits");
-  if (!mb.lumaCoded) return {};
+  const bool intra = isIntra(mb.cls);
+  if (!intra && !mb.lumaCoded) return {};
   const int w = pic.widthMbs(), mx = job.addr % w, my = job.addr / w;
   Coefficients<int32_t> co(pic.coeff32, mb);
+  int32_t* first = co.data.data();
+  size_t count = co.chroma;
   const int qp = mb.qpPrimeY;
+  const bool t8x8 = mb.cls == MbClass::I8x8 || (!intra && mb.transform8x8);
   const int16_t* levels = nullptr;
-  QXVCONF_TRY(mb.transform8x8 ? job.scales.get8x8(1, qp, levels) : job.scales.get4x4(3, qp, levels));
+  QXVCONF_TRY(t8x8 ? job.scales.get8x8(intra ? 0 : 1, qp, levels) : job.scales.get4x4(intra ? 0 : 3, qp, levels));
   qxvH264HighReconstructParams record{};
   record.plane = job.cur.at(0, 16 * mx, 16 * my);
   record.step = job.cur.stride(0);
-  record.cbp = mb.transform8x8 ? mb.lumaCoded : static_cast<uint32_t>(mb.lumaCoded) << 1;
+  record.cbp = t8x8 ? mb.lumaCoded : static_cast<uint32_t>(mb.lumaCoded) << 1;
   record.qp = qp;
   record.levelScale = levels;
   record.bypass = mb.bypass ? 1 : 0;
   record.bitDepth = static_cast<uint32_t>(pic.sps.bitDepthLuma);
   CallCounts* calls = &job.stats.calls;
-  return withCursor(co.data.data(), co.chroma, "inter luma", [&](int32_t** c) {
-    record.coeffCursor = c;
-    return mb.transform8x8 ? invoke(QXVCONF_EXPORT(qxviReconstructLumaInter8x8_H264High_32s16u_IP1R), calls, &record)
-                           : invoke(QXVCONF_EXPORT(qxviReconstructLumaInter4x4_H264High_32s16u_IP1R), calls, &record);
+  const uint32_t edges = intra ? intraEdgeFlags(pic, job.addr) : 0;
+  std::vector<int32_t> accumulated;
+  qxv32u modes[16] = {};
+  switch (mb.cls) {
+    case MbClass::I4x4:
+      for (int k = 0; k < 16; ++k) modes[k] = mb.intra4x4Mode[static_cast<size_t>(k)];
+      if (mb.bypass) accumulate4x4(mb, first, job.stats);
+      return withCursor(first, count, "Intra_4x4", [&](int32_t** c) {
+        record.coeffCursor = c;
+        return invoke(QXVCONF_EXPORT(qxviReconstructLumaIntra4x4_H264High_32s16u_IP1R), calls, &record, modes, edges);
+      });
+    case MbClass::I8x8:
+      for (int b = 0; b < 4; ++b) modes[b] = mb.intra8x8Mode[static_cast<size_t>(b)];
+      if (mb.bypass) accumulate8x8(mb, first, job.stats);
+      return withCursor(first, count, "Intra_8x8", [&](int32_t** c) {
+        record.coeffCursor = c;
+        return invoke(QXVCONF_EXPORT(qxviReconstructLumaIntra8x8_H264High_32s16u_IP1R), calls, &record, modes, edges);
+      });
+    case MbClass::I16x16: {
+      const uint32_t mode = static_cast<uint32_t>(mb.intra16x16Mode);
+      record.cbp |= mb.lumaDcCoded ? 1u : 0u;
+      if (mb.bypass && mode <= 1) {
+        accumulated = accumulate16x16(mb, first, job.stats);
+        first = accumulated.data();
+        count = accumulated.size();
+        record.cbp = 0x1ffff;
+      }
+      return withCursor(first, count, "Intra_16x16", [&](int32_t** c) {
+        record.coeffCursor = c;
+        return invoke(QXVCONF_EXPORT(qxviReconstructLumaIntra16x16_H264High_32s16u_IP1R), calls, &record, mode, edges);
+      });
+    }
+    case MbClass::PInter:
+    case MbClass::PSkip:
+      return withCursor(first, count, "inter luma", [&](int32_t** c) {
+        record.coeffCursor = c;
+        return mb.transform8x8
+                   ? invoke(QXVCONF_EXPORT(qxviReconstructLumaInter8x8_H264High_32s16u_IP1R), calls, &record)
+                   : invoke(QXVCONF_EXPORT(qxviReconstructLumaInter4x4_H264High_32s16u_IP1R), calls, &record);
+      });
+    case MbClass::IPCM: break;
+  }
+  return Error::unsupported("I_PCM reconstruction through the luma routes");
+}
+
+template <typename T>
+Error reconstructChromaHigh(const MbReconOf<T>& job) {
+  constexpr bool kBytes = sizeof(T) == 1;
+  using C = std::conditional_t<kBytes, int16_t, int32_t>;
+  const ParsedPicture& pic = job.pic;
+  const Macroblock& mb = pic.mbs[static_cast<size_t>(job.addr)];
+  const int format = pic.sps.chromaArrayType();
+  if (kBytes && format != 2) return Error::unsupported("8-bit chroma through the High record entries other than 4:2:2");
+  const int blocks = format == 2 ? 8 : 4;
+  const int w = pic.widthMbs(), mx = job.addr % w, my = job.addr / w;
+  const int rows = 2 * blocks;
+  Coefficients<C> co([&]() -> const std::vector<C>& {
+    if constexpr (kBytes)
+      return pic.coeff16;
+    else
+      return pic.coeff32;
+  }(), mb);
+  C* first = co.data.data() + co.chroma;
+  size_t count = co.end - co.chroma;
+  const uint32_t allAc = (1u << blocks) - 1;
+  uint32_t cbp[2];
+  for (int c = 0; c < 2; ++c)
+    cbp[c] = ((mb.chromaDcCoded >> c) & 1u) | (static_cast<uint32_t>(mb.chromaAcCoded[static_cast<size_t>(c)]) << 1);
+  const bool intra = isIntra(mb.cls);
+  if (!intra && cbp[0] == 0 && cbp[1] == 0) return {};
+  const uint32_t mode = static_cast<uint32_t>(mb.intraChromaMode);
+  const uint32_t edges = intra ? intraEdgeFlags(pic, job.addr) : 0;
+  std::vector<C> accumulated;
+  if (intra && mb.bypass && (mode == 1 || mode == 2)) {
+    accumulated = accumulateChroma(mb, first, blocks, job.stats);
+    first = accumulated.data();
+    count = accumulated.size();
+    cbp[0] = cbp[1] = 1u | allAc << 1;
+  }
+  qxvH264HighReconstructParams rec[2] = {};
+  uint32_t dcScale[2] = {0, 0};
+  for (int c = 0; c < 2; ++c) {
+    // Under the transform bypass the quantisers only select the bypass
+    // (quantiser 0), whatever the chroma offsets make of QP'Y 0.
+    const int qp = mb.bypass ? 0 : mb.qpPrimeC[c];
+    const int list = (intra ? 1 : 4) + c;
+    const int16_t* levels = nullptr;
+    QXVCONF_TRY(job.scales.get4x4(list, qp, levels));
+    if (format == 2) {
+      const int16_t* dc = nullptr;
+      QXVCONF_TRY(job.scales.get4x4(list, qp + 3, dc));
+      dcScale[c] = static_cast<uint32_t>(dc[0]);
+    }
+    T* plane = job.cur.at(1 + c, 8 * mx, rows * my);
+    if constexpr (kBytes)
+      rec[c].plane = reinterpret_cast<qxv16u*>(plane);  // the 16s8u entries read it as bytes
+    else
+      rec[c].plane = plane;
+    rec[c].step = job.cur.stride(1 + c);
+    rec[c].cbp = cbp[c];
+    rec[c].qp = qp;
+    rec[c].levelScale = levels;
+    rec[c].bypass = mb.bypass ? 1 : 0;
+    rec[c].bitDepth = static_cast<uint32_t>(pic.sps.bitDepthChroma);
+  }
+  qxvH264HighReconstructChromaPair pair = {&rec[0], &rec[1]};
+  CallCounts* calls = &job.stats.calls;
+  return withCursor(first, count, intra ? "intra chroma" : "inter chroma", [&](C** cursor) {
+    // One cursor for both planes; the 16s8u entries read it as 16-bit.
+    for (auto& r : rec) r.coeffCursor = reinterpret_cast<qxv32s**>(cursor);
+    if constexpr (kBytes) {
+      return intra ? invoke(QXVCONF_EXPORT(qxviReconstructChroma422Intra4x4_H264High_16s8u_IP2R), calls, &pair, mode,
+                            edges, dcScale[0], dcScale[1])
+                   : invoke(QXVCONF_EXPORT(qxviReconstructChroma422Inter4x4_H264High_16s8u_IP2R), calls, &pair,
+                            dcScale[0], dcScale[1]);
+    } else if (format == 2) {
+      return intra ? invoke(QXVCONF_EXPORT(qxviReconstructChroma422Intra4x4_H264High_32s16u_IP2R), calls, &pair, mode,
+                            edges, dcScale[0], dcScale[1])
+                   : invoke(QXVCONF_EXPORT(qxviReconstructChroma422Inter4x4_H264High_32s16u_IP2R), calls, &pair,
+                            dcScale[0], dcScale[1]);
+    } else {
+      return intra ? invoke(QXVCONF_EXPORT(qxviReconstructChromaIntra4x4_H264High_32s16u_IP2R), calls, &pair, mode,
+                            edges)
+                   : invoke(QXVCONF_EXPORT(qxviReconstructChromaInter4x4_H264High_32s16u_IP2R), calls, &pair);
+    }
   });
 }
+
+template Error reconstructChromaHigh<uint16_t>(const MbReconOf<uint16_t>& job);
 
 Error reconstructChroma(const MbRecon& job) {
   const ParsedPicture& pic = job.pic;
   const Macroblock& mb = pic.mbs[static_cast<size_t>(job.addr)];
-  if (pic.sps.chromaArrayType() != 1) return Error::unsupported("chroma reconstruction other than 4:2:0");
+  if (pic.sps.chromaArrayType() == 2) return reconstructChromaHigh(job);
+  if (pic.sps.chromaArrayType() != 1) return Error::unsupported("chroma reconstruction other than 4:2:0 and 4:2:2");
   const int w = pic.widthMbs(), mx = job.addr % w, my = job.addr / w;
   uint8_t* cb = job.cur.at(1, 8 * mx, 8 * my);
   uint8_t* cr = job.cur.at(2, 8 * mx, 8 * my);
@@ -515,7 +654,7 @@ Error reconstructChroma(const MbRecon& job) {
     QXVCONF_TRY(job.scales.get4x4(2, static_cast<int>(qpCr), lsCr));
     std::vector<int16_t> accumulated;
     if (mb.bypass && (mode == 1 || mode == 2)) {
-      accumulated = accumulateChroma(mb, first, job.stats);
+      accumulated = accumulateChroma(mb, first, 4, job.stats);
       first = accumulated.data();
       count = accumulated.size();
       cbp = chromaCbp(3, 15, 15);

@@ -135,9 +135,14 @@ struct MbReconOf {
 using MbRecon = MbReconOf<uint8_t>;
 Error reconstructLuma(const MbRecon& job);
 Error reconstructChroma(const MbRecon& job);
-// Deeper samples (16-bit words, 32-bit coefficients, the High record
-// entries): the luma residual of inter macroblocks, 4x4 or 8x8 transform,
-// at QP'Y with the bit depth's offset.
+// Deeper samples (16-bit words, 32-bit coefficients) through the High
+// record entries: luma at QP'Y (the bit depth's offset included), intra or
+// the residual of inter macroblocks; chroma of 4:2:0 and 4:2:2 at QP'C per
+// plane (4:2:2 DC at QP'C + 3). The 8-bit chroma of 4:2:2 pictures takes
+// the 16s8u forms of the same entries (reconstructChroma hands it on).
+// With the lossless accumulation as the 8-bit routes have it.
 Error reconstructLumaHigh(const MbReconOf<uint16_t>& job);
+template <typename T>
+Error reconstructChromaHigh(const MbReconOf<T>& job);
 
 }  // namespace qxvconf
