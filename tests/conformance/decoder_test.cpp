@@ -94,53 +94,65 @@ TEST(ConformanceDecoder, LosslessChromaBypassesUnderAChromaQpOffset) {
 }
 
 // Lossless Intra_8x8 (the committed lossless stream has horizontal
-// Intra_8x8 blocks only): one macroblock, blocks 0 and 1 DC (128: no
-// neighbours, no residual), block 2 vertical from block 0's bottom row
-// (128), block 3 vertical from block 1 (128, no residual). Block 2's four
-// interleaved parts each code one level at their position 0, which the 8x8
-// scan puts at raster (0, 0), (1, 0), (0, 1), (0, 2); under the bypass
-// those are the residual, accumulated down the columns: column 0 holds
-// 5, 5 + 7, 5 + 7 - 2 from row 2 on, column 1 -3 in every row.
+// Intra_8x8 blocks only, and 8-bit samples): one macroblock, blocks 0 and 1
+// DC (half the sample range: no neighbours, no residual), block 2 vertical
+// from block 0's bottom row, block 3 vertical from block 1 (no residual).
+// Block 2's four interleaved parts each code one level at their position 0,
+// which the 8x8 scan puts at raster (0, 0), (1, 0), (0, 1), (0, 2); under
+// the bypass those are the residual, accumulated down the columns: column 0
+// holds 5, 5 + 7, 5 + 7 - 2 from row 2 on, column 1 -3 in every row. At 8
+// bits through the 8-bit entries, at 10 through the High record entries.
 TEST(ConformanceDecoder, LosslessIntra8x8VerticalAccumulatesDownTheColumns) {
-  SpsSpec sps;
-  sps.profile = 244;
-  sps.transformBypass = true;
-  PpsSpec pps;
-  pps.high = true;
-  BitWriter w;
-  idrSliceHeader(w, 7);
-  w.ue(0);       // I_NxN
-  w.putBit(1);   // transform_size_8x8_flag
-  w.putBit(1);   // block 0: predicted mode (DC: no neighbours)
-  w.putBit(1);   // block 1: predicted mode (DC: no upper neighbour)
-  w.putBit(0);   // block 2: predicted DC, rem_intra8x8_pred_mode 0: vertical
-  w.put(0, 3);
-  w.putBit(1);   // block 3: predicted min(vertical, DC): vertical
-  w.ue(0);       // intra_chroma_pred_mode: DC
-  w.ue(31);      // coded_block_pattern 4: luma 8x8 block 2 only (Table 9-4, intra)
-  w.se(-26);     // mb_qp_delta: QPY 0
-  const int first[4] = {5, -3, 7, -2};
-  for (const int level : first) {
-    // nC 0 or 1 for every part: one table.
-    std::vector<int64_t> levels(16, 0);
-    levels[0] = level;
-    qxvtest::cavlc::writeBlock(w, qxvtest::cavlc::tokenTableForNc(0), 16, qxvtest::cavlc::syntaxOf(levels.data(), 16));
-  }
-  Decoder dec;
-  dec.open(stream(sps, pps, w));
-  Frame f;
-  const Error e = dec.nextPicture(f);
-  ASSERT_FALSE(e) << e.what;
-  EXPECT_EQ(dec.stats().recon.bypassAccumulated[3][0], 1);
-  for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x) {
-      int want = 128;
-      if (y >= 8 && x == 0) want += y == 8 ? 5 : (y == 9 ? 12 : 10);
-      if (y >= 8 && x == 1) want -= 3;
-      EXPECT_EQ(f.planes[0][static_cast<size_t>(16 * y + x)], want) << "luma (" << x << ", " << y << ")";
+  const struct {
+    int bitDepth;
+    int qpDelta;  // to QP'Y 0 from QPY 26: QPY -QpBdOffsetY, wrapping at 52 + QpBdOffsetY
+  } depths[] = {{8, -26}, {10, 26}};
+  for (const auto& d : depths) {
+    SCOPED_TRACE(d.bitDepth);
+    SpsSpec sps;
+    sps.profile = 244;
+    sps.bitDepth = d.bitDepth;
+    sps.transformBypass = true;
+    PpsSpec pps;
+    pps.high = true;
+    BitWriter w;
+    idrSliceHeader(w, 7);
+    w.ue(0);      // I_NxN
+    w.putBit(1);  // transform_size_8x8_flag
+    w.putBit(1);  // block 0: predicted mode (DC: no neighbours)
+    w.putBit(1);  // block 1: predicted mode (DC: no upper neighbour)
+    w.putBit(0);  // block 2: predicted DC, rem_intra8x8_pred_mode 0: vertical
+    w.put(0, 3);
+    w.putBit(1);  // block 3: predicted min(vertical, DC): vertical
+    w.ue(0);      // intra_chroma_pred_mode: DC
+    w.ue(31);     // coded_block_pattern 4: luma 8x8 block 2 only (Table 9-4, intra)
+    w.se(d.qpDelta);
+    const int first[4] = {5, -3, 7, -2};
+    for (const int level : first) {
+      // nC 0 or 1 for every part: one table.
+      std::vector<int64_t> levels(16, 0);
+      levels[0] = level;
+      qxvtest::cavlc::writeBlock(w, qxvtest::cavlc::tokenTableForNc(0), 16,
+                                 qxvtest::cavlc::syntaxOf(levels.data(), 16));
     }
-  for (int c = 1; c < 3; ++c)
-    for (const uint16_t v : f.planes[static_cast<size_t>(c)]) EXPECT_EQ(v, 128) << "plane " << c;
+    Decoder dec;
+    dec.open(stream(sps, pps, w));
+    Frame f;
+    const Error e = dec.nextPicture(f);
+    ASSERT_FALSE(e) << e.what;
+    ASSERT_EQ(f.bitDepth, d.bitDepth);
+    EXPECT_EQ(dec.stats().recon.bypassAccumulated[3][0], 1);
+    const int half = 1 << (d.bitDepth - 1);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        int want = half;
+        if (y >= 8 && x == 0) want += y == 8 ? 5 : (y == 9 ? 12 : 10);
+        if (y >= 8 && x == 1) want -= 3;
+        EXPECT_EQ(f.planes[0][static_cast<size_t>(16 * y + x)], want) << "luma (" << x << ", " << y << ")";
+      }
+    for (int c = 1; c < 3; ++c)
+      for (const uint16_t v : f.planes[static_cast<size_t>(c)]) EXPECT_EQ(v, half) << "plane " << c;
+  }
 }
 
 // One macroblock of a monochrome High picture: Intra_16x16 DC, nothing

@@ -52,8 +52,8 @@ BitWriter spsBits(const SpsSpec& s) {
   if (s.profile >= 100) {
     w.ue(static_cast<uint32_t>(s.chromaFormat));
     if (s.chromaFormat == 3) w.putBit(0);
-    w.ue(0);
-    w.ue(0);
+    w.ue(static_cast<uint32_t>(s.bitDepth - 8));  // bit_depth_luma_minus8
+    w.ue(static_cast<uint32_t>(s.bitDepth - 8));  // bit_depth_chroma_minus8
     w.putBit(s.transformBypass);  // qpprime_y_zero_transform_bypass_flag
     writeScalingLists(w, s.scaling, s.lists);
   }

@@ -30,6 +30,7 @@ struct SpsSpec {
   int chromaFormat = 1;
   bool frameMbsOnly = true;
   int widthMbs = 1, heightMbs = 1;
+  int bitDepth = 8;              // luma and chroma (High profiles only)
   bool transformBypass = false;  // qpprime_y_zero_transform_bypass_flag (High profiles only)
   // Scaling lists (High profiles only), see writeScalingLists.
   bool scaling = false;
