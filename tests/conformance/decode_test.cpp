@@ -69,6 +69,10 @@ const Names kChroma422Intra8 = {"qxviReconstructChroma422Intra4x4_H264High_16s8u
                                 "qxviGenScaleLevel4x4_H264_8u16s_C1"};
 const Names kChroma422Intra16 = {"qxviReconstructChroma422Intra4x4_H264High_32s16u_IP2R",
                                  "qxviGenScaleLevel4x4_H264_8u16s_C1"};
+const Names kChroma422Inter8 = {"qxviReconstructChroma422Inter4x4_H264High_16s8u_IP2R",
+                                "qxviGenScaleLevel4x4_H264_8u16s_C1"};
+const Names kChroma422Inter16 = {"qxviReconstructChroma422Inter4x4_H264High_32s16u_IP2R",
+                                 "qxviGenScaleLevel4x4_H264_8u16s_C1"};
 
 struct Pass {
   const char* name;
@@ -204,6 +208,26 @@ const Fixture kFixtures[] = {
      {},
      kOutside | kLaterRefs | kWeights},
     {"high422_10_intra", false, {}, kHighIntra4x4And16x16 + kHighIntra8x8 + kChroma422Intra16, false, {}, {}, 0},
+    {"high422_p",
+     true,
+     Names{"qxviReconstructLumaIntraMB_H264_16s8u_C1R", "qxviReconstructLumaIntra16x16MB_H264_16s8u_C1R",
+           "qxviReconstructLumaInterMB_H264_16s8u_C1R"} +
+         kIntra8x8 + kInter8x8 + kChroma422Intra8 + kChroma422Inter8,
+     Names{"qxviReconstructLumaIntra4x4MB_H264_16s8u_C1R", "qxviReconstructLumaIntra_16x16MB_H264_16s8u_C1R",
+           "qxviReconstructLumaInter4x4MB_H264_16s8u_C1R", "qxviGenScaleLevel4x4_H264_8u16s_C1"} +
+         kIntra8x8 + kInter8x8 + kChroma422Intra8 + kChroma422Inter8,
+     true,
+     {},
+     {},
+     kOutside | kShapes | kLaterRefs | kSkip},
+    {"high422_10_p",
+     false,
+     {},
+     kHighIntra4x4And16x16 + kHighIntra8x8 + kHighInterLuma + kChroma422Intra16 + kChroma422Inter16,
+     true,
+     {},
+     {},
+     kOutside | kShapes | kLaterRefs | kSkip},
 };
 
 // The reference decoder's picture `n` of a fixture before its loop filter,

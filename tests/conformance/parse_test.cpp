@@ -293,6 +293,12 @@ const Fixture kFixtures[] = {
          kDeblock},
     {"high422_intra", 122, 2, 8, kIntra4x4 | kIntra8x8 | kIntra16x16 | kChromaModes | kDeblock},
     {"high422_10_intra", 122, 2, 10, kIntra4x4 | kIntra8x8 | kIntra16x16 | kChromaModes | kDeblock},
+    {"high422_p", 122, 2, 8,
+     kInter | kSubPartitions | kSkipMotion | kOutOfFrame | kMultiRef | kIntra8x8 | kIntra16x16 | kChromaModes |
+         kInter8x8Transform | kDeblock},
+    {"high422_10_p", 122, 2, 10,
+     kInter | kSubPartitions | kSkipMotion | kOutOfFrame | kMultiRef | kIntra8x8 | kIntra16x16 | kChromaModes |
+         kInter8x8Transform | kDeblock},
     {"lossless", 244, 1, 8,
      kSubPartitions | kSkipMotion | kOutOfFrame | kIntra8x8 | kIntra16x16 | kInter8x8Transform | kBypass | kNoDeblock},
     {"lossless_4x4", 244, 1, 8, kSubPartitions | kOutOfFrame | kBypass | kNoDeblock},
