@@ -67,8 +67,8 @@ Error decodeDamaged(const std::vector<uint8_t>& data, int width, int height) {
   return {};
 }
 
-const char* const kNames[] = {"cbp_qp28", "cbp_aq_ref3_slices", "cbp_pan_crop",     "high_8x8_cqm",
-                              "high10_p", "high422_intra",      "high422_10_intra", "lossless"};
+const char* const kNames[] = {"cbp_qp28",      "cbp_aq_ref3_slices", "cbp_pan_crop",     "high_8x8_cqm", "high10_p",
+                              "high422_intra", "high422_10_intra",   "high422_10_p", "lossless"};
 
 TEST(ConformanceDamage, FlippedBitsEndInANamedErrorOrAWholeStream) {
   QXV_SEEDED_RNG(rng);
