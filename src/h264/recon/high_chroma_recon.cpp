@@ -16,6 +16,7 @@
 
 #include "core/common.h"
 #include "h264/recon/high_recon.h"
+#include "h264/recon/high_residual.h"
 #include "h264/recon/high_residual_model.h"
 #include "h264/recon/intra_pred_model.h"
 #include "h264/recon/recon_blocks.h"
@@ -102,7 +103,7 @@ qxvStatus inter(qxvH264HighReconstructChromaPair* pair, uint32_t dcScaleCb, uint
         c = cur;
         cur += 16;
       }
-      ownBlockWithDCHigh(plane + 4 * (k >> 1) * step + 4 * (k & 1), step, c, dc[p][k], scale[p], maxSample);
+      ownReconBlockWithDCHigh(plane + 4 * (k >> 1) * step + 4 * (k & 1), step, c, dc[p][k], scale[p], maxSample);
     }
   }
   return qxvStatusOk;

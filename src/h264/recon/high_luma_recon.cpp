@@ -11,6 +11,7 @@
 
 #include "core/common.h"
 #include "h264/recon/high_recon.h"
+#include "h264/recon/high_residual.h"
 #include "h264/recon/high_residual_model.h"
 #include "h264/recon/intra8x8_model.h"
 #include "h264/recon/intra_pred_model.h"
@@ -42,10 +43,10 @@ qxvStatus inter(const qxvH264HighReconstructParams* record) {
     int32_t* c = *r.coeffCursor;
     *r.coeffCursor = c + N * N;
     if constexpr (N == 4)
-      ownResidual4x4High(ownBlock4x4_H264(r.plane, r.step, k), r.step, c, static_cast<const int32_t*>(nullptr), s,
+      ownReconResidual4x4High(ownBlock4x4_H264(r.plane, r.step, k), r.step, c, static_cast<const int32_t*>(nullptr), s,
                          maxSample);
     else
-      ownResidual8x8High(ownBlock8x8_H264(r.plane, r.step, k), r.step, c, s, maxSample);
+      ownReconResidual8x8High(ownBlock8x8_H264(r.plane, r.step, k), r.step, c, s, maxSample);
   }
   return qxvStatusOk;
 }
@@ -82,7 +83,7 @@ qxvStatus intra4x4(const qxvH264HighReconstructParams* record, const qxv32u* pMo
   return ownIntraWalk_H264<4>(
       r.coeffCursor, r.plane, step, half ? 8 : 16, half ? 0 : 1, r.cbp, edgeFlags,
       [&](int k, uint16_t* blk, int32_t avail) { return predict4x4(blk, step, avail, pModes[k], maxSample); },
-      [&](uint16_t* blk, int32_t* c) { ownResidual4x4High(blk, step, c, static_cast<const int32_t*>(nullptr), s, maxSample); });
+      [&](uint16_t* blk, int32_t* c) { ownReconResidual4x4High(blk, step, c, static_cast<const int32_t*>(nullptr), s, maxSample); });
 }
 
 // The Intra8x8 walk over 4 blocks or the first 2 (cbp bit b).
@@ -96,7 +97,7 @@ qxvStatus intra8x8(const qxvH264HighReconstructParams* record, const qxv32u* pMo
   return ownIntraWalk_H264<8>(
       r.coeffCursor, r.plane, step, half ? 2 : 4, 0, r.cbp, edgeFlags,
       [&](int b, uint16_t* blk, int32_t avail) { return ownPredictIntra8x8(blk, step, avail, pModes[b], def) ? 0 : -1; },
-      [&](uint16_t* blk, int32_t* c) { ownResidual8x8High(blk, step, c, s, maxSample); });
+      [&](uint16_t* blk, int32_t* c) { ownReconResidual8x8High(blk, step, c, s, maxSample); });
 }
 
 }  // namespace
@@ -130,7 +131,7 @@ qxvStatus qxviReconstructLumaIntra16x16_H264High_32s16u_IP1R(const qxvH264HighRe
       c = *r.coeffCursor;
       *r.coeffCursor = c + 16;
     }
-    ownBlockWithDCHigh(ownBlock4x4_H264(r.plane, r.step, k), r.step, c, dc[BlockOrder4x4_H264[k]], s, maxSample);
+    ownReconBlockWithDCHigh(ownBlock4x4_H264(r.plane, r.step, k), r.step, c, dc[BlockOrder4x4_H264[k]], s, maxSample);
   }
   return qxvStatusOk;
 }

@@ -1,0 +1,135 @@
+// SSSE3 High-depth residual kernels: 32-bit lanes for the dequantisation
+// and the transforms (the butterflies of transform_arith.h and
+// luma_residual_model.h over ownVecWrap32), 16-bit lanes for the clipped
+// addition.
+#include <tmmintrin.h>
+
+#include "core/arith.h"
+#include "core/simd.h"
+#include "h264/entropy/transform_arith.h"
+#include "h264/recon/high_residual.h"
+#include "h264/recon/luma_residual_model.h"
+
+namespace {
+
+// (c * s + 2^(base - 1 - q6)) >> (base - q6) below q6 = base, else
+// (c * s) << (q6 - base); the product and the sum wrap modulo 2^32.
+struct Dequant {
+  Dequant(int32_t q6, int base)
+      : right(q6 < base),
+        round(_mm_set1_epi32(right ? 1 << (base - 1 - q6) : 0)),
+        count(_mm_cvtsi32_si128(right ? base - q6 : q6 - base)) {}
+  __m128i operator()(__m128i c, __m128i s) const {
+    const __m128i prod = ownMulLo32(c, s);
+    return right ? _mm_sra_epi32(_mm_add_epi32(prod, round), count) : _mm_sll_epi32(prod, count);
+  }
+  bool right;
+  __m128i round, count;
+};
+
+// The residual of eight 32-bit lanes limited to -maxSample..maxSample, as
+// 16-bit lanes (maxSample below 2^15: the saturating pack does not change
+// the result).
+QXV_INLINE __m128i limit(__m128i lo, __m128i hi, __m128i vmax) {
+  return _mm_min_epi16(_mm_max_epi16(_mm_packs_epi32(lo, hi), _mm_sub_epi16(_mm_setzero_si128(), vmax)), vmax);
+}
+
+// Samples p (any 16-bit values) plus limited residuals r, clipped to
+// 0..maxSample: the positive part added and the negative part subtracted
+// with unsigned saturation (exact wherever the true sum lies in 0..maxSample
+// and on the right side of it otherwise), then min(t, maxSample) as
+// t - (t - maxSample saturated at 0).
+QXV_INLINE __m128i addClip(__m128i p, __m128i r, __m128i vmax) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i pos = _mm_max_epi16(r, zero), neg = _mm_sub_epi16(zero, _mm_min_epi16(r, zero));
+  const __m128i t = _mm_subs_epu16(_mm_adds_epu16(p, pos), neg);
+  return _mm_sub_epi16(t, _mm_subs_epu16(t, vmax));
+}
+
+// Transpose of an 8x8 block of 32-bit values, in[2 * row + half] holding
+// columns 4 * half .. 4 * half + 3 of a row; out the same for the columns.
+QXV_INLINE void transpose8x8(const __m128i in[16], __m128i out[16]) {
+  for (int a = 0; a < 2; ++a)
+    for (int b = 0; b < 2; ++b) {
+      __m128i w0 = in[2 * (4 * a) + b], w1 = in[2 * (4 * a + 1) + b];
+      __m128i w2 = in[2 * (4 * a + 2) + b], w3 = in[2 * (4 * a + 3) + b];
+      ownTranspose4x4_epi32(w0, w1, w2, w3);
+      out[2 * (4 * b) + a] = w0;
+      out[2 * (4 * b + 1) + a] = w1;
+      out[2 * (4 * b + 2) + a] = w2;
+      out[2 * (4 * b + 3) + a] = w3;
+    }
+}
+
+}  // namespace
+
+void ownqxviReconResidual4x4High_32s16u(uint16_t* pSrcDst, ptrdiff_t step, int32_t* pCoeffs, const int32_t* pDC,
+                                        const int16_t* pLevelScale, int32_t q6, int32_t maxSample) {
+  const Dequant dq(q6, 4);
+  __m128i r[4];
+  for (int i = 0; i < 4; ++i) r[i] = dq(ownLoad16(pCoeffs + 4 * i), ownWiden16Lo(ownLoad8(pLevelScale + 4 * i)));
+  if (pDC) r[0] = _mm_or_si128(_mm_and_si128(r[0], _mm_setr_epi32(0, -1, -1, -1)), _mm_cvtsi32_si128(*pDC));
+  ownTranspose4x4_epi32(r[0], r[1], r[2], r[3]);
+  __m128i g[4], y[4];
+  ownInv4<ownVecWrap32>(r[0], r[1], r[2], r[3], ownNoRound{}, g[0], g[1], g[2], g[3]);
+  ownTranspose4x4_epi32(g[0], g[1], g[2], g[3]);
+  ownInv4<ownVecWrap32>(g[0], g[1], g[2], g[3], _mm_set1_epi32(32), y[0], y[1], y[2], y[3]);
+  for (int k = 0; k < 4; ++k) {
+    y[k] = _mm_srai_epi32(y[k], 6);
+    ownStore16(pCoeffs + 4 * k, y[k]);
+  }
+  const __m128i vmax = _mm_set1_epi16(static_cast<int16_t>(maxSample));
+  for (int k = 0; k < 4; k += 2) {
+    uint16_t* row0 = pSrcDst + k * step;
+    uint16_t* row1 = row0 + step;
+    const __m128i v = addClip(_mm_unpacklo_epi64(ownLoad8(row0), ownLoad8(row1)), limit(y[k], y[k + 1], vmax), vmax);
+    ownStore8(row0, v);
+    ownStore8(row1, _mm_srli_si128(v, 8));
+  }
+}
+
+void ownqxviReconResidual8x8High_32s16u(uint16_t* pSrcDst, ptrdiff_t step, int32_t* pCoeffs,
+                                        const int16_t* pLevelScale, int32_t q6, int32_t maxSample) {
+  const Dequant dq(q6, 6);
+  __m128i v[16];
+  __m128i ac = _mm_setzero_si128();
+  for (int y = 0; y < 8; ++y) {
+    const __m128i s = ownLoad16(pLevelScale + 8 * y);
+    const __m128i lo = ownLoad16(pCoeffs + 8 * y), hi = ownLoad16(pCoeffs + 8 * y + 4);
+    ac = _mm_or_si128(ac, _mm_or_si128(y == 0 ? _mm_and_si128(lo, _mm_setr_epi32(0, -1, -1, -1)) : lo, hi));
+    v[2 * y] = dq(lo, ownWiden16Lo(s));
+    v[2 * y + 1] = dq(hi, ownWiden16Hi(s));
+  }
+  const __m128i vmax = _mm_set1_epi16(static_cast<int16_t>(maxSample));
+  const bool acZero = _mm_movemask_epi8(_mm_cmpeq_epi32(ac, _mm_setzero_si128())) == 0xFFFF;
+  if (acZero) {
+    // Positions 1..63 dequantise to 0; every sample takes (dc + 32) >> 6.
+    for (int i = 0; i < 16; ++i) ownStore16(pCoeffs + 4 * i, v[i]);
+    const __m128i dc = _mm_srai_epi32(_mm_add_epi32(_mm_shuffle_epi32(v[0], 0), _mm_set1_epi32(32)), 6);
+    const __m128i r = limit(dc, dc, vmax);
+    for (int y = 0; y < 8; ++y) ownStore16(pSrcDst + y * step, addClip(ownLoad16(pSrcDst + y * step), r, vmax));
+    return;
+  }
+  __m128i t[16];
+  transpose8x8(v, t);
+  for (int a = 0; a < 2; ++a) {
+    __m128i d[8];
+    for (int j = 0; j < 8; ++j) d[j] = t[2 * j + a];
+    ownInv8LevelScale<ownVecWrap32>(d);
+    for (int j = 0; j < 8; ++j) t[2 * j + a] = d[j];
+  }
+  transpose8x8(t, v);
+  const __m128i round = _mm_set1_epi32(32);
+  for (int h = 0; h < 2; ++h) {
+    __m128i d[8];
+    for (int y = 0; y < 8; ++y) d[y] = v[2 * y + h];
+    ownInv8LevelScale<ownVecWrap32>(d);
+    for (int y = 0; y < 8; ++y) v[2 * y + h] = _mm_srai_epi32(_mm_add_epi32(d[y], round), 6);
+  }
+  for (int y = 0; y < 8; ++y) {
+    ownStore16(pCoeffs + 8 * y, v[2 * y]);
+    ownStore16(pCoeffs + 8 * y + 4, v[2 * y + 1]);
+    uint16_t* row = pSrcDst + y * step;
+    ownStore16(row, addClip(ownLoad16(row), limit(v[2 * y], v[2 * y + 1], vmax), vmax));
+  }
+}

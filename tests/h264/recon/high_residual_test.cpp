@@ -1,0 +1,95 @@
+// High-depth residual kernels: SIMD against the scalar twins inside guarded
+// buffers, at every qp / 6 the quantisers reach, at the smallest, a middle
+// and the largest depth, with and without an external DC (4x4), on blocks
+// with AC values and on DC-only blocks (8x8), over full-range values (every
+// wrap, limit and clip) and over small values (residuals that land inside
+// the sample range).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "h264/recon/high_residual.h"
+#include "support/rng.h"
+#include "support/twins.h"
+
+namespace {
+
+using qxvtest::TwinArg;
+using qxvtest::TwinCall;
+using qxvtest::twinIn;
+using qxvtest::twinInOut;
+
+const qxvtest::TwinOptions kQuick{qxvtest::Coverage::Quick, {}, 0};
+
+struct Values {
+  const char* name;
+  bool full;
+};
+constexpr Values kValues[] = {{"full-range", true}, {"small", false}};
+
+// Plane, coefficients, level scales (, DC) of an n x n block.
+std::vector<TwinArg> args(int n, bool full, int32_t maxSample, bool withDC) {
+  TwinArg plane = twinInOut<uint16_t>(n, n).elementSteps();
+  TwinArg coeffs = twinInOut<int32_t>(n * n).packed();
+  TwinArg scales = twinIn<int16_t>(n * n).packed();
+  TwinArg dc = twinIn<int32_t>(1).packed();
+  if (!full) {
+    plane.values(0, maxSample);
+    coeffs.values(-600, 600).mixed(8);
+    scales.values(16, 255);
+    dc.values(-20000, 20000);
+  }
+  std::vector<TwinArg> a = {plane, coeffs, scales};
+  if (withDC) a.push_back(dc);
+  return a;
+}
+
+std::string describe(const char* what, const Values& v, int q6, int depth) {
+  return std::string(what) + " " + v.name + " q6 " + std::to_string(q6) + " depth " + std::to_string(depth);
+}
+
+TEST(HighResidualKernels, Residual4x4MatchesTheScalarTwin) {
+  QXV_SEEDED_RNG(rng);
+  for (const Values& v : kValues)
+    for (int depth : {8, 10, 14})
+      for (int q6 = 0; q6 <= 14; ++q6)
+        for (bool withDC : {false, true}) {
+          const int32_t maxSample = (1 << depth) - 1;
+          const auto run = [=](ownHighResidual4x4Kernel* k) {
+            return [=](const TwinCall& c) {
+              k(c.p<uint16_t>(0), c.s(0), c.p<int32_t>(1), withDC ? c.p<int32_t>(3) : nullptr, c.p<int16_t>(2), q6,
+                maxSample);
+            };
+          };
+          EXPECT_TRUE(qxvtest::SweepTwins(describe("Residual4x4High", v, q6, depth) + (withDC ? " with DC" : ""),
+                                          args(4, v.full, maxSample, withDC),
+                                          run(ownqxviReconResidual4x4High_32s16u_scalar),
+                                          run(ownqxviReconResidual4x4High_32s16u), rng, kQuick));
+        }
+}
+
+TEST(HighResidualKernels, Residual8x8MatchesTheScalarTwin) {
+  QXV_SEEDED_RNG(rng);
+  for (const Values& v : kValues)
+    for (int depth : {8, 10, 14})
+      for (int q6 = 0; q6 <= 14; ++q6)
+        for (bool dcOnly : {false, true}) {
+          const int32_t maxSample = (1 << depth) - 1;
+          const auto run = [=](ownHighResidual8x8Kernel* k) {
+            return [=](const TwinCall& c) {
+              int32_t* coeffs = c.p<int32_t>(1);
+              if (dcOnly)
+                for (int i = 1; i < 64; ++i) coeffs[i] = 0;
+              k(c.p<uint16_t>(0), c.s(0), coeffs, c.p<int16_t>(2), q6, maxSample);
+            };
+          };
+          EXPECT_TRUE(qxvtest::SweepTwins(describe("Residual8x8High", v, q6, depth) + (dcOnly ? " DC only" : ""),
+                                          args(8, v.full, maxSample, false),
+                                          run(ownqxviReconResidual8x8High_32s16u_scalar),
+                                          run(ownqxviReconResidual8x8High_32s16u), rng, kQuick));
+        }
+}
+
+}  // namespace
