@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "h264/recon/high_residual.h"
 #include "high_recon_peers.h"
 #include "qxvmd.h"
 #include "support/peer_kernels.h"
@@ -261,7 +262,36 @@ std::vector<qxvbench::Entry> intraAndChroma() {
   pc422 = {{"ffmpeg-sse2", ffChroma(true, ff_h264_idct_add_10_sse2)},
            {"ffmpeg-c", ffChroma(true, ff_h264_idct_add_10_c)}};
 #endif
-  return {{"ReconstructLumaIntra4x4High/10bit", luma(0), {}, p4},
+  // The residual kernels alone over a macroblock's 16 4x4 or 4 8x8 blocks.
+  const auto residual4x4 = [](ownHighResidual4x4Kernel* k) {
+    return onScene([k](Scene& s) {
+      for (int b = 0; b < 16; ++b)
+        k(s.mb16() + off4x4(b), kStep, s.c32 + 16 * b, nullptr, s.scales, kQp10 / 6, (1 << kDepth) - 1);
+    });
+  };
+  const auto residual8x8 = [](ownHighResidual8x8Kernel* k) {
+    return onScene([k](Scene& s) {
+      for (int b = 0; b < 4; ++b) k(s.mb16() + off8x8(b), kStep, s.c32 + 64 * b, s.scales, kQp10 / 6, (1 << kDepth) - 1);
+    });
+  };
+  std::vector<qxvbench::Peer> pr4, pr8;
+#if QXVMD_BENCH_PEERS
+  const auto ffResidual = [](bool eight, void (*idct)(uint8_t*, int16_t*, int)) {
+    return onScene([eight, idct](Scene& s) {
+      for (int b = 0; b < (eight ? 4 : 16); ++b)
+        idct(reinterpret_cast<uint8_t*>(s.mb16() + (eight ? off8x8(b) : off4x4(b))),
+             reinterpret_cast<int16_t*>(s.c32 + (eight ? 64 : 16) * b), 2 * kStep);
+    });
+  };
+  pr4 = {{"ffmpeg-sse2", ffResidual(false, ff_h264_idct_add_10_sse2)}, {"ffmpeg-c", ffResidual(false, ff_h264_idct_add_10_c)}};
+  pr8 = {{"ffmpeg-sse2", ffResidual(true, ff_h264_idct8_add_10_sse2)},
+         {"ffmpeg-c", ffResidual(true, ff_h264_idct8_add_10_c)}};
+#endif
+  return {{"Residual4x4High/10bit/MB", residual4x4(ownqxviReconResidual4x4High_32s16u),
+           residual4x4(ownqxviReconResidual4x4High_32s16u_scalar), pr4},
+          {"Residual8x8High/10bit/MB", residual8x8(ownqxviReconResidual8x8High_32s16u),
+           residual8x8(ownqxviReconResidual8x8High_32s16u_scalar), pr8},
+          {"ReconstructLumaIntra4x4High/10bit", luma(0), {}, p4},
           {"ReconstructLumaIntra8x8High/10bit", luma(1), {}, p8},
           {"ReconstructLumaIntra16x16High/10bit", luma(2), {}, p16},
           {"ReconstructChromaInter4x4High/10bit", chroma(false, true, false), {}, pc},
