@@ -274,6 +274,11 @@ std::vector<qxvbench::Entry> intraAndChroma() {
       for (int b = 0; b < 4; ++b) k(s.mb16() + off8x8(b), kStep, s.c32 + 64 * b, s.scales, kQp10 / 6, (1 << kDepth) - 1);
     });
   };
+  const auto residual16s8u = [](ownHighResidual4x4_16s8uKernel* k) {
+    return onScene([k](Scene& s) {
+      for (int b = 0; b < 16; ++b) k(s.mb8() + off4x4(b), kStep, s.c16 + 16 * b, nullptr, s.scales, kQp8 / 6);
+    });
+  };
   std::vector<qxvbench::Peer> pr4, pr8;
 #if QXVMD_BENCH_PEERS
   const auto ffResidual = [](bool eight, void (*idct)(uint8_t*, int16_t*, int)) {
@@ -289,6 +294,8 @@ std::vector<qxvbench::Entry> intraAndChroma() {
 #endif
   return {{"Residual4x4High/10bit/MB", residual4x4(ownqxviReconResidual4x4High_32s16u),
            residual4x4(ownqxviReconResidual4x4High_32s16u_scalar), pr4},
+          {"Residual4x4High/16s8u/MB", residual16s8u(ownqxviReconResidual4x4High_16s8u),
+           residual16s8u(ownqxviReconResidual4x4High_16s8u_scalar)},
           {"Residual8x8High/10bit/MB", residual8x8(ownqxviReconResidual8x8High_32s16u),
            residual8x8(ownqxviReconResidual8x8High_32s16u_scalar), pr8},
           {"ReconstructLumaIntra4x4High/10bit", luma(0), {}, p4},

@@ -8,6 +8,8 @@
 //   4x4: 16 coefficients and 16 level scales (raster) read, the 16 residual
 //        values written over the coefficients; 4 rows of 4 samples read and
 //        written in place; *pDC (when given) replaces position 0 unscaled.
+//   4x4 16s8u: as 4x4, with 16-bit coefficients, DC and residual (the
+//        arithmetic of C = int16_t) and 8-bit samples (4 bytes a row).
 //   8x8: 64 coefficients and 64 level scales read, 64 values written back
 //        (the dequantised values when positions 1..63 are zero, else the
 //        residual); 8 rows of 8 samples read and written in place.
@@ -23,25 +25,30 @@
 
 using ownHighResidual4x4Kernel = void(uint16_t* pSrcDst, ptrdiff_t step, int32_t* pCoeffs, const int32_t* pDC,
                                       const int16_t* pLevelScale, int32_t q6, int32_t maxSample);
+using ownHighResidual4x4_16s8uKernel = void(uint8_t* pSrcDst, ptrdiff_t step, int16_t* pCoeffs, const int16_t* pDC,
+                                            const int16_t* pLevelScale, int32_t q6);
 using ownHighResidual8x8Kernel = void(uint16_t* pSrcDst, ptrdiff_t step, int32_t* pCoeffs,
                                       const int16_t* pLevelScale, int32_t q6, int32_t maxSample);
 
 // SSSE3 kernels.
 ownHighResidual4x4Kernel ownqxviReconResidual4x4High_32s16u;
+ownHighResidual4x4_16s8uKernel ownqxviReconResidual4x4High_16s8u;
 ownHighResidual8x8Kernel ownqxviReconResidual8x8High_32s16u;
 
 // Scalar twins.
 ownHighResidual4x4Kernel ownqxviReconResidual4x4High_32s16u_scalar;
+ownHighResidual4x4_16s8uKernel ownqxviReconResidual4x4High_16s8u_scalar;
 ownHighResidual8x8Kernel ownqxviReconResidual8x8High_32s16u_scalar;
 
-// The residual steps of the exports: the kernels for 16-bit samples with
-// 32-bit coefficients, the model for the lossless path and the other
-// widths.
+// The residual steps of the exports: the kernels for the lossy paths, the
+// model for the lossless one.
 template <class Pixel, class C>
 QXV_INLINE void ownReconResidual4x4High(Pixel* p, ptrdiff_t step, C* c, const C* dc, const ownHighScale& s,
                                         int32_t maxSample) {
   if constexpr (std::is_same_v<Pixel, uint16_t> && std::is_same_v<C, int32_t>) {
     if (!s.lossless) return ownqxviReconResidual4x4High_32s16u(p, step, c, dc, s.levelScale, s.q6, maxSample);
+  } else if constexpr (std::is_same_v<Pixel, uint8_t> && std::is_same_v<C, int16_t>) {
+    if (!s.lossless) return ownqxviReconResidual4x4High_16s8u(p, step, c, dc, s.levelScale, s.q6);
   }
   ownResidual4x4High(p, step, c, dc, s, maxSample);
 }

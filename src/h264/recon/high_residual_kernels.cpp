@@ -61,7 +61,52 @@ QXV_INLINE void transpose8x8(const __m128i in[16], __m128i out[16]) {
     }
 }
 
+// The low 16 bits of 32-bit lanes, sign-extended.
+QXV_INLINE __m128i wrap16(__m128i v) { return _mm_srai_epi32(_mm_slli_epi32(v, 16), 16); }
+
 }  // namespace
+
+void ownqxviReconResidual4x4High_16s8u(uint8_t* pSrcDst, ptrdiff_t step, int16_t* pCoeffs, const int16_t* pDC,
+                                       const int16_t* pLevelScale, int32_t q6) {
+  // Every 16-bit value is held sign-extended in a 32-bit lane; the row
+  // pass has no shift of a sum, so wrapping its outputs equals wrapping
+  // each of its sums.
+  const Dequant dq(q6, 4);
+  const __m128i c01 = ownLoad16(pCoeffs), c23 = ownLoad16(pCoeffs + 8);
+  const __m128i s01 = ownLoad16(pLevelScale), s23 = ownLoad16(pLevelScale + 8);
+  __m128i r[4] = {wrap16(dq(ownWiden16Lo(c01), ownWiden16Lo(s01))), wrap16(dq(ownWiden16Hi(c01), ownWiden16Hi(s01))),
+                  wrap16(dq(ownWiden16Lo(c23), ownWiden16Lo(s23))), wrap16(dq(ownWiden16Hi(c23), ownWiden16Hi(s23)))};
+  if (pDC) r[0] = _mm_or_si128(_mm_and_si128(r[0], _mm_setr_epi32(0, -1, -1, -1)), _mm_cvtsi32_si128(*pDC));
+  ownTranspose4x4_epi32(r[0], r[1], r[2], r[3]);
+  __m128i g[4];
+  ownInv4<ownVecWrap32>(r[0], r[1], r[2], r[3], ownNoRound{}, g[0], g[1], g[2], g[3]);
+  for (__m128i& v : g) v = wrap16(v);
+  ownTranspose4x4_epi32(g[0], g[1], g[2], g[3]);
+  // Columns: the e terms wrap to 16 bits, the rounding and the sums are
+  // exact in 32 bits.
+  const __m128i round = _mm_set1_epi32(32);
+  const __m128i e0 = _mm_add_epi32(wrap16(_mm_add_epi32(g[0], g[2])), round);
+  const __m128i e1 = _mm_add_epi32(wrap16(_mm_sub_epi32(g[0], g[2])), round);
+  const __m128i e2 = wrap16(_mm_sub_epi32(_mm_srai_epi32(g[1], 1), g[3]));
+  const __m128i e3 = wrap16(_mm_add_epi32(g[1], _mm_srai_epi32(g[3], 1)));
+  const __m128i y0 = _mm_srai_epi32(_mm_add_epi32(e0, e3), 6), y1 = _mm_srai_epi32(_mm_add_epi32(e1, e2), 6);
+  const __m128i y2 = _mm_srai_epi32(_mm_sub_epi32(e1, e2), 6), y3 = _mm_srai_epi32(_mm_sub_epi32(e0, e3), 6);
+  // |y| <= 1025: the packs are exact.
+  const __m128i r01 = _mm_packs_epi32(y0, y1), r23 = _mm_packs_epi32(y2, y3);
+  ownStore16(pCoeffs, r01);
+  ownStore16(pCoeffs + 8, r23);
+  const __m128i lim = _mm_set1_epi16(256), zero = _mm_setzero_si128();
+  const __m128i rows[2] = {r01, r23};
+  for (int k = 0; k < 2; ++k) {
+    uint8_t* row0 = pSrcDst + 2 * k * step;
+    uint8_t* row1 = row0 + step;
+    const __m128i p = _mm_unpacklo_epi8(_mm_unpacklo_epi32(ownLoad4(row0), ownLoad4(row1)), zero);
+    const __m128i rl = _mm_min_epi16(_mm_max_epi16(rows[k], _mm_sub_epi16(zero, lim)), lim);
+    const __m128i v = _mm_packus_epi16(_mm_add_epi16(p, rl), zero);
+    ownStore4(row0, v);
+    ownStore4(row1, _mm_srli_si128(v, 4));
+  }
+}
 
 void ownqxviReconResidual4x4High_32s16u(uint16_t* pSrcDst, ptrdiff_t step, int32_t* pCoeffs, const int32_t* pDC,
                                         const int16_t* pLevelScale, int32_t q6, int32_t maxSample) {

@@ -3,7 +3,7 @@
 // and the largest depth, with and without an external DC (4x4), on blocks
 // with AC values and on DC-only blocks (8x8), over full-range values (every
 // wrap, limit and clip) and over small values (residuals that land inside
-// the sample range).
+// the sample range); the 8-bit form with 16-bit coefficients likewise.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -68,6 +68,32 @@ TEST(HighResidualKernels, Residual4x4MatchesTheScalarTwin) {
                                           run(ownqxviReconResidual4x4High_32s16u_scalar),
                                           run(ownqxviReconResidual4x4High_32s16u), rng, kQuick));
         }
+}
+
+// The 8-bit form with 16-bit coefficients (samples 0..255, residuals
+// limited to +-256).
+TEST(HighResidualKernels, Residual4x4With16BitCoefficientsMatchesTheScalarTwin) {
+  QXV_SEEDED_RNG(rng);
+  for (const Values& v : kValues)
+    for (int q6 = 0; q6 <= 14; ++q6)
+      for (bool withDC : {false, true}) {
+        std::vector<TwinArg> a = {twinInOut<uint8_t>(4, 4).elementSteps(), twinInOut<int16_t>(16).packed(),
+                                  twinIn<int16_t>(16).packed(), twinIn<int16_t>(1).packed()};
+        if (!v.full) {
+          a[1].values(-600, 600).mixed(8);
+          a[2].values(16, 255);
+          a[3].values(-8000, 8000);
+        }
+        if (!withDC) a.pop_back();
+        const auto run = [=](ownHighResidual4x4_16s8uKernel* k) {
+          return [=](const TwinCall& c) {
+            k(c.p<uint8_t>(0), c.s(0), c.p<int16_t>(1), withDC ? c.p<int16_t>(3) : nullptr, c.p<int16_t>(2), q6);
+          };
+        };
+        EXPECT_TRUE(qxvtest::SweepTwins(describe("Residual4x4High16s8u", v, q6, 8) + (withDC ? " with DC" : ""), a,
+                                        run(ownqxviReconResidual4x4High_16s8u_scalar),
+                                        run(ownqxviReconResidual4x4High_16s8u), rng, kQuick));
+      }
 }
 
 TEST(HighResidualKernels, Residual8x8MatchesTheScalarTwin) {
