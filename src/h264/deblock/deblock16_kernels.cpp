@@ -1,64 +1,221 @@
-// The 16-bit High deblocking kernels, instantiated from the scalar model
-// with their edge layouts and strong rules.
+// The 16-bit High deblocking kernels: SSSE3 for the luma and 4:2:0 chroma
+// vertical and horizontal edges, the scalar model for the field-pair and
+// 4:2:2 edges.
+//
+// Horizontal edges: each edge is filtered 8 columns at a time (an 8-column
+// half of a luma edge is skipped when its two bS entries are 0), the rows
+// p3..q3 loaded as vectors (p3 and q3 only where a bS is 4). Vertical edges:
+// 8 rows at a time (luma: each 8-row half whose entries are not all 0), the
+// rows transposed into column vectors (luma columns -4..15, chroma -2..5;
+// the columns left of the block only when edge 0 has a nonzero entry among
+// those rows), the edges filtered in order on the columns, and the rows that
+// some edge filtered transposed back and stored.
+#include <tmmintrin.h>
+
 #include "h264/deblock/deblock16.h"
-#include "h264/deblock/deblock_model.h"
+#include "h264/deblock/deblock16_simd.h"
+
+using namespace own16db;
 
 namespace {
 
-using S = ownDeblockStrong;
+struct Thresholds {
+  __m128i alpha, beta, small;
+};
 
-template <ownDeblockLayout L>
-void run(uint16_t* p, int32_t step, const uint16_t* pAlpha, const uint16_t* pBeta, const uint16_t* pT,
-         const uint8_t* pBS, int32_t maxSample) {
-  const uint32_t a[2] = {pAlpha[0], pAlpha[1]}, b[2] = {pBeta[0], pBeta[1]};
-  ownDeblockEdges<uint16_t, uint16_t, uint16_t, L>(p, step, a, b, pT, pBS, maxSample);
+QXV_INLINE Thresholds thresholds(int e, const uint16_t* pAlpha, const uint16_t* pBeta) {
+  const uint32_t a = pAlpha[e ? 1 : 0];
+  return {threshold(a), threshold(pBeta[e ? 1 : 0]), threshold((a >> 2) + 2u)};
 }
 
-//                                         edges vertical group bsStride channels luma strong
-constexpr ownDeblockLayout kLumaVer        = {4, true, 4, 4, 1, true, S::PerGroup};
-constexpr ownDeblockLayout kLumaHor        = {4, false, 4, 4, 1, true, S::PerGroup};
-constexpr ownDeblockLayout kLumaField      = {1, true, 2, 4, 1, true, S::PerGroup};
-constexpr ownDeblockLayout kChromaVer      = {2, true, 2, 8, 1, false, S::PerGroup};
-constexpr ownDeblockLayout kChromaHor      = {2, false, 2, 8, 1, false, S::FirstEntryEdge0};
-constexpr ownDeblockLayout kChromaField    = {1, true, 1, 4, 1, false, S::PerGroup};
-constexpr ownDeblockLayout kChroma422Ver   = {2, true, 4, 8, 1, false, S::PerGroup};
-constexpr ownDeblockLayout kChroma422Hor   = {4, false, 2, 4, 1, false, S::FirstEntry};
+// One luma edge on the 8 lines of `v` with the bS entries bs[0], bs[1] (4
+// lines each) and their tc0; returns the movemask of the filtered lanes.
+QXV_INLINE int lumaLines(LumaLanes& v, const uint8_t* bs, const uint16_t* tc0, const Thresholds& t, __m128i maxs) {
+  const __m128i b = spread2x4(bs);
+  const __m128i m = _mm_and_si128(decide(v.p1, v.p0, v.q0, v.q1, t.alpha, t.beta), nonzero(b));
+  const int mm = _mm_movemask_epi8(m);
+  if (!mm) return 0;
+  if (bs[0] == 4 || bs[1] == 4)
+    lumaEdge(v, m, _mm_cmpeq_epi16(b, splat(4)), t.beta, spread2x4(tc0), t.small, maxs);
+  else
+    lumaNormal(v, m, t.beta, spread2x4(tc0), maxs);
+  return mm;
+}
+
+// Rows 0..7 of a chunk of 4 samples at p, in the high lanes (the low ones 0).
+QXV_INLINE __m128i highHalf(const uint16_t* p) { return _mm_slli_si128(ownLoad8(p), 8); }
 
 }  // namespace
 
-void ownqxviFilterDeblockingLumaVerEdge_H264_16u(uint16_t* p, int32_t s, const uint16_t* a, const uint16_t* b,
-                                                 const uint16_t* t, const uint8_t* bs, int32_t m) {
-  run<kLumaVer>(p, s, a, b, t, bs, m);
+void ownqxviFilterDeblockingLumaHorEdge_H264_16u(uint16_t* p, int32_t step, const uint16_t* pAlpha,
+                                                 const uint16_t* pBeta, const uint16_t* pT, const uint8_t* pBS,
+                                                 int32_t maxSample) {
+  const __m128i maxs = maxSampleLanes(maxSample);
+  for (int e = 0; e < 4; ++e) {
+    const uint8_t* eb = pBS + 4 * e;
+    if ((eb[0] | eb[1] | eb[2] | eb[3]) == 0) continue;
+    const Thresholds t = thresholds(e, pAlpha, pBeta);
+    for (int h = 0; h < 2; ++h) {
+      const uint8_t* hb = eb + 2 * h;
+      if ((hb[0] | hb[1]) == 0) continue;
+      uint16_t* q = row(p, step, 4 * e) + 8 * h;
+      const bool strong = hb[0] == 4 || hb[1] == 4;
+      LumaLanes v;
+      v.p3 = strong ? ownLoad16(row(q, step, -4)) : _mm_setzero_si128();
+      v.p2 = ownLoad16(row(q, step, -3));
+      v.p1 = ownLoad16(row(q, step, -2));
+      v.p0 = ownLoad16(row(q, step, -1));
+      v.q0 = ownLoad16(q);
+      v.q1 = ownLoad16(row(q, step, 1));
+      v.q2 = ownLoad16(row(q, step, 2));
+      v.q3 = strong ? ownLoad16(row(q, step, 3)) : _mm_setzero_si128();
+      if (!lumaLines(v, hb, pT + 4 * e + 2 * h, t, maxs)) continue;
+      if (strong) {
+        ownStore16(row(q, step, -3), v.p2);
+        ownStore16(row(q, step, 2), v.q2);
+      }
+      ownStore16(row(q, step, -2), v.p1);
+      ownStore16(row(q, step, -1), v.p0);
+      ownStore16(q, v.q0);
+      ownStore16(row(q, step, 1), v.q1);
+    }
+  }
 }
-void ownqxviFilterDeblockingLumaHorEdge_H264_16u(uint16_t* p, int32_t s, const uint16_t* a, const uint16_t* b,
-                                                 const uint16_t* t, const uint8_t* bs, int32_t m) {
-  run<kLumaHor>(p, s, a, b, t, bs, m);
+
+void ownqxviFilterDeblockingLumaVerEdge_H264_16u(uint16_t* p, int32_t step, const uint16_t* pAlpha,
+                                                 const uint16_t* pBeta, const uint16_t* pT, const uint8_t* pBS,
+                                                 int32_t maxSample) {
+  const __m128i maxs = maxSampleLanes(maxSample);
+  for (int h = 0; h < 2; ++h) {
+    // Entries 4e + 2h, 4e + 2h + 1 serve rows 8h .. 8h + 7 of edge e.
+    int edges = 0;
+    for (int e = 0; e < 4; ++e)
+      if ((pBS[4 * e + 2 * h] | pBS[4 * e + 2 * h + 1]) != 0) edges |= 1 << e;
+    if (!edges) continue;
+    const bool left = edges & 1;
+    uint16_t* r0 = row(p, step, 8 * h);
+    // Columns -4..3 (0..3 in the high lanes without edge 0), 4..11, 12..15.
+    __m128i a[8], b[8], c[8];
+    for (int i = 0; i < 8; ++i) {
+      const uint16_t* r = row(r0, step, i);
+      a[i] = left ? ownLoad16(r - 4) : highHalf(r);
+      b[i] = ownLoad16(r + 4);
+      c[i] = ownLoad8(r + 12);
+    }
+    transpose8x8(a);
+    transpose8x8(b);
+    transpose8x8(c);
+    __m128i col[20];
+    for (int k = 0; k < 8; ++k) col[k] = a[k], col[8 + k] = b[k];
+    for (int k = 0; k < 4; ++k) col[16 + k] = c[k];
+    int changed = 0, leftRows = 0;
+    for (int e = 0; e < 4; ++e) {
+      if (!(edges & (1 << e))) continue;
+      __m128i* x = col + 4 * e;
+      LumaLanes v{x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7]};
+      const int mm = lumaLines(v, pBS + 4 * e + 2 * h, pT + 4 * e + 2 * h, thresholds(e, pAlpha, pBeta), maxs);
+      if (!mm) continue;
+      x[1] = v.p2, x[2] = v.p1, x[3] = v.p0, x[4] = v.q0, x[5] = v.q1, x[6] = v.q2;
+      changed |= mm;
+      if (e == 0) leftRows = mm;
+    }
+    if (!changed) continue;
+    for (int k = 0; k < 8; ++k) a[k] = col[k], b[k] = col[8 + k];
+    for (int k = 0; k < 4; ++k) c[k] = col[16 + k], c[4 + k] = _mm_setzero_si128();
+    transpose8x8(a);
+    transpose8x8(b);
+    transpose8x8(c);
+    for (int i = 0; i < 8; ++i) {
+      const int bits = 3 << (2 * i);
+      if (!(changed & bits)) continue;
+      uint16_t* r = row(r0, step, i);
+      if (leftRows & bits)
+        ownStore16(r - 4, a[i]);
+      else
+        ownStore8(r, _mm_srli_si128(a[i], 8));
+      ownStore16(r + 4, b[i]);
+      ownStore8(r + 12, c[i]);
+    }
+  }
 }
+
+void ownqxviFilterDeblockingChromaHorEdge_H264_16u(uint16_t* p, int32_t step, const uint16_t* pAlpha,
+                                                   const uint16_t* pBeta, const uint16_t* pT, const uint8_t* pBS,
+                                                   int32_t maxSample) {
+  const __m128i maxs = maxSampleLanes(maxSample);
+  for (int e = 0; e < 2; ++e) {
+    const uint8_t* eb = pBS + 8 * e;
+    if ((eb[0] | eb[1] | eb[2] | eb[3]) == 0) continue;
+    // Edge 0 with a first entry of 4: every column, strong.
+    const bool allStrong = e == 0 && eb[0] == 4;
+    const Thresholds t = thresholds(e, pAlpha, pBeta);
+    uint16_t* q = row(p, step, 4 * e);
+    const __m128i p1 = ownLoad16(row(q, step, -2)), q1 = ownLoad16(row(q, step, 1));
+    __m128i p0 = ownLoad16(row(q, step, -1)), q0 = ownLoad16(q);
+    __m128i m = decide(p1, p0, q0, q1, t.alpha, t.beta);
+    if (!allStrong) m = _mm_and_si128(m, nonzero(spread4x2(eb)));
+    if (!_mm_movemask_epi8(m)) continue;
+    chromaEdge(p1, p0, q0, q1, m, allStrong ? splat(-1) : _mm_setzero_si128(), spread4x2(pT + 4 * e), maxs);
+    ownStore16(row(q, step, -1), p0);
+    ownStore16(q, q0);
+  }
+}
+
+void ownqxviFilterDeblockingChromaVerEdge_H264_16u(uint16_t* p, int32_t step, const uint16_t* pAlpha,
+                                                   const uint16_t* pBeta, const uint16_t* pT, const uint8_t* pBS,
+                                                   int32_t maxSample) {
+  const bool left = (pBS[0] | pBS[1] | pBS[2] | pBS[3]) != 0;
+  if (!left && (pBS[8] | pBS[9] | pBS[10] | pBS[11]) == 0) return;
+  const __m128i maxs = maxSampleLanes(maxSample);
+  // Columns -2..5 (2..5 in the high lanes without edge 0).
+  __m128i c[8];
+  for (int i = 0; i < 8; ++i) {
+    const uint16_t* r = row(p, step, i);
+    c[i] = left ? ownLoad16(r - 2) : highHalf(r + 2);
+  }
+  transpose8x8(c);
+  int changed = 0;
+  for (int e = 0; e < 2; ++e) {
+    const uint8_t* eb = pBS + 8 * e;
+    if ((eb[0] | eb[1] | eb[2] | eb[3]) == 0) continue;
+    const Thresholds t = thresholds(e, pAlpha, pBeta);
+    __m128i* x = c + 4 * e;
+    const __m128i bs = spread4x2(eb);
+    const __m128i m = _mm_and_si128(decide(x[0], x[1], x[2], x[3], t.alpha, t.beta), nonzero(bs));
+    const int mm = _mm_movemask_epi8(m);
+    if (!mm) continue;
+    chromaEdge(x[0], x[1], x[2], x[3], m, _mm_cmpeq_epi16(bs, splat(4)), spread4x2(pT + 4 * e), maxs);
+    changed |= mm;
+  }
+  if (!changed) return;
+  transpose8x8(c);
+  for (int i = 0; i < 8; ++i) {
+    if (!(changed & (3 << (2 * i)))) continue;
+    uint16_t* r = row(p, step, i);
+    if (left)
+      ownStore16(r - 2, c[i]);
+    else
+      ownStore8(r + 2, _mm_srli_si128(c[i], 8));
+  }
+}
+
 void ownqxviFilterDeblockingLumaVerEdgeMBAFF_H264_16u(uint16_t* p, int32_t s, const uint16_t* a,
                                                       const uint16_t* b, const uint16_t* t, const uint8_t* bs,
                                                       int32_t m) {
-  run<kLumaField>(p, s, a, b, t, bs, m);
-}
-void ownqxviFilterDeblockingChromaVerEdge_H264_16u(uint16_t* p, int32_t s, const uint16_t* a, const uint16_t* b,
-                                                   const uint16_t* t, const uint8_t* bs, int32_t m) {
-  run<kChromaVer>(p, s, a, b, t, bs, m);
-}
-void ownqxviFilterDeblockingChromaHorEdge_H264_16u(uint16_t* p, int32_t s, const uint16_t* a, const uint16_t* b,
-                                                   const uint16_t* t, const uint8_t* bs, int32_t m) {
-  run<kChromaHor>(p, s, a, b, t, bs, m);
+  ownDeblockModel16<kDeblock16LumaField>(p, s, a, b, t, bs, m);
 }
 void ownqxviFilterDeblockingChromaVerEdgeMBAFF_H264_16u(uint16_t* p, int32_t s, const uint16_t* a,
                                                         const uint16_t* b, const uint16_t* t, const uint8_t* bs,
                                                         int32_t m) {
-  run<kChromaField>(p, s, a, b, t, bs, m);
+  ownDeblockModel16<kDeblock16ChromaField>(p, s, a, b, t, bs, m);
 }
 void ownqxviFilterDeblockingChroma422VerEdge_H264_16u(uint16_t* p, int32_t s, const uint16_t* a,
                                                       const uint16_t* b, const uint16_t* t, const uint8_t* bs,
                                                       int32_t m) {
-  run<kChroma422Ver>(p, s, a, b, t, bs, m);
+  ownDeblockModel16<kDeblock16Chroma422Ver>(p, s, a, b, t, bs, m);
 }
 void ownqxviFilterDeblockingChroma422HorEdge_H264_16u(uint16_t* p, int32_t s, const uint16_t* a,
                                                       const uint16_t* b, const uint16_t* t, const uint8_t* bs,
                                                       int32_t m) {
-  run<kChroma422Hor>(p, s, a, b, t, bs, m);
+  ownDeblockModel16<kDeblock16Chroma422Hor>(p, s, a, b, t, bs, m);
 }
