@@ -5,8 +5,9 @@
 // (deblock_model.h with 16-bit samples) bit for bit:
 //
 //   unsigned order  SSSE3 has no unsigned 16-bit compare, minimum or
-//                   maximum: the operands are biased by 0x8000 and compared
-//                   as signed;
+//                   maximum: a compare biases both operands by 0x8000 and
+//                   compares them as signed; min(a, b) = a - subs(a, b),
+//                   max(a, b) = b + subs(a, b);
 //   |a - b| < t     subs(a, b) | subs(b, a) against t (0 .. 65535);
 //   normal delta    h = avg(q0, ~p0) = 32768 + floor((q0 - p0) / 2),
 //                   kb = avg(avg(p1, ~q1), 1) = 16384 + ((p1 - q1 + 4) >> 2),
@@ -16,8 +17,8 @@
 //                   positive and negative parts are subs(h, c) and subs(c, h),
 //                   each limited to tc (tc wraps modulo 65536 as in the
 //                   model) and applied with saturating adds and
-//                   subtractions, then limited to maxSample; a lane whose
-//                   delta is 0 keeps its p0 and q0;
+//                   subtractions, then limited to maxSample, or to 65535 in
+//                   a lane whose delta is 0 (which keeps its p0 and q0);
 //   p1 correction   clip3(p1 - tc0, p1 + tc0, floor((p2 + avg(p0, q0)) / 2))
 //                   with saturating bounds (the floor lies in 0 .. 65535);
 //   3-tap average   (2 p1 + p0 + q1 + 2) >> 2 = avg(p1, floor((p0 + q1) / 2));
@@ -38,8 +39,8 @@ namespace own16db {
 QXV_INLINE __m128i splat(int v) { return _mm_set1_epi16(static_cast<int16_t>(v)); }
 QXV_INLINE __m128i flip(__m128i v) { return _mm_xor_si128(v, splat(-32768)); }
 
-QXV_INLINE __m128i minU(__m128i a, __m128i b) { return flip(_mm_min_epi16(flip(a), flip(b))); }
-QXV_INLINE __m128i maxU(__m128i a, __m128i b) { return flip(_mm_max_epi16(flip(a), flip(b))); }
+QXV_INLINE __m128i minU(__m128i a, __m128i b) { return _mm_sub_epi16(a, _mm_subs_epu16(a, b)); }
+QXV_INLINE __m128i maxU(__m128i a, __m128i b) { return _mm_add_epi16(b, _mm_subs_epu16(a, b)); }
 
 // A threshold prepared for less(): (t & 0xFFFF) ^ 0x8000 in every lane.
 QXV_INLINE __m128i threshold(uint32_t t) { return splat(static_cast<int>((t & 0xFFFFu) ^ 0x8000u)); }
@@ -68,14 +69,16 @@ QXV_INLINE __m128i maxSampleLanes(int32_t maxSample) { return splat(maxSample > 
 // Two entries (bS bytes or 16-bit tc0) each spread over 4 lanes, and four
 // entries over 2 lanes each.
 QXV_INLINE __m128i spread2x4(const uint8_t* e) {
-  return _mm_setr_epi16(e[0], e[0], e[0], e[0], e[1], e[1], e[1], e[1]);
+  uint16_t v;
+  std::memcpy(&v, e, 2);
+  return _mm_shuffle_epi8(_mm_cvtsi32_si128(v), _mm_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 1, -1, 1, -1, 1, -1, 1, -1));
 }
 QXV_INLINE __m128i spread2x4(const uint16_t* e) {
   return _mm_shuffle_epi8(_mm_cvtsi32_si128(static_cast<int>(e[0] | (uint32_t{e[1]} << 16))),
                           _mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3));
 }
 QXV_INLINE __m128i spread4x2(const uint8_t* e) {
-  return _mm_setr_epi16(e[0], e[0], e[1], e[1], e[2], e[2], e[3], e[3]);
+  return _mm_shuffle_epi8(ownLoad4(e), _mm_setr_epi8(0, -1, 0, -1, 1, -1, 1, -1, 2, -1, 2, -1, 3, -1, 3, -1));
 }
 QXV_INLINE __m128i spread4x2(const uint16_t* e) {
   return _mm_shuffle_epi8(ownLoad8(e), _mm_setr_epi8(0, 1, 0, 1, 2, 3, 2, 3, 4, 5, 4, 5, 6, 7, 6, 7));
@@ -99,11 +102,9 @@ QXV_INLINE void normalP0Q0(__m128i p1, __m128i& p0, __m128i& q0, __m128i q1, __m
   const __m128i c = _mm_sub_epi16(splat(40960), mb);
   const __m128i dp = minU(_mm_subs_epu16(h, c), tc);
   const __m128i dn = minU(_mm_subs_epu16(c, h), tc);
-  const __m128i keep = _mm_cmpeq_epi16(_mm_or_si128(dp, dn), _mm_setzero_si128());
-  const __m128i np = minU(_mm_subs_epu16(_mm_adds_epu16(p0, dp), dn), maxs);
-  const __m128i nq = minU(_mm_subs_epu16(_mm_adds_epu16(q0, dn), dp), maxs);
-  p0 = select(keep, p0, np);
-  q0 = select(keep, q0, nq);
+  const __m128i cap = _mm_or_si128(maxs, _mm_cmpeq_epi16(_mm_or_si128(dp, dn), _mm_setzero_si128()));
+  p0 = minU(_mm_subs_epu16(_mm_adds_epu16(p0, dp), dn), cap);
+  q0 = minU(_mm_subs_epu16(_mm_adds_epu16(q0, dn), dp), cap);
 }
 
 // The eight samples of 8 lines across a luma edge.
