@@ -42,8 +42,27 @@ QXV_INLINE int lumaLines(LumaLanes& v, const uint8_t* bs, const uint16_t* tc0, c
   return mm;
 }
 
-// Rows 0..7 of a chunk of 4 samples at p, in the high lanes (the low ones 0).
+// 4 samples at p in the high lanes (the low ones 0).
 QXV_INLINE __m128i highHalf(const uint16_t* p) { return _mm_slli_si128(ownLoad8(p), 8); }
+
+// Rows r[0..7] of 4 samples (low lanes) to columns v[0..3] of 8 rows.
+QXV_INLINE void transpose8x4(const __m128i* r, __m128i* v) {
+  const __m128i a0 = _mm_unpacklo_epi16(r[0], r[1]), a1 = _mm_unpacklo_epi16(r[2], r[3]);
+  const __m128i a2 = _mm_unpacklo_epi16(r[4], r[5]), a3 = _mm_unpacklo_epi16(r[6], r[7]);
+  const __m128i b0 = _mm_unpacklo_epi32(a0, a1), b1 = _mm_unpackhi_epi32(a0, a1);
+  const __m128i b2 = _mm_unpacklo_epi32(a2, a3), b3 = _mm_unpackhi_epi32(a2, a3);
+  v[0] = _mm_unpacklo_epi64(b0, b2), v[1] = _mm_unpackhi_epi64(b0, b2);
+  v[2] = _mm_unpacklo_epi64(b1, b3), v[3] = _mm_unpackhi_epi64(b1, b3);
+}
+
+// Columns v[0..3] of 8 rows back to rows: row 2k in the low lanes of r[k],
+// row 2k + 1 in its high lanes.
+QXV_INLINE void transpose4x8(const __m128i* v, __m128i* r) {
+  const __m128i a0 = _mm_unpacklo_epi16(v[0], v[1]), a1 = _mm_unpackhi_epi16(v[0], v[1]);
+  const __m128i a2 = _mm_unpacklo_epi16(v[2], v[3]), a3 = _mm_unpackhi_epi16(v[2], v[3]);
+  r[0] = _mm_unpacklo_epi32(a0, a2), r[1] = _mm_unpackhi_epi32(a0, a2);
+  r[2] = _mm_unpacklo_epi32(a1, a3), r[3] = _mm_unpackhi_epi32(a1, a3);
+}
 
 }  // namespace
 
@@ -104,10 +123,9 @@ void ownqxviFilterDeblockingLumaVerEdge_H264_16u(uint16_t* p, int32_t step, cons
     }
     transpose8x8(a);
     transpose8x8(b);
-    transpose8x8(c);
     __m128i col[20];
     for (int k = 0; k < 8; ++k) col[k] = a[k], col[8 + k] = b[k];
-    for (int k = 0; k < 4; ++k) col[16 + k] = c[k];
+    transpose8x4(c, col + 16);
     int changed = 0, leftRows = 0;
     for (int e = 0; e < 4; ++e) {
       if (!(edges & (1 << e))) continue;
@@ -121,10 +139,9 @@ void ownqxviFilterDeblockingLumaVerEdge_H264_16u(uint16_t* p, int32_t step, cons
     }
     if (!changed) continue;
     for (int k = 0; k < 8; ++k) a[k] = col[k], b[k] = col[8 + k];
-    for (int k = 0; k < 4; ++k) c[k] = col[16 + k], c[4 + k] = _mm_setzero_si128();
     transpose8x8(a);
     transpose8x8(b);
-    transpose8x8(c);
+    transpose4x8(col + 16, c);
     for (int i = 0; i < 8; ++i) {
       const int bits = 3 << (2 * i);
       if (!(changed & bits)) continue;
@@ -134,7 +151,7 @@ void ownqxviFilterDeblockingLumaVerEdge_H264_16u(uint16_t* p, int32_t step, cons
       else
         ownStore8(r, _mm_srli_si128(a[i], 8));
       ownStore16(r + 4, b[i]);
-      ownStore8(r + 12, c[i]);
+      ownStore8(r + 12, i & 1 ? _mm_srli_si128(c[i >> 1], 8) : c[i >> 1]);
     }
   }
 }
