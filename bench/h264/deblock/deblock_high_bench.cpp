@@ -1,10 +1,11 @@
-// The field-pair left edges and 4:2:2 chroma (scalar entries) and the
-// 16-bit High entries at bit depth 10 (SSSE3, and their scalar twins) beside the peers' SSE2 kernels of the same meaning,
-// one call per macroblock, cycling through 64 macroblocks of block-artefact
-// content at indexA 32 (alpha 32, beta 9, scaled by 4 at bit depth 10).
-// Peer conventions as in deblock_bench.cpp; FFmpeg's 10-bit kernels take
-// 8-bit-scale thresholds and byte strides. A start-up check reports any peer
-// whose samples differ from ours.
+// The 8-bit field-pair left edge and 4:2:2 chroma entries (scalar) and the
+// 16-bit High entries at bit depth 10 (SSSE3, beside their scalar twins)
+// against the peers' SSE2 kernels of the same meaning (none for 16-bit
+// 4:2:2), one call per macroblock, cycling through 64 macroblocks of
+// block-artefact content at indexA 32 (alpha 32, beta 9, scaled by 4 at bit
+// depth 10). Peer conventions as in deblock_bench.cpp; FFmpeg's 10-bit
+// kernels take 8-bit-scale thresholds and byte strides. A start-up check
+// reports any peer whose samples differ from ours.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -104,8 +105,10 @@ std::vector<qxvbench::Entry> entries() {
   auto add = [&](const char* name, auto simd, auto ours, auto peer, const char* peerName, int shift) {
     qxvbench::Entry e{name, simd ? runner(simd, shift) : qxvbench::Runner{}, runner(ours, shift)};
 #if QXVMD_BENCH_PEERS
-    if (!same(ours, peer, shift)) std::fprintf(stderr, "deblocking bench: %s differs from ours on %s\n", peerName, name);
-    e.peers.push_back({peerName, runner(peer, shift)});
+    if (peerName) {
+      if (!same(ours, peer, shift)) std::fprintf(stderr, "deblocking bench: %s differs from ours on %s\n", peerName, name);
+      e.peers.push_back({peerName, runner(peer, shift)});
+    }
 #else
     (void)peer, (void)peerName;
 #endif
@@ -190,6 +193,27 @@ std::vector<qxvbench::Entry> entries() {
 #endif
         }),
         "ffmpeg-sse2", 2);
+  }
+  // 4:2:2 chroma (8 x 16) at bit depth 10, no peer.
+  for (int k = 0; k < 2; ++k) {
+    using Fn = qxvStatus (*)(const qxvDeblockParams16*);
+    static const char* names[2] = {"Chroma422VerEdge_16u", "Chroma422HorEdge_16u"};
+    static const Fn fns[2] = {qxviFilterDeblockingChroma422VerEdge_H264_16u_C1IR,
+                              qxviFilterDeblockingChroma422HorEdge_H264_16u_C1IR};
+    static ownDeblockKernel_16u* const twins[2] = {ownqxviFilterDeblockingChroma422VerEdge_H264_16u_scalar,
+                                                   ownqxviFilterDeblockingChroma422HorEdge_H264_16u_scalar};
+    const Fn fn = fns[k];
+    ownDeblockKernel_16u* const twin = twins[k];
+    add(names[k],
+        Call<uint16_t>([fn](Plane<uint16_t>& p, int i) {
+          const qxvDeblockParams16 r = record16(p.block(i, 8, 16), kStride);
+          fn(&r);
+        }),
+        Call<uint16_t>([twin](Plane<uint16_t>& p, int i) {
+          const qxvDeblockParams16 r = record16(p.block(i, 8, 16), kStride);
+          twin(r.pSrcDst, r.srcDstStep, r.pAlpha, r.pBeta, r.pThresholds, r.pBS, ownDeblockMaxSample(r.bitDepth));
+        }),
+        Call<uint16_t>{}, nullptr, 2);
   }
   return out;
 }

@@ -4,9 +4,9 @@
 // edges and the field-pair left edge, 4:2:2 chroma vertical and horizontal
 // edges. The one model (deblock_model.h) with 16-bit samples, thresholds
 // and tc (tc0 + 1, tc0 + ap + aq modulo 65536), 32-bit intermediates, steps
-// in samples: SSSE3 kernels for the luma and 4:2:0 chroma vertical and
-// horizontal edges (deblock16_simd.h), equal to their scalar twins for
-// every input; the model itself for the field-pair and 4:2:2 edges.
+// in samples: SSSE3 kernels for the luma, 4:2:0 and 4:2:2 chroma vertical
+// and horizontal edges (deblock16_simd.h), equal to their scalar twins for
+// every input; the model itself for the field-pair left edges.
 //
 // Edge layouts (edge e at column or row 4e; alpha, beta entry min(e, 1);
 // tc0 entries 4e + group):
@@ -29,11 +29,11 @@
 // 0, p1' and q1' without a clamp. Reads 4 (luma) or 2 (chroma) samples on
 // each side of an edge and writes at most 3, of lines with nonzero bS (or,
 // under the first-entry rules, every line of a strong edge). The SSSE3
-// kernels read and rewrite whole edges: a horizontal edge 8 columns at a
-// time, a vertical one 8 rows at a time (luma), or all 8 (chroma), wherever
-// any of those lines has a nonzero bS, but never the samples left of (above)
-// the block unless edge 0 has a nonzero bS among those lines; rewritten
-// samples that no filter changed keep their values.
+// kernels read and rewrite whole edges 8 lines at a time (8 columns of a
+// horizontal edge, 8 rows of a vertical one) wherever any of those lines has
+// a nonzero bS, but never the samples left of (above) the block unless edge
+// 0 has a nonzero bS among those lines; rewritten samples that no filter
+// changed keep their values.
 #pragma once
 
 #include <cstdint>
@@ -58,6 +58,8 @@ ownDeblockKernel_16u ownqxviFilterDeblockingLumaVerEdge_H264_16u_scalar;
 ownDeblockKernel_16u ownqxviFilterDeblockingLumaHorEdge_H264_16u_scalar;
 ownDeblockKernel_16u ownqxviFilterDeblockingChromaVerEdge_H264_16u_scalar;
 ownDeblockKernel_16u ownqxviFilterDeblockingChromaHorEdge_H264_16u_scalar;
+ownDeblockKernel_16u ownqxviFilterDeblockingChroma422VerEdge_H264_16u_scalar;
+ownDeblockKernel_16u ownqxviFilterDeblockingChroma422HorEdge_H264_16u_scalar;
 
 // The edge layouts and strong rules of the entries, and the model's walk
 // over them.

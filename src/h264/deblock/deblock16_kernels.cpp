@@ -1,15 +1,15 @@
-// The 16-bit High deblocking kernels: SSSE3 for the luma and 4:2:0 chroma
-// vertical and horizontal edges, the scalar model for the field-pair and
-// 4:2:2 edges.
+// The 16-bit High deblocking kernels: SSSE3 for the luma, 4:2:0 and 4:2:2
+// chroma vertical and horizontal edges, the scalar model for the field-pair
+// left edges.
 //
 // Horizontal edges: each edge is filtered 8 columns at a time (an 8-column
 // half of a luma edge is skipped when its two bS entries are 0), the rows
 // p3..q3 loaded as vectors (p3 and q3 only where a bS is 4). Vertical edges:
-// 8 rows at a time (luma: each 8-row half whose entries are not all 0), the
-// rows transposed into column vectors (luma columns -4..15, chroma -2..5;
-// the columns left of the block only when edge 0 has a nonzero entry among
-// those rows), the edges filtered in order on the columns, and the rows that
-// some edge filtered transposed back and stored.
+// 8 rows at a time (each 8-row half of a 16-row block whose entries are not
+// all 0), the rows transposed into column vectors (luma columns -4..15,
+// chroma -2..5; the columns left of the block only when edge 0 has a nonzero
+// entry among those rows), the edges filtered in order on the columns, and
+// the rows that some edge filtered transposed back and stored.
 #include <tmmintrin.h>
 
 #include "h264/deblock/deblock16.h"
@@ -156,15 +156,19 @@ void ownqxviFilterDeblockingLumaVerEdge_H264_16u(uint16_t* p, int32_t step, cons
   }
 }
 
-void ownqxviFilterDeblockingChromaHorEdge_H264_16u(uint16_t* p, int32_t step, const uint16_t* pAlpha,
-                                                   const uint16_t* pBeta, const uint16_t* pT, const uint8_t* pBS,
-                                                   int32_t maxSample) {
+namespace {
+
+// Chroma horizontal edges 0 .. Edges - 1 at rows 4e, bS entries
+// BsStride e + k and tc0 4e + k per column pair; an edge whose first entry
+// is 4 takes the strong filter on every column when AllEdges or e is 0.
+template <int Edges, int BsStride, bool AllEdges>
+QXV_INLINE void chromaHor(uint16_t* p, int32_t step, const uint16_t* pAlpha, const uint16_t* pBeta, const uint16_t* pT,
+                          const uint8_t* pBS, int32_t maxSample) {
   const __m128i maxs = maxSampleLanes(maxSample);
-  for (int e = 0; e < 2; ++e) {
-    const uint8_t* eb = pBS + 8 * e;
+  for (int e = 0; e < Edges; ++e) {
+    const uint8_t* eb = pBS + BsStride * e;
     if ((eb[0] | eb[1] | eb[2] | eb[3]) == 0) continue;
-    // Edge 0 with a first entry of 4: every column, strong.
-    const bool allStrong = e == 0 && eb[0] == 4;
+    const bool allStrong = (AllEdges || e == 0) && eb[0] == 4;
     const Thresholds t = thresholds(e, pAlpha, pBeta);
     uint16_t* q = row(p, step, 4 * e);
     const __m128i p1 = ownLoad16(row(q, step, -2)), q1 = ownLoad16(row(q, step, 1));
@@ -178,12 +182,12 @@ void ownqxviFilterDeblockingChromaHorEdge_H264_16u(uint16_t* p, int32_t step, co
   }
 }
 
-void ownqxviFilterDeblockingChromaVerEdge_H264_16u(uint16_t* p, int32_t step, const uint16_t* pAlpha,
-                                                   const uint16_t* pBeta, const uint16_t* pT, const uint8_t* pBS,
-                                                   int32_t maxSample) {
-  const bool left = (pBS[0] | pBS[1] | pBS[2] | pBS[3]) != 0;
-  if (!left && (pBS[8] | pBS[9] | pBS[10] | pBS[11]) == 0) return;
-  const __m128i maxs = maxSampleLanes(maxSample);
+// Chroma vertical edges at columns 0 and 4 on rows 0..7 of p with the bS
+// lanes bs[e] and tc0 lanes tc[e], of the edges whose bit is set in `edges`
+// (those with a nonzero entry on these rows); strong per lane with bS 4.
+QXV_INLINE void chromaVerRows(uint16_t* p, int32_t step, const uint16_t* pAlpha, const uint16_t* pBeta,
+                              const __m128i (&bs)[2], const __m128i (&tc)[2], int edges, __m128i maxs) {
+  const bool left = edges & 1;
   // Columns -2..5 (2..5 in the high lanes without edge 0).
   __m128i c[8];
   for (int i = 0; i < 8; ++i) {
@@ -193,15 +197,13 @@ void ownqxviFilterDeblockingChromaVerEdge_H264_16u(uint16_t* p, int32_t step, co
   transpose8x8(c);
   int changed = 0;
   for (int e = 0; e < 2; ++e) {
-    const uint8_t* eb = pBS + 8 * e;
-    if ((eb[0] | eb[1] | eb[2] | eb[3]) == 0) continue;
+    if (!(edges & (1 << e))) continue;
     const Thresholds t = thresholds(e, pAlpha, pBeta);
     __m128i* x = c + 4 * e;
-    const __m128i bs = spread4x2(eb);
-    const __m128i m = _mm_and_si128(decide(x[0], x[1], x[2], x[3], t.alpha, t.beta), nonzero(bs));
+    const __m128i m = _mm_and_si128(decide(x[0], x[1], x[2], x[3], t.alpha, t.beta), nonzero(bs[e]));
     const int mm = _mm_movemask_epi8(m);
     if (!mm) continue;
-    chromaEdge(x[0], x[1], x[2], x[3], m, _mm_cmpeq_epi16(bs, splat(4)), spread4x2(pT + 4 * e), maxs);
+    chromaEdge(x[0], x[1], x[2], x[3], m, _mm_cmpeq_epi16(bs[e], splat(4)), tc[e], maxs);
     changed |= mm;
   }
   if (!changed) return;
@@ -216,6 +218,45 @@ void ownqxviFilterDeblockingChromaVerEdge_H264_16u(uint16_t* p, int32_t step, co
   }
 }
 
+}  // namespace
+
+void ownqxviFilterDeblockingChromaHorEdge_H264_16u(uint16_t* p, int32_t step, const uint16_t* pAlpha,
+                                                   const uint16_t* pBeta, const uint16_t* pT, const uint8_t* pBS,
+                                                   int32_t maxSample) {
+  chromaHor<2, 8, false>(p, step, pAlpha, pBeta, pT, pBS, maxSample);
+}
+
+void ownqxviFilterDeblockingChroma422HorEdge_H264_16u(uint16_t* p, int32_t step, const uint16_t* pAlpha,
+                                                      const uint16_t* pBeta, const uint16_t* pT, const uint8_t* pBS,
+                                                      int32_t maxSample) {
+  chromaHor<4, 4, true>(p, step, pAlpha, pBeta, pT, pBS, maxSample);
+}
+
+// 8 rows, entries 8e + k per row pair.
+void ownqxviFilterDeblockingChromaVerEdge_H264_16u(uint16_t* p, int32_t step, const uint16_t* pAlpha,
+                                                   const uint16_t* pBeta, const uint16_t* pT, const uint8_t* pBS,
+                                                   int32_t maxSample) {
+  const int edges = ((pBS[0] | pBS[1] | pBS[2] | pBS[3]) ? 1 : 0) | ((pBS[8] | pBS[9] | pBS[10] | pBS[11]) ? 2 : 0);
+  if (!edges) return;
+  const __m128i bs[2] = {spread4x2(pBS), spread4x2(pBS + 8)}, tc[2] = {spread4x2(pT), spread4x2(pT + 4)};
+  chromaVerRows(p, step, pAlpha, pBeta, bs, tc, edges, maxSampleLanes(maxSample));
+}
+
+// 16 rows, entries 8e + g per 4 rows: two 8-row halves, each on its own
+// entries 8e + 2h, 8e + 2h + 1.
+void ownqxviFilterDeblockingChroma422VerEdge_H264_16u(uint16_t* p, int32_t step, const uint16_t* pAlpha,
+                                                      const uint16_t* pBeta, const uint16_t* pT, const uint8_t* pBS,
+                                                      int32_t maxSample) {
+  const __m128i maxs = maxSampleLanes(maxSample);
+  for (int h = 0; h < 2; ++h) {
+    const int edges = ((pBS[2 * h] | pBS[2 * h + 1]) ? 1 : 0) | ((pBS[8 + 2 * h] | pBS[9 + 2 * h]) ? 2 : 0);
+    if (!edges) continue;
+    const __m128i bs[2] = {spread2x4(pBS + 2 * h), spread2x4(pBS + 8 + 2 * h)};
+    const __m128i tc[2] = {spread2x4(pT + 2 * h), spread2x4(pT + 4 + 2 * h)};
+    chromaVerRows(row(p, step, 8 * h), step, pAlpha, pBeta, bs, tc, edges, maxs);
+  }
+}
+
 void ownqxviFilterDeblockingLumaVerEdgeMBAFF_H264_16u(uint16_t* p, int32_t s, const uint16_t* a,
                                                       const uint16_t* b, const uint16_t* t, const uint8_t* bs,
                                                       int32_t m) {
@@ -225,14 +266,4 @@ void ownqxviFilterDeblockingChromaVerEdgeMBAFF_H264_16u(uint16_t* p, int32_t s, 
                                                         const uint16_t* b, const uint16_t* t, const uint8_t* bs,
                                                         int32_t m) {
   ownDeblockModel16<kDeblock16ChromaField>(p, s, a, b, t, bs, m);
-}
-void ownqxviFilterDeblockingChroma422VerEdge_H264_16u(uint16_t* p, int32_t s, const uint16_t* a,
-                                                      const uint16_t* b, const uint16_t* t, const uint8_t* bs,
-                                                      int32_t m) {
-  ownDeblockModel16<kDeblock16Chroma422Ver>(p, s, a, b, t, bs, m);
-}
-void ownqxviFilterDeblockingChroma422HorEdge_H264_16u(uint16_t* p, int32_t s, const uint16_t* a,
-                                                      const uint16_t* b, const uint16_t* t, const uint8_t* bs,
-                                                      int32_t m) {
-  ownDeblockModel16<kDeblock16Chroma422Hor>(p, s, a, b, t, bs, m);
 }

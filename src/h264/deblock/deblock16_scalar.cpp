@@ -22,3 +22,13 @@ void ownqxviFilterDeblockingChromaHorEdge_H264_16u_scalar(uint16_t* p, int32_t s
                                                           int32_t m) {
   ownDeblockModel16<kDeblock16ChromaHor>(p, s, a, b, t, bs, m);
 }
+void ownqxviFilterDeblockingChroma422VerEdge_H264_16u_scalar(uint16_t* p, int32_t s, const uint16_t* a,
+                                                             const uint16_t* b, const uint16_t* t, const uint8_t* bs,
+                                                             int32_t m) {
+  ownDeblockModel16<kDeblock16Chroma422Ver>(p, s, a, b, t, bs, m);
+}
+void ownqxviFilterDeblockingChroma422HorEdge_H264_16u_scalar(uint16_t* p, int32_t s, const uint16_t* a,
+                                                             const uint16_t* b, const uint16_t* t, const uint8_t* bs,
+                                                             int32_t m) {
+  ownDeblockModel16<kDeblock16Chroma422Hor>(p, s, a, b, t, bs, m);
+}

@@ -33,6 +33,10 @@ const Kernel16 kKernels[] = {
      ownqxviFilterDeblockingChromaVerEdge_H264_16u_scalar},
     {"ChromaHorEdge", kChromaHor, ownqxviFilterDeblockingChromaHorEdge_H264_16u,
      ownqxviFilterDeblockingChromaHorEdge_H264_16u_scalar},
+    {"Chroma422VerEdge", k422Ver, ownqxviFilterDeblockingChroma422VerEdge_H264_16u,
+     ownqxviFilterDeblockingChroma422VerEdge_H264_16u_scalar},
+    {"Chroma422HorEdge", k422Hor, ownqxviFilterDeblockingChroma422HorEdge_H264_16u,
+     ownqxviFilterDeblockingChroma422HorEdge_H264_16u_scalar},
 };
 
 // Value ranges of one sweep and the clamp's largest sample.
@@ -75,7 +79,7 @@ TEST(Deblock16Kernels, MatchTheirTwins) {
     }
 }
 
-// With zero strengths on edge 0 (for the luma vertical kernel also on one
+// With zero strengths on edge 0 (for the 16-row vertical kernels also on one
 // 8-row half of it, the other half strong) nothing left of or above the
 // block is read: the plane starts at the block with an inaccessible page
 // right before it (after it for a negative step of a horizontal edge; with
@@ -89,7 +93,7 @@ TEST(Deblock16Kernels, ZeroOuterEdgeReadsNothingOutsideTheBlock) {
     const Geometry& g = k.g;
     const int lead = g.lead();
     const int w = g.vertical ? g.width() - lead : g.width(), h = g.vertical ? g.height() : g.height() - lead;
-    for (int variant = 0; variant < (g.luma && g.vertical ? 2 : 1); ++variant)
+    for (int variant = 0; variant < (g.vertical && g.lines == 16 ? 2 : 1); ++variant)
       for (int neg = 0; neg < (g.vertical ? 1 : 2); ++neg)
         for (int rep = 0; rep < 20; ++rep) {
           Arrays a;
