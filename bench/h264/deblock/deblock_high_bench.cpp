@@ -1,7 +1,7 @@
 // The 8-bit field-pair left edge and 4:2:2 chroma entries (scalar) and the
 // 16-bit High entries at bit depth 10 (SSSE3, beside their scalar twins)
-// against the peers' SSE2 kernels of the same meaning (none for 16-bit
-// 4:2:2), one call per macroblock, cycling through 64 macroblocks of
+// against the peers' SSE2 kernels of the same meaning (none for the 16-bit
+// field-pair and 4:2:2 horizontal edges), one call per macroblock, cycling through 64 macroblocks of
 // block-artefact content at indexA 32 (alpha 32, beta 9, scaled by 4 at bit
 // depth 10). Peer conventions as in deblock_bench.cpp; FFmpeg's 10-bit
 // kernels take 8-bit-scale thresholds and byte strides. A start-up check
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "h264/deblock/deblock16.h"
+#include "h264/deblock/deblock16_peers.h"
 #include "h264/deblock/field_deblock.h"
 #include "qxvmd.h"
 #include "support/peer_kernels.h"
@@ -194,26 +195,50 @@ std::vector<qxvbench::Entry> entries() {
         }),
         "ffmpeg-sse2", 2);
   }
-  // 4:2:2 chroma (8 x 16) at bit depth 10, no peer.
-  for (int k = 0; k < 2; ++k) {
-    using Fn = qxvStatus (*)(const qxvDeblockParams16*);
-    static const char* names[2] = {"Chroma422VerEdge_16u", "Chroma422HorEdge_16u"};
-    static const Fn fns[2] = {qxviFilterDeblockingChroma422VerEdge_H264_16u_C1IR,
-                              qxviFilterDeblockingChroma422HorEdge_H264_16u_C1IR};
-    static ownDeblockKernel_16u* const twins[2] = {ownqxviFilterDeblockingChroma422VerEdge_H264_16u_scalar,
-                                                   ownqxviFilterDeblockingChroma422HorEdge_H264_16u_scalar};
-    const Fn fn = fns[k];
-    ownDeblockKernel_16u* const twin = twins[k];
-    add(names[k],
-        Call<uint16_t>([fn](Plane<uint16_t>& p, int i) {
-          const qxvDeblockParams16 r = record16(p.block(i, 8, 16), kStride);
-          fn(&r);
+  // 4:2:2 chroma (8 x 16) and the field-pair left edges (luma 16 x 8,
+  // chroma 8 x 4) at bit depth 10; a peer for the 4:2:2 vertical edges (two
+  // edge calls).
+  struct More {
+    const char* name;
+    qxvStatus (*fn)(const qxvDeblockParams16*);
+    ownDeblockKernel_16u* twin;
+    int w, h;
+  };
+  static const More more[4] = {
+      {"Chroma422VerEdge_16u", qxviFilterDeblockingChroma422VerEdge_H264_16u_C1IR,
+       ownqxviFilterDeblockingChroma422VerEdge_H264_16u_scalar, 8, 16},
+      {"Chroma422HorEdge_16u", qxviFilterDeblockingChroma422HorEdge_H264_16u_C1IR,
+       ownqxviFilterDeblockingChroma422HorEdge_H264_16u_scalar, 8, 16},
+      {"LumaVerEdgeMBAFF_16u", qxviFilterDeblockingLumaVerEdgeMBAFF_H264_16u_C1IR,
+       ownqxviFilterDeblockingLumaVerEdgeMBAFF_H264_16u_scalar, 16, 8},
+      {"ChromaVerEdgeMBAFF_16u", qxviFilterDeblockingChromaVerEdgeMBAFF_H264_16u_C1IR,
+       ownqxviFilterDeblockingChromaVerEdgeMBAFF_H264_16u_scalar, 8, 4}};
+  for (const More& m : more) {
+    const More* x = &m;
+    const bool peer422 = x == &more[0];
+    add(x->name,
+        Call<uint16_t>([x](Plane<uint16_t>& p, int i) {
+          const qxvDeblockParams16 r = record16(p.block(i, x->w, x->h), kStride);
+          x->fn(&r);
         }),
-        Call<uint16_t>([twin](Plane<uint16_t>& p, int i) {
-          const qxvDeblockParams16 r = record16(p.block(i, 8, 16), kStride);
-          twin(r.pSrcDst, r.srcDstStep, r.pAlpha, r.pBeta, r.pThresholds, r.pBS, ownDeblockMaxSample(r.bitDepth));
+        Call<uint16_t>([x](Plane<uint16_t>& p, int i) {
+          const qxvDeblockParams16 r = record16(p.block(i, x->w, x->h), kStride);
+          x->twin(r.pSrcDst, r.srcDstStep, r.pAlpha, r.pBeta, r.pThresholds, r.pBS, ownDeblockMaxSample(r.bitDepth));
         }),
-        Call<uint16_t>{}, nullptr, 2);
+        peer422 ? Call<uint16_t>([](Plane<uint16_t>& p, int i) {
+#if QXVMD_BENCH_PEERS
+          for (int e = 0; e < 2; ++e) {
+            int8_t tc[4];
+            edgeTc(8 * e, 4 * e, true, tc);
+            ff_deblock_h_chroma422_10_sse2(reinterpret_cast<uint8_t*>(p.block(i, 8, 16) + 4 * e), 2 * kStride,
+                                           kAlpha, kBeta, tc);
+          }
+#else
+          (void)p, (void)i;
+#endif
+        })
+                : Call<uint16_t>{},
+        peer422 ? "ffmpeg-sse2" : nullptr, 2);
   }
   return out;
 }

@@ -4,9 +4,8 @@
 // edges and the field-pair left edge, 4:2:2 chroma vertical and horizontal
 // edges. The one model (deblock_model.h) with 16-bit samples, thresholds
 // and tc (tc0 + 1, tc0 + ap + aq modulo 65536), 32-bit intermediates, steps
-// in samples: SSSE3 kernels for the luma, 4:2:0 and 4:2:2 chroma vertical
-// and horizontal edges (deblock16_simd.h), equal to their scalar twins for
-// every input; the model itself for the field-pair left edges.
+// in samples: SSSE3 kernels (deblock16_simd.h), equal to their scalar twins
+// for every input.
 //
 // Edge layouts (edge e at column or row 4e; alpha, beta entry min(e, 1);
 // tc0 entries 4e + group):
@@ -54,6 +53,8 @@ ownDeblockKernel_16u ownqxviFilterDeblockingChroma422VerEdge_H264_16u;
 ownDeblockKernel_16u ownqxviFilterDeblockingChroma422HorEdge_H264_16u;
 
 // Scalar twins of the SSSE3 kernels.
+ownDeblockKernel_16u ownqxviFilterDeblockingLumaVerEdgeMBAFF_H264_16u_scalar;
+ownDeblockKernel_16u ownqxviFilterDeblockingChromaVerEdgeMBAFF_H264_16u_scalar;
 ownDeblockKernel_16u ownqxviFilterDeblockingLumaVerEdge_H264_16u_scalar;
 ownDeblockKernel_16u ownqxviFilterDeblockingLumaHorEdge_H264_16u_scalar;
 ownDeblockKernel_16u ownqxviFilterDeblockingChromaVerEdge_H264_16u_scalar;

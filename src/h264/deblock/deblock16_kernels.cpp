@@ -1,15 +1,15 @@
-// The 16-bit High deblocking kernels: SSSE3 for the luma, 4:2:0 and 4:2:2
-// chroma vertical and horizontal edges, the scalar model for the field-pair
-// left edges.
+// The 16-bit High deblocking kernels (SSSE3): luma, 4:2:0 and 4:2:2 chroma
+// vertical and horizontal edges, and the field-pair left edges.
 //
 // Horizontal edges: each edge is filtered 8 columns at a time (an 8-column
 // half of a luma edge is skipped when its two bS entries are 0), the rows
 // p3..q3 loaded as vectors (p3 and q3 only where a bS is 4). Vertical edges:
 // 8 rows at a time (each 8-row half of a 16-row block whose entries are not
-// all 0), the rows transposed into column vectors (luma columns -4..15,
-// chroma -2..5; the columns left of the block only when edge 0 has a nonzero
-// entry among those rows), the edges filtered in order on the columns, and
-// the rows that some edge filtered transposed back and stored.
+// all 0; the 4 rows of a chroma field-pair edge in the low lanes), the rows
+// transposed into column vectors (luma columns -4..15, chroma -2..5; the
+// columns left of the block only when edge 0 has a nonzero entry among
+// those rows), the edges filtered in order on the columns, and the rows that
+// some edge filtered transposed back and stored.
 #include <tmmintrin.h>
 
 #include "h264/deblock/deblock16.h"
@@ -28,18 +28,23 @@ QXV_INLINE Thresholds thresholds(int e, const uint16_t* pAlpha, const uint16_t* 
   return {threshold(a), threshold(pBeta[e ? 1 : 0]), threshold((a >> 2) + 2u)};
 }
 
-// One luma edge on the 8 lines of `v` with the bS entries bs[0], bs[1] (4
-// lines each) and their tc0; returns the movemask of the filtered lanes.
-QXV_INLINE int lumaLines(LumaLanes& v, const uint8_t* bs, const uint16_t* tc0, const Thresholds& t, __m128i maxs) {
-  const __m128i b = spread2x4(bs);
+// One luma edge on the 8 lines of `v` with bS lanes b and tc0 lanes tc
+// (anyStrong: some lane of b is 4); returns the movemask of the filtered
+// lanes.
+QXV_INLINE int lumaLines(LumaLanes& v, __m128i b, __m128i tc, bool anyStrong, const Thresholds& t, __m128i maxs) {
   const __m128i m = _mm_and_si128(decide(v.p1, v.p0, v.q0, v.q1, t.alpha, t.beta), nonzero(b));
   const int mm = _mm_movemask_epi8(m);
   if (!mm) return 0;
-  if (bs[0] == 4 || bs[1] == 4)
-    lumaEdge(v, m, _mm_cmpeq_epi16(b, splat(4)), t.beta, spread2x4(tc0), t.small, maxs);
+  if (anyStrong)
+    lumaEdge(v, m, _mm_cmpeq_epi16(b, splat(4)), t.beta, tc, t.small, maxs);
   else
-    lumaNormal(v, m, t.beta, spread2x4(tc0), maxs);
+    lumaNormal(v, m, t.beta, tc, maxs);
   return mm;
+}
+
+// The same with the bS entries bs[0], bs[1] (4 lines each) and their tc0.
+QXV_INLINE int lumaLines(LumaLanes& v, const uint8_t* bs, const uint16_t* tc0, const Thresholds& t, __m128i maxs) {
+  return lumaLines(v, spread2x4(bs), spread2x4(tc0), bs[0] == 4 || bs[1] == 4, t, maxs);
 }
 
 // 4 samples at p in the high lanes (the low ones 0).
@@ -257,13 +262,50 @@ void ownqxviFilterDeblockingChroma422VerEdge_H264_16u(uint16_t* p, int32_t step,
   }
 }
 
-void ownqxviFilterDeblockingLumaVerEdgeMBAFF_H264_16u(uint16_t* p, int32_t s, const uint16_t* a,
-                                                      const uint16_t* b, const uint16_t* t, const uint8_t* bs,
-                                                      int32_t m) {
-  ownDeblockModel16<kDeblock16LumaField>(p, s, a, b, t, bs, m);
+// Field-pair luma: rows 0..7 of columns -4..3 in one transpose, bS and tc0
+// entry r >> 1.
+void ownqxviFilterDeblockingLumaVerEdgeMBAFF_H264_16u(uint16_t* p, int32_t step, const uint16_t* pAlpha,
+                                                      const uint16_t* pBeta, const uint16_t* pT, const uint8_t* pBS,
+                                                      int32_t maxSample) {
+  if ((pBS[0] | pBS[1] | pBS[2] | pBS[3]) == 0) return;
+  __m128i c[8];
+  for (int i = 0; i < 8; ++i) c[i] = ownLoad16(row(p, step, i) - 4);
+  transpose8x8(c);
+  LumaLanes v{c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]};
+  const bool anyStrong = pBS[0] == 4 || pBS[1] == 4 || pBS[2] == 4 || pBS[3] == 4;
+  const int mm = lumaLines(v, spread4x2(pBS), spread4x2(pT), anyStrong, thresholds(0, pAlpha, pBeta),
+                           maxSampleLanes(maxSample));
+  if (!mm) return;
+  c[1] = v.p2, c[2] = v.p1, c[3] = v.p0, c[4] = v.q0, c[5] = v.q1, c[6] = v.q2;
+  transpose8x8(c);
+  for (int i = 0; i < 8; ++i)
+    if (mm & (3 << (2 * i))) ownStore16(row(p, step, i) - 4, c[i]);
 }
-void ownqxviFilterDeblockingChromaVerEdgeMBAFF_H264_16u(uint16_t* p, int32_t s, const uint16_t* a,
-                                                        const uint16_t* b, const uint16_t* t, const uint8_t* bs,
-                                                        int32_t m) {
-  ownDeblockModel16<kDeblock16ChromaField>(p, s, a, b, t, bs, m);
+
+// Field-pair chroma: rows 0..3 of columns -2..1 (lanes 0..3), bS and tc0
+// entry r.
+void ownqxviFilterDeblockingChromaVerEdgeMBAFF_H264_16u(uint16_t* p, int32_t step, const uint16_t* pAlpha,
+                                                        const uint16_t* pBeta, const uint16_t* pT, const uint8_t* pBS,
+                                                        int32_t maxSample) {
+  if ((pBS[0] | pBS[1] | pBS[2] | pBS[3]) == 0) return;
+  __m128i r[4], c[4];
+  for (int i = 0; i < 4; ++i) r[i] = ownLoad8(row(p, step, i) - 2);
+  // 4x4 transpose: c[k] lane i is sample k of row i.
+  const __m128i a0 = _mm_unpacklo_epi16(r[0], r[1]), a1 = _mm_unpacklo_epi16(r[2], r[3]);
+  c[0] = _mm_unpacklo_epi32(a0, a1), c[2] = _mm_unpackhi_epi32(a0, a1);
+  c[1] = _mm_unpackhi_epi64(c[0], _mm_setzero_si128()), c[3] = _mm_unpackhi_epi64(c[2], _mm_setzero_si128());
+  c[0] = _mm_unpacklo_epi64(c[0], _mm_setzero_si128()), c[2] = _mm_unpacklo_epi64(c[2], _mm_setzero_si128());
+  const __m128i bs = _mm_shuffle_epi8(ownLoad4(pBS), _mm_setr_epi8(0, -1, 1, -1, 2, -1, 3, -1, -1, -1, -1, -1, -1,
+                                                                    -1, -1, -1));
+  const Thresholds t = thresholds(0, pAlpha, pBeta);
+  const __m128i m = _mm_and_si128(decide(c[0], c[1], c[2], c[3], t.alpha, t.beta), nonzero(bs));
+  const int mm = _mm_movemask_epi8(m);
+  if (!mm) return;
+  chromaEdge(c[0], c[1], c[2], c[3], m, _mm_cmpeq_epi16(bs, splat(4)), ownLoad8(pT), maxSampleLanes(maxSample));
+  // Back to rows: row i in lanes 0..3 of the 16-bit interleaves.
+  const __m128i b0 = _mm_unpacklo_epi16(c[0], c[1]), b1 = _mm_unpacklo_epi16(c[2], c[3]);
+  r[0] = _mm_unpacklo_epi32(b0, b1), r[2] = _mm_unpackhi_epi32(b0, b1);
+  r[1] = _mm_srli_si128(r[0], 8), r[3] = _mm_srli_si128(r[2], 8);
+  for (int i = 0; i < 4; ++i)
+    if (mm & (3 << (2 * i))) ownStore8(row(p, step, i) - 2, r[i]);
 }

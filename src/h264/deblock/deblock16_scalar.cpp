@@ -32,3 +32,13 @@ void ownqxviFilterDeblockingChroma422HorEdge_H264_16u_scalar(uint16_t* p, int32_
                                                              int32_t m) {
   ownDeblockModel16<kDeblock16Chroma422Hor>(p, s, a, b, t, bs, m);
 }
+void ownqxviFilterDeblockingLumaVerEdgeMBAFF_H264_16u_scalar(uint16_t* p, int32_t s, const uint16_t* a,
+                                                             const uint16_t* b, const uint16_t* t, const uint8_t* bs,
+                                                             int32_t m) {
+  ownDeblockModel16<kDeblock16LumaField>(p, s, a, b, t, bs, m);
+}
+void ownqxviFilterDeblockingChromaVerEdgeMBAFF_H264_16u_scalar(uint16_t* p, int32_t s, const uint16_t* a,
+                                                               const uint16_t* b, const uint16_t* t,
+                                                               const uint8_t* bs, int32_t m) {
+  ownDeblockModel16<kDeblock16ChromaField>(p, s, a, b, t, bs, m);
+}

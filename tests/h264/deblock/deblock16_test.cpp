@@ -37,6 +37,10 @@ const Kernel16 kKernels[] = {
      ownqxviFilterDeblockingChroma422VerEdge_H264_16u_scalar},
     {"Chroma422HorEdge", k422Hor, ownqxviFilterDeblockingChroma422HorEdge_H264_16u,
      ownqxviFilterDeblockingChroma422HorEdge_H264_16u_scalar},
+    {"LumaVerEdgeMBAFF", kFieldLuma, ownqxviFilterDeblockingLumaVerEdgeMBAFF_H264_16u,
+     ownqxviFilterDeblockingLumaVerEdgeMBAFF_H264_16u_scalar},
+    {"ChromaVerEdgeMBAFF", kFieldChroma, ownqxviFilterDeblockingChromaVerEdgeMBAFF_H264_16u,
+     ownqxviFilterDeblockingChromaVerEdgeMBAFF_H264_16u_scalar},
 };
 
 // Value ranges of one sweep and the clamp's largest sample.
