@@ -224,11 +224,14 @@ QXV_INLINE bool narrowChunk(const uint16_t* s, ptrdiff_t ss, uint16_t* d, ptrdif
 // at a time).
 template <int W>
 QXV_INLINE void copyRows(const uint16_t* s, uint16_t* d, ptrdiff_t ss, ptrdiff_t ds, int h) {
-  for (int y = 0; y < h; ++y, s += ss, d += ds) {
+  for (int y = 0; y < h; ++y) {
+    // Rows by index: no pointer is formed past the last row.
+    const uint16_t* const r = s + y * ss;
+    uint16_t* const o = d + y * ds;
     if constexpr (W == 4) {
-      store<4>(d, load<4>(s));
+      store<4>(o, load<4>(r));
     } else {
-      for (int x = 0; x < W; x += 8) store<8>(d + x, load<8>(s + x));
+      for (int x = 0; x < W; x += 8) store<8>(o + x, load<8>(r + x));
     }
   }
 }
