@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "h264/recon/high_intra_pred.h"
 #include "h264/recon/high_residual.h"
 #include "high_recon_peers.h"
 #include "qxvmd.h"
@@ -279,7 +280,10 @@ std::vector<qxvbench::Entry> intraAndChroma() {
       for (int b = 0; b < 16; ++b) k(s.mb8() + off4x4(b), kStep, s.c16 + 16 * b, nullptr, s.scales, kQp8 / 6);
     });
   };
-  std::vector<qxvbench::Peer> pr4, pr8;
+  const auto plane = [](ownHighIntraPred16x16Kernel* k) {
+    return onScene([k](Scene& s) { k(s.mb16(), kStep, (1 << kDepth) - 1); });
+  };
+  std::vector<qxvbench::Peer> pr4, pr8, pplane;
 #if QXVMD_BENCH_PEERS
   const auto ffResidual = [](bool eight, void (*idct)(uint8_t*, int16_t*, int)) {
     return onScene([eight, idct](Scene& s) {
@@ -289,6 +293,13 @@ std::vector<qxvbench::Entry> intraAndChroma() {
     });
   };
   pr4 = {{"ffmpeg-sse2", ffResidual(false, ff_h264_idct_add_10_sse2)}, {"ffmpeg-c", ffResidual(false, ff_h264_idct_add_10_c)}};
+  // FFmpeg has no SIMD form of this predictor at 10 bits; "best" is what
+  // its initialisation selects with SIMD allowed.
+  const auto ffPlane = [](const FFH264PredContext& ctx) {
+    auto* pred = ctx.pred16x16[3];
+    return onScene([pred](Scene& s) { pred(reinterpret_cast<uint8_t*>(s.mb16()), 2 * kStep); });
+  };
+  pplane = {{"ffmpeg-best", ffPlane(ff().simd10)}, {"ffmpeg-c", ffPlane(ff().c10)}};
   pr8 = {{"ffmpeg-sse2", ffResidual(true, ff_h264_idct8_add_10_sse2)},
          {"ffmpeg-c", ffResidual(true, ff_h264_idct8_add_10_c)}};
 #endif
@@ -298,6 +309,8 @@ std::vector<qxvbench::Entry> intraAndChroma() {
            residual16s8u(ownqxviReconResidual4x4High_16s8u_scalar)},
           {"Residual8x8High/10bit/MB", residual8x8(ownqxviReconResidual8x8High_32s16u),
            residual8x8(ownqxviReconResidual8x8High_32s16u_scalar), pr8},
+          {"PredictIntra16x16PlaneHigh/10bit", plane(ownqxviPredictIntra16x16PlaneHigh_16u),
+           plane(ownqxviPredictIntra16x16PlaneHigh_16u_scalar), pplane},
           {"ReconstructLumaIntra4x4High/10bit", luma(0), {}, p4},
           {"ReconstructLumaIntra8x8High/10bit", luma(1), {}, p8},
           {"ReconstructLumaIntra16x16High/10bit", luma(2), {}, p16},

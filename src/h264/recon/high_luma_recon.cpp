@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "core/common.h"
+#include "h264/recon/high_intra_pred.h"
 #include "h264/recon/high_recon.h"
 #include "h264/recon/high_residual.h"
 #include "h264/recon/high_residual_model.h"
@@ -112,9 +113,12 @@ qxvStatus qxviReconstructLumaIntra16x16_H264High_32s16u_IP1R(const qxvH264HighRe
     return qxvStatusNeighbourUnavailable;
   if (mode > 3) return qxvStatusRangeViolation;
   const int32_t maxSample = ownHighMaxSample(r.bitDepth);
-  ownWithMode<4>(mode, [&](auto m) {
-    ownPredictIntra16x16Model<decltype(m)::value>(r.plane, r.step, !upper, !left, maxSample);
-  });
+  if (mode == 3)
+    ownqxviPredictIntra16x16PlaneHigh_16u(r.plane, r.step, maxSample);
+  else
+    ownWithMode<3>(mode, [&](auto m) {
+      ownPredictIntra16x16Model<decltype(m)::value>(r.plane, r.step, !upper, !left, maxSample);
+    });
   if (!(r.cbp & 0x1FFFFu)) return qxvStatusOk;
   const ownHighScale s = scaleOf(r);
   static constexpr int32_t kZeros[16] = {};
