@@ -293,8 +293,8 @@ std::vector<qxvbench::Entry> intraAndChroma() {
     });
   };
   pr4 = {{"ffmpeg-sse2", ffResidual(false, ff_h264_idct_add_10_sse2)}, {"ffmpeg-c", ffResidual(false, ff_h264_idct_add_10_c)}};
-  // FFmpeg has no SIMD form of this predictor at 10 bits; "best" is what
-  // its initialisation selects with SIMD allowed.
+  // "best": what FFmpeg's initialisation selects at 10 bits with SIMD
+  // allowed.
   const auto ffPlane = [](const FFH264PredContext& ctx) {
     auto* pred = ctx.pred16x16[3];
     return onScene([pred](Scene& s) { pred(reinterpret_cast<uint8_t*>(s.mb16()), 2 * kStep); });
