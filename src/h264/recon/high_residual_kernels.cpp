@@ -13,18 +13,17 @@
 namespace {
 
 // (c * s + 2^(base - 1 - q6)) >> (base - q6) below q6 = base, else
-// (c * s) << (q6 - base); the product and the sum wrap modulo 2^32.
+// (c * s) << (q6 - base); the product and the sum wrap modulo 2^32. Both
+// as ((c * s) << left + round) >> right, with the unused counts 0.
 struct Dequant {
   Dequant(int32_t q6, int base)
-      : right(q6 < base),
-        round(_mm_set1_epi32(right ? 1 << (base - 1 - q6) : 0)),
-        count(_mm_cvtsi32_si128(right ? base - q6 : q6 - base)) {}
+      : round(_mm_set1_epi32(q6 < base ? 1 << (base - 1 - q6) : 0)),
+        left(_mm_cvtsi32_si128(q6 < base ? 0 : q6 - base)),
+        right(_mm_cvtsi32_si128(q6 < base ? base - q6 : 0)) {}
   __m128i operator()(__m128i c, __m128i s) const {
-    const __m128i prod = ownMulLo32(c, s);
-    return right ? _mm_sra_epi32(_mm_add_epi32(prod, round), count) : _mm_sll_epi32(prod, count);
+    return _mm_sra_epi32(_mm_add_epi32(_mm_sll_epi32(ownMulLo32(c, s), left), round), right);
   }
-  bool right;
-  __m128i round, count;
+  __m128i round, left, right;
 };
 
 // The residual of eight 32-bit lanes limited to -maxSample..maxSample, as
