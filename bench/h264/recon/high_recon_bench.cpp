@@ -280,6 +280,11 @@ std::vector<qxvbench::Entry> intraAndChroma() {
       for (int b = 0; b < 16; ++b) k(s.mb8() + off4x4(b), kStep, s.c16 + 16 * b, nullptr, s.scales, kQp8 / 6);
     });
   };
+  const auto addDC = [](ownHighAddDC4x4Kernel* k) {
+    return onScene([k](Scene& s) {
+      for (int b = 0; b < 16; ++b) k(s.mb16() + off4x4(b), kStep, 700 - 90 * b, (1 << kDepth) - 1);
+    });
+  };
   const auto plane = [](ownHighIntraPred16x16Kernel* k) {
     return onScene([k](Scene& s) { k(s.mb16(), kStep, (1 << kDepth) - 1); });
   };
@@ -307,6 +312,7 @@ std::vector<qxvbench::Entry> intraAndChroma() {
            residual4x4(ownqxviReconResidual4x4High_32s16u_scalar), pr4},
           {"Residual4x4High/16s8u/MB", residual16s8u(ownqxviReconResidual4x4High_16s8u),
            residual16s8u(ownqxviReconResidual4x4High_16s8u_scalar)},
+          {"AddDC4x4High/10bit/MB", addDC(ownqxviReconAddDC4x4High_16u), addDC(ownqxviReconAddDC4x4High_16u_scalar)},
           {"Residual8x8High/10bit/MB", residual8x8(ownqxviReconResidual8x8High_32s16u),
            residual8x8(ownqxviReconResidual8x8High_32s16u_scalar), pr8},
           {"PredictIntra16x16PlaneHigh/10bit", plane(ownqxviPredictIntra16x16PlaneHigh_16u),

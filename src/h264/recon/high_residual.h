@@ -10,6 +10,8 @@
 //        written in place; *pDC (when given) replaces position 0 unscaled.
 //   4x4 16s8u: as 4x4, with 16-bit coefficients, DC and residual (the
 //        arithmetic of C = int16_t) and 8-bit samples (4 bytes a row).
+//   DC 4x4: (dc + 32) >> 6 (the sum wrapping modulo 2^32) added to 4 rows of
+//        4 samples in place, clipped as every residual.
 //   8x8: 64 coefficients and 64 level scales read, 64 values written back
 //        (the dequantised values when positions 1..63 are zero, else the
 //        residual); 8 rows of 8 samples read and written in place.
@@ -27,17 +29,20 @@ using ownHighResidual4x4Kernel = void(uint16_t* pSrcDst, ptrdiff_t step, int32_t
                                       const int16_t* pLevelScale, int32_t q6, int32_t maxSample);
 using ownHighResidual4x4_16s8uKernel = void(uint8_t* pSrcDst, ptrdiff_t step, int16_t* pCoeffs, const int16_t* pDC,
                                             const int16_t* pLevelScale, int32_t q6);
+using ownHighAddDC4x4Kernel = void(uint16_t* pSrcDst, ptrdiff_t step, int32_t dc, int32_t maxSample);
 using ownHighResidual8x8Kernel = void(uint16_t* pSrcDst, ptrdiff_t step, int32_t* pCoeffs,
                                       const int16_t* pLevelScale, int32_t q6, int32_t maxSample);
 
 // SSSE3 kernels.
 ownHighResidual4x4Kernel ownqxviReconResidual4x4High_32s16u;
 ownHighResidual4x4_16s8uKernel ownqxviReconResidual4x4High_16s8u;
+ownHighAddDC4x4Kernel ownqxviReconAddDC4x4High_16u;
 ownHighResidual8x8Kernel ownqxviReconResidual8x8High_32s16u;
 
 // Scalar twins.
 ownHighResidual4x4Kernel ownqxviReconResidual4x4High_32s16u_scalar;
 ownHighResidual4x4_16s8uKernel ownqxviReconResidual4x4High_16s8u_scalar;
+ownHighAddDC4x4Kernel ownqxviReconAddDC4x4High_16u_scalar;
 ownHighResidual8x8Kernel ownqxviReconResidual8x8High_32s16u_scalar;
 
 // The residual steps of the exports: the kernels for the lossy paths, the
@@ -65,6 +70,11 @@ QXV_INLINE void ownReconBlockWithDCHigh(Pixel* p, ptrdiff_t step, C* c, C dc, co
                                         int32_t maxSample) {
   if (c)
     ownReconResidual4x4High(p, step, c, &dc, s, maxSample);
-  else
+  else if constexpr (std::is_same_v<Pixel, uint16_t>) {
+    if (dc != 0 && !s.lossless)
+      ownqxviReconAddDC4x4High_16u(p, step, dc, maxSample);
+    else
+      ownDCBlockHigh(p, step, dc, s.lossless, maxSample);
+  } else
     ownDCBlockHigh(p, step, dc, s.lossless, maxSample);
 }

@@ -132,6 +132,19 @@ void ownqxviReconResidual4x4High_32s16u(uint16_t* pSrcDst, ptrdiff_t step, int32
   }
 }
 
+void ownqxviReconAddDC4x4High_16u(uint16_t* pSrcDst, ptrdiff_t step, int32_t dc, int32_t maxSample) {
+  const __m128i vmax = _mm_set1_epi16(static_cast<int16_t>(maxSample));
+  const __m128i r32 = _mm_srai_epi32(_mm_add_epi32(_mm_set1_epi32(dc), _mm_set1_epi32(32)), 6);
+  const __m128i r = limit(r32, r32, vmax);
+  for (int k = 0; k < 4; k += 2) {
+    uint16_t* row0 = pSrcDst + k * step;
+    uint16_t* row1 = row0 + step;
+    const __m128i v = addClip(_mm_unpacklo_epi64(ownLoad8(row0), ownLoad8(row1)), r, vmax);
+    ownStore8(row0, v);
+    ownStore8(row1, _mm_srli_si128(v, 8));
+  }
+}
+
 void ownqxviReconResidual8x8High_32s16u(uint16_t* pSrcDst, ptrdiff_t step, int32_t* pCoeffs,
                                         const int16_t* pLevelScale, int32_t q6, int32_t maxSample) {
   const Dequant dq(q6, 6);

@@ -16,3 +16,7 @@ void ownqxviReconResidual4x4High_16s8u_scalar(uint8_t* pSrcDst, ptrdiff_t step, 
                                               const int16_t* pLevelScale, int32_t q6) {
   ownResidual4x4High(pSrcDst, step, pCoeffs, pDC, ownHighScale{pLevelScale, q6, false}, 255);
 }
+
+void ownqxviReconAddDC4x4High_16u_scalar(uint16_t* pSrcDst, ptrdiff_t step, int32_t dc, int32_t maxSample) {
+  ownAddConstHigh<4>(pSrcDst, step, ownDCOnlyHigh(dc), maxSample);
+}

@@ -3,7 +3,8 @@
 // and the largest depth, with and without an external DC (4x4), on blocks
 // with AC values and on DC-only blocks (8x8), over full-range values (every
 // wrap, limit and clip) and over small values (residuals that land inside
-// the sample range); the 8-bit form with 16-bit coefficients likewise.
+// the sample range); the 8-bit form with 16-bit coefficients and the
+// DC-only 4x4 add likewise.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -94,6 +95,28 @@ TEST(HighResidualKernels, Residual4x4With16BitCoefficientsMatchesTheScalarTwin) 
                                         run(ownqxviReconResidual4x4High_16s8u_scalar),
                                         run(ownqxviReconResidual4x4High_16s8u), rng, kQuick));
       }
+}
+
+// DC values over the whole 32-bit range (the + 32 wraps at the top), and
+// small ones.
+TEST(HighResidualKernels, AddDC4x4MatchesTheScalarTwin) {
+  QXV_SEEDED_RNG(rng);
+  for (const Values& v : kValues)
+    for (int depth : {8, 10, 14}) {
+      const int32_t maxSample = (1 << depth) - 1;
+      TwinArg plane = twinInOut<uint16_t>(4, 4).elementSteps();
+      TwinArg dc = twinIn<int32_t>(1).packed();
+      if (!v.full) {
+        plane.values(0, maxSample);
+        dc.values(-70000, 70000);
+      }
+      const auto run = [=](ownHighAddDC4x4Kernel* k) {
+        return [=](const TwinCall& c) { k(c.p<uint16_t>(0), c.s(0), *c.p<int32_t>(1), maxSample); };
+      };
+      EXPECT_TRUE(qxvtest::SweepTwins(std::string("AddDC4x4High ") + v.name + " depth " + std::to_string(depth), {plane, dc},
+                                      run(ownqxviReconAddDC4x4High_16u_scalar), run(ownqxviReconAddDC4x4High_16u),
+                                      rng));
+    }
 }
 
 TEST(HighResidualKernels, Residual8x8MatchesTheScalarTwin) {
