@@ -10,9 +10,12 @@
 //     qxvH264DequantScale4x4[QP][pos]; an external DC replaces position 0
 //     unscaled;
 //   - the inverse transform runs rows first, then columns, every addition and
-//     subtraction saturating to 16 bits, with the rounding 32 added to the
-//     first-stage column sums and the result shifted right by 6;
+//     subtraction saturating to 16 bits; each result h becomes
+//     (h + 32) >> 6, formed exactly;
 //   - each sample becomes clamp(prediction + residual, 0, 255).
+// A block whose standard intermediate values (scaled levels and transform
+// terms) all lie in -32768..32767, as conforming streams guarantee, gets the
+// standard's residual; other blocks get the saturated sums.
 // A DC-only block adds r = (DC + 32) >> 6 to all its samples, with the sum
 // formed in 32 bits (no wrap at the top of the 16-bit range).
 //

@@ -42,7 +42,7 @@ QXV_INLINE void transformAdd8x4(const uint8_t* pred, ptrdiff_t ps, uint8_t* dst,
   ownTranspose4x4_epi16(q01, q23);
   __m128i g[4];
   ownInv4<ownVecSat16>(_mm_unpacklo_epi64(l01, q01), _mm_unpackhi_epi64(l01, q01), _mm_unpacklo_epi64(l23, q23),
-                       _mm_unpackhi_epi64(l23, q23), ownNoRound{}, g[0], g[1], g[2], g[3]);
+                       _mm_unpackhi_epi64(l23, q23), g[0], g[1], g[2], g[3]);
   // Back to rows: y_i = [left row i | right row i].
   const __m128i t0 = _mm_unpacklo_epi16(g[0], g[1]), t1 = _mm_unpackhi_epi16(g[0], g[1]);
   const __m128i t2 = _mm_unpacklo_epi16(g[2], g[3]), t3 = _mm_unpackhi_epi16(g[2], g[3]);
@@ -50,11 +50,11 @@ QXV_INLINE void transformAdd8x4(const uint8_t* pred, ptrdiff_t ps, uint8_t* dst,
   const __m128i u2 = _mm_unpacklo_epi32(t1, t3), u3 = _mm_unpackhi_epi32(t1, t3);
   __m128i r[4];
   ownInv4<ownVecSat16>(_mm_unpacklo_epi64(u0, u2), _mm_unpackhi_epi64(u0, u2), _mm_unpacklo_epi64(u1, u3),
-                       _mm_unpackhi_epi64(u1, u3), _mm_set1_epi16(32), r[0], r[1], r[2], r[3]);
+                       _mm_unpackhi_epi64(u1, u3), r[0], r[1], r[2], r[3]);
   const __m128i z = _mm_setzero_si128();
   __m128i p[4];
   for (int i = 0; i < 4; ++i) p[i] = _mm_unpacklo_epi8(ownLoad8(pred + i * ps), z);
-  for (int i = 0; i < 4; ++i) p[i] = _mm_add_epi16(p[i], _mm_srai_epi16(r[i], 6));
+  for (int i = 0; i < 4; ++i) p[i] = _mm_add_epi16(p[i], ownRound6Epi16(r[i]));
   ownStoreRows8x4_8u(dst, ds, _mm_packus_epi16(p[0], p[1]), _mm_packus_epi16(p[2], p[3]));
 }
 

@@ -4,10 +4,11 @@
 
 #include <cstdint>
 
-// Inverse core transform of 16 values (raster) into 16 values: the 16-bit
-// form saturates every addition and subtraction (32 added, saturating, to the
-// column-pass e0 and e1), the 32-bit form wraps; outputs are shifted right by
-// 6. pSrc and pDst may be the same block.
+// Inverse core transform of 16 values (raster) into 16 values, each output
+// h of the column pass rounded to (h + 32) >> 6: the 16-bit form saturates
+// every addition and subtraction and rounds exactly (so a block whose
+// standard intermediates fit in 16 bits gets the standard's result), the
+// 32-bit form wraps. pSrc and pDst may be the same block.
 using ownInvTransform4x4_16sKernel = void(const int16_t* pSrc, int16_t* pDst);
 using ownInvTransform4x4_32sKernel = void(const int32_t* pSrc, int32_t* pDst);
 

@@ -12,10 +12,11 @@ namespace {
 QXV_INLINE void invTransform32(__m128i* v) {
   ownTranspose4x4_epi32(v[0], v[1], v[2], v[3]);
   __m128i g[4];
-  ownInv4<ownVecWrap32>(v[0], v[1], v[2], v[3], ownNoRound{}, g[0], g[1], g[2], g[3]);
+  ownInv4<ownVecWrap32>(v[0], v[1], v[2], v[3], g[0], g[1], g[2], g[3]);
   ownTranspose4x4_epi32(g[0], g[1], g[2], g[3]);
-  ownInv4<ownVecWrap32>(g[0], g[1], g[2], g[3], _mm_set1_epi32(32), v[0], v[1], v[2], v[3]);
-  for (int i = 0; i < 4; ++i) v[i] = _mm_srai_epi32(v[i], 6);
+  ownInv4<ownVecWrap32>(g[0], g[1], g[2], g[3], v[0], v[1], v[2], v[3]);
+  const __m128i round = _mm_set1_epi32(32);
+  for (int i = 0; i < 4; ++i) v[i] = _mm_srai_epi32(_mm_add_epi32(v[i], round), 6);
 }
 
 QXV_INLINE const uint16_t* rowAt(const uint16_t* p, uint32_t step, int i) {
