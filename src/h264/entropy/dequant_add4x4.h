@@ -51,6 +51,15 @@ using ownAddDCKernel = void(const uint8_t* pPred, int32_t predStep, uint8_t* pDs
 using ownDequantAddFullKernel = void(const uint8_t* pPred, int32_t predStep, uint8_t* pDst, int32_t dstStep,
                                      const int16_t* pCoeffs, int32_t QP);
 
+// The residual of one block left in place, for decoders that add it
+// themselves: rows srcDstStep / 2 elements apart (srcDstStep >= 8), levels
+// dequantised to the low 16 bits of level x scale (position 0 from *pDC
+// when given), the transform with 16-bit wrap-around and the last column
+// sums and the rounding at full precision; with acFlag zero every position
+// becomes (DC + 32) >> 6.
+using ownDequantResidualKernel = void(int16_t* pSrcDst, int32_t srcDstStep, const int16_t* pDC, uint32_t acFlag,
+                                      int32_t QP);
+
 // SSSE3 kernels.
 ownDequantAddGeneralKernel ownqxviDequantTransformAdd4x4_H264;
 ownDequantAddExtDCKernel ownqxviDequantTransformAdd4x4ExtDC_H264;
@@ -59,6 +68,7 @@ ownDequantAddFullKernel ownqxviDequantTransformAdd4x4Full_H264;
 ownDequantAddExtDCKernel ownqxviDequantTransformAdd8x4ExtDC_H264;
 ownAddDCKernel ownqxviAddDC8x4_H264;
 ownDequantAddFullKernel ownqxviDequantTransformAdd8x4_H264;
+ownDequantResidualKernel ownqxviDequantTransformResidual_H264_16s;
 
 // Scalar twins.
 ownDequantAddGeneralKernel ownqxviDequantTransformAdd4x4_H264_scalar;
@@ -68,3 +78,4 @@ ownDequantAddFullKernel ownqxviDequantTransformAdd4x4Full_H264_scalar;
 ownDequantAddExtDCKernel ownqxviDequantTransformAdd8x4ExtDC_H264_scalar;
 ownAddDCKernel ownqxviAddDC8x4_H264_scalar;
 ownDequantAddFullKernel ownqxviDequantTransformAdd8x4_H264_scalar;
+ownDequantResidualKernel ownqxviDequantTransformResidual_H264_16s_scalar;

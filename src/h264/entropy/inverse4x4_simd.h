@@ -97,6 +97,17 @@ QXV_INLINE void ownInvTransform4x4Wrap16V(__m128i v01, __m128i v23, __m128i& r01
   r32 = ownRound6DiffEpi16(lo, hi);
 }
 
+// Eight levels dequantised by the rounding rule of H.264 8.5.12.1 below
+// QP 24: the low 16 bits of (c x s + round) >> shift, the product and sum
+// exact in 32 bits (a multiply-add of (c, 1) against (s, round)).
+QXV_INLINE __m128i ownDequantRoundEpi16(__m128i c, __m128i s, __m128i round, __m128i shift) {
+  const __m128i one = _mm_set1_epi16(1);
+  const __m128i lo = _mm_sra_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(c, one), _mm_unpacklo_epi16(s, round)), shift);
+  const __m128i hi = _mm_sra_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(c, one), _mm_unpackhi_epi16(s, round)), shift);
+  const __m128i low16 = _mm_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, -128, -128, -128, -128, -128, -128, -128, -128);
+  return _mm_unpacklo_epi64(_mm_shuffle_epi8(lo, low16), _mm_shuffle_epi8(hi, low16));
+}
+
 // Stores four rows of 8 bytes held as [row0 | row1], [row2 | row3].
 QXV_INLINE void ownStoreRows8x4_8u(uint8_t* dst, ptrdiff_t ds, __m128i o01, __m128i o23) {
   ownStore8(dst, o01);

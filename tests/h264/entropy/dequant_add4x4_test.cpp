@@ -362,6 +362,28 @@ TEST(DequantTransformAdd4x4, SimdKernelsMatchScalarTwins) {
         }
 }
 
+// The in-place residual kernel on its 4x4 block of rows step / 2 elements
+// apart (an odd step acts as the even one below it).
+TEST(DequantTransformResidual, SimdKernelMatchesScalarTwin) {
+  QXV_SEEDED_RNG(rng);
+  for (const int64_t lim : {64, 4096, 32767})
+    for (uint32_t ac : {0u, 1u, 6u})
+      for (const bool withDC : {false, true}) {
+        const int32_t qp = static_cast<int32_t>(rng.range(0, 51));
+        const std::vector<TwinArg> args = {
+            twinInOut<int16_t>(4, 4).values(-lim, lim).positiveSteps().halvedSteps().minStep(8),
+            twinIn<int16_t>(1).packed()};
+        auto run = [=](ownDequantResidualKernel* k) {
+          return [=](const TwinCall& c) { k(c.p<int16_t>(0), c.s(0), withDC ? c.p<int16_t>(1) : nullptr, ac, qp); };
+        };
+        ASSERT_TRUE(SweepTwins("DequantTransformResidual QP " + std::to_string(qp) + " ac " + std::to_string(ac) +
+                                   (withDC ? " with DC" : "") + " levels up to " + std::to_string(lim),
+                               args, run(ownqxviDequantTransformResidual_H264_16s_scalar),
+                               run(ownqxviDequantTransformResidual_H264_16s), rng,
+                               TwinOptions(lim == 4096 ? Coverage::Full : Coverage::Quick)));
+      }
+}
+
 // ---------------------------------------------------------------------------
 // Boundary values of the 16-bit rules, worked out by hand from them.
 

@@ -284,6 +284,36 @@ TEST(TransformQuantInvAddPred4x4, HighDepthMatchesTheStandardForEveryQpAndDepth)
       }
 }
 
+TEST(TransformQuantInvAddPred4x4, EightBitSimdMatchesScalarTwin) {
+  QXV_SEEDED_RNG(rng);
+  for (int32_t ac : {0, 1, -7})
+    for (const bool withDC : {false, true})
+      for (const bool flat : {false, true})
+        for (const bool inPlace : {false, true})
+          for (int rep = 0; rep < 3; ++rep) {
+            const int qp = rep == 0 ? 23 : rep == 1 ? 24 : static_cast<int>(rng.range(0, 51));
+            // (prediction or the block in place, levels, DC, destination,
+            // level scales).
+            const std::vector<TwinArg> args = {inPlace ? twinInOut<uint8_t>(4, 4) : twinIn<uint8_t>(4, 4),
+                                               twinInOut<int16_t>(16).packed().mixed(64), twinIn<int16_t>(1).packed(),
+                                               twinOut<uint8_t>(4, 4), twinIn<int16_t>(16).packed()};
+            auto run = [=](ownInvAddPred8uKernel* k) {
+              return [=](const TwinCall& c) {
+                uint8_t* dst = inPlace ? c.p<uint8_t>(0) : c.p<uint8_t>(3);
+                const int32_t ds = inPlace ? c.s(0) : c.s(3);
+                k(c.p<uint8_t>(0), c.s(0), c.p<int16_t>(1), withDC ? c.p<int16_t>(2) : nullptr, dst, ds, qp, ac,
+                  flat ? nullptr : c.p<int16_t>(4));
+              };
+            };
+            ASSERT_TRUE(SweepTwins("TransformQuantInvAddPred4x4_16s QP " + std::to_string(qp) + " ac " +
+                                       std::to_string(ac) + (withDC ? " DC" : "") + (flat ? " flat" : "") +
+                                       (inPlace ? " in place" : ""),
+                                   args, run(ownqxviTransformQuantInvAddPred4x4_H264_16s_scalar),
+                                   run(ownqxviTransformQuantInvAddPred4x4_H264_16s), rng,
+                                   {rep == 2 ? Coverage::Full : Coverage::Quick}));
+          }
+}
+
 TEST(TransformQuantInvAddPred4x4, HighDepthSimdMatchesScalarTwin) {
   QXV_SEEDED_RNG(rng);
   for (int bitDepth = 9; bitDepth <= 14; ++bitDepth)
