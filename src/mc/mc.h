@@ -100,9 +100,9 @@ using ownMCSmallKernelB = void(const uint8_t* pRefF, ptrdiff_t stepF, int32_t mc
                                ptrdiff_t dstStep, int32_t roundControl);
 
 // 8- and 16-wide kernels (one channel and interleaved rows): `rows` is a
-// positive multiple of 4. The one-reference SIMD kernels take an aligned
-// path when the residual pointer and step (and, 16 wide, the destination's)
-// are multiples of 16; both paths give the same bytes.
+// positive multiple of 4. The SIMD kernels take an aligned path when the
+// residual pointer and step (and, 16 wide, the destination's) are multiples
+// of 16; both paths give the same bytes.
 using ownMCKernel = void(const uint8_t* pRef, ptrdiff_t refStep, const int16_t* pRes, ptrdiff_t resStep, int32_t rows,
                          const MCKernelTailArgs* pTail);
 using ownMCKernelB = void(const uint8_t* pRefF, ptrdiff_t stepF, int32_t mcTypeF, const uint8_t* pRefB, int32_t rows,

@@ -116,14 +116,14 @@ struct ResRowsUV {
 };
 
 // Adds the residual to the predictions of `rows` rows (a positive even
-// number; Rows > 0 fixes it and unrolls the passes) and stores them, two
-// rows per pass; an 8-wide pass packs both rows into one vector and stores
-// its halves.
-template <int W, bool AlignedDst, int Rows, class Pred, class Res>
+// number) and stores them, two rows per pass; an 8-wide pass packs both
+// rows into one vector and stores its halves.
+template <int W, bool AlignedDst, class Pred, class Res>
 QXV_INLINE void addRows(Pred& pred, Res res, uint8_t* dst, ptrdiff_t dstStep, int rows) {
   const __m128i zero = _mm_setzero_si128();
-  const int n = Rows > 0 ? Rows : rows;
-  auto pass = [&](uint8_t* d0, uint8_t* d1) {
+  uint8_t* d = dst;
+  for (int y = 0; y < rows; y += 2) {
+    if (y > 0) d += dstStep, res.next(), pred.next();
     __m128i lo0, hi0, lo1, hi1;
     res.row(lo0, hi0);
     const __m128i p0 = pred.row();
@@ -132,56 +132,31 @@ QXV_INLINE void addRows(Pred& pred, Res res, uint8_t* dst, ptrdiff_t dstStep, in
     const __m128i p1 = pred.row();
     const __m128i s0 = _mm_adds_epi16(_mm_unpacklo_epi8(p0, zero), lo0);
     const __m128i s1 = _mm_adds_epi16(_mm_unpacklo_epi8(p1, zero), lo1);
+    uint8_t* d1 = d + dstStep;
     if constexpr (W == 8) {
       const __m128i both = _mm_packus_epi16(s0, s1);
-      ownStore8(d0, both);
+      ownStore8(d, both);
       _mm_storeh_pi(reinterpret_cast<__m64*>(d1), _mm_castsi128_ps(both));
     } else {
-      ownStore16If<AlignedDst>(d0, _mm_packus_epi16(s0, _mm_adds_epi16(_mm_unpackhi_epi8(p0, zero), hi0)));
+      ownStore16If<AlignedDst>(d, _mm_packus_epi16(s0, _mm_adds_epi16(_mm_unpackhi_epi8(p0, zero), hi0)));
       ownStore16If<AlignedDst>(d1, _mm_packus_epi16(s1, _mm_adds_epi16(_mm_unpackhi_epi8(p1, zero), hi1)));
     }
-  };
-  uint8_t* d = dst;
-  if constexpr (Rows > 0) {
-#pragma GCC unroll 8
-    for (int y = 0; y < Rows; y += 2) {
-      if (y > 0) d += dstStep, res.next(), pred.next();
-      pass(d, d + dstStep);
-      d += dstStep;
-    }
-  } else {
-    for (int y = 0; y < n; y += 2) {
-      if (y > 0) d += dstStep, res.next(), pred.next();
-      pass(d, d + dstStep);
-      d += dstStep;
-    }
+    d = d1;
   }
-}
-
-// The row counts vary at run time: one loop per kernel keeps the code of the
-// few hundred kernels small (unrolling for every count the entries pass
-// multiplied it several times over for no measurable gain).
-template <int W, int N, class Body>
-QXV_INLINE void withEntryRows(int, Body&& body) {
-  body.template operator()<0>();
 }
 
 // The aligned path: residual rows (and, 16 wide, destination rows) on
 // 16-byte boundaries.
-template <int W, int N, class Pred>
+template <int W, class Pred>
 QXV_INLINE void addResidual(Pred& pred, const int16_t* pRes, ptrdiff_t resStep, uint8_t* pDst, ptrdiff_t dstStep,
                             int rows) {
   const auto* res = reinterpret_cast<const uint8_t*>(pRes);
   uintptr_t bits = reinterpret_cast<uintptr_t>(res) | static_cast<uintptr_t>(resStep);
   if constexpr (W == 16) bits |= reinterpret_cast<uintptr_t>(pDst) | static_cast<uintptr_t>(dstStep);
   if ((bits & 15) == 0)
-    withEntryRows<W, N>(rows, [&]<int Rows>() {
-      addRows<W, W == 16, Rows>(pred, ResRows<W, true>{res, resStep}, pDst, dstStep, rows);
-    });
+    addRows<W, W == 16>(pred, ResRows<W, true>{res, resStep}, pDst, dstStep, rows);
   else
-    withEntryRows<W, N>(rows, [&]<int Rows>() {
-      addRows<W, false, Rows>(pred, ResRows<W, false>{res, resStep}, pDst, dstStep, rows);
-    });
+    addRows<W, false>(pred, ResRows<W, false>{res, resStep}, pDst, dstStep, rows);
 }
 
 template <int W, int N, int Pos, int R>
@@ -189,7 +164,7 @@ struct MCSimd {
   static void run(const uint8_t* pRef, ptrdiff_t refStep, const int16_t* pRes, ptrdiff_t resStep, int32_t rows,
                   const MCKernelTailArgs* pTail) {
     PredRows<W, N, Pos, R> pred(pRef, refStep);
-    addResidual<W, N>(pred, pRes, resStep, pTail->pDst, pTail->dstStep, rows);
+    addResidual<W>(pred, pRes, resStep, pTail->pDst, pTail->dstStep, rows);
   }
 };
 
@@ -198,7 +173,7 @@ struct MCSimdB {
   static void run(const uint8_t* pRefF, ptrdiff_t stepF, int32_t, const uint8_t* pRefB, int32_t rows,
                   const MCKernelTailArgsB* pTail) {
     PredPair<PredRows<W, N, F, R>, PredRows<W, N, B, R>> pred{{pRefF, stepF}, {pRefB, pTail->stepB}};
-    addResidual<W, N>(pred, pTail->pRes, pTail->resStep, pTail->pDst, pTail->dstStep, rows);
+    addResidual<W>(pred, pTail->pRes, pTail->resStep, pTail->pDst, pTail->dstStep, rows);
   }
 };
 
@@ -224,9 +199,7 @@ struct MCSimdP2C2 {
   static void run(int32_t rows, const MCKernelArgs_P2C2* a) {
     withRecordRounding<Pos, kMCPosFF, R>(a->roundControl, [&]<int RF, int>() {
       PredRows<16, 2, Pos, RF> pred(a->pRef, a->refStep);
-      withEntryRows<16, 2>(rows, [&]<int Rows>() {
-        addRows<16, false, Rows>(pred, residualUV(a->pResU, a->pResV, a->resStep), a->pDst, a->dstStep, rows);
-      });
+      addRows<16, false>(pred, residualUV(a->pResU, a->pResV, a->resStep), a->pDst, a->dstStep, rows);
     });
   }
 };
@@ -236,9 +209,7 @@ struct MCSimdBP2C2 {
   static void run(int32_t rows, const MCKernelArgsB_P2C2* a) {
     withRecordRounding<F, B, R>(a->roundControl, [&]<int RF, int RB>() {
       PredPair<PredRows<16, 2, F, RF>, PredRows<16, 2, B, RB>> pred{{a->pRefF, a->stepF}, {a->pRefB, a->stepB}};
-      withEntryRows<16, 2>(rows, [&]<int Rows>() {
-        addRows<16, false, Rows>(pred, residualUV(a->pResU, a->pResV, a->resStep), a->pDst, a->dstStep, rows);
-      });
+      addRows<16, false>(pred, residualUV(a->pResU, a->pResV, a->resStep), a->pDst, a->dstStep, rows);
     });
   }
 };

@@ -2,10 +2,6 @@
 // model: the slot's rounding bit for every half-sample value, except that
 // the P2C2 kernels round HH half down whenever the record's roundControl is
 // not 0.
-#if !defined(__clang__)
-#pragma GCC optimize("no-tree-vectorize")
-#endif
-
 #include "mc/mc.h"
 #include "mc/mc_model.h"
 

@@ -128,35 +128,8 @@ std::vector<int32_t> roundValues(Rule rule) {
 // ---------------------------------------------------------------------------
 // The buffers of one call.
 
-// A signed step of |step| >= rowBytes: exact, wider, negative or odd.
-int32_t drawStep(Rng& rng, int rowBytes) {
-  switch (rng.range(0, 4)) {
-    case 0:
-      return rowBytes;
-    case 1:
-      return rowBytes + 16 * static_cast<int32_t>(rng.range(1, 3));
-    case 2:
-      return -(rowBytes + 16 * static_cast<int32_t>(rng.range(0, 2)));
-    case 3:
-      return (rowBytes + 2 * static_cast<int32_t>(rng.range(0, 3))) | 1;
-    default:
-      return -((rowBytes + 2 * static_cast<int32_t>(rng.range(0, 3))) | 1);
-  }
-}
-
-Placement drawPlacement(Rng& rng) {
-  switch (rng.range(0, 2)) {
-    case 0:
-      return Placement::guardBefore();
-    case 1:
-      return Placement::guardAfter();
-    default:
-      return Placement::aligned(static_cast<int>(rng.range(0, 15)));
-  }
-}
-
 std::unique_ptr<Plane> plane(Rng& rng, int rowBytes, int rows, int32_t step) {
-  return std::make_unique<Plane>(rowBytes, rows, step, drawPlacement(rng));
+  return std::make_unique<Plane>(rowBytes, rows, step, ref::randomPlacement(rng));
 }
 
 void put16(const Plane& p, int x, int y, int v) {
@@ -173,14 +146,16 @@ struct Call {
 
   // Reference planes of exactly the positions' footprints.
   Call(const Entry& entry, int f, int b, Rng& rng, Fill fill) : e(entry), posF(f), posB(b) {
-    refF = plane(rng, ref::refWidth(e.w, e.n, f), ref::refHeight(e.h, f), drawStep(rng, ref::refWidth(e.w, e.n, f)));
+    refF = plane(rng, ref::refWidth(e.w, e.n, f), ref::refHeight(e.h, f),
+                 ref::randomStep(rng, ref::refWidth(e.w, e.n, f)));
     if (e.twoRefs)
-      refB = plane(rng, ref::refWidth(e.w, e.n, b), ref::refHeight(e.h, b), drawStep(rng, ref::refWidth(e.w, e.n, b)));
+      refB = plane(rng, ref::refWidth(e.w, e.n, b), ref::refHeight(e.h, b),
+                   ref::randomStep(rng, ref::refWidth(e.w, e.n, b)));
     const int resValues = e.planes ? e.w / 2 : e.w;
-    const int32_t resStep = drawStep(rng, 2 * resValues);
-    res = std::make_unique<Plane>(2 * resValues, e.h, resStep, drawPlacement(rng));
-    if (e.planes) resV = std::make_unique<Plane>(2 * resValues, e.h, resStep, drawPlacement(rng));
-    dst = plane(rng, e.w, e.h, drawStep(rng, e.w));
+    const int32_t resStep = ref::randomStep(rng, 2 * resValues);
+    res = std::make_unique<Plane>(2 * resValues, e.h, resStep, ref::randomPlacement(rng));
+    if (e.planes) resV = std::make_unique<Plane>(2 * resValues, e.h, resStep, ref::randomPlacement(rng));
+    dst = plane(rng, e.w, e.h, ref::randomStep(rng, e.w));
     for (Plane* r : {refF.get(), refB.get()})
       if (r)
         r->forEach([&](int, int, uint8_t& s) {

@@ -7,6 +7,7 @@ namespace qxvtest::h264inter {
 namespace {
 
 int floorDiv4(int v) { return v >= 0 ? v / 4 : -((-v + 3) / 4); }
+int floorDiv8(int v) { return v >= 0 ? v / 8 : -((-v + 7) / 8); }
 
 // The 6-tap filter (1, -5, 20, 20, -5, 1).
 int tap(int e, int f, int g, int h, int i, int j) { return e - 5 * f + 20 * g + 20 * h - 5 * i + j; }
@@ -18,6 +19,17 @@ LumaSampler rawSamples(const uint8_t* src, ptrdiff_t step) {
 }
 
 LumaSampler clampedPicture(const uint8_t* plane, ptrdiff_t step, int width, int height) {
+  return [=](int x, int y) {
+    const int xc = std::clamp(x, 0, width - 1), yc = std::clamp(y, 0, height - 1);
+    return static_cast<int>(plane[yc * step + xc]);
+  };
+}
+
+LumaSampler rawSamples(const uint16_t* src, ptrdiff_t step) {
+  return [=](int x, int y) { return static_cast<int>(src[y * step + x]); };
+}
+
+LumaSampler clampedPicture(const uint16_t* plane, ptrdiff_t step, int width, int height) {
   return [=](int x, int y) {
     const int xc = std::clamp(x, 0, width - 1), yc = std::clamp(y, 0, height - 1);
     return static_cast<int>(plane[yc * step + xc]);
@@ -69,6 +81,33 @@ std::vector<uint8_t> lumaBlock(const LumaSampler& ref, int xAL, int yAL, int mvx
     for (int xL = 0; xL < width; ++xL)
       out.push_back(static_cast<uint8_t>(
           lumaSample(ref, xAL + floorDiv4(mvx) + xL, yAL + floorDiv4(mvy) + yL, xFrac, yFrac)));
+  return out;
+}
+
+std::vector<int> lumaBlockSamples(const LumaSampler& ref, int xAL, int yAL, int mvx, int mvy, int width, int height,
+                                  int bitDepth) {
+  std::vector<int> out;
+  const int xFrac = mvx - 4 * floorDiv4(mvx), yFrac = mvy - 4 * floorDiv4(mvy);
+  for (int yL = 0; yL < height; ++yL)
+    for (int xL = 0; xL < width; ++xL)
+      out.push_back(lumaSample(ref, xAL + floorDiv4(mvx) + xL, yAL + floorDiv4(mvy) + yL, xFrac, yFrac, bitDepth));
+  return out;
+}
+
+int chromaSample(const Sampler& ref, int xInt, int yInt, int xFrac, int yFrac) {
+  const int w[4] = {(8 - xFrac) * (8 - yFrac), xFrac * (8 - yFrac), (8 - xFrac) * yFrac, xFrac * yFrac};
+  int sum = 32;
+  for (int k = 0; k < 4; ++k)  // A, B, C, D
+    if (w[k] != 0) sum += w[k] * ref(xInt + (k & 1), yInt + (k >> 1));
+  return sum >> 6;
+}
+
+std::vector<int> chromaBlock(const Sampler& ref, int xAC, int yAC, int mvx, int mvy, int width, int height) {
+  std::vector<int> out;
+  const int xFrac = mvx - 8 * floorDiv8(mvx), yFrac = mvy - 8 * floorDiv8(mvy);
+  for (int yC = 0; yC < height; ++yC)
+    for (int xC = 0; xC < width; ++xC)
+      out.push_back(chromaSample(ref, xAC + floorDiv8(mvx) + xC, yAC + floorDiv8(mvy) + yC, xFrac, yFrac));
   return out;
 }
 

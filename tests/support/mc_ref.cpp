@@ -83,4 +83,74 @@ void mc(int w, int h, int n, const Ref& refF, const Ref* refB, const Residual& r
     }
 }
 
+namespace {
+
+void put16(uint8_t* p, int v) {
+  const uint16_t u = static_cast<uint16_t>(v & 0xFFFF);
+  std::memcpy(p, &u, 2);
+}
+
+}  // namespace
+
+Sink sinkPlane(int16_t* p, int64_t step) {
+  return [p, step](int x, int y, int v) { put16(reinterpret_cast<uint8_t*>(p) + y * step + 2 * x, v); };
+}
+
+Sink sinkPlanes(int16_t* u, int64_t stepU, int16_t* v, int64_t stepV) {
+  return [=](int x, int y, int d) {
+    if (x % 2)
+      put16(reinterpret_cast<uint8_t*>(v) + y * stepV + 2 * (x / 2), d);
+    else
+      put16(reinterpret_cast<uint8_t*>(u) + y * stepU + 2 * (x / 2), d);
+  };
+}
+
+void getDiff(int w, int h, int n, const Ref& ref, const Ref* refB, const uint8_t* cur, int64_t curStep,
+             const Sink& diff, const Sink* pred, Rule rule, int32_t roundControl) {
+  const bool wrap = rule == Rule::Whole;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int64_t c = cur[y * curStep + x];
+      const int64_t p = predict(ref.p, ref.step, x, y, ref.pos, n, rule, roundControl);
+      int64_t d;
+      if (!refB) {
+        if (pred) (*pred)(x, y, static_cast<int>(p & 0xFFFF));
+        d = c - p;
+      } else {
+        const int64_t pB = predict(refB->p, refB->step, x, y, refB->pos, n, rule, roundControl);
+        // Floor division by 2 of 2c - pF - pB (with the 32-bit wrap), which
+        // for in-range values is c - ((pF + pB + 1) >> 1).
+        const int64_t t = wrap ? wrap32(2 * c - p - pB) : 2 * c - p - pB;
+        d = (t - (t & 1)) / 2;
+      }
+      diff(x, y, static_cast<int>(d & 0xFFFF));
+    }
+}
+
+int32_t randomStep(Rng& rng, int rowBytes) {
+  switch (rng.range(0, 4)) {
+    case 0:
+      return rowBytes;
+    case 1:
+      return rowBytes + 16 * static_cast<int32_t>(rng.range(1, 3));
+    case 2:
+      return -(rowBytes + 16 * static_cast<int32_t>(rng.range(0, 2)));
+    case 3:
+      return (rowBytes + 2 * static_cast<int32_t>(rng.range(0, 3))) | 1;
+    default:
+      return -((rowBytes + 2 * static_cast<int32_t>(rng.range(0, 3))) | 1);
+  }
+}
+
+Placement randomPlacement(Rng& rng) {
+  switch (rng.range(0, 2)) {
+    case 0:
+      return Placement::guardBefore();
+    case 1:
+      return Placement::guardAfter();
+    default:
+      return Placement::aligned(static_cast<int>(rng.range(0, 15)));
+  }
+}
+
 }  // namespace qxvtest::mcref

@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <functional>
 
+#include "support/guarded.h"
+#include "support/rng.h"
+
 namespace qxvtest::mcref {
 
 enum Position { FF = 0, FH = 1, HF = 2, HH = 3 };
@@ -52,5 +55,27 @@ Residual residualPlanes(const int16_t* u, const int16_t* v, int64_t step);
 // arithmetic that wraps; otherwise the sums are exact.
 void mc(int w, int h, int n, const Ref& refF, const Ref* refB, const Residual& res, uint8_t* dst, int64_t dstStep,
         Rule rule, int32_t roundControl);
+
+// Residual formation. A sink receives value v for byte x of row y of the
+// current block.
+using Sink = std::function<void(int x, int y, int v)>;
+// One plane of int16 values, `step` bytes apart.
+Sink sinkPlane(int16_t* p, int64_t step);
+// Interleaved chroma: byte 2i to value i of u, byte 2i + 1 to value i of v.
+Sink sinkPlanes(int16_t* u, int64_t stepU, int16_t* v, int64_t stepV);
+
+// D = cur - P (one reference, refB null) or cur - ((PF + PB + 1) >> 1) for a
+// w x h block of w bytes per row, stored as its low 16 bits; `pred`, when
+// given, receives the low 16 bits of P. Under Rule::Whole the predictions
+// are 32-bit values that wrap and the two-reference residual is
+// (2 cur - PF - PB) >> 1 in 32-bit arithmetic.
+void getDiff(int w, int h, int n, const Ref& ref, const Ref* refB, const uint8_t* cur, int64_t curStep,
+             const Sink& diff, const Sink* pred, Rule rule, int32_t roundControl);
+
+// Layouts for single calls of the exports: a signed step of |step| >=
+// rowBytes (exact, wider by multiples of 16, negative, or odd of either
+// sign), and a placement against either guard page or at an alignment.
+int32_t randomStep(Rng& rng, int rowBytes);
+Placement randomPlacement(Rng& rng);
 
 }  // namespace qxvtest::mcref

@@ -94,6 +94,23 @@ constexpr int32_t ownAvail4x4_H264(int k, uint32_t edgeFlags) {
          (upperLeftMissing ? 0 : kH264AvailUpperLeft) | (upperRightMissing ? 0 : kH264AvailUpperRight);
 }
 
+// ownAvail4x4_H264 for every block and every combination of the four edge
+// bits, indexed [ownEdgeIndex_H264(edgeFlags)][k]: the walks look their
+// availability up instead of evaluating the rule per block.
+constexpr int ownEdgeIndex_H264(uint32_t edgeFlags) {
+  return static_cast<int>((edgeFlags & 1u) | ((edgeFlags >> 1) & 2u) | ((edgeFlags >> 2) & 12u));
+}
+struct ownAvail4x4Table_H264 {
+  uint8_t bits[16][16];
+};
+constexpr ownAvail4x4Table_H264 ownMakeAvail4x4Table_H264() {
+  ownAvail4x4Table_H264 t{};
+  for (uint32_t e = 0; e < 64; ++e)
+    for (int k = 0; k < 16; ++k) t.bits[ownEdgeIndex_H264(e)][k] = static_cast<uint8_t>(ownAvail4x4_H264(k, e));
+  return t;
+}
+inline constexpr ownAvail4x4Table_H264 kH264Avail4x4 = ownMakeAvail4x4Table_H264();
+
 // The same for 8x8 block b (raster order): upper-right missing for block 1
 // by bit 32 alone, always for block 3, never for block 2, and with the upper
 // row for block 0.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "h264/recon/intra_pred.h"
+#include "mb_fixture.h"
 #include "qxvmd.h"
 #include "support/guarded.h"
 #include "support/h264_intra_ref.h"
@@ -117,33 +118,10 @@ constexpr int kFillKinds = 5;
   return b.plane.intact();
 }
 
-// ---------------------------------------------------------------------------
-// The library's substitutes for missing 4x4 neighbours, and its warning, as
-// the interface states them: 128 for a missing upper row, left column or
-// upper-left sample; the last upper sample for missing upper-right samples
-// (the real ones whenever their bit is set); a warning when a mode other
-// than DC reads a missing upper row, left column or upper-left sample.
-
-struct Reads {
-  bool up, left, corner, upRight;
-};
-constexpr Reads kReads4x4[9] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {1, 1, 0, 0}, {1, 0, 0, 1}, {1, 1, 1, 0},
-                                {1, 1, 1, 0}, {1, 1, 1, 0}, {1, 0, 0, 1}, {0, 1, 0, 0}};
-
-Neighbours substitute4x4(Neighbours n, int avail) {
-  if (!(avail & kUp))
-    for (int x = 0; x < 4; ++x) n.top[x] = 128;
-  if (!(avail & kUpRight))
-    for (int x = 4; x < 8; ++x) n.top[x] = n.top[3];
-  if (!(avail & kLeft))
-    for (int y = 0; y < 4; ++y) n.left[y] = 128;
-  if (!(avail & kCorner)) n.corner = 128;
-  return n;
-}
-bool warns4x4(int mode, int avail) {
-  const Reads r = kReads4x4[mode];
-  return mode != 2 && ((r.up && !(avail & kUp)) || (r.left && !(avail & kLeft)) || (r.corner && !(avail & kCorner)));
-}
+// The library's substitutes for missing 4x4 neighbours and its warning rule:
+// recontest::substitute4x4 and recontest::warns4x4.
+using recontest::substitute4x4;
+using recontest::warns4x4;
 
 const char* const k4x4Names[9] = {"Vertical",      "Horizontal",     "DC",           "DiagDownLeft", "DiagDownRight",
                                   "VerticalRight", "HorizontalDown", "VerticalLeft", "HorizontalUp"};
@@ -242,10 +220,18 @@ TEST(PredictIntra16x16, MatchesTheStandardOrRefuses) {
         for (int y = 0; y < 16; ++y)
           for (int x = 0; x < 16; ++x) k.ptr()[y * step + x] = 0;
         switch (mode) {
-          case 0: ownqxviPredictIntra16x16Vertical_H264_8u(k.ptr(), step); break;
-          case 1: ownqxviPredictIntra16x16Horizontal_H264_8u(k.ptr(), step); break;
-          case 2: ownqxviPredictIntra16x16DC_H264_8u(k.ptr(), step, !(avail & kUp), !(avail & kLeft)); break;
-          default: ownqxviPredictIntra16x16Plane_H264_8u(k.ptr(), step); break;
+          case 0:
+            ownqxviPredictIntra16x16Vertical_H264_8u(k.ptr(), step);
+            break;
+          case 1:
+            ownqxviPredictIntra16x16Horizontal_H264_8u(k.ptr(), step);
+            break;
+          case 2:
+            ownqxviPredictIntra16x16DC_H264_8u(k.ptr(), step, !(avail & kUp), !(avail & kLeft));
+            break;
+          default:
+            ownqxviPredictIntra16x16Plane_H264_8u(k.ptr(), step);
+            break;
         }
         EXPECT_TRUE(holds(k, before, pred)) << what << " (kernel)";
       }

@@ -18,9 +18,6 @@ namespace {
 
 using namespace recontest;
 
-int blockX(int k) { return 8 * ((k / 4) % 2) + 4 * (k % 2); }
-int blockY(int k) { return 8 * (k / 8) + 4 * ((k / 2) % 2); }
-
 enum class Family { BuiltIn, Scale4x4, Scale8x8 };
 
 struct Case {
@@ -46,18 +43,11 @@ struct Case {
     for (int64_t v : ls) scales.push_back(static_cast<int16_t>(v));
     for (int k = 0; k < 16; ++k) {
       if (!((c.cbp >> (k + 1)) & 1)) continue;
-      int64_t lv[16], r[16];
-      std::vector<int16_t> b;
-      if (lossless) {
-        b = ref::randomBlock<int16_t>(rng, -300, 300, 16);
-        for (int i = 0; i < 16; ++i) r[i] = b[static_cast<size_t>(i)];
-      } else {
-        b = inRangeLevels(rng, c.qp, ls, false, lv);
-        ref::residual4x4(lv, c.qp, ls, nullptr, r);
-      }
+      int64_t r[16];
+      const std::vector<int16_t> b = block4x4(rng, true, lossless, c.qp, ls, nullptr, r);
       append(stream, b);
       for (int i = 0; i < 16; ++i) {
-        int64_t& s = want[static_cast<size_t>(16 * (blockY(k) + i / 4) + blockX(k) + i % 4)];
+        int64_t& s = want[static_cast<size_t>(16 * (lumaBlockY(k) + i / 4) + lumaBlockX(k) + i % 4)];
         s = ref::clip1(s + r[i], 8);
       }
     }

@@ -6,22 +6,22 @@
 #include <gtest/gtest.h>
 
 #include "h264/recon/recon_blocks.h"
+#include "mb_fixture.h"
 
 namespace {
 
-// Inverse 4x4 luma block scanning (6.4.3): luma4x4BlkIdx -> (x, y).
-int blockX(int k) { return 8 * ((k / 4) % 2) + 4 * ((k % 4) % 2); }
-int blockY(int k) { return 8 * ((k / 4) / 2) + 4 * ((k % 4) / 2); }
+using recontest::lumaBlockX;
+using recontest::lumaBlockY;
 int decodingIndexAt(int x, int y) {
   for (int k = 0; k < 16; ++k)
-    if (blockX(k) == x && blockY(k) == y) return k;
+    if (lumaBlockX(k) == x && lumaBlockY(k) == y) return k;
   return -1;
 }
 
 TEST(ReconBlocks, WalksVisitTheBlocksInDecodingOrder) {
   for (int k = 0; k < 16; ++k) {
-    EXPECT_EQ(ownBlockOffset4x4_H264(k, 1000), 1000 * blockY(k) + blockX(k)) << k;
-    EXPECT_EQ(ownBlockOffset4x4_H264(k, -1000), -1000 * blockY(k) + blockX(k)) << k;
+    EXPECT_EQ(ownBlockOffset4x4_H264(k, 1000), 1000 * lumaBlockY(k) + lumaBlockX(k)) << k;
+    EXPECT_EQ(ownBlockOffset4x4_H264(k, -1000), -1000 * lumaBlockY(k) + lumaBlockX(k)) << k;
   }
   // After block 15 the walk stands one macroblock height below the start.
   const ownBlockPos_H264 end = ownWalkPosition(BlockWalk4x4_H264, 16);
@@ -38,7 +38,7 @@ TEST(ReconBlocks, WalksVisitTheBlocksInDecodingOrder) {
 
 TEST(ReconBlocks, OrderAndNeighbourTablesFollowFromThePositions) {
   for (int k = 0; k < 16; ++k) {
-    const int x = blockX(k), y = blockY(k);
+    const int x = lumaBlockX(k), y = lumaBlockY(k);
     EXPECT_EQ(BlockOrder4x4_H264[k], 4 * (y / 4) + x / 4) << k;
     EXPECT_EQ(BlockOrder4x4_H264[BlockOrder4x4_H264[k]], k) << k;
     EXPECT_EQ(TopEdge4x4_H264[k], y == 0) << k;
@@ -54,53 +54,21 @@ TEST(ReconBlocks, OrderAndNeighbourTablesFollowFromThePositions) {
   }
 }
 
-// The interface's result table, with e the edge bits (1 left, 4 upper, 16
+// The interface's result tables, with e the edge bits (1 left, 4 upper, 16
 // upper-left, 32 upper-right missing) and 1 upper, 2 left, 32 upper-left,
-// 64 upper-right available.
-int expected4x4(int k, unsigned e) {
-  switch (k) {
-    case 0:
-      return (e & 1 ? 0 : 2) | (e & 4 ? 0 : 1 | 64) | (e & 16 ? 0 : 32);
-    case 1:
-    case 4:
-      return e & 4 ? 2 : 99;
-    case 5:
-      return 2 | (e & 4 ? 0 : 1 | 32) | (e & 32 ? 0 : 64);
-    case 2:
-    case 8:
-    case 10:
-      return e & 1 ? 65 : 99;
-    case 3:
-    case 7:
-    case 11:
-    case 13:
-    case 15:
-      return 35;
-    default:
-      return 99;  // 6, 9, 12, 14
-  }
-}
-int expected8x8(int b, unsigned e) {
-  switch (b) {
-    case 0:
-      return (e & 4 ? 0 : 1 | 64) | (e & 1 ? 0 : 2) | (e & 16 ? 0 : 32);
-    case 1:
-      return (e & 4 ? 0 : 1 | 32) | 2 | (e & 32 ? 0 : 64);
-    case 2:
-      return 1 | 64 | (e & 1 ? 0 : 2 | 32);
-    default:
-      return 35;
-  }
-}
-
+// 64 upper-right available: recontest::availability4x4 and
+// recontest::availability8x8.
 TEST(ReconBlocks, EdgeBitsGiveTheTabulatedAvailability) {
   for (unsigned bits = 0; bits < 16; ++bits) {
     const unsigned e = (bits & 1 ? 1u : 0u) | (bits & 2 ? 4u : 0u) | (bits & 4 ? 16u : 0u) | (bits & 8 ? 32u : 0u);
     for (unsigned junk : {0u, 2u | 8u | 64u | 128u | 0xFF00u}) {
-      for (int k = 0; k < 16; ++k)
-        EXPECT_EQ(ownAvail4x4_H264(k, e | junk), expected4x4(k, e)) << "block " << k << " e " << e;
+      for (int k = 0; k < 16; ++k) {
+        EXPECT_EQ(ownAvail4x4_H264(k, e | junk), recontest::availability4x4(k, e)) << "block " << k << " e " << e;
+        EXPECT_EQ(kH264Avail4x4.bits[ownEdgeIndex_H264(e | junk)][k], recontest::availability4x4(k, e))
+            << "table, block " << k << " e " << e;
+      }
       for (int b = 0; b < 4; ++b)
-        EXPECT_EQ(ownAvail8x8_H264(b, e | junk), expected8x8(b, e)) << "8x8 " << b << " e " << e;
+        EXPECT_EQ(ownAvail8x8_H264(b, e | junk), recontest::availability8x8(b, e)) << "8x8 " << b << " e " << e;
     }
   }
 }

@@ -1,0 +1,137 @@
+// Residual formation: the 16x16 and 8x8 entries at each position, one and
+// two references, beside the scalar kernel sets (the same values for
+// roundControl 0 and 1) and, at the full-sample position, beside FFmpeg's
+// diff_pixels (one 8x8 block per call, contiguous output). Planes are
+// 64-byte aligned with 64-byte steps; the residual is contiguous.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "qxvmd.h"
+#include "residual/getdiff.h"
+#include "support/peer_kernels.h"
+#include "support/registry.h"
+
+namespace {
+
+constexpr int kStep = 64;
+
+struct Planes {
+  Planes() {
+    uint32_t x = 77;
+    auto next = [&x] { return static_cast<uint8_t>((x = x * 1103515245u + 12345u) >> 16); };
+    for (uint8_t& v : cur) v = next();
+    for (uint8_t& v : refF) v = next();
+    for (uint8_t& v : refB) v = next();
+  }
+  alignas(64) uint8_t cur[kStep * 16];
+  alignas(64) uint8_t refF[kStep * 18];
+  alignas(64) uint8_t refB[kStep * 18];
+  alignas(64) int16_t diff[256];
+  alignas(64) int16_t pred[256];
+};
+
+Planes& planes() {
+  static Planes p;
+  return p;
+}
+
+const char* const kPos[4] = {"FF", "FH", "HF", "HH"};
+
+template <int W>
+std::vector<qxvbench::Entry> entries() {
+  using OneRef =
+      qxvStatus (*)(const qxv8u*, qxv32s, const qxv8u*, qxv32s, qxv16s*, qxv32s, qxv16s*, qxv32s, qxvMCType, qxv32s);
+  using TwoRef = qxvStatus (*)(const qxv8u*, qxv32s, const qxv8u*, qxv32s, qxvMCType, const qxv8u*, qxv32s, qxvMCType,
+                               qxv16s*, qxv32s, qxv32s);
+  const OneRef one = W == 16 ? qxviGetDiff16x16_8u16s_C1 : qxviGetDiff8x8_8u16s_C1;
+  const TwoRef two = W == 16 ? qxviGetDiff16x16B_8u16s_C1 : qxviGetDiff8x8B_8u16s_C1;
+  const auto& set = W == 16 ? GetDiffScalarTable_16x16 : GetDiffScalarTable_8x8;
+  const std::string size = W == 16 ? "GetDiff16x16" : "GetDiff8x8";
+  std::vector<qxvbench::Entry> list;
+  for (int pos = 0; pos < 4; ++pos)
+    for (int rc = 0; rc < 2; ++rc)
+      for (bool withPred : {false, true}) {
+        if (pos == 0 && rc == 1) continue;
+        ownGetDiffKernel* k =
+            set[ownGetDiffScalarSlot(ownGetDiffIndex(pos << 2, withPred ? &planes() : nullptr), true)].oneRef;
+        qxvbench::Entry e{
+            size + "/" + kPos[pos] + "/rc" + std::to_string(rc) + (withPred ? "/predictor" : ""), qxvbench::loop([=] {
+              Planes& p = planes();
+              one(p.cur, kStep, p.refF, kStep, p.diff, 2 * W, withPred ? p.pred : nullptr, 2 * W, pos << 2, rc);
+            }),
+            qxvbench::loop([=] {
+              Planes& p = planes();
+              k(p.refF, kStep, p.cur, kStep, p.diff, 2 * W, withPred ? p.pred : nullptr, 2 * W, rc);
+            })};
+#if QXVMD_BENCH_PEERS
+        if (pos == 0 && !withPred)
+          e.peers.push_back({"ffmpeg-sse2", qxvbench::loop([] {
+                               Planes& p = planes();
+                               for (int b = 0; b < W * W / 64; ++b) {
+                                 const int off = 8 * (b & 1) + 8 * kStep * (b >> 1);
+                                 ff_diff_pixels_sse2(p.diff + 64 * b, p.cur + off, p.refF + off, kStep);
+                               }
+                             })});
+#endif
+        list.push_back(e);
+      }
+  const int pairs[][2] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {3, 0}};
+  for (const auto& pr : pairs)
+    for (int rc = 0; rc < 2; ++rc) {
+      const int f = pr[0], b = pr[1];
+      if (f == 0 && b == 0 && rc == 1) continue;
+      ownGetDiffKernelB* k = set[ownGetDiffScalarSlot(ownGetDiffIndexB(f << 2, b << 2), false)].twoRefs;
+      list.push_back({size + "B/" + kPos[f] + "," + kPos[b] + "/rc" + std::to_string(rc), qxvbench::loop([=] {
+                        Planes& p = planes();
+                        two(p.cur, kStep, p.refF, kStep, f << 2, p.refB, kStep, b << 2, p.diff, 2 * W, rc);
+                      }),
+                      qxvbench::loop([=] {
+                        Planes& p = planes();
+                        k(p.refF, kStep, p.refB, kStep, p.cur, kStep, p.diff, 2 * W, rc);
+                      })});
+    }
+  return list;
+}
+
+// Interleaved chroma beside the chroma scalar sets.
+std::vector<qxvbench::Entry> chromaEntries() {
+  std::vector<qxvbench::Entry> list;
+  for (int pos : {0, 3}) {
+    list.push_back({std::string("GetDiff8x8_C2P2/") + kPos[pos], qxvbench::loop([=] {
+                      Planes& p = planes();
+                      qxviGetDiff8x8_8u16s_C2P2(p.cur, kStep, p.refF, kStep, p.diff, 16, p.pred, 16, pos << 2, 0);
+                    }),
+                    qxvbench::loop([=, k = GetDiffScalarTable_C2P2[ownGetDiffScalarSlotC2P2(pos, 8)]] {
+                      Planes& p = planes();
+                      k(p.refF, kStep, p.cur, kStep, p.diff, 16, p.pred, 16, 0);
+                    })});
+    list.push_back({std::string("GetDiff8x8B_C2P2/") + kPos[pos] + "," + kPos[pos], qxvbench::loop([=] {
+                      Planes& p = planes();
+                      qxviGetDiff8x8B_8u16s_C2P2(p.cur, kStep, p.refF, kStep, pos << 2, p.refB, kStep, pos << 2, p.diff,
+                                                 16, p.pred, 16, 0);
+                    }),
+                    qxvbench::loop([=, k = GetDiffScalarTableB_C2P2[ownGetDiffScalarSlotBC2P2(5 * pos, 8)]] {
+                      Planes& p = planes();
+                      k(p.refF, kStep, p.refB, kStep, p.cur, kStep, p.diff, 16, p.pred, 16, 0);
+                    })});
+  }
+  list.push_back({"GetDiff4x4", qxvbench::loop([] {
+                    Planes& p = planes();
+                    qxviGetDiff4x4_8u16s_C1(p.cur, kStep, p.refF, kStep, p.diff, 8);
+                  }),
+                  qxvbench::loop([] {
+                    Planes& p = planes();
+                    ownqxviGetDiff4x4_8u16s_scalar(p.cur, kStep, p.refF, kStep, p.diff, 8);
+                  })});
+  return list;
+}
+
+const int kRegistered = [] {
+  std::vector<qxvbench::Entry> all = entries<16>();
+  for (auto& e : entries<8>()) all.push_back(e);
+  for (auto& e : chromaEntries()) all.push_back(e);
+  return qxvbench::family("Residual formation", all);
+}();
+
+}  // namespace

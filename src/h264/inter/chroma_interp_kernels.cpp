@@ -1,0 +1,303 @@
+// SSSE3 kernels of 8-bit chroma interpolation and their table.
+//
+// A row contributes either its samples S(0 .. W-1) or its adjacent pairs
+// (S(x), S(x + 1)), x = 0 .. W-1, as consecutive bytes; vertical pairs
+// interleave two rows' samples. One unsigned-by-signed byte multiply-add
+// with byte weight pairs gives one 16-bit lane per output sample, and one
+// rounding multiply-high by 4096 or 512 is exactly (sum + 4) >> 3 or
+// (sum + 32) >> 6 for the sums that occur (0 .. 64 x 255). Two output rows
+// are packed into one vector: 8 lanes each for width 8, joined rows for the
+// narrower widths.
+#include <tmmintrin.h>
+
+#include <cstring>
+
+#include "core/simd.h"
+#include "h264/inter/chroma_interp.h"
+
+namespace {
+
+QXV_INLINE __m128i load2(const uint8_t* p) {
+  uint16_t v;
+  std::memcpy(&v, p, 2);
+  return _mm_cvtsi32_si128(v);
+}
+
+QXV_INLINE void store2(uint8_t* p, uint32_t v) {
+  const uint16_t w = static_cast<uint16_t>(v);
+  std::memcpy(p, &w, 2);
+}
+
+// Row loaders: row(p) gives, in the low bytes of a vector, what the row at
+// p contributes: its samples S(0 .. W-1), or (Pairs) its adjacent pairs
+// (S(x), S(x + 1)), x = 0 .. W-1 (2W bytes).
+
+// Loads of exactly the bytes a row needs.
+template <int W, bool Pairs>
+struct Direct {
+  static QXV_INLINE __m128i samples(const uint8_t* p) {
+    if constexpr (W == 8)
+      return ownLoad8(p);
+    else if constexpr (W == 4)
+      return ownLoad4(p);
+    else
+      return load2(p);
+  }
+  QXV_INLINE __m128i row(const uint8_t* p) const {
+    if constexpr (Pairs)
+      return _mm_unpacklo_epi8(samples(p), samples(p + 1));
+    else
+      return samples(p);
+  }
+};
+
+// Loads of the aligned 8-byte words holding a row's first and last needed
+// bytes: neither word straddles a 64-byte line. Needed byte k lies at index
+// (p mod 8) + k of the joined words, which a byte shuffle picks out.
+template <int W, bool Pairs>
+struct SplitWords {
+  static constexpr int kBytes = W + (Pairs ? 1 : 0);
+  static_assert(kBytes <= 9);
+  static QXV_INLINE __m128i pattern() {
+    if constexpr (Pairs)
+      return _mm_setr_epi8(0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8);
+    else
+      return _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 0, 0, 0, 0, 0, 0, 0, 0);
+  }
+  static QXV_INLINE uintptr_t word(const uint8_t* p) { return reinterpret_cast<uintptr_t>(p) & ~uintptr_t{7}; }
+  static QXV_INLINE __m128i words(uintptr_t first, uintptr_t last) {
+    return _mm_unpacklo_epi64(ownLoad8(reinterpret_cast<const uint8_t*>(first)),
+                              ownLoad8(reinterpret_cast<const uint8_t*>(last)));
+  }
+  static QXV_INLINE __m128i pick(uintptr_t offset) {
+    return _mm_add_epi8(pattern(), _mm_set1_epi8(static_cast<char>(offset)));
+  }
+};
+
+// Rows of any offsets: the shuffle is formed per row.
+template <int W, bool Pairs>
+struct SplitAny : SplitWords<W, Pairs> {
+  using B = SplitWords<W, Pairs>;
+  QXV_INLINE __m128i row(const uint8_t* p) const {
+    const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+    return _mm_shuffle_epi8(B::words(B::word(p), B::word(p + B::kBytes - 1)), B::pick(a & 7));
+  }
+};
+
+// Rows that all lie at the first row's offset modulo 8 (a step that is a
+// multiple of 8): the shuffle and the distance of the last word are formed
+// once.
+template <int W, bool Pairs>
+struct SplitFixed : SplitWords<W, Pairs> {
+  using B = SplitWords<W, Pairs>;
+  explicit QXV_INLINE SplitFixed(const uint8_t* first)
+      : last_(B::word(first + B::kBytes - 1) - B::word(first)), pick_(B::pick(reinterpret_cast<uintptr_t>(first) & 7)) {}
+  QXV_INLINE __m128i row(const uint8_t* p) const {
+    const uintptr_t w = B::word(p);
+    return _mm_shuffle_epi8(B::words(w, w + last_), pick_);
+  }
+  uintptr_t last_;
+  __m128i pick_;
+};
+
+// Byte weight pair (first, second) in every 16-bit lane.
+QXV_INLINE __m128i weights(int32_t first, int32_t second) {
+  return _mm_set1_epi16(static_cast<int16_t>(static_cast<uint16_t>(first | second << 8)));
+}
+
+// (sum + 4) >> 3 for the one-dimensional kinds, (sum + 32) >> 6 for the
+// two-dimensional one.
+template <int Kind>
+QXV_INLINE __m128i rounded(__m128i sum) {
+  return _mm_mulhrs_epi16(sum, _mm_set1_epi16(Kind == kChromaHorVer ? 512 : 4096));
+}
+
+// The 2W-byte vectors of two rows side by side (widths 2 and 4).
+template <int W>
+QXV_INLINE __m128i join(__m128i a, __m128i b) {
+  static_assert(W == 2 || W == 4);
+  if constexpr (W == 4)
+    return _mm_unpacklo_epi64(a, b);
+  else
+    return _mm_unpacklo_epi32(a, b);
+}
+
+// Rows y and y + 1 from their weighted sums: one vector of lanes per row
+// (width 8), or one vector holding both rows (the narrower widths).
+template <int Kind>
+QXV_INLINE __m128i packRows(__m128i s0, __m128i s1) {
+  return _mm_packus_epi16(rounded<Kind>(s0), rounded<Kind>(s1));
+}
+template <int Kind>
+QXV_INLINE __m128i packJoined(__m128i s) {
+  return _mm_packus_epi16(rounded<Kind>(s), _mm_setzero_si128());
+}
+
+// Stores rows y (bytes 0 .. W-1) and y + 1 (bytes 8 .. 15 for width 8,
+// W .. 2W-1 otherwise).
+template <int W>
+QXV_INLINE void storeRows(uint8_t* d, ptrdiff_t ds, __m128i v) {
+  if constexpr (W == 8) {
+    ownStore8(d, v);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(d + ds), _mm_castsi128_ps(v));
+  } else if constexpr (W == 4) {
+    ownStore4(d, v);
+    ownStore4(d + ds, _mm_srli_si128(v, 4));
+  } else {
+    const uint32_t w = static_cast<uint32_t>(_mm_cvtsi128_si32(v));
+    store2(d, w);
+    store2(d + ds, w >> 16);
+  }
+}
+
+// Weighted sums of the interpolating kinds, two rows at a time and in order
+// of y: for width 8 one vector of lanes per row, for the narrower widths one
+// vector holding both rows (then `second` repeats it). Each source row is
+// loaded once; the vertical kinds keep the last one for the next call.
+struct TwoRows {
+  __m128i first, second;
+};
+
+template <int W, int Kind, class L>
+class RowSums {
+ public:
+  QXV_INLINE RowSums(const InterpolateKernelArgs_H264* a, const L& load) : s_(a->src), ss_(a->srcStep), load_(load) {
+    const int32_t dx = a->dx, dy = a->dy;
+    if constexpr (Kind == kChromaHor) {
+      w0_ = w1_ = weights(8 - dx, dx);
+    } else if constexpr (Kind == kChromaVer) {
+      w0_ = w1_ = weights(8 - dy, dy);
+    } else {
+      w0_ = weights((8 - dx) * (8 - dy), dx * (8 - dy));
+      w1_ = weights((8 - dx) * dy, dx * dy);
+    }
+    if constexpr (Kind != kChromaHor) last_ = load_.row(s_);
+  }
+
+  // Rows y and y + 1; y = 0, 2, 4, ... in turn.
+  QXV_INLINE TwoRows next(int y) {
+    if constexpr (Kind == kChromaHor) {
+      const __m128i p0 = load_.row(s_ + y * ss_), p1 = load_.row(s_ + (y + 1) * ss_);
+      if constexpr (W == 8) {
+        return {_mm_maddubs_epi16(p0, w0_), _mm_maddubs_epi16(p1, w0_)};
+      } else {
+        const __m128i j = _mm_maddubs_epi16(join<W>(p0, p1), w0_);
+        return {j, j};
+      }
+    } else {
+      const __m128i r0 = last_, r1 = load_.row(s_ + (y + 1) * ss_), r2 = load_.row(s_ + (y + 2) * ss_);
+      last_ = r2;
+      if constexpr (Kind == kChromaVer) {
+        const __m128i v0 = _mm_unpacklo_epi8(r0, r1), v1 = _mm_unpacklo_epi8(r1, r2);
+        if constexpr (W == 8) {
+          return {_mm_maddubs_epi16(v0, w0_), _mm_maddubs_epi16(v1, w0_)};
+        } else {
+          const __m128i j = _mm_maddubs_epi16(join<W>(v0, v1), w0_);
+          return {j, j};
+        }
+      } else {
+        if constexpr (W == 8) {
+          return {_mm_add_epi16(_mm_maddubs_epi16(r0, w0_), _mm_maddubs_epi16(r1, w1_)),
+                  _mm_add_epi16(_mm_maddubs_epi16(r1, w0_), _mm_maddubs_epi16(r2, w1_))};
+        } else {
+          const __m128i j =
+              _mm_add_epi16(_mm_maddubs_epi16(join<W>(r0, r1), w0_), _mm_maddubs_epi16(join<W>(r1, r2), w1_));
+          return {j, j};
+        }
+      }
+    }
+  }
+
+ private:
+  const uint8_t* s_;
+  ptrdiff_t ss_;
+  L load_;
+  __m128i w0_, w1_, last_;
+};
+
+// Any positive even height: width 8 two rows per pass; the narrower widths
+// pack four rows per pass, then two.
+template <int W, int Kind, class L>
+QXV_INLINE void body(const InterpolateKernelArgs_H264* a, const L& load) {
+  const uint8_t* const s = a->src;
+  uint8_t* const d = a->dst;
+  const ptrdiff_t ss = a->srcStep, ds = a->dstStep;
+  const int h = a->height;
+  if constexpr (Kind == kChromaCopy) {
+    auto copy = [&](int y) {
+      const __m128i r = load.row(s + y * ss);
+      if constexpr (W == 8)
+        ownStore8(d + y * ds, r);
+      else if constexpr (W == 4)
+        ownStore4(d + y * ds, r);
+      else
+        store2(d + y * ds, static_cast<uint32_t>(_mm_cvtsi128_si32(r)));
+    };
+    for (int y = 0; y < h; y += 2) copy(y), copy(y + 1);
+  } else {
+    RowSums<W, Kind, L> sums(a, load);
+    int y = 0;
+    if constexpr (W == 8) {
+      for (; y < h; y += 2) {
+        const TwoRows t = sums.next(y);
+        storeRows<W>(d + y * ds, ds, packRows<Kind>(t.first, t.second));
+      }
+    } else {
+      for (; y + 4 <= h; y += 4) {
+        const __m128i upper = sums.next(y).first, lower = sums.next(y + 2).first;
+        const __m128i o = packRows<Kind>(upper, lower);
+        storeRows<W>(d + y * ds, ds, o);
+        storeRows<W>(d + (y + 2) * ds, ds, _mm_srli_si128(o, 8));
+      }
+      if (y < h) storeRows<W>(d + y * ds, ds, packJoined<Kind>(sums.next(y).first));
+    }
+  }
+}
+
+// The split loads, out of line so that they cost the direct path nothing.
+template <int W, int Kind>
+[[gnu::noinline, gnu::cold]] void chromaSplit(const InterpolateKernelArgs_H264* a) {
+  constexpr bool kPairs = (Kind & 1) != 0;
+  if ((a->srcStep & 7) == 0)
+    body<W, Kind>(a, SplitFixed<W, kPairs>(a->src));
+  else
+    body<W, Kind>(a, SplitAny<W, kPairs>{});
+}
+
+// The line test on the first row: the 4- and 8-wide kernels take the split
+// loads when the row's needed bytes straddle a 64-byte line.
+template <int W, int Kind>
+void chroma(const InterpolateKernelArgs_H264* a) {
+  constexpr bool kPairs = (Kind & 1) != 0;
+  constexpr unsigned kBytes = W + (kPairs ? 1 : 0);
+  if (W == 2 || QXV_LIKELY((reinterpret_cast<uintptr_t>(a->src) & 63u) + kBytes <= 64u)) {
+    body<W, Kind>(a, Direct<W, kPairs>{});
+  } else if constexpr (W != 2) {
+    chromaSplit<W, Kind>(a);
+  }
+}
+
+}  // namespace
+
+void ownqxviChromaCopy2xN_H264_8u(const InterpolateKernelArgs_H264* a) { chroma<2, kChromaCopy>(a); }
+void ownqxviChromaHor2xN_H264_8u(const InterpolateKernelArgs_H264* a) { chroma<2, kChromaHor>(a); }
+void ownqxviChromaVer2xN_H264_8u(const InterpolateKernelArgs_H264* a) { chroma<2, kChromaVer>(a); }
+void ownqxviChromaHorVer2xN_H264_8u(const InterpolateKernelArgs_H264* a) { chroma<2, kChromaHorVer>(a); }
+void ownqxviChromaCopy4xN_H264_8u(const InterpolateKernelArgs_H264* a) { chroma<4, kChromaCopy>(a); }
+void ownqxviChromaHor4xN_H264_8u(const InterpolateKernelArgs_H264* a) { chroma<4, kChromaHor>(a); }
+void ownqxviChromaVer4xN_H264_8u(const InterpolateKernelArgs_H264* a) { chroma<4, kChromaVer>(a); }
+void ownqxviChromaHorVer4xN_H264_8u(const InterpolateKernelArgs_H264* a) { chroma<4, kChromaHorVer>(a); }
+void ownqxviChromaCopy8xN_H264_8u(const InterpolateKernelArgs_H264* a) { chroma<8, kChromaCopy>(a); }
+void ownqxviChromaHor8xN_H264_8u(const InterpolateKernelArgs_H264* a) { chroma<8, kChromaHor>(a); }
+void ownqxviChromaVer8xN_H264_8u(const InterpolateKernelArgs_H264* a) { chroma<8, kChromaVer>(a); }
+void ownqxviChromaHorVer8xN_H264_8u(const InterpolateKernelArgs_H264* a) { chroma<8, kChromaHorVer>(a); }
+
+// Widths 2, 4 and 8; the group of widths 12 and 14 (no entry passes them)
+// repeats the width-8 group.
+constexpr std::array<ownInterpolateKernel*, 16> ChromaInterpolateTable_H264_8u = {{
+    ownqxviChromaCopy2xN_H264_8u, ownqxviChromaHor2xN_H264_8u, ownqxviChromaVer2xN_H264_8u,
+    ownqxviChromaHorVer2xN_H264_8u, ownqxviChromaCopy4xN_H264_8u, ownqxviChromaHor4xN_H264_8u,
+    ownqxviChromaVer4xN_H264_8u, ownqxviChromaHorVer4xN_H264_8u, ownqxviChromaCopy8xN_H264_8u,
+    ownqxviChromaHor8xN_H264_8u, ownqxviChromaVer8xN_H264_8u, ownqxviChromaHorVer8xN_H264_8u,
+    ownqxviChromaCopy8xN_H264_8u, ownqxviChromaHor8xN_H264_8u, ownqxviChromaVer8xN_H264_8u,
+    ownqxviChromaHorVer8xN_H264_8u}};
