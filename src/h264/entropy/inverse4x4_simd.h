@@ -11,6 +11,7 @@
 
 #include "core/common.h"
 #include "core/simd.h"
+#include "h264/entropy/quant_arith.h"
 #include "h264/entropy/transform_arith.h"
 
 // [b | a] from [a | b].
@@ -104,8 +105,7 @@ QXV_INLINE __m128i ownDequantRoundEpi16(__m128i c, __m128i s, __m128i round, __m
   const __m128i one = _mm_set1_epi16(1);
   const __m128i lo = _mm_sra_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(c, one), _mm_unpacklo_epi16(s, round)), shift);
   const __m128i hi = _mm_sra_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(c, one), _mm_unpackhi_epi16(s, round)), shift);
-  const __m128i low16 = _mm_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, -128, -128, -128, -128, -128, -128, -128, -128);
-  return _mm_unpacklo_epi64(_mm_shuffle_epi8(lo, low16), _mm_shuffle_epi8(hi, low16));
+  return ownPackLow16Epi32(lo, hi);
 }
 
 // Stores four rows of 8 bytes held as [row0 | row1], [row2 | row3].
