@@ -63,11 +63,13 @@ OWN_HPEL_KERNELS(OWN_DECLARE_HPEL_KERNEL, ownqxviCopy8x4_8u, ownqxviCopy8x4, _8u
 OWN_HPEL_KERNELS(OWN_DECLARE_HPEL_KERNEL, ownqxviCopy8x8_8u, ownqxviCopy8x8, _8u, ownCopyKernel)
 
 // Slot (roundControl & 1) + 2 * (hpelPos & 3): 0 and 1 full sample, 2 and 3
-// X0 and X1, 4 and 5 Y0 and Y1, 6 and 7 XY0 and XY1.
-extern ownCopyKernel* const CopyHPTable_16x16[8];
-extern ownCopyKernel* const CopyHPTable_16x8[8];
-extern ownCopyKernel* const CopyHPTable_8x4[8];
-extern ownCopyKernel* const CopyHPTable_8x8[8];
+// X0 and X1, 4 and 5 Y0 and Y1, 6 and 7 XY0 and XY1. The tables are constant
+// expressions, so that an entry can call each slot directly (ownCallSlot).
+inline constexpr ownCopyKernel* const CopyHPTable_16x16[8] =
+    OWN_HPEL_TABLE(ownqxviCopy16x16_8u, ownqxviCopy16x16, _8u);
+inline constexpr ownCopyKernel* const CopyHPTable_16x8[8] = OWN_HPEL_TABLE(ownqxviCopy16x8_8u, ownqxviCopy16x8, _8u);
+inline constexpr ownCopyKernel* const CopyHPTable_8x4[8] = OWN_HPEL_TABLE(ownqxviCopy8x4_8u, ownqxviCopy8x4, _8u);
+inline constexpr ownCopyKernel* const CopyHPTable_8x8[8] = OWN_HPEL_TABLE(ownqxviCopy8x8_8u, ownqxviCopy8x8, _8u);
 
 // The scalar twins (block_copy_scalar.cpp), in the same slots.
 extern ownCopyKernel* const CopyHPTable_16x16_scalar[8];
@@ -75,12 +77,32 @@ extern ownCopyKernel* const CopyHPTable_16x8_scalar[8];
 extern ownCopyKernel* const CopyHPTable_8x4_scalar[8];
 extern ownCopyKernel* const CopyHPTable_8x8_scalar[8];
 
+// Calls slot `slot` (0 to 7) of a constant eight-slot table. Each case of
+// the switch is a direct call of the slot's kernel, which the compiler may
+// inline into the entry (the shared library is linked with link-time
+// optimisation); an indexed call through the table could not be.
+template <auto& Table, class... A>
+QXV_INLINE void ownCallSlot(int slot, A... args) {
+  static_assert(sizeof Table / sizeof Table[0] == 8);
+  switch (slot) {
+    case 0: return Table[0](args...);
+    case 1: return Table[1](args...);
+    case 2: return Table[2](args...);
+    case 3: return Table[3](args...);
+    case 4: return Table[4](args...);
+    case 5: return Table[5](args...);
+    case 6: return Table[6](args...);
+    default: return Table[7](args...);
+  }
+}
+
 // The entry of a half-sample export over a table of this signature (the
 // copies and the interpolated averages): -8 for a null pointer, else the
 // slot's kernel and 0.
-QXV_INLINE qxvStatus ownHpelEntry(ownCopyKernel* const* table, const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
-                                  int32_t dstStep, int32_t hpelPos, int32_t roundControl) {
+template <auto& Table>
+QXV_INLINE qxvStatus ownHpelEntry(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep,
+                                  int32_t hpelPos, int32_t roundControl) {
   if (!pSrc || !pDst) return qxvStatusMissingPointer;
-  table[ownHpelSlot(hpelPos, roundControl)](pSrc, srcStep, pDst, dstStep);
+  ownCallSlot<Table>(ownHpelSlot(hpelPos, roundControl), pSrc, srcStep, pDst, dstStep);
   return qxvStatusOk;
 }

@@ -9,23 +9,6 @@ namespace {
 
 constexpr int kMaxBlockRows = 4;
 
-// Row 4 * br + r of a plane (r below 4) as a base of the block row plus the
-// step scaled by 0 to 3, so that the rows of a block row need no pointer
-// updates of their own.
-class OwnRows4 {
- public:
-  QXV_INLINE OwnRows4(const void* p, int32_t step)
-      : p_(static_cast<const uint8_t*>(p)), s_(step), s3_(3 * static_cast<ptrdiff_t>(step)) {}
-  QXV_INLINE const uint8_t* row(int br, int r) const {
-    const uint8_t* base = p_ + 4 * br * s_;
-    return r == 3 ? base + s3_ : base + r * s_;
-  }
-
- private:
-  const uint8_t* p_;
-  ptrdiff_t s_, s3_;
-};
-
 // Accumulation of 8-bit differences: 16-bit column sums of the four rows of
 // each block row, then pairs of columns twice by horizontal addition, two
 // block rows per addition (at most 4080 in magnitude, far from the 16-bit
@@ -93,10 +76,10 @@ QXV_INLINE void sumsDiffRows(RowDiff rowDiff, S* pSums, int16_t* pDiff) {
 // that each 64-bit half holds four columns of both rows, one block's share:
 // vector i of block row br holds blocks 2i (low half) and 2i + 1 (high half).
 template <int N, bool Aligned>
-QXV_INLINE void blockRowSums(const OwnRows4& p, int br, __m128i* sums) {
+QXV_INLINE void blockRowSums(const OwnRowAddress<const uint8_t>& p, int br, __m128i* sums) {
   const __m128i zero = _mm_setzero_si128();
   __m128i row[4];
-  for (int r = 0; r < 4; ++r) row[r] = ownLoadRow<N, Aligned>(p.row(br, r));
+  for (int r = 0; r < 4; ++r) row[r] = ownLoadRow<N, Aligned>(p.row(4 * br + r));
   sums[0] = _mm_add_epi32(_mm_sad_epu8(_mm_unpacklo_epi32(row[0], row[1]), zero),
                           _mm_sad_epu8(_mm_unpacklo_epi32(row[2], row[3]), zero));
   if constexpr (N == 16)
@@ -116,7 +99,7 @@ template <int N, bool Aligned>
 QXV_INLINE void sums8u(const uint8_t* pSrc, int32_t srcStep, const uint8_t* pPred, int32_t predStep,
                        int16_t* pSums) {
   constexpr int kBlockRows = N / 4, kVectors = N / 8;
-  const OwnRows4 src(pSrc, srcStep), pred(pPred, predStep);
+  const OwnRowAddress<const uint8_t> src(pSrc, srcStep), pred(pPred, predStep);
   __m128i s[kBlockRows][kVectors], p[kBlockRows][kVectors];
   for (int br = 0; br < kBlockRows; ++br) {
     blockRowSums<N, Aligned>(src, br, s[br]);
@@ -173,21 +156,23 @@ QXV_INLINE void sumsDiff16u(const uint16_t* pSrc, int32_t srcStep, const uint16_
 }
 
 // Sums only, 16-bit samples: per block row the wrapped differences of its
-// four rows, their sign-extended pair sums added in 32-bit lanes.
-template <int N, bool Aligned>
+// four rows, their sign-extended pair sums added in 32-bit lanes. Loads at
+// any alignment (as fast as aligned ones on this processor class), so that
+// the path has no branch.
+template <int N>
 QXV_INLINE void sums16u(const uint16_t* pSrc, int32_t srcStep, const uint16_t* pPred, int32_t predStep,
                         int32_t* pSums) {
   constexpr int kBlockRows = N / 4, kVectors = N / 8;
   const __m128i ones = _mm_set1_epi16(1);
-  const OwnRows4 a(pSrc, srcStep), b(pPred, predStep);
+  const OwnRowAddress<const uint8_t> a(reinterpret_cast<const uint8_t*>(pSrc), srcStep),
+      b(reinterpret_cast<const uint8_t*>(pPred), predStep);
   __m128i acc[kMaxBlockRows][kVectors];
   for (int br = 0; br < kBlockRows; ++br)
     for (int i = 0; i < kVectors; ++i) {
       __m128i m[4];
       for (int r = 0; r < 4; ++r)
-        m[r] = _mm_madd_epi16(_mm_sub_epi16(ownLoad16If<Aligned>(a.row(br, r) + 16 * i),
-                                            ownLoad16If<Aligned>(b.row(br, r) + 16 * i)),
-                              ones);
+        m[r] = _mm_madd_epi16(
+            _mm_sub_epi16(ownLoad16(a.row(4 * br + r) + 16 * i), ownLoad16(b.row(4 * br + r) + 16 * i)), ones);
       acc[br][i] = _mm_add_epi32(_mm_add_epi32(m[0], m[1]), _mm_add_epi32(m[2], m[3]));
     }
   Sums32<N>::store(pSums, acc);
@@ -198,10 +183,9 @@ QXV_INLINE void sumsDiff16uKernel(const uint16_t* pSrc, int32_t srcStep, const u
                                   int32_t* pSums, int16_t* pDiff) {
   srcStep = ownHalvedStepBytes(srcStep);
   predStep = ownHalvedStepBytes(predStep);
-  const bool aligned = ownRowsAligned16(pSrc, srcStep) && ownRowsAligned16(pPred, predStep);
-  if (!pDiff)
-    return ownAlignedPath(aligned, [&](auto a) { sums16u<N, decltype(a)::value>(pSrc, srcStep, pPred, predStep, pSums); });
-  ownAlignedPath(aligned && ownIsAligned16(pDiff), [&](auto a) {
+  if (!pDiff) return sums16u<N>(pSrc, srcStep, pPred, predStep, pSums);
+  const bool aligned = ownRowsAligned16(pSrc, srcStep) && ownRowsAligned16(pPred, predStep) && ownIsAligned16(pDiff);
+  ownAlignedPath(aligned, [&](auto a) {
     sumsDiff16u<N, decltype(a)::value>(pSrc, srcStep, pPred, predStep, pSums, pDiff);
   });
 }
