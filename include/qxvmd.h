@@ -780,12 +780,88 @@ QXVMD_API qxvStatus qxviReconstructChromaIntraHalves4x4MB_H264_16s8u_P2R(
     qxv32u cbp, qxv32u chromaQPU, qxv32u chromaQPV, qxv8u edgeFlagsUpper, qxv8u edgeFlagsLower,
     const qxv16s *pLevelScaleU, const qxv16s *pLevelScaleV, qxv8u bypass);
 
+/*
+ * Intra 8x8 luma (caller scales, 64 entries for QP % 6): per 8x8 block in
+ * raster order the availability of its neighbours follows from edgeFlags;
+ * the 25 reference samples (upper-left, 16 above and above-right, 8 left)
+ * are read, a missing group replaced by 128 (missing above-right samples by
+ * the last upper sample) and left unfiltered, the others low-pass filtered;
+ * the block is predicted in pMBIntraTypes[b] (the nine 4x4 mode numbers)
+ * and its residual added when cbp bit b is set (64 coefficients). Whole:
+ * blocks 0..3; Half: blocks 0 and 1, the upper 16x8 area. A mode above 8
+ * returns -11 when its block is reached: earlier blocks stay reconstructed,
+ * nothing of that block is written and *ppSrcCoeff keeps its value from
+ * before the call. No warning is ever returned. The step is not checked.
+ */
+QXVMD_API qxvStatus qxviReconstructLumaIntra8x8MB_H264_16s8u_C1R(qxv16s **ppSrcCoeff, qxv8u *pSrcDst,
+                                                                qxv32s srcDstStep, const qxv32u *pMBIntraTypes,
+                                                                qxv32u cbp, qxv32u QP, qxv8u edgeFlags,
+                                                                const qxv16s *pLevelScale, qxv8u bypass);
+QXVMD_API qxvStatus qxviReconstructLumaIntraHalf8x8MB_H264_16s8u_C1R(qxv16s **ppSrcCoeff, qxv8u *pSrcDst,
+                                                                    qxv32s srcDstStep, const qxv32u *pMBIntraTypes,
+                                                                    qxv32u cbp, qxv32u QP, qxv8u edgeFlags,
+                                                                    const qxv16s *pLevelScale, qxv8u bypass);
+
 /* @end h264-intra */
 
 
 /* ------------------------------------------------------------------------ */
 /* H.264 High-depth and 4:2:2 reconstruction                                */
 /* @section h264-high-recon */
+
+/*
+ * Reconstruction record of the High-depth entries (samples of bitDepth 8..14
+ * bits in 16-bit words, 32-bit coefficients). The caller owns it and what it
+ * points to; the entries only read it, and move *coeffCursor.
+ *   coeffCursor  the caller's pointer into the packed coded blocks (16
+ *                values per 4x4 or DC block, 64 per 8x8 block, raster
+ *                order); it is left past the blocks read;
+ *   plane, step  top-left sample of the area and the row step in samples;
+ *   cbp          coded-block bits (their layout is given per entry);
+ *   qp           quantiser including the bit-depth offset: luma 0 ..
+ *                51 + 6 * (bitDepth - 8), chroma 0 .. 39 + 6 * (bitDepth - 8);
+ *   levelScale   level scales for qp % 6 (scaling matrix included), raster:
+ *                16 entries (4x4 and chroma) or 64 (8x8);
+ *   bypass       non-zero with qp 0: the coefficients are the residual
+ *                itself (no dequantisation, no transform);
+ *   bitDepth     sample depth; samples lie in 0 .. 2^bitDepth - 1.
+ * Arithmetic is 32-bit two's complement (wrapping); each residual value is
+ * limited to +-(2^bitDepth - 1) and each sample clipped to 0..2^bitDepth - 1.
+ * Consumed coefficient blocks are scratch afterwards.
+ */
+typedef struct qxvH264HighReconstructParams {
+    qxv32s **coeffCursor;
+    qxv16u *plane;
+    qxv32s step;
+    qxv32u cbp;
+    qxv32s qp;
+    const qxv16s *levelScale;
+    qxv32u bypass;
+    qxv32u bitDepth;
+} qxvH264HighReconstructParams;
+
+/*
+ * The two records of a chroma macroblock: element 0 Cb, element 1 Cr. The
+ * chroma entries take a pointer to such a pair. Only the Cb record's
+ * bitDepth is read; it governs both planes.
+ */
+typedef qxvH264HighReconstructParams *qxvH264HighReconstructChromaPair[2];
+
+/*
+ * Checks of every High luma entry, in order: -8 for a null record, then for
+ * a null coeffCursor, plane, *coeffCursor or levelScale (the intra entries:
+ * or pModes); -14 for a step below 1; -11 for qp below 0 or above
+ * 51 + 6 * (bitDepth - 8); -11 for a bitDepth outside 8..14. A refused call
+ * reads no coefficient and writes nothing.
+ *
+ * Inter: the residual of each coded block is added to the prediction that
+ * stands in the plane, and *coeffCursor moves past each block as it is
+ * taken. 4x4: cbp bit k + 1 codes 4x4 block k (decoding order; bit 0 is
+ * ignored), 16 levelScale entries. 8x8: cbp bit b codes 8x8 block b (raster),
+ * 64 levelScale entries. Returns 0 after the checks.
+ */
+QXVMD_API qxvStatus qxviReconstructLumaInter4x4_H264High_32s16u_IP1R(const qxvH264HighReconstructParams *record);
+QXVMD_API qxvStatus qxviReconstructLumaInter8x8_H264High_32s16u_IP1R(const qxvH264HighReconstructParams *record);
 
 /* @end h264-high-recon */
 
@@ -961,12 +1037,244 @@ QXVMD_API qxvStatus qxviInterpolateChromaBlock_H264_8u_C2P2R(const qxvInterpBloc
 /* H.264 16-bit luma and chroma interpolation                               */
 /* @section h264-interp16 */
 
+/*
+ * Interpolation record of the H.264 16-bit one-plane entries, only read:
+ * src is the reference sample at the block's top-left full-sample position,
+ * dst the block's top-left prediction sample; steps count samples; dx and dy
+ * are the fractions (quarter samples for luma, eighth samples for chroma);
+ * bitDepth sets the luma clip to 0..2^bitDepth - 1, bitDepth taken as 1..16
+ * (chroma does not read it). Samples are one per 16-bit word.
+ */
+typedef struct qxvInterpParams16 {
+    const qxv16u *src;
+    qxv32s srcStep;
+    qxv16u *dst;
+    qxv32s dstStep;
+    qxv32s dx;
+    qxv32s dy;
+    qxvRegionSize roiSize;
+    qxv32s bitDepth;
+} qxvInterpParams16;
+
+/*
+ * Block-interpolation record of the H.264 16-bit block entries: the fields
+ * of qxvInterpBlockParams with 16-bit sample pointers and both steps counted
+ * in samples, then bitDepth as in qxvInterpParams16. Luma uses element 0 of
+ * refPlane and dstPlane, chroma both (Cb, Cr).
+ */
+typedef struct qxvInterpBlockParams16 {
+    const qxv16u *refPlane[2];
+    qxv32s refStep;
+    qxv16u *dstPlane[2];
+    qxv32s dstStep;
+    qxvRegionSize frameSize;
+    qxvRegionSize blockSize;
+    qxvSamplePoint blockPos;
+    struct {
+        qxv32s x;
+        qxv32s y;
+    } mv;
+    qxv32s bitDepth;
+} qxvInterpBlockParams16;
+
+/*
+ * Quarter-sample luma prediction (H.264 8.4.2.2.1) of 16-bit samples, the
+ * arithmetic of qxviInterpolateLuma_H264_8u_C1R with the clip to
+ * 0..2^bitDepth - 1 and 32-bit intermediates; the same read area. Width and
+ * height 4, 8 or 16, but not 4 x 16 or 16 x 4. Returns -8 for a null pParams,
+ * src or dst, then -14 for srcStep or dstStep below the width (so negative
+ * steps are refused), then -5 for dx or dy outside 0..3, then -6 for another
+ * size; nothing is written on error.
+ */
+QXVMD_API qxvStatus qxviInterpolateLuma_H264_16u_C1R(const qxvInterpParams16 *pParams);
+
+/*
+ * The same for a block whose vertical read area crosses the top (bottom) row
+ * of the reference picture: rows beyond that edge are taken as copies of the
+ * edge row; columns are read as they stand. The picture's first row is at
+ * src + outPixels * srcStep (Top), its last row at
+ * src + (height - 1 - outPixels) * srcStep (Bottom), for either sign; no row
+ * beyond it is read. Checks and statuses as qxviInterpolateLuma_H264_16u_C1R.
+ */
+QXVMD_API qxvStatus qxviInterpolateLumaTop_H264_16u_C1R(const qxvInterpParams16 *pParams, qxv32s outPixels);
+QXVMD_API qxvStatus qxviInterpolateLumaBottom_H264_16u_C1R(const qxvInterpParams16 *pParams, qxv32s outPixels);
+
+/*
+ * Luma prediction of one block of 16-bit samples given by frame position and
+ * motion vector (quarter samples), as qxviInterpolateLumaBlock_H264_8u_P1R
+ * with steps in samples and the clip to 0..2^bitDepth - 1. Block width 4, 8
+ * or 16; height a positive multiple of 4 of at most 16. Returns -8 for a
+ * null pParams, refPlane[0] or dstPlane[0], -6 for another block size, and
+ * -6 for a frame narrower or shorter than 1 sample when the area crosses its
+ * edge; nothing is written on error.
+ */
+QXVMD_API qxvStatus qxviInterpolateLumaBlock_H264_16u_P1R(const qxvInterpBlockParams16 *pParams);
+
+/*
+ * Eighth-sample chroma prediction (H.264 8.4.2.2.2) of one plane of 16-bit
+ * samples, the arithmetic of qxviInterpolateChroma_H264_8u_C1R (never
+ * clipped: the result does not exceed the largest input sample); the
+ * reference is read only where the fractions need it (width + 1 columns when
+ * dx is not 0, height + 1 rows when dy is not 0). Width and height 2, 4, 8 or
+ * 16. Returns -8 for a null pParams, src or dst, then -14 for srcStep or
+ * dstStep below 8 or below the width, then -5 for dx or dy outside 0..7, then
+ * -6 for another size; nothing is written on error.
+ */
+QXVMD_API qxvStatus qxviInterpolateChroma_H264_16u_C1R(const qxvInterpParams16 *pParams);
+
+/*
+ * The same for a block whose rows reach above the first (below the last) row
+ * of the reference picture, which are taken as copies of that edge row;
+ * outPixels as for qxviInterpolateLumaTop_H264_16u_C1R and
+ * qxviInterpolateLumaBottom_H264_16u_C1R. No row beyond the edge is read.
+ * Checks and statuses as qxviInterpolateChroma_H264_16u_C1R.
+ */
+QXVMD_API qxvStatus qxviInterpolateChromaTop_H264_16u_C1R(const qxvInterpParams16 *pParams, qxv32s outPixels);
+QXVMD_API qxvStatus qxviInterpolateChromaBottom_H264_16u_C1R(const qxvInterpParams16 *pParams, qxv32s outPixels);
+
+/*
+ * Cb and Cr prediction of one block of 16-bit samples given by frame position
+ * and motion vector (eighth samples), as qxviInterpolateChromaBlock_H264_8u_P2R
+ * with steps in samples; bitDepth is not read. Block width 2, 4 or 8; height
+ * a positive even number of at most 16. Returns -8 for a null pParams or
+ * plane pointer, -6 for another block size, and -6 for a frame narrower or
+ * shorter than 1 sample when the area crosses its edge; nothing is written on
+ * error.
+ */
+QXVMD_API qxvStatus qxviInterpolateChromaBlock_H264_16u_P2R(const qxvInterpBlockParams16 *pParams);
+
 /* @end h264-interp16 */
 
 
 /* ------------------------------------------------------------------------ */
 /* H.264 weighted prediction, block averaging, border expansion             */
 /* @section h264-weight */
+
+/*
+ * Weighted sample prediction of H.264 blocks. Per sample, with a from the
+ * first block and b from the second, in exact integer arithmetic (no
+ * intermediate wraps; ">>" rounds toward minus infinity):
+ *   implicit         (a*weight1 + b*weight2 + 32) >> 6
+ *   explicit bi      ((a*weight1 + b*weight2 + 2^logWD) >> (logWD + 1))
+ *                    + ((offset1 + offset2 + 1) >> 1)
+ *   unidirectional   ((a*weight + 2^(logWD - 1)) >> logWD) + offset,
+ *                    and a*weight + offset for logWD 0
+ *   weighted average ((a*weight1 + b*weight2 + 2^(shift - 1)) >> shift)
+ *                    + offset, no rounding term for shift 0
+ * then clamped to 0..255 (8-bit) or 0..2^bitDepth - 1 (16-bit). Offsets are
+ * added as given, not scaled to the bit depth. Weights, offsets, logWD, shift
+ * and bitDepth are not checked: logWD and shift below 0 act as 0 and above 30
+ * as 30; a bitDepth below 1 clamps every result to 0, one of 16 or more to
+ * 65535. qxviBiDirWeightBlock_H264_8u_P3P1R uses the low 16 bits of each
+ * weight as a signed value; every other entry uses the whole weight.
+ *
+ * Block sizes (roiSize): width and height each 2, 4, 8 or 16 unless a function
+ * says otherwise. 8-bit steps count bytes, 16-bit steps samples. The qxv32u
+ * steps must be at least the width and below 2^31; the qxv32s steps of the
+ * record entries and of qxviWeightedAverage_H264_8u_C1IR at least the width.
+ * Each block is read and written row by row; the destination may be one of
+ * the sources (same pointer and step), no other overlap.
+ *
+ * Statuses, checked in this order, nothing written on failure:
+ * qxvStatusMissingPointer (-8) for a null block pointer or record,
+ * qxvStatusBadRowStep (-14) for a step outside its range,
+ * qxvStatusBadDimensions (-6) for a size outside its set; else qxvStatusOk.
+ */
+
+/* Record of the 16-bit bidirectional entries; steps in samples. */
+typedef struct qxvBidirParams16 {
+    const qxv16u *src1;
+    qxv32s src1Step;
+    const qxv16u *src2;
+    qxv32s src2Step;
+    qxv16u *dst;
+    qxv32s dstStep;
+    qxvRegionSize roiSize;
+    qxv32s bitDepth;          /* results clamped to 0..2^bitDepth - 1 */
+} qxvBidirParams16;
+
+/* Implicit weighting of src1 and src2 into dst; src1 and src2 share srcStep. */
+QXVMD_API qxvStatus qxviBiDirWeightBlockImplicit_H264_8u_P2P1R(const qxv8u *src1, const qxv8u *src2, qxv8u *dst,
+                                                              qxv32u srcStep, qxv32u dstStep, qxv32s weight1,
+                                                              qxv32s weight2, qxvRegionSize roiSize);
+/*
+ * Implicit weighting, a step per block. Checks only its pointers and that no
+ * step reaches 2^31 (-14); any positive width and height is weighted, a
+ * width or height of 0 or below writes nothing.
+ */
+QXVMD_API qxvStatus qxviBiDirWeightBlockImplicit_H264_8u_P3P1R(const qxv8u *src1, const qxv8u *src2, qxv8u *dst,
+                                                              qxv32u src1Step, qxv32u src2Step, qxv32u dstStep,
+                                                              qxv32s weight1, qxv32s weight2, qxvRegionSize roiSize);
+/* Explicit bidirectional weighting; src1 and src2 share srcStep. */
+QXVMD_API qxvStatus qxviBiDirWeightBlock_H264_8u_P2P1R(const qxv8u *src1, const qxv8u *src2, qxv8u *dst,
+                                                      qxv32u srcStep, qxv32u dstStep, qxv32s logWD, qxv32s weight1,
+                                                      qxv32s offset1, qxv32s weight2, qxv32s offset2,
+                                                      qxvRegionSize roiSize);
+/* Explicit bidirectional weighting, a step per block; weights taken as their low 16 bits. */
+QXVMD_API qxvStatus qxviBiDirWeightBlock_H264_8u_P3P1R(const qxv8u *src1, const qxv8u *src2, qxv8u *dst,
+                                                      qxv32u src1Step, qxv32u src2Step, qxv32u dstStep,
+                                                      qxv32s logWD, qxv32s weight1, qxv32s offset1, qxv32s weight2,
+                                                      qxv32s offset2, qxvRegionSize roiSize);
+/* 16-bit implicit and explicit weighting of pParams->src1 and src2 into dst. */
+QXVMD_API qxvStatus qxviBidirWeightImplicit_H264_16u_P2P1R(const qxvBidirParams16 *pParams, qxv32s weight1,
+                                                          qxv32s weight2);
+QXVMD_API qxvStatus qxviBidirWeight_H264_16u_P2P1R(const qxvBidirParams16 *pParams, qxv32s logWD, qxv32s weight1,
+                                                  qxv32s offset1, qxv32s weight2, qxv32s offset2);
+/*
+ * 16-bit rounded average (a + b + 1) >> 1; bitDepth is not read. Steps are
+ * not checked (any sign); width, then height, must lie in 2..16 (-6).
+ */
+QXVMD_API qxvStatus qxviBidir_H264_16u_P2P1R(const qxvBidirParams16 *pParams);
+/* Unidirectional weighting of one block in place (the two are the same function). */
+QXVMD_API qxvStatus qxviUniDirWeightBlock_H264_8u_C1R(qxv8u *srcDst, qxv32u srcDstStep, qxv32s logWD,
+                                                     qxv32s weight, qxv32s offset, qxvRegionSize roiSize);
+QXVMD_API qxvStatus qxviUniDirWeightBlock_H264_8u_C1IR(qxv8u *srcDst, qxv32u srcDstStep, qxv32s logWD,
+                                                      qxv32s weight, qxv32s offset, qxvRegionSize roiSize);
+/* 16-bit unidirectional weighting in place; srcDstStep in samples. */
+QXVMD_API qxvStatus qxviUnidirWeight_H264_16u_IP2P1R(qxv16u *srcDst, qxv32u srcDstStep, qxv32s logWD,
+                                                    qxv32s weight, qxv32s offset, qxvRegionSize roiSize,
+                                                    qxv32s bitDepth);
+/*
+ * Weighted average of src (a) and srcDst (b), written over srcDst; both
+ * blocks use srcDstStep. Results outside 0..255 clamp to 0 or 255.
+ */
+QXVMD_API qxvStatus qxviWeightedAverage_H264_8u_C1IR(const qxv8u *src, qxv8u *srcDst, qxv32s srcDstStep,
+                                                    qxv32s weight1, qxv32s weight2, qxv32s shift, qxv32s offset,
+                                                    qxvRegionSize roiSize);
+
+/*
+ * Rounded average (a + b + 1) >> 1 of two 8-bit blocks into a third. width
+ * and height each lie in 2..16 (any value). Exactly width bytes of height
+ * rows are read from each source and written to dst; steps (bytes, any sign,
+ * not checked) are shared by the three blocks (P2P1R) or one per block
+ * (P3P1R). dst may be one of the sources (same pointer and step).
+ * Returns -8 for a null pointer, then -6 for a width, then a height, outside
+ * 2..16, writing nothing; otherwise 0.
+ */
+QXVMD_API qxvStatus qxviInterpolateBlock_H264_8u_P2P1R(const qxv8u *src1, const qxv8u *src2, qxv8u *dst,
+                                                      qxv32u width, qxv32u height, qxv32s step);
+QXVMD_API qxvStatus qxviInterpolateBlock_H264_8u_P3P1R(const qxv8u *src1, const qxv8u *src2, qxv8u *dst,
+                                                      qxv32u width, qxv32u height, qxv32s src1Step,
+                                                      qxv32s src2Step, qxv32s dstStep);
+
+/*
+ * Border expansion in place of an 8-bit picture of width x height samples at
+ * plane (its top-left sample), rows step bytes apart (any sign, not checked):
+ * the edge samples are replicated outward into a border of expandPels samples
+ * on every side. mode 0 expands the frame; mode 1 the top field (even rows,
+ * 2 * step apart), mode 2 the bottom field (odd rows). height counts frame
+ * rows in every mode, and so does the border: a field gets its own rows among
+ * the expandPels frame rows above and below the picture, (expandPels + 1) / 2
+ * below and expandPels / 2 above for the top field, the other way round for
+ * the bottom field. The buffer must hold expandPels writable bytes before and
+ * after every row and expandPels frame rows above and below the picture; a
+ * field mode writes rows of its own parity only.
+ * Returns -8 for a null plane; -6 for an odd height, a height below 2, a
+ * width below 1 or a negative expandPels; 0 with nothing written for
+ * expandPels 0 (mode not looked at); -5 for a mode other than 0, 1, 2; else 0.
+ */
+QXVMD_API qxvStatus qxviExpandPlane_H264_8u_C1R(qxv8u *plane, qxv32s width, qxv32s height, qxv32s step,
+                                               qxv32s expandPels, qxv32s mode);
 
 /* @end h264-weight */
 
@@ -1375,7 +1683,7 @@ QXVMD_API qxvStatus qxviGetDiff4x4_8u16s_C1(const qxv8u *pCur, qxv32s curStep, c
  * step or alignment is tested. Sums are exact unless a function says
  * otherwise. A failed check writes nothing.
  *
- * Position codes (mcType, signed 32-bit; bits 2 and 3 count): 0 the
+ * Position codes (qxvMCType; bits 2 and 3 count): 0 (qxvMC_FF) the
  * reference sample itself, 4 the rounded-up average (a + b + 1) >> 1 of rows
  * y and y + 1 (one step on), 8 of columns x and x + 1, 12 of the four,
  * (a + b + c + d + 2) >> 2 from their exact sum. The reference is read W
@@ -1386,24 +1694,25 @@ QXVMD_API qxvStatus qxviGetDiff4x4_8u16s_C1(const qxv8u *pCur, qxv32s curStep, c
 /*
  * SAD of a block against its half-sample prediction, written to *pSAD.
  * Codes 0..15 are accepted; -8 for a null pointer (pSrc, pRef, pSAD in that
- * order), then -5 for a code outside 0..15. The 16-bit forms predict with sums that saturate at 65535
- * (min(a + b + 1, 65535) >> 1, min(a + b + c + d + 2, 65535) >> 2) and add
- * each difference |s - p| (0..65535) as a signed 16-bit value, so the sum is
- * exact while samples stay below 32768 (16384 at code 12) and negative only
- * when a difference reaches 32768.
+ * order), then -5 for a code outside 0..15. The 16-bit forms predict with
+ * sums that saturate at 65535 (min(a + b + 1, 65535) >> 1,
+ * min(a + b + c + d + 2, 65535) >> 2) and add each difference |s - p|
+ * (0..65535) as a signed 16-bit value, so the sum is exact while samples stay
+ * below 32768 (16384 at codes 12..15) and negative only when a difference
+ * reaches 32768.
  */
 QXVMD_API qxvStatus qxviSAD16x16_8u32s(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
-                                       qxv32s *pSAD, qxv32s mcType);
+                                       qxv32s *pSAD, qxvMCType mcType);
 QXVMD_API qxvStatus qxviSAD16x8_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
-                                          qxv32s *pSAD, qxv32s mcType);
+                                          qxv32s *pSAD, qxvMCType mcType);
 QXVMD_API qxvStatus qxviSAD8x8_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
-                                         qxv32s *pSAD, qxv32s mcType);
+                                         qxv32s *pSAD, qxvMCType mcType);
 QXVMD_API qxvStatus qxviSAD16x16_16u32s_C1R(const qxv16u *pSrc, qxv32s srcStep, const qxv16u *pRef,
-                                            qxv32s refStep, qxv32s *pSAD, qxv32s mcType);
+                                            qxv32s refStep, qxv32s *pSAD, qxvMCType mcType);
 QXVMD_API qxvStatus qxviSAD8x8_16u32s_C1R(const qxv16u *pSrc, qxv32s srcStep, const qxv16u *pRef, qxv32s refStep,
-                                          qxv32s *pSAD, qxv32s mcType);
+                                          qxv32s *pSAD, qxvMCType mcType);
 QXVMD_API qxvStatus qxviSAD4x4_16u32s_C1R(const qxv16u *pSrc, qxv32s srcStep, const qxv16u *pRef, qxv32s refStep,
-                                          qxv32s *pSAD, qxv32s mcType);
+                                          qxv32s *pSAD, qxvMCType mcType);
 
 /* Full-sample SAD of small 8-bit blocks, written to *pSAD; -8 for a null
  * pointer (pSrc, pRef, pSAD in that order). Exactly W x H bytes of each block
@@ -1475,7 +1784,7 @@ QXVMD_API qxvStatus qxviSAD16x16Blocks4x4_16u32u_C1R(const qxv16u *pSrc, qxv32s 
  * 3 set) and 8 rows tall (9 with bit 2 set).
  */
 QXVMD_API qxvStatus qxviSAD8x8_8u32s_C2R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
-                                         qxv32s *pSad0, qxv32s *pSad1, qxv32s mcType);
+                                         qxv32s *pSad0, qxv32s *pSad1, qxvMCType mcType);
 
 /* @end metrics-sad */
 
@@ -1483,6 +1792,125 @@ QXVMD_API qxvStatus qxviSAD8x8_8u32s_C2R(const qxv8u *pSrc, qxv32s srcStep, cons
 /* ------------------------------------------------------------------------ */
 /* Motion-estimation metrics: SATD, SSD, variance, MAD, field SAD, edges    */
 /* @section metrics-other */
+
+/*
+ * Blocks are W x H (width x height) samples addressed by a pointer and a
+ * signed row step in bytes, also for 16-bit samples; no step or alignment is
+ * tested. Every function returns -8 for a null pointer, the pointers tested
+ * in argument order, and writes nothing then. Position codes as in the SAD
+ * section: bit 2 (4) the row below, bit 3 (8) the next column, both (12) the
+ * mean of four from their exact sum; halves round up.
+ */
+
+/*
+ * SATD: the sum of the absolute values of the Hadamard coefficients of the
+ * difference block src - ref, never halved. The SATD forms transform every
+ * 4x4 sub-block (H4 D H4^T) and add the sums; the SAT8x8D forms transform the
+ * whole 8x8 block (H8 D H8^T). The 16-bit form takes each difference as its
+ * low 16 bits read as a signed value (40000 - 0 counts as -25536) and sums in
+ * 32 bits. Exactly W x H samples of each block are read.
+ */
+QXVMD_API qxvStatus qxviSATD4x4_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                          qxv32s *pSATD);
+QXVMD_API qxvStatus qxviSATD4x8_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                          qxv32s *pSATD);
+QXVMD_API qxvStatus qxviSATD8x4_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                          qxv32s *pSATD);
+QXVMD_API qxvStatus qxviSATD8x8_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                          qxv32s *pSATD);
+QXVMD_API qxvStatus qxviSATD8x16_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                           qxv32s *pSATD);
+QXVMD_API qxvStatus qxviSATD16x8_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                           qxv32s *pSATD);
+QXVMD_API qxvStatus qxviSATD16x16_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                            qxv32s *pSATD);
+QXVMD_API qxvStatus qxviSAT8x8D_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                          qxv32s *pSATD);
+QXVMD_API qxvStatus qxviSAT8x8D_16u32s_C1R(const qxv16u *pSrc, qxv32s srcStep, const qxv16u *pRef, qxv32s refStep,
+                                           qxv32s *pSATD);
+
+/*
+ * Sums of squared differences (p - s)^2 against a half-sample prediction p.
+ * SSD4x4 and SSD8x8 accept codes 0..15 (only bits 2 and 3 count) and return
+ * -5 for any other code after the pointer checks. SqrDiff16x16 reads its code
+ * whole: 0 full, 4 vertical, 8 horizontal, every other value both.
+ * SqrDiff16x16B reads each code as code & 12 and predicts
+ * p = (p1 + p2 + 1) >> 1 from the two rounded predictions.
+ */
+QXVMD_API qxvStatus qxviSSD4x4_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                         qxv32s *pSSD, qxvMCType mcType);
+QXVMD_API qxvStatus qxviSSD8x8_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                         qxv32s *pSSD, qxvMCType mcType);
+QXVMD_API qxvStatus qxviSqrDiff16x16_8u32s(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef, qxv32s refStep,
+                                           qxvMCType mcType, qxv32s *pSqrDiff);
+QXVMD_API qxvStatus qxviSqrDiff16x16B_8u32s(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef1, qxv32s step1,
+                                            qxvMCType mcType1, const qxv8u *pRef2, qxv32s step2, qxvMCType mcType2,
+                                            qxv32s *pSqrDiff);
+
+/*
+ * Variance and sum of an 8x8 block: the sum S of the samples is written
+ * first (to pMean or pSum, not divided), then the variance, computed in IEEE
+ * single precision as a = S / 64, a = a * a, b = Q / 64, v = b - a (Q the sum
+ * of squares) and truncated toward zero. The 16-bit forms add each column's
+ * samples rows 0..7 with 16-bit saturation, then the column sums; Q is exact.
+ * VarMean and VarSum compute the same values.
+ */
+QXVMD_API qxvStatus qxviVarMean8x8_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv32s *pVar, qxv32s *pMean);
+QXVMD_API qxvStatus qxviVarSum8x8_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv32s *pVar, qxv32s *pSum);
+QXVMD_API qxvStatus qxviVarMean8x8_16s32s_C1R(const qxv16s *pSrc, qxv32s srcStep, qxv32s *pVar, qxv32s *pMean);
+QXVMD_API qxvStatus qxviVarSum8x8_16s32s_C1R(const qxv16s *pSrc, qxv32s srcStep, qxv32s *pVar, qxv32s *pSum);
+
+/*
+ * Residual variance per 8x8 block (raster order: 4 blocks of a 16x16, 2 of a
+ * 16x8) against the prediction p at mcType, from the caller's source block
+ * sums pSrcSum: with D the sum of (s - p)^2 and P the sum of p of block k,
+ * pMean[k] = m = (pSrcSum[k] - P) / 8 (truncated toward zero) and
+ * pVar[k] = (D - m * m) / 64 when D > m * m, else 0, all formed without
+ * overflow. The 16x16 form accepts exactly the codes 0, 4, 8 and 12 and
+ * returns +1 (nothing done) for any other, writing nothing; the 16x8 form
+ * reads the code as mcType & 12.
+ */
+QXVMD_API qxvStatus qxviVarMeanDiff16x16_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef,
+                                                   qxv32s refStep, const qxv32s *pSrcSum, qxv32s *pVar,
+                                                   qxv32s *pMean, qxvMCType mcType);
+QXVMD_API qxvStatus qxviVarMeanDiff16x8_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, const qxv8u *pRef,
+                                                  qxv32s refStep, const qxv32s *pSrcSum, qxv32s *pVar,
+                                                  qxv32s *pMean, qxvMCType mcType);
+/* Q - floor(S * S / 256) of a 16x16 block (256 times its variance). */
+QXVMD_API qxvStatus qxviVariance16x16_8u32s(const qxv8u *pSrc, qxv32s srcStep, qxv32s *pVar);
+
+/*
+ * Sum of |x - m| over an N x N block, m its mean rounded to nearest (halves
+ * up): (S + N * N / 2) >> log2(N * N). Not divided.
+ */
+QXVMD_API qxvStatus qxviMeanAbsDev16x16_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv32s *pMAD);
+QXVMD_API qxvStatus qxviMeanAbsDev8x8_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv32s *pMAD);
+
+/*
+ * Frame and field SADs of a 16x16 block: the frame sum adds |s(y) - s(y+1)|
+ * over the row pairs within rows 0..7 and within rows 8..15 (14 pairs), the
+ * field sum |s(y) - s(y+2)| for y = 0..13. The 16-bit form takes each
+ * difference modulo 65536 as min(d, 65536 - d) (0..32768) and sums exactly
+ * in 32 bits.
+ */
+QXVMD_API qxvStatus qxviFrameFieldSAD16x16_8u32s_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv32s *pFrameSAD,
+                                                     qxv32s *pFieldSAD);
+QXVMD_API qxvStatus qxviFrameFieldSAD16x16_16s32s_C1R(const qxv16s *pSrc, qxv32s srcStep, qxv32s *pFrameSAD,
+                                                      qxv32s *pFieldSAD);
+
+/*
+ * Edge counts of a 16x16 block: a pixel of rows and columns 0..14 is an edge
+ * pixel when its difference to its right or its lower neighbour exceeds T;
+ * *pResult is 1 when more than countLimit pixels are edge pixels, else 0.
+ * The 16-bit form takes T as the low 16 bits of threshold and compares the
+ * count with countLimit as signed values (a negative limit gives 1); it
+ * returns -11 for a threshold above 65535 or a limit above 256, writing
+ * nothing. Exactly the 16 x 16 samples are read.
+ */
+QXVMD_API qxvStatus qxviEdgesDetect16x16_16u_C1R(const qxv16u *pSrc, qxv32s srcStep, qxv32s threshold,
+                                                 qxv32s countLimit, qxv32u *pResult);
+QXVMD_API qxvStatus qxviEdgesDetect16x16_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u threshold, qxv8u countLimit,
+                                                qxv8u *pResult);
 
 /* @end metrics-other */
 

@@ -39,32 +39,32 @@ QXV_INLINE qxvStatus sadFullEntry(const uint8_t* pSrc, int32_t srcStep, const ui
 }  // namespace
 
 qxvStatus qxviSAD16x16_8u32s(const qxv8u* pSrc, qxv32s srcStep, const qxv8u* pRef, qxv32s refStep, qxv32s* pSAD,
-                             qxv32s mcType) {
+                             qxvMCType mcType) {
   return sadEntry<16, 16>(SADTable_16x16_8u, pSrc, srcStep, pRef, refStep, pSAD, mcType);
 }
 
 qxvStatus qxviSAD16x8_8u32s_C1R(const qxv8u* pSrc, qxv32s srcStep, const qxv8u* pRef, qxv32s refStep, qxv32s* pSAD,
-                                qxv32s mcType) {
+                                qxvMCType mcType) {
   return sadEntry<16, 8>(SADTable_16x8_8u, pSrc, srcStep, pRef, refStep, pSAD, mcType);
 }
 
 qxvStatus qxviSAD8x8_8u32s_C1R(const qxv8u* pSrc, qxv32s srcStep, const qxv8u* pRef, qxv32s refStep, qxv32s* pSAD,
-                               qxv32s mcType) {
+                               qxvMCType mcType) {
   return sadEntry<8, 8>(SADTable_8x8_8u, pSrc, srcStep, pRef, refStep, pSAD, mcType);
 }
 
 qxvStatus qxviSAD16x16_16u32s_C1R(const qxv16u* pSrc, qxv32s srcStep, const qxv16u* pRef, qxv32s refStep, qxv32s* pSAD,
-                                  qxv32s mcType) {
+                                  qxvMCType mcType) {
   return sadEntry<16, 16>(SADTable_16x16_16u, pSrc, srcStep, pRef, refStep, pSAD, mcType);
 }
 
 qxvStatus qxviSAD8x8_16u32s_C1R(const qxv16u* pSrc, qxv32s srcStep, const qxv16u* pRef, qxv32s refStep, qxv32s* pSAD,
-                                qxv32s mcType) {
+                                qxvMCType mcType) {
   return sadEntry<8, 8>(SADTable_8x8_16u, pSrc, srcStep, pRef, refStep, pSAD, mcType);
 }
 
 qxvStatus qxviSAD4x4_16u32s_C1R(const qxv16u* pSrc, qxv32s srcStep, const qxv16u* pRef, qxv32s refStep, qxv32s* pSAD,
-                                qxv32s mcType) {
+                                qxvMCType mcType) {
   return sadEntry<4, 4>(SADTable_4x4_16u, pSrc, srcStep, pRef, refStep, pSAD, mcType);
 }
 

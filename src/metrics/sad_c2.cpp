@@ -5,7 +5,7 @@
 #include "qxvmd.h"
 
 qxvStatus qxviSAD8x8_8u32s_C2R(const qxv8u* pSrc, qxv32s srcStep, const qxv8u* pRef, qxv32s refStep, qxv32s* pSad0,
-                               qxv32s* pSad1, qxv32s mcType) {
+                               qxv32s* pSad1, qxvMCType mcType) {
   if (!pSrc || !pRef || !pSad0 || !pSad1) return qxvStatusMissingPointer;
   if (srcStep < 1 || refStep < 1) return qxvStatusBadRowStep;
   const int slot = ownSADC2Slot(mcType);

@@ -28,10 +28,14 @@ struct BlocksCase {
   int entries() const { return (16 / b) * (16 / b); }
   std::vector<TwinArg> args() const {
     if (bytes == 1) return {twinIn<uint8_t>(16, 16), twinIn<uint8_t>(16, 16), twinOut<uint16_t>(entries())};
-    return {twinIn<uint16_t>(16, 16), twinIn<uint16_t>(16, 16), twinOut<uint32_t>(entries())};
+    return {twinIn<uint16_t>(16, 16).halvedSteps(), twinIn<uint16_t>(16, 16).halvedSteps(),
+            twinOut<uint32_t>(entries())};
   }
   int64_t model(const TwinCall& c) const {
-    const std::vector<int64_t> sums = ref::blockSums({c.ptr[0], c.s(0), bytes}, {c.ptr[1], c.s(1), bytes}, b);
+    // 16-bit samples: each byte step rounded down to even (33 acts as 32,
+    // -33 as -34) before the rows are addressed.
+    const auto step = [&](int i) -> int64_t { return bytes == 2 ? (c.s(i) >> 1) * 2 : c.s(i); };
+    const std::vector<int64_t> sums = ref::blockSums({c.ptr[0], step(0), bytes}, {c.ptr[1], step(1), bytes}, b);
     for (int k = 0; k < entries(); ++k) {
       if (bytes == 1)
         c.p<uint16_t>(2)[k] = static_cast<uint16_t>(sums[static_cast<size_t>(k)]);

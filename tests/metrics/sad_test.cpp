@@ -39,7 +39,8 @@ struct HpelSad {
   std::vector<TwinArg> args(int code) const {
     const int rw = w + ref::extraColumns(code), rh = h + ref::extraRows(code);
     if (bytes == 1) return {twinIn<uint8_t>(w, h), twinIn<uint8_t>(rw, rh), twinOut<int32_t>(1)};
-    return {twinIn<uint16_t>(w, h), twinIn<uint16_t>(rw, rh), twinOut<int32_t>(1)};
+    return {twinIn<uint16_t>(w, h).unalignedElements(), twinIn<uint16_t>(rw, rh).unalignedElements(),
+            twinOut<int32_t>(1)};
   }
   int64_t model(const TwinCall& c, int code) const {
     const ref::Plane s{c.ptr[0], c.s(0), bytes}, r{c.ptr[1], c.s(1), bytes};

@@ -25,6 +25,17 @@ LumaSampler clampedPicture(const uint8_t* plane, ptrdiff_t step, int width, int 
   };
 }
 
+LumaSampler rawSamples(const uint16_t* src, ptrdiff_t step) {
+  return [=](int x, int y) { return static_cast<int>(src[y * step + x]); };
+}
+
+LumaSampler clampedPicture(const uint16_t* plane, ptrdiff_t step, int width, int height) {
+  return [=](int x, int y) {
+    const int xc = std::clamp(x, 0, width - 1), yc = std::clamp(y, 0, height - 1);
+    return static_cast<int>(plane[yc * step + xc]);
+  };
+}
+
 int lumaSample(const LumaSampler& ref, int xInt, int yInt, int xFrac, int yFrac, int bitDepth) {
   const int maxValue = (1 << bitDepth) - 1;
   auto clip1 = [&](int v) { return std::clamp(v, 0, maxValue); };
@@ -70,6 +81,16 @@ std::vector<uint8_t> lumaBlock(const LumaSampler& ref, int xAL, int yAL, int mvx
     for (int xL = 0; xL < width; ++xL)
       out.push_back(static_cast<uint8_t>(
           lumaSample(ref, xAL + floorDiv4(mvx) + xL, yAL + floorDiv4(mvy) + yL, xFrac, yFrac)));
+  return out;
+}
+
+std::vector<int> lumaBlockSamples(const LumaSampler& ref, int xAL, int yAL, int mvx, int mvy, int width, int height,
+                                  int bitDepth) {
+  std::vector<int> out;
+  const int xFrac = mvx - 4 * floorDiv4(mvx), yFrac = mvy - 4 * floorDiv4(mvy);
+  for (int yL = 0; yL < height; ++yL)
+    for (int xL = 0; xL < width; ++xL)
+      out.push_back(lumaSample(ref, xAL + floorDiv4(mvx) + xL, yAL + floorDiv4(mvy) + yL, xFrac, yFrac, bitDepth));
   return out;
 }
 

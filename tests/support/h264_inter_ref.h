@@ -29,6 +29,10 @@ LumaSampler rawSamples(const uint8_t* src, ptrdiff_t step);
 // A width x height picture at `plane` whose coordinates are clamped to it.
 LumaSampler clampedPicture(const uint8_t* plane, ptrdiff_t step, int width, int height);
 
+// The same for 16-bit samples; steps count samples.
+LumaSampler rawSamples(const uint16_t* src, ptrdiff_t step);
+LumaSampler clampedPicture(const uint16_t* plane, ptrdiff_t step, int width, int height);
+
 // The prediction sample at full-sample position (xInt, yInt) and fraction
 // (xFrac, yFrac), each 0..3, with samples of bitDepth bits.
 int lumaSample(const LumaSampler& ref, int xInt, int yInt, int xFrac, int yFrac, int bitDepth = 8);
@@ -36,6 +40,9 @@ int lumaSample(const LumaSampler& ref, int xInt, int yInt, int xFrac, int yFrac,
 // The width x height prediction (raster order) of a block whose top-left
 // sample lies at (xAL, yAL) with motion vector (mvx, mvy) in quarter samples.
 std::vector<uint8_t> lumaBlock(const LumaSampler& ref, int xAL, int yAL, int mvx, int mvy, int width, int height);
+// The same with samples of bitDepth bits.
+std::vector<int> lumaBlockSamples(const LumaSampler& ref, int xAL, int yAL, int mvx, int mvy, int width, int height,
+                                  int bitDepth);
 
 // Samples of any plane, as for luma.
 using Sampler = LumaSampler;

@@ -67,4 +67,36 @@ void sadC2(const Plane& src, const Plane& ref, int code, int64_t& sad0, int64_t&
 // a reduced modulo 65536 as a signed 16-bit value.
 inline int64_t wrap16(int64_t a) { return static_cast<int16_t>(static_cast<uint16_t>(a)); }
 
+// Sum of the absolute values of Y = H D H^T over the n x n sub-blocks (n = 4
+// or 8) of the w x h difference block D = src - ref, H the unnormalised
+// Hadamard matrix (H8 = [H4 H4; H4 -H4]); 16-bit differences wrapped to
+// signed 16-bit values.
+int64_t hadamardSum(const Plane& src, const Plane& ref, int w, int h, int n);
+
+// Sum of (p - s)^2 over a w x h block, p the prediction at `code`.
+int64_t ssd(const Plane& src, const Plane& ref, int w, int h, int code);
+// The same against p = (p1 + p2 + 1) >> 1 of two predictions.
+int64_t ssd2(const Plane& src, const Plane& ref1, int code1, const Plane& ref2, int code2, int w, int h);
+
+// Variance by the single-precision formula: a = float(S) / 64, a = a * a,
+// b = float(Q) / 64, v = b - a, truncated toward zero.
+int32_t floatVariance(int64_t sum, int64_t sumOfSquares);
+// Sum and sum of squares of an 8x8 block; 16-bit samples add each column
+// with saturation to -32768..32767 after every addition.
+void sums8x8(const Plane& src, int64_t& sum, int64_t& sumOfSquares);
+// Residual mean and variance of the 8x8 block at (bx, by) of src against the
+// prediction at `code`, from the given source sum.
+void residualStats(const Plane& src, const Plane& ref, int code, int bx, int by, int64_t srcSum, int64_t& mean,
+                   int64_t& var);
+
+// Sum of |x - m| of an n x n block, m = round(S / n^2) with halves up.
+int64_t meanAbsDev(const Plane& src, int n);
+
+// Frame and field SADs of a 16x16 block (see the export); 16-bit samples take
+// each difference d modulo 65536 as min(d, 65536 - d).
+void frameField(const Plane& src, int64_t& frame, int64_t& field);
+
+// Number of edge pixels of a 16x16 block at threshold T.
+int edgeCount(const Plane& src, int64_t threshold);
+
 }  // namespace qxvtest::metricsref

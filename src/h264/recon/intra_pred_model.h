@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "core/common.h"
 #include "h264/recon/recon_blocks.h"
@@ -73,14 +74,19 @@ QXV_INLINE ownEdge4x4 ownGatherEdge4x4(const Pixel* p, ptrdiff_t step, int32_t a
 QXV_INLINE int ownF3(int a, int b, int c) { return (a + 2 * b + c + 2) >> 2; }
 QXV_INLINE int ownA2(int a, int b) { return (a + b + 1) >> 1; }
 
-// pred[y][x] of a directional mode (3..8) from the substituted neighbours;
-// t[-1] and l[-1] stand for q.
-template <int Mode>
-QXV_INLINE int ownDirectional4x4(const ownEdge4x4& e, int x, int y) {
+// pred[y][x] of a directional mode (3..8) of an N x N block (N = 4 or 8)
+// from its substituted (4x4) or filtered (8x8) neighbours e.t[0..2N - 1],
+// e.l[0..N - 1] and e.q; t[-1] and l[-1] stand for q. The equations of both
+// sizes are one text: those of the 4x4 modes are the 8x8 ones restricted to
+// the positions of a 4x4 block.
+template <int N, int Mode, class E>
+QXV_INLINE int ownDirectional(const E& e, int x, int y) {
+  static_assert(N == 4 || N == 8);
   const auto t = [&](int i) { return i < 0 ? e.q : e.t[i]; };
   const auto l = [&](int i) { return i < 0 ? e.q : e.l[i]; };
   if constexpr (Mode == 3) {
-    return x == 3 && y == 3 ? (e.t[6] + 3 * e.t[7] + 2) >> 2 : ownF3(t(x + y), t(x + y + 1), t(x + y + 2));
+    return x == N - 1 && y == N - 1 ? (e.t[2 * N - 2] + 3 * e.t[2 * N - 1] + 2) >> 2
+                                    : ownF3(t(x + y), t(x + y + 1), t(x + y + 2));
   } else if constexpr (Mode == 4) {
     if (x > y) return ownF3(t(x - y - 2), t(x - y - 1), t(x - y));
     if (x < y) return ownF3(l(y - x - 2), l(y - x - 1), l(y - x));
@@ -90,22 +96,56 @@ QXV_INLINE int ownDirectional4x4(const ownEdge4x4& e, int x, int y) {
     if (z >= 0 && !(z & 1)) return ownA2(t(i - 1), t(i));
     if (z > 0) return ownF3(t(i - 2), t(i - 1), t(i));
     if (z == -1) return ownF3(e.l[0], e.q, e.t[0]);
-    return ownF3(l(y - 1), l(y - 2), l(y - 3));
+    return ownF3(l(y - 2 * x - 1), l(y - 2 * x - 2), l(y - 2 * x - 3));
   } else if constexpr (Mode == 6) {
     const int z = 2 * y - x, i = y - (x >> 1);
     if (z >= 0 && !(z & 1)) return ownA2(l(i - 1), l(i));
     if (z > 0) return ownF3(l(i - 2), l(i - 1), l(i));
     if (z == -1) return ownF3(e.l[0], e.q, e.t[0]);
-    return ownF3(t(x - 1), t(x - 2), t(x - 3));
+    return ownF3(t(x - 2 * y - 1), t(x - 2 * y - 2), t(x - 2 * y - 3));
   } else if constexpr (Mode == 7) {
     const int i = x + (y >> 1);
     return (y & 1) ? ownF3(e.t[i], e.t[i + 1], e.t[i + 2]) : ownA2(e.t[i], e.t[i + 1]);
   } else {
     static_assert(Mode == 8);
     const int z = x + 2 * y, i = y + (x >> 1);
-    if (z < 5) return (z & 1) ? ownF3(e.l[i], e.l[i + 1], e.l[i + 2]) : ownA2(e.l[i], e.l[i + 1]);
-    if (z == 5) return (e.l[2] + 3 * e.l[3] + 2) >> 2;
-    return e.l[3];
+    if (z < 2 * N - 3) return (z & 1) ? ownF3(e.l[i], e.l[i + 1], e.l[i + 2]) : ownA2(e.l[i], e.l[i + 1]);
+    if (z == 2 * N - 3) return (e.l[N - 2] + 3 * e.l[N - 1] + 2) >> 2;
+    return e.l[N - 1];
+  }
+}
+
+// Writes the N x N block at p in mode `Mode` (0..8): vertical t[x],
+// horizontal l[y], DC the value `dc`, the directional modes as above.
+template <int N, int Mode, class E, class Pixel>
+QXV_INLINE void ownFillIntra(Pixel* p, ptrdiff_t step, const E& e, int dc) {
+  for (int y = 0; y < N; ++y)
+    for (int x = 0; x < N; ++x) {
+      int v;
+      if constexpr (Mode == 0)
+        v = e.t[x];
+      else if constexpr (Mode == 1)
+        v = e.l[y];
+      else if constexpr (Mode == 2)
+        v = dc;
+      else
+        v = ownDirectional<N, Mode>(e, x, y);
+      p[y * step + x] = static_cast<Pixel>(v);
+    }
+}
+
+// Calls f(std::integral_constant<int, m>{}) for the run-time mode m when it
+// is below Count and returns true; returns false for any other mode.
+template <int Count, int M = 0, class F>
+QXV_INLINE bool ownWithMode(uint32_t mode, const F& f) {
+  if constexpr (M == Count) {
+    return false;
+  } else {
+    if (mode == M) {
+      f(std::integral_constant<int, M>{});
+      return true;
+    }
+    return ownWithMode<Count, M + 1>(mode, f);
   }
 }
 
@@ -122,19 +162,7 @@ QXV_INLINE int ownPredictIntra4x4Model(Pixel* p, ptrdiff_t step, int32_t avail, 
     const int st = e.t[0] + e.t[1] + e.t[2] + e.t[3], sl = e.l[0] + e.l[1] + e.l[2] + e.l[3];
     dc = up && left ? (st + sl + 4) >> 3 : up ? (st + 2) >> 2 : left ? (sl + 2) >> 2 : def;
   }
-  for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 4; ++x) {
-      int v;
-      if constexpr (Mode == 0)
-        v = e.t[x];
-      else if constexpr (Mode == 1)
-        v = e.l[y];
-      else if constexpr (Mode == 2)
-        v = dc;
-      else
-        v = ownDirectional4x4<Mode>(e, x, y);
-      p[y * step + x] = static_cast<Pixel>(v);
-    }
+  ownFillIntra<4, Mode>(p, step, e, dc);
   return ownWarns4x4(Mode, avail) ? 1 : 0;
 }
 

@@ -25,6 +25,7 @@
 #include "h264/recon/luma_residual.h"
 #include "h264/recon/recon_blocks.h"
 #include "h264/recon/recon_checks.h"
+#include "h264/recon/recon_walk.h"
 #include "h264/recon/recon_dc.h"
 #include "qxvmd.h"
 
@@ -59,15 +60,12 @@ qxvStatus intra4x4(const Walk4x4& w, qxv16s** ppSrcCoeff, uint8_t* mb, int32_t s
                    uint32_t QP, uint8_t edgeFlags, const int16_t* pLevelScale, bool lossless) {
   const ownDequantTriple_H264 t = ownTriple4x4_H264(QP);
   const int32_t qp = static_cast<int32_t>(QP);
-  const uint8_t* avail = kH264Avail4x4.bits[ownEdgeIndex_H264(edgeFlags)];
-  qxvStatus status = qxvStatusOk;
-  int16_t* c = *ppSrcCoeff;
-  for (int k = 0; k < w.blocks; ++k) {
+  const auto predict = [&](int k, uint8_t* blk, int32_t avail) {
     const uint32_t mode = static_cast<uint32_t>(pModes[k]);
-    if (mode > 8) return qxvStatusRangeViolation;
-    uint8_t* blk = ownBlock4x4_H264(mb, step, k);
-    if (predictor(w.predictors, mode)(blk, step, avail[k])) status = qxvStatusDefaultPrediction;
-    if (!((cbp >> (k + w.cbpOffset)) & 1u)) continue;
+    if (mode > 8) return -1;
+    return predictor(w.predictors, mode)(blk, step, avail) ? 1 : 0;
+  };
+  const auto residual = [&](uint8_t* blk, int16_t* c) {
     switch (w.residual) {
       case Residual::Full:
         ownqxviDequantTransformAdd4x4Full_H264(blk, step, blk, step, c, qp);
@@ -83,10 +81,8 @@ qxvStatus intra4x4(const Walk4x4& w, qxv16s** ppSrcCoeff, uint8_t* mb, int32_t s
                                                        t.lshift, 1);
         break;
     }
-    c += 16;
-  }
-  *ppSrcCoeff = c;
-  return status;
+  };
+  return ownIntraWalk_H264<4>(ppSrcCoeff, mb, step, w.blocks, w.cbpOffset, cbp, edgeFlags, predict, residual);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // Scalar twins of the reconstruction DC transforms.
 #include "core/common.h"
 #include "h264/entropy/dc_transform_model.h"
+#include "h264/entropy/transform_arith.h"
 #include "h264/recon/recon_dc.h"
 
 namespace {
@@ -16,9 +17,8 @@ QXV_INLINE void stage2x2(const int16_t* c, int16_t* a) {
 
 // The 4x4 Hadamard, rows first, then columns, saturating.
 QXV_INLINE void hadamardRowsFirst(int16_t* c) {
-  int16_t v[16];
-  for (int i = 0; i < 4; ++i) ownHadamard4Sat16(c[4 * i], c[4 * i + 1], c[4 * i + 2], c[4 * i + 3], v + 4 * i, 1);
-  for (int j = 0; j < 4; ++j) ownHadamard4Sat16(v[j], v[4 + j], v[8 + j], v[12 + j], c + j, 4);
+  for (int i = 0; i < 4; ++i) ownHadamard4<ownArithSat16>(c[4 * i], c[4 * i + 1], c[4 * i + 2], c[4 * i + 3]);
+  for (int j = 0; j < 4; ++j) ownHadamard4<ownArithSat16>(c[j], c[4 + j], c[8 + j], c[12 + j]);
 }
 
 // sat16(((f * s + round) >> shift) << lshift), the sum and shifts in 32 bits

@@ -24,15 +24,17 @@ using qxvtest::Rng;
 namespace ref = qxvtest::h264ref;
 
 // A w x h block with `margin` samples of neighbours left of it and above
-// it, and `right` more columns in the rows (for upper-right samples).
-struct MbPlane {
-  MbPlane(int w, int h, int margin, int right, int step, Placement pl)
+// it, and `right` more columns in the rows (for upper-right samples). The
+// step is in bytes; step() gives it in samples.
+template <class Pixel>
+struct MbPlaneOf {
+  MbPlaneOf(int w, int h, int margin, int right, int step, Placement pl)
       : w(w), h(h), margin(margin), plane(w + margin + right, h + margin, step, pl) {}
   int w, h, margin;
-  GuardedPlane<uint8_t> plane;
-  uint8_t* mb() const { return &plane.at(margin, margin); }
-  int step() const { return plane.step(); }
-  uint8_t& at(int x, int y) const { return plane.at(margin + x, margin + y); }
+  GuardedPlane<Pixel> plane;
+  Pixel* mb() const { return &plane.at(margin, margin); }
+  int step() const { return plane.step() / static_cast<int>(sizeof(Pixel)); }
+  Pixel& at(int x, int y) const { return plane.at(margin + x, margin + y); }
   // The block's samples, raster.
   std::vector<int64_t> block() const {
     std::vector<int64_t> v;
@@ -41,21 +43,24 @@ struct MbPlane {
     return v;
   }
 };
+using MbPlane = MbPlaneOf<uint8_t>;
 
 // The coded blocks of a call, packed, in a guarded span that ends exactly
 // after them.
-struct CoeffStream {
-  explicit CoeffStream(const std::vector<int16_t>& values)
+template <class C>
+struct CoeffStreamOf {
+  explicit CoeffStreamOf(const std::vector<C>& values)
       : n(static_cast<int>(values.size())), span(n > 0 ? n : 1, Placement::guardAfter()) {
     for (int i = 0; i < n; ++i) span[i] = values[static_cast<size_t>(i)];
     cursor = span.data();
   }
   int n;
-  GuardedSpan<int16_t> span;
-  int16_t* cursor;
+  GuardedSpan<C> span;
+  C* cursor;
   // Coefficients consumed so far.
   ptrdiff_t consumed() const { return cursor - span.data(); }
 };
+using CoeffStream = CoeffStreamOf<int16_t>;
 
 // Levels of one 4x4 block whose reconstruction keeps every intermediate
 // within 16 bits, as int16 values (position 0 is meaningless when withDC).
@@ -145,6 +150,20 @@ inline int availability4x4(int k, unsigned e) {
   }
 }
 
+// The same for 8x8 block b (raster order).
+inline int availability8x8(int b, unsigned e) {
+  switch (b) {
+    case 0:
+      return (e & 4 ? 0 : 1 | 64) | (e & 1 ? 0 : 2) | (e & 16 ? 0 : 32);
+    case 1:
+      return (e & 4 ? 0 : 1 | 32) | 2 | (e & 32 ? 0 : 64);
+    case 2:
+      return 1 | 64 | (e & 1 ? 0 : 2 | 32);
+    default:
+      return 35;
+  }
+}
+
 // The library's substitutes for missing 4x4 neighbours (128 for the upper
 // row, left column and upper-left sample; the last upper sample for missing
 // upper-right samples) and whether mode `mode` warns about them.
@@ -169,11 +188,13 @@ inline bool warns4x4(int mode, int avail) {
 // A plane held as values, for reference decoders: (x, y) relative to the
 // macroblock, with the neighbour margin of an MbPlane.
 struct RefPlane {
-  explicit RefPlane(const MbPlane& p) : margin(p.margin), width(p.plane.width()) {
+  template <class Pixel>
+  explicit RefPlane(const MbPlaneOf<Pixel>& p, int bitDepth = 8)
+      : margin(p.margin), width(p.plane.width()), bitDepth(bitDepth) {
     for (int y = 0; y < p.plane.height(); ++y)
       for (int x = 0; x < width; ++x) v.push_back(p.plane.at(x, y));
   }
-  int margin, width;
+  int margin, width, bitDepth;
   std::vector<int64_t> v;
   int64_t& at(int x, int y) { return v[static_cast<size_t>((y + margin) * width + x + margin)]; }
   // Neighbours of the w x h block at (bx, by): `top` samples above, `rows`
@@ -189,12 +210,14 @@ struct RefPlane {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) at(bx + x, by + y) = pred[w * y + x];
   }
-  void add(int bx, int by, const int64_t* r) {
-    for (int y = 0; y < 4; ++y)
-      for (int x = 0; x < 4; ++x) at(bx + x, by + y) = ref::clip1(at(bx + x, by + y) + r[4 * y + x], 8);
+  // Adds the n x n residual r (raster) with Clip1 at the plane's depth.
+  void add(int bx, int by, const int64_t* r, int n = 4) {
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) at(bx + x, by + y) = ref::clip1(at(bx + x, by + y) + r[n * y + x], bitDepth);
   }
   // Whether the plane p holds exactly these values.
-  ::testing::AssertionResult matches(const MbPlane& p) const {
+  template <class Pixel>
+  ::testing::AssertionResult matches(const MbPlaneOf<Pixel>& p) const {
     for (int y = 0; y < p.plane.height(); ++y)
       for (int x = 0; x < width; ++x)
         if (p.plane.at(x, y) != v[static_cast<size_t>(y * width + x)])

@@ -56,20 +56,8 @@ TEST(ReconBlocks, OrderAndNeighbourTablesFollowFromThePositions) {
 
 // The interface's result tables, with e the edge bits (1 left, 4 upper, 16
 // upper-left, 32 upper-right missing) and 1 upper, 2 left, 32 upper-left,
-// 64 upper-right available: recontest::availability4x4, and for 8x8 blocks:
-int expected8x8(int b, unsigned e) {
-  switch (b) {
-    case 0:
-      return (e & 4 ? 0 : 1 | 64) | (e & 1 ? 0 : 2) | (e & 16 ? 0 : 32);
-    case 1:
-      return (e & 4 ? 0 : 1 | 32) | 2 | (e & 32 ? 0 : 64);
-    case 2:
-      return 1 | 64 | (e & 1 ? 0 : 2 | 32);
-    default:
-      return 35;
-  }
-}
-
+// 64 upper-right available: recontest::availability4x4 and
+// recontest::availability8x8.
 TEST(ReconBlocks, EdgeBitsGiveTheTabulatedAvailability) {
   for (unsigned bits = 0; bits < 16; ++bits) {
     const unsigned e = (bits & 1 ? 1u : 0u) | (bits & 2 ? 4u : 0u) | (bits & 4 ? 16u : 0u) | (bits & 8 ? 32u : 0u);
@@ -80,7 +68,7 @@ TEST(ReconBlocks, EdgeBitsGiveTheTabulatedAvailability) {
             << "table, block " << k << " e " << e;
       }
       for (int b = 0; b < 4; ++b)
-        EXPECT_EQ(ownAvail8x8_H264(b, e | junk), expected8x8(b, e)) << "8x8 " << b << " e " << e;
+        EXPECT_EQ(ownAvail8x8_H264(b, e | junk), recontest::availability8x8(b, e)) << "8x8 " << b << " e " << e;
     }
   }
 }

@@ -1,9 +1,10 @@
-// Motion-estimation SADs: every export beside its scalar twin and beside the
-// peer kernels of the same meaning (FFmpeg's me_cmp SADs, as ff_me_cmp_init
-// selects them, and libavutil's pixelutils SADs; OpenH264's SADs and
-// four-position SADs). Blocks sit in 64-byte-aligned planes with a 64-byte
-// step, the source 16-byte aligned (FFmpeg needs it), the reference one byte
-// off the grid, as in a motion search.
+// Motion-estimation metrics: every export beside its scalar twin and beside
+// the peer kernels of the same meaning: FFmpeg's me_cmp SADs, Hadamard sums
+// and SSEs as ff_me_cmp_init selects them, libavutil's pixelutils SADs,
+// OpenH264's SADs, four-position SADs and SATDs (which halve each 4x4 sum).
+// Blocks sit in 64-byte-aligned planes with a 64-byte step, the source
+// 16-byte aligned (FFmpeg needs it), the reference one byte off the grid, as
+// in a motion search.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,10 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "metrics/edges.h"
+#include "metrics/field_sad.h"
+#include "metrics/mad.h"
 #include "metrics/sad.h"
 #include "metrics/sad_blocks.h"
 #include "metrics/sad_c2.h"
 #include "metrics/sad_map.h"
+#include "metrics/satd.h"
+#include "metrics/ssd.h"
+#include "metrics/variance.h"
 #include "qxvmd.h"
 #include "support/peer_kernels.h"
 #include "support/registry.h"
@@ -305,8 +312,159 @@ std::vector<qxvbench::Entry> otherEntries() {
   return e;
 }
 
+std::vector<qxvbench::Entry> satdEntries() {
+  std::vector<qxvbench::Entry> e;
+  using Satd = qxvStatus(const qxv8u*, qxv32s, const qxv8u*, qxv32s, qxv32s*);
+  const struct {
+    const char* name;
+    Satd* exp;
+    ownSATD8uKernel* twin;
+  } satds[] = {{"SATD4x4_8u32s_C1R", qxviSATD4x4_8u32s_C1R, ownqxviSATD4x4_8u32s_scalar},
+               {"SATD4x8_8u32s_C1R", qxviSATD4x8_8u32s_C1R, ownqxviSATD4x8_8u32s_scalar},
+               {"SATD8x4_8u32s_C1R", qxviSATD8x4_8u32s_C1R, ownqxviSATD8x4_8u32s_scalar},
+               {"SATD8x8_8u32s_C1R", qxviSATD8x8_8u32s_C1R, ownqxviSATD8x8_8u32s_scalar},
+               {"SATD8x16_8u32s_C1R", qxviSATD8x16_8u32s_C1R, ownqxviSATD8x16_8u32s_scalar},
+               {"SATD16x8_8u32s_C1R", qxviSATD16x8_8u32s_C1R, ownqxviSATD16x8_8u32s_scalar},
+               {"SATD16x16_8u32s_C1R", qxviSATD16x16_8u32s_C1R, ownqxviSATD16x16_8u32s_scalar},
+               {"SAT8x8D_8u32s_C1R", qxviSAT8x8D_8u32s_C1R, ownqxviSAT8x8D_8u32s_scalar}};
+  for (const auto& s : satds) {
+    std::vector<qxvbench::Peer> peers;
+#if QXVMD_BENCH_PEERS
+    const std::string n = s.name;
+    if (n == "SATD4x4_8u32s_C1R") {
+      peers.push_back(openh264<WelsSampleSatd4x4_sse2>("openh264-sse2"));
+      peers.push_back(openh264<WelsSampleSatd4x4_sse41>("openh264-sse41"));
+    }
+    if (n == "SATD8x8_8u32s_C1R") {
+      peers.push_back(openh264<WelsSampleSatd8x8_sse2>("openh264-sse2"));
+      peers.push_back(openh264<WelsSampleSatd8x8_sse41>("openh264-sse41"));
+    }
+    if (n == "SATD8x16_8u32s_C1R") peers.push_back(openh264<WelsSampleSatd8x16_sse2>("openh264-sse2"));
+    if (n == "SATD16x8_8u32s_C1R") peers.push_back(openh264<WelsSampleSatd16x8_sse2>("openh264-sse2"));
+    if (n == "SATD16x16_8u32s_C1R") {
+      peers.push_back(openh264<WelsSampleSatd16x16_sse2>("openh264-sse2"));
+      peers.push_back(openh264<WelsSampleSatd16x16_sse41>("openh264-sse41"));
+    }
+    if (n == "SAT8x8D_8u32s_C1R")
+      peers.push_back({"ffmpeg-hadamard8", on8([](uint8_t* src, uint8_t* r) {
+                         sink = ffmpeg()->hadamard8_diff[1](nullptr, src, r, kStep, 8);
+                       })});
+#endif
+    auto* exp = s.exp;
+    auto* twin = s.twin;
+    e.push_back({s.name, on8([exp](uint8_t* src, uint8_t* r) { exp(src, kStep, r, kStep, &sink); }),
+                 on8([twin](uint8_t* src, uint8_t* r) { twin(src, kStep, r, kStep, &sink); }), peersOf(peers)});
+  }
+  e.push_back({"SAT8x8D_16u32s_C1R",
+               on16([](uint16_t* src, uint16_t* r) { qxviSAT8x8D_16u32s_C1R(src, kStep, r, kStep, &sink); }),
+               on16([](uint16_t* src, uint16_t* r) { ownqxviSAT8x8D_16u32s_scalar(src, kStep, r, kStep, &sink); })});
+  return e;
+}
+
+std::vector<qxvbench::Entry> ssdEntries() {
+  std::vector<qxvbench::Entry> e;
+  for (int slot = 0; slot < 4; ++slot) {
+    const std::string pos = std::string("/") + kPos[slot];
+    std::vector<qxvbench::Peer> p8, p16;
+#if QXVMD_BENCH_PEERS
+    if (slot == 0) {
+      p8.push_back(
+          {"ffmpeg-sse8", on8([](uint8_t* s, uint8_t* r) { sink = ffmpeg()->sse[1](nullptr, s, r, kStep, 8); })});
+      p16.push_back(
+          {"ffmpeg-sse16", on8([](uint8_t* s, uint8_t* r) { sink = ffmpeg()->sse[0](nullptr, s, r, kStep, 16); })});
+    }
+#endif
+    e.push_back({"SSD4x4_8u32s_C1R" + pos,
+                 on8([slot](uint8_t* s, uint8_t* r) { qxviSSD4x4_8u32s_C1R(s, kStep, r, kStep, &sink, 4 * slot); }),
+                 on8([slot](uint8_t* s, uint8_t* r) { SSDTable_4x4_scalar[slot](s, kStep, r, kStep, &sink); })});
+    e.push_back({"SSD8x8_8u32s_C1R" + pos,
+                 on8([slot](uint8_t* s, uint8_t* r) { qxviSSD8x8_8u32s_C1R(s, kStep, r, kStep, &sink, 4 * slot); }),
+                 on8([slot](uint8_t* s, uint8_t* r) { SSDTable_8x8_scalar[slot](s, kStep, r, kStep, &sink); }),
+                 peersOf(p8)});
+    e.push_back({"SqrDiff16x16_8u32s" + pos,
+                 on8([slot](uint8_t* s, uint8_t* r) { qxviSqrDiff16x16_8u32s(s, kStep, r, kStep, 4 * slot, &sink); }),
+                 on8([slot](uint8_t* s, uint8_t* r) { SqrDiffTable_16x16_scalar[slot](s, kStep, r, kStep, &sink); }),
+                 peersOf(p16)});
+  }
+  e.push_back({"SqrDiff16x16B_8u32s/HF+HH", on8([](uint8_t* s, uint8_t* r) {
+                 qxviSqrDiff16x16B_8u32s(s, kStep, r, kStep, 8, r + 3, kStep, 12, &sink);
+               }),
+               on8([](uint8_t* s, uint8_t* r) {
+                 SqrDiffBTable_16x16_scalar[ownSqrDiffBSlot(8, 12)](s, kStep, r, kStep, r + 3, kStep, &sink);
+               })});
+  return e;
+}
+
+std::vector<qxvbench::Entry> varianceEntries() {
+  std::vector<qxvbench::Entry> e;
+  static int32_t var[4], mean[4];
+  static const int32_t sums[4] = {8000, 8100, 8200, 8300};
+  e.push_back({"VarMean8x8_8u32s_C1R", on8([](uint8_t* s, uint8_t*) { qxviVarMean8x8_8u32s_C1R(s, kStep, var, mean); }),
+               on8([](uint8_t* s, uint8_t*) { ownqxviVarMean8x8_8u32s_scalar(s, kStep, var, mean); })});
+  e.push_back({"VarMean8x8_16s32s_C1R", on16([](uint16_t* s, uint16_t*) {
+                 qxviVarMean8x8_16s32s_C1R(reinterpret_cast<const qxv16s*>(s), kStep, var, mean);
+               }),
+               on16([](uint16_t* s, uint16_t*) {
+                 ownqxviVarMean8x8_16s32s_scalar(reinterpret_cast<const int16_t*>(s), kStep, var, mean);
+               })});
+  for (int slot = 0; slot < 4; ++slot) {
+    const std::string pos = std::string("/") + kPos[slot];
+    e.push_back({"VarMeanDiff16x16_8u32s_C1R" + pos, on8([slot](uint8_t* s, uint8_t* r) {
+                   qxviVarMeanDiff16x16_8u32s_C1R(s, kStep, r, kStep, sums, var, mean, 4 * slot);
+                 }),
+                 on8([slot](uint8_t* s, uint8_t* r) {
+                   VarMeanDiffTable_16x16_scalar[slot](s, kStep, r, kStep, sums, var, mean);
+                 })});
+    e.push_back({"VarMeanDiff16x8_8u32s_C1R" + pos, on8([slot](uint8_t* s, uint8_t* r) {
+                   qxviVarMeanDiff16x8_8u32s_C1R(s, kStep, r, kStep, sums, var, mean, 4 * slot);
+                 }),
+                 on8([slot](uint8_t* s, uint8_t* r) {
+                   VarMeanDiffTable_16x8_scalar[slot](s, kStep, r, kStep, sums, var, mean);
+                 })});
+  }
+  e.push_back({"Variance16x16_8u32s", on8([](uint8_t* s, uint8_t*) { qxviVariance16x16_8u32s(s, kStep, var); }),
+               on8([](uint8_t* s, uint8_t*) { ownqxviVariance16x16_8u32s_scalar(s, kStep, var); })});
+  return e;
+}
+
+std::vector<qxvbench::Entry> blockStatsEntries() {
+  std::vector<qxvbench::Entry> e;
+  static int32_t frame, field;
+  static uint32_t result32;
+  static uint8_t result8;
+  e.push_back({"MeanAbsDev16x16_8u32s_C1R",
+               on8([](uint8_t* s, uint8_t*) { qxviMeanAbsDev16x16_8u32s_C1R(s, kStep, &sink); }),
+               on8([](uint8_t* s, uint8_t*) { ownqxviMeanAbsDev16x16_8u32s_scalar(s, kStep, &sink); })});
+  e.push_back({"MeanAbsDev8x8_8u32s_C1R",
+               on8([](uint8_t* s, uint8_t*) { qxviMeanAbsDev8x8_8u32s_C1R(s, kStep, &sink); }),
+               on8([](uint8_t* s, uint8_t*) { ownqxviMeanAbsDev8x8_8u32s_scalar(s, kStep, &sink); })});
+  e.push_back({"FrameFieldSAD16x16_8u32s_C1R",
+               on8([](uint8_t* s, uint8_t*) { qxviFrameFieldSAD16x16_8u32s_C1R(s, kStep, &frame, &field); }),
+               on8([](uint8_t* s, uint8_t*) { ownqxviFrameFieldSAD16x16_8u32s_scalar(s, kStep, &frame, &field); })});
+  e.push_back({"FrameFieldSAD16x16_16s32s_C1R", on16([](uint16_t* s, uint16_t*) {
+                 qxviFrameFieldSAD16x16_16s32s_C1R(reinterpret_cast<const qxv16s*>(s), kStep, &frame, &field);
+               }),
+               on16([](uint16_t* s, uint16_t*) {
+                 ownqxviFrameFieldSAD16x16_16s32s_scalar(reinterpret_cast<const int16_t*>(s), kStep, &frame, &field);
+               })});
+  e.push_back({"EdgesDetect16x16_8u_C1R",
+               on8([](uint8_t* s, uint8_t*) { qxviEdgesDetect16x16_8u_C1R(s, kStep, 40, 224, &result8); }),
+               on8([](uint8_t* s, uint8_t*) {
+                 result8 = static_cast<uint8_t>(ownqxviEdgesDetect16x16_8u_scalar(s, kStep, 40, 224));
+               })});
+  e.push_back(
+      {"EdgesDetect16x16_16u_C1R",
+       on16([](uint16_t* s, uint16_t*) { qxviEdgesDetect16x16_16u_C1R(s, kStep, 600, 224, &result32); }),
+       on16([](uint16_t* s, uint16_t*) { result32 = ownqxviEdgesDetect16x16_16u_scalar(s, kStep, 600, 224); })});
+  return e;
+}
+
 const int registered = qxvbench::family("Metrics: SAD", entries()) +
                        qxvbench::family("Metrics: SAD maps", mapEntries()) +
-                       qxvbench::family("Metrics: sub-block and interleaved-chroma SAD", otherEntries());
+                       qxvbench::family("Metrics: sub-block and interleaved-chroma SAD", otherEntries()) +
+                       qxvbench::family("Metrics: SATD", satdEntries()) +
+                       qxvbench::family("Metrics: SSD and squared differences", ssdEntries()) +
+                       qxvbench::family("Metrics: variance and mean", varianceEntries()) +
+                       qxvbench::family("Metrics: MAD, frame/field SAD, edge counts", blockStatsEntries());
 
 }  // namespace

@@ -1,0 +1,133 @@
+// 16-bit luma and chroma kernels at bit depth 10 beside their scalar twins
+// and the peers'
+// 10-bit kernels of the same meaning: FFmpeg's h264qpel (SSE2/SSSE3 level)
+// and h264chroma (SSE2 for width 8, MMXEXT below), which take 16-bit samples
+// with one stride in bytes for source and destination. Rows are 64 samples
+// apart; the block sits 8 samples into its rows. A start-up check reports
+// any peer whose samples differ from ours.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "h264/inter/chroma_interp_model.h"
+#include "h264/inter/chroma_interp_peers.h"
+#include "h264/inter/interp16.h"
+#include "qxvmd.h"
+#include "support/peer_kernels.h"
+#include "support/registry.h"
+
+namespace {
+
+constexpr int kStride = 64;  // samples
+
+struct Planes {
+  Planes() {
+    uint32_t s = 777;
+    for (uint16_t& v : src) v = static_cast<uint16_t>((s = s * 1664525u + 1013904223u) >> 22);  // 0 .. 1023
+  }
+  alignas(64) uint16_t src[kStride * 48];
+  alignas(64) uint16_t dst[kStride * 16];
+  alignas(64) uint16_t dst2[kStride * 16];
+};
+
+Planes& planes() {
+  static Planes p;
+  return p;
+}
+
+const uint16_t* block() { return planes().src + 16 * kStride + 8; }
+
+#if QXVMD_BENCH_PEERS
+const FFH264QpelContext& ffmpegQpel10() {
+  static const FFH264QpelContext c = [] {
+    FFH264QpelContext ctx{};
+    av_force_cpu_flags(FF_CPU_FLAGS_UP_TO_SSSE3);
+    ff_h264qpel_init(&ctx, 10);
+    av_force_cpu_flags(-1);
+    return ctx;
+  }();
+  return c;
+}
+
+// Whether `peer`, writing the second destination, gives the block `ours`
+// wrote into the first.
+template <class Ours, class Peer>
+bool agrees(int w, int h, Ours ours, Peer peer) {
+  ours(planes().dst);
+  peer(planes().dst2);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (planes().dst[y * kStride + x] != planes().dst2[y * kStride + x]) return false;
+  return true;
+}
+#endif
+
+std::vector<qxvbench::Entry> entries() {
+  std::vector<qxvbench::Entry> list;
+  struct Pos {
+    int dx, dy;
+    const char* name;
+  };
+  const Pos luma[] = {{0, 0, "copy"}, {2, 0, "b"}, {0, 2, "h"}, {2, 2, "j"}, {1, 1, "e"}, {2, 1, "f"}};
+  for (const int w : {16, 8, 4})
+    for (const Pos& pos : luma) {
+      const int slot = ownLumaSlot16(pos.dx, pos.dy);
+      auto ours = [w, slot](uint16_t* d) {
+        LumaInterpolateTable_H264_16u[slot](block(), d, kStride, kStride, w, w, 10);
+      };
+      const std::string name = "Luma16_" + std::to_string(w) + "x" + std::to_string(w) + "/" + pos.name;
+      qxvbench::Entry e{name, qxvbench::loop([ours] { ours(planes().dst); }), qxvbench::loop([w, slot] {
+                          LumaInterpolateTable_H264_16u_scalar[slot](block(), planes().dst, kStride, kStride, w, w, 10);
+                        })};
+#if QXVMD_BENCH_PEERS
+      const ff_qpel_mc_func f = ffmpegQpel10().put_h264_qpel_pixels_tab[w == 16 ? 0 : w == 8 ? 1 : 2][pos.dx + 4 * pos.dy];
+      auto peer = [f](uint16_t* d) {
+        f(reinterpret_cast<uint8_t*>(d), reinterpret_cast<const uint8_t*>(block()), 2 * kStride);
+      };
+      if (!agrees(w, w, ours, peer)) std::fprintf(stderr, "interp16 bench: ffmpeg differs from ours on %s\n", name.c_str());
+      e.peers.push_back({"ffmpeg-10bit", qxvbench::loop([peer] { peer(planes().dst); })});
+#endif
+      list.push_back(std::move(e));
+    }
+  const Pos chroma[] = {{0, 0, "copy"}, {3, 0, "hor"}, {0, 5, "ver"}, {3, 5, "centre"}};
+  for (const int w : {8, 4, 2})
+    for (const Pos& pos : chroma) {
+      InterpolateKernelArgs16_H264 a;
+      a.src = block();
+      a.srcStep = kStride;
+      a.dst = planes().dst;
+      a.dstStep = kStride;
+      a.dx = pos.dx;
+      a.dy = pos.dy;
+      a.width = w;
+      a.height = w;
+      const int kind = ownChromaKindOf(pos.dx, pos.dy);
+      auto ours = [a, kind](uint16_t* d) {
+        InterpolateKernelArgs16_H264 b = a;
+        b.dst = d;
+        ChromaInterpolateTable_H264_16u[kind](&b);
+      };
+      const std::string name = "Chroma16_" + std::to_string(w) + "x" + std::to_string(w) + "/" + pos.name;
+      qxvbench::Entry e{name, qxvbench::loop([a, kind] { ChromaInterpolateTable_H264_16u[kind](&a); }),
+                        qxvbench::loop([a, kind] { ChromaInterpolateTable_H264_16u_scalar[kind](&a); })};
+#if QXVMD_BENCH_PEERS
+      using FF = void (*)(uint8_t*, const uint8_t*, ptrdiff_t, int, int, int);
+      const FF f = w == 8 ? ff_put_h264_chroma_mc8_10_sse2
+                   : w == 4 ? ff_put_h264_chroma_mc4_10_mmxext
+                            : ff_put_h264_chroma_mc2_10_mmxext;
+      auto peer = [f, w, pos](uint16_t* d) {
+        f(reinterpret_cast<uint8_t*>(d), reinterpret_cast<const uint8_t*>(block()), 2 * kStride, w, pos.dx, pos.dy);
+      };
+      const char* peerName = w == 8 ? "ffmpeg-10bit-sse2" : "ffmpeg-10bit-mmxext";
+      if (!agrees(w, w, ours, peer))
+        std::fprintf(stderr, "interp16 bench: %s differs from ours on %s\n", peerName, name.c_str());
+      e.peers.push_back({peerName, qxvbench::loop([peer] { peer(planes().dst); })});
+#endif
+      list.push_back(std::move(e));
+    }
+  return list;
+}
+
+const int registered = qxvbench::family("H.264 16-bit interpolation (depth 10)", entries());
+
+}  // namespace

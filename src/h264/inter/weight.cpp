@@ -1,0 +1,144 @@
+// Exported H.264 weighting entries: checks in each entry's order, then one
+// kernel call with the entry's shift, weights and offset (see weight.h).
+#include "h264/inter/weight.h"
+
+#include <cstdint>
+
+#include "core/common.h"
+
+namespace {
+
+// An unsigned step is compared unsigned with the width; steps of 2^31 or
+// more (negative ones passed as unsigned) are refused as well.
+constexpr bool badStep(uint32_t step, int32_t width) {
+  return step < static_cast<uint32_t>(width) || step > static_cast<uint32_t>(INT32_MAX);
+}
+constexpr bool badSize(qxvRegionSize s) { return !ownIsWeightBlockSize(s.height) || !ownIsWeightBlockSize(s.width); }
+
+// Record checks of the 16-bit weighting entries: pointers, signed steps, sizes.
+qxvStatus checkRecord(const qxvBidirParams16* p) {
+  if (!p || !p->src1 || !p->src2 || !p->dst) return qxvStatusMissingPointer;
+  const int32_t w = p->roiSize.width;
+  if (p->src1Step < w || p->src2Step < w || p->dstStep < w) return qxvStatusBadRowStep;
+  if (badSize(p->roiSize)) return qxvStatusBadDimensions;
+  return qxvStatusOk;
+}
+
+void weight16(const qxvBidirParams16* p, int32_t shift, int32_t weight1, int32_t weight2, int32_t offset,
+              int32_t maxSample) {
+  ownqxviWeightBlock_H264_16u(p->src1, p->src2, p->dst, p->src1Step, p->src2Step, p->dstStep, shift, weight1, weight2,
+                              offset, p->roiSize.width, p->roiSize.height, maxSample);
+}
+
+constexpr int32_t kImplicitShift = 6;
+
+}  // namespace
+
+qxvStatus qxviBiDirWeightBlockImplicit_H264_8u_P2P1R(const qxv8u* src1, const qxv8u* src2, qxv8u* dst, qxv32u srcStep,
+                                                     qxv32u dstStep, qxv32s weight1, qxv32s weight2,
+                                                     qxvRegionSize roiSize) {
+  if (!src1 || !src2 || !dst) return qxvStatusMissingPointer;
+  if (badStep(srcStep, roiSize.width) || badStep(dstStep, roiSize.width)) return qxvStatusBadRowStep;
+  if (badSize(roiSize)) return qxvStatusBadDimensions;
+  const int32_t s = static_cast<int32_t>(srcStep);
+  ownqxviWeight_H264_8u(src1, src2, dst, s, s, static_cast<int32_t>(dstStep), kImplicitShift, weight1, weight2, 0,
+                        roiSize.width, roiSize.height);
+  return qxvStatusOk;
+}
+
+qxvStatus qxviBiDirWeightBlockImplicit_H264_8u_P3P1R(const qxv8u* src1, const qxv8u* src2, qxv8u* dst, qxv32u src1Step,
+                                                     qxv32u src2Step, qxv32u dstStep, qxv32s weight1, qxv32s weight2,
+                                                     qxvRegionSize roiSize) {
+  if (!src1 || !src2 || !dst) return qxvStatusMissingPointer;
+  if (badStep(src1Step, 0) || badStep(src2Step, 0) || badStep(dstStep, 0)) return qxvStatusBadRowStep;
+  ownqxviWeight_H264_8u(src1, src2, dst, static_cast<int32_t>(src1Step), static_cast<int32_t>(src2Step),
+                        static_cast<int32_t>(dstStep), kImplicitShift, weight1, weight2, 0, roiSize.width,
+                        roiSize.height);
+  return qxvStatusOk;
+}
+
+qxvStatus qxviBiDirWeightBlock_H264_8u_P2P1R(const qxv8u* src1, const qxv8u* src2, qxv8u* dst, qxv32u srcStep,
+                                             qxv32u dstStep, qxv32s logWD, qxv32s weight1, qxv32s offset1,
+                                             qxv32s weight2, qxv32s offset2, qxvRegionSize roiSize) {
+  if (!src1 || !src2 || !dst) return qxvStatusMissingPointer;
+  if (badStep(srcStep, roiSize.width) || badStep(dstStep, roiSize.width)) return qxvStatusBadRowStep;
+  if (badSize(roiSize)) return qxvStatusBadDimensions;
+  const int32_t s = static_cast<int32_t>(srcStep);
+  ownqxviWeight_H264_8u(src1, src2, dst, s, s, static_cast<int32_t>(dstStep), ownWeightShift(logWD) + 1, weight1,
+                        weight2, ownCombinedOffset(offset1, offset2), roiSize.width, roiSize.height);
+  return qxvStatusOk;
+}
+
+qxvStatus qxviBiDirWeightBlock_H264_8u_P3P1R(const qxv8u* src1, const qxv8u* src2, qxv8u* dst, qxv32u src1Step,
+                                             qxv32u src2Step, qxv32u dstStep, qxv32s logWD, qxv32s weight1,
+                                             qxv32s offset1, qxv32s weight2, qxv32s offset2, qxvRegionSize roiSize) {
+  if (!src1 || !src2 || !dst) return qxvStatusMissingPointer;
+  const int32_t w = roiSize.width;
+  if (badStep(src1Step, w) || badStep(src2Step, w) || badStep(dstStep, w)) return qxvStatusBadRowStep;
+  if (badSize(roiSize)) return qxvStatusBadDimensions;
+  BiDirWeightTable_H264_P3P1[ownBiDirWeightSlot(w, roiSize.height)](
+      src1, src2, dst, static_cast<int32_t>(src1Step), static_cast<int32_t>(src2Step), static_cast<int32_t>(dstStep),
+      ownWeightShift(logWD) + 1, ownWrap16(weight1), ownWrap16(weight2), ownCombinedOffset(offset1, offset2), w,
+      roiSize.height);
+  return qxvStatusOk;
+}
+
+qxvStatus qxviBidirWeightImplicit_H264_16u_P2P1R(const qxvBidirParams16* pParams, qxv32s weight1, qxv32s weight2) {
+  if (const qxvStatus s = checkRecord(pParams); s != qxvStatusOk) return s;
+  weight16(pParams, kImplicitShift, weight1, weight2, 0, ownMaxSampleForDepth(pParams->bitDepth));
+  return qxvStatusOk;
+}
+
+qxvStatus qxviBidirWeight_H264_16u_P2P1R(const qxvBidirParams16* pParams, qxv32s logWD, qxv32s weight1, qxv32s offset1,
+                                         qxv32s weight2, qxv32s offset2) {
+  if (const qxvStatus s = checkRecord(pParams); s != qxvStatusOk) return s;
+  weight16(pParams, ownWeightShift(logWD) + 1, weight1, weight2, ownCombinedOffset(offset1, offset2),
+           ownMaxSampleForDepth(pParams->bitDepth));
+  return qxvStatusOk;
+}
+
+qxvStatus qxviBidir_H264_16u_P2P1R(const qxvBidirParams16* pParams) {
+  if (!pParams || !pParams->src1 || !pParams->src2 || !pParams->dst) return qxvStatusMissingPointer;
+  const qxvRegionSize r = pParams->roiSize;
+  if (r.width < 2 || r.width > 16 || r.height < 2 || r.height > 16) return qxvStatusBadDimensions;
+  ownqxviAverageBlock_H264_16u(pParams->src1, pParams->src2, pParams->dst, pParams->src1Step, pParams->src2Step,
+                               pParams->dstStep, r.width, r.height);
+  return qxvStatusOk;
+}
+
+qxvStatus qxviUniDirWeightBlock_H264_8u_C1R(qxv8u* srcDst, qxv32u srcDstStep, qxv32s logWD, qxv32s weight,
+                                            qxv32s offset, qxvRegionSize roiSize) {
+  if (!srcDst) return qxvStatusMissingPointer;
+  if (badStep(srcDstStep, roiSize.width)) return qxvStatusBadRowStep;
+  if (badSize(roiSize)) return qxvStatusBadDimensions;
+  const int32_t s = static_cast<int32_t>(srcDstStep);
+  ownqxviWeight_H264_8u(srcDst, srcDst, srcDst, s, s, s, ownWeightShift(logWD), weight, 0, offset, roiSize.width,
+                        roiSize.height);
+  return qxvStatusOk;
+}
+
+qxvStatus qxviUniDirWeightBlock_H264_8u_C1IR(qxv8u* srcDst, qxv32u srcDstStep, qxv32s logWD, qxv32s weight,
+                                             qxv32s offset, qxvRegionSize roiSize) {
+  return qxviUniDirWeightBlock_H264_8u_C1R(srcDst, srcDstStep, logWD, weight, offset, roiSize);
+}
+
+qxvStatus qxviUnidirWeight_H264_16u_IP2P1R(qxv16u* srcDst, qxv32u srcDstStep, qxv32s logWD, qxv32s weight,
+                                           qxv32s offset, qxvRegionSize roiSize, qxv32s bitDepth) {
+  if (!srcDst) return qxvStatusMissingPointer;
+  if (badStep(srcDstStep, roiSize.width)) return qxvStatusBadRowStep;
+  if (badSize(roiSize)) return qxvStatusBadDimensions;
+  const int32_t s = static_cast<int32_t>(srcDstStep);
+  ownqxviWeightBlock_H264_16u(srcDst, srcDst, srcDst, s, s, s, ownWeightShift(logWD), weight, 0, offset, roiSize.width,
+                              roiSize.height, ownMaxSampleForDepth(bitDepth));
+  return qxvStatusOk;
+}
+
+qxvStatus qxviWeightedAverage_H264_8u_C1IR(const qxv8u* src, qxv8u* srcDst, qxv32s srcDstStep, qxv32s weight1,
+                                           qxv32s weight2, qxv32s shift, qxv32s offset, qxvRegionSize roiSize) {
+  if (!src || !srcDst) return qxvStatusMissingPointer;
+  if (srcDstStep < roiSize.width) return qxvStatusBadRowStep;
+  if (badSize(roiSize)) return qxvStatusBadDimensions;
+  ownqxviWeight_H264_8u(src, srcDst, srcDst, srcDstStep, srcDstStep, srcDstStep, ownWeightShift(shift), weight1,
+                        weight2, offset, roiSize.width, roiSize.height);
+  return qxvStatusOk;
+}
