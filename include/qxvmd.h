@@ -863,6 +863,125 @@ typedef qxvH264HighReconstructParams *qxvH264HighReconstructChromaPair[2];
 QXVMD_API qxvStatus qxviReconstructLumaInter4x4_H264High_32s16u_IP1R(const qxvH264HighReconstructParams *record);
 QXVMD_API qxvStatus qxviReconstructLumaInter8x8_H264High_32s16u_IP1R(const qxvH264HighReconstructParams *record);
 
+/*
+ * Intra luma, after the checks above (with pModes): the prediction is
+ * written into the plane, then the residual added; neighbours missing by
+ * edgeFlags (qxvH264EdgeFlags: 1 left, 4 upper, 16 upper-left, 32
+ * upper-right macroblock) are never read.
+ *
+ * 16x16: mode 0 vertical, 1 horizontal, 2 DC, 3 plane; -117 for vertical
+ * without the upper macroblock, horizontal without the left, plane without
+ * all of upper, left and upper-left; then -11 for a mode above 3 (nothing
+ * written). DC without either side is 1 << (bitDepth - 1). cbp bit 0 codes
+ * the 16-value DC block (read first; entry 4 * blockRow + blockColumn,
+ * dequantised with levelScale[0]), bit k + 1 the AC block of 4x4 block k
+ * (its position 0 is not read). *coeffCursor moves as each block is taken.
+ *
+ * 4x4 (16 blocks, 16 modes, cbp bit k + 1) and Half4x4 (the 16x8 area of
+ * blocks 0..7, 8 modes, cbp bit k): per block in decoding order, the
+ * nine 4x4 modes with 1 << (bitDepth - 1) standing in for a missing upper
+ * row, left column or upper-left sample (the last upper sample for missing
+ * upper-right samples); returns +11 when such a substitute was used by a
+ * mode other than DC (a missing upper-right alone never warns).
+ *
+ * 8x8 (4 blocks, cbp bit b) and Half8x8 (blocks 0 and 1, the 16x8 area):
+ * per 8x8 block the 25 reference samples are filtered (a missing group is
+ * 1 << (bitDepth - 1), unfiltered; missing upper-right samples repeat the
+ * last upper one) and the block predicted in its mode; never warns.
+ *
+ * 4x4 and 8x8: a mode above 8 returns -11 when its block is reached: earlier
+ * blocks stay reconstructed, nothing of that block is written, and
+ * *coeffCursor keeps its value from before the call (it is stored once,
+ * after the last block).
+ */
+QXVMD_API qxvStatus qxviReconstructLumaIntra16x16_H264High_32s16u_IP1R(const qxvH264HighReconstructParams *record,
+                                                                      qxv32u mode, qxv32u edgeFlags);
+QXVMD_API qxvStatus qxviReconstructLumaIntra4x4_H264High_32s16u_IP1R(const qxvH264HighReconstructParams *record,
+                                                                    const qxv32u *pModes, qxv32u edgeFlags);
+QXVMD_API qxvStatus qxviReconstructLumaIntraHalf4x4_H264High_32s16u_IP1R(
+    const qxvH264HighReconstructParams *record, const qxv32u *pModes, qxv32u edgeFlags);
+QXVMD_API qxvStatus qxviReconstructLumaIntra8x8_H264High_32s16u_IP1R(const qxvH264HighReconstructParams *record,
+                                                                    const qxv32u *pModes, qxv32u edgeFlags);
+QXVMD_API qxvStatus qxviReconstructLumaIntraHalf8x8_H264High_32s16u_IP1R(
+    const qxvH264HighReconstructParams *record, const qxv32u *pModes, qxv32u edgeFlags);
+
+/*
+ * Chroma of one macroblock, per plane through its own record (Cb, then Cr):
+ * cbp bit 0 codes the plane's DC block, bits 1.. its AC blocks 0.. (raster
+ * 4x4 blocks of the plane's 8-wide block; position 0 is not read). Through
+ * each record's cursor: its DC block, then its coded AC blocks (16 values
+ * each); both DC blocks are read before any AC block, so two records that
+ * share one cursor read Cb DC, Cr DC, Cb AC, Cr AC. A block without AC
+ * values still receives its DC value ((dc + 32) >> 6; under the bypass only
+ * its top-left sample changes, by dc). Both cbp words zero: nothing is read
+ * or written. The transform bypass is judged per plane.
+ *
+ * 4:2:0 (8x8 per plane, 2x2 DC block, 4 AC blocks): checks -8 (pair, a
+ * record, a record's coeffCursor, plane, *coeffCursor or levelScale null),
+ * -14 (Cb step, then Cr step below 1), -11 (Cb qp, then Cr qp outside
+ * 0 .. 39 + 6 * (bitDepth - 8), then bitDepth outside 8..14; the Cb
+ * record's bitDepth for both planes). The DC values are
+ * ((f * levelScale[0]) << (qp / 6)) >> 5 of the 2x2 Hadamard transform f.
+ *
+ * Intra4x4: predicts both planes first in mode 0 DC, 1 horizontal, 2
+ * vertical, 3 plane from edgeFlags (1 left, 4 upper, 16 upper-left
+ * macroblock missing): -117 when the mode needs a missing neighbour, -11
+ * for a mode above 3 (after the checks; nothing written). DC without
+ * either side is 1 << (bitDepth - 1). IntraHalf4x4: DC and vertical only
+ * (-117 otherwise), the left column of rows 0..3 judged by bit 1 of
+ * upperEdgeFlags (which also gives the upper row), that of rows 4..7 by
+ * bit 1 of lowerEdgeFlags.
+ */
+QXVMD_API qxvStatus qxviReconstructChromaInter4x4_H264High_32s16u_IP2R(qxvH264HighReconstructChromaPair *pair);
+QXVMD_API qxvStatus qxviReconstructChromaIntra4x4_H264High_32s16u_IP2R(qxvH264HighReconstructChromaPair *pair,
+                                                                      qxv32u mode, qxv32u edgeFlags);
+QXVMD_API qxvStatus qxviReconstructChromaIntraHalf4x4_H264High_32s16u_IP2R(qxvH264HighReconstructChromaPair *pair,
+                                                                          qxv32u mode, qxv32u upperEdgeFlags,
+                                                                          qxv32u lowerEdgeFlags);
+
+/*
+ * 4:2:2 chroma (8 wide, 16 tall per plane; 2x4 DC array, raster, two
+ * values per row; 8 AC blocks, cbp bits 1..8). The DC values are the 2x4
+ * Hadamard transform dequantised at QPdc = qp + 3 with dcLevelScaleCb or
+ * dcLevelScaleCr (LevelScale4x4 at (0, 0) for QPdc % 6): (f * s) <<
+ * (QPdc / 6 - 6) from QPdc 36, else (f * s + 2^(5 - QPdc / 6)) >>
+ * (6 - QPdc / 6). levelScale serves the AC values only.
+ *
+ * 32s16u: as the 4:2:0 entries (same records, checks and bounds), except
+ * that the steps are not checked. 16s8u: 8-bit planes (plane is read as a
+ * qxv8u pointer, step counts bytes), 16-bit coefficients (coeffCursor
+ * addresses the caller's qxv16s pointer, cast), every stored intermediate
+ * kept to 16 bits and the DC level scale taken as its low 16 bits,
+ * samples clipped to 0..255; checks -8 as above, -14 (Cb step, then Cr step
+ * below 1), -11 (Cb qp, then Cr qp outside 0..39); bitDepth is not read.
+ *
+ * Intra4x4: both planes predicted first (modes as for 4:2:0, over 16 rows;
+ * DC without either side 128 or 1 << (bitDepth - 1)). IntraHalf4x4: DC only
+ * (-117 for any other mode), the left column of rows 0..7 judged by bit 1
+ * of upperEdgeFlags (which also gives the upper row), rows 8..15 by bit 1
+ * of lowerEdgeFlags.
+ */
+QXVMD_API qxvStatus qxviReconstructChroma422Inter4x4_H264High_16s8u_IP2R(qxvH264HighReconstructChromaPair *pair,
+                                                                        qxv32u dcLevelScaleCb,
+                                                                        qxv32u dcLevelScaleCr);
+QXVMD_API qxvStatus qxviReconstructChroma422Inter4x4_H264High_32s16u_IP2R(qxvH264HighReconstructChromaPair *pair,
+                                                                         qxv32u dcLevelScaleCb,
+                                                                         qxv32u dcLevelScaleCr);
+QXVMD_API qxvStatus qxviReconstructChroma422Intra4x4_H264High_16s8u_IP2R(qxvH264HighReconstructChromaPair *pair,
+                                                                        qxv32u mode, qxv32u edgeFlags,
+                                                                        qxv32u dcLevelScaleCb,
+                                                                        qxv32u dcLevelScaleCr);
+QXVMD_API qxvStatus qxviReconstructChroma422Intra4x4_H264High_32s16u_IP2R(qxvH264HighReconstructChromaPair *pair,
+                                                                         qxv32u mode, qxv32u edgeFlags,
+                                                                         qxv32u dcLevelScaleCb,
+                                                                         qxv32u dcLevelScaleCr);
+QXVMD_API qxvStatus qxviReconstructChroma422IntraHalf4x4_H264High_16s8u_IP2R(
+    qxvH264HighReconstructChromaPair *pair, qxv32u mode, qxv32u upperEdgeFlags, qxv32u lowerEdgeFlags,
+    qxv32u dcLevelScaleCb, qxv32u dcLevelScaleCr);
+QXVMD_API qxvStatus qxviReconstructChroma422IntraHalf4x4_H264High_32s16u_IP2R(
+    qxvH264HighReconstructChromaPair *pair, qxv32u mode, qxv32u upperEdgeFlags, qxv32u lowerEdgeFlags,
+    qxv32u dcLevelScaleCb, qxv32u dcLevelScaleCr);
+
 /* @end h264-high-recon */
 
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "high_recon_peers.h"
 #include "qxvmd.h"
 #include "support/peer_kernels.h"
 #include "support/registry.h"
@@ -44,6 +45,8 @@ struct Scene {
   alignas(16) uint16_t uscales[64];
   uint8_t* mb8() { return px8 + 16 * kStep + 16; }
   uint16_t* mb16() { return px16 + 16 * kStep + 16; }
+  uint8_t* cr8() { return px8 + 16 * kStep + 40; }  // the second chroma plane, beside the first
+  uint16_t* cr16() { return px16 + 16 * kStep + 40; }
   qxvH264HighReconstructParams record(int32_t** cursor, uint32_t cbp) {
     *cursor = c32;
     return {cursor, mb16(), kStep, cbp, kQp10, scales, 0, kDepth};
@@ -156,6 +159,125 @@ std::vector<qxvbench::Entry> entries() {
           {"ReconstructLumaInter8x8High/10bit", inter8x8, {}, inter8Peers}};
 }
 
-const int registered = qxvbench::family("H.264 High-depth and Intra8x8 reconstruction per macroblock", entries());
+// High intra luma and chroma per macroblock (10 bits; the 4:2:2 16s8u
+// form at 8 bits).
+std::vector<qxvbench::Entry> intraAndChroma() {
+  static const uint32_t kModes[16] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
+  const auto luma = [](int which) {
+    return onScene([which](Scene& s) {
+      int32_t* c;
+      if (which == 0) {
+        const qxvH264HighReconstructParams r = s.record(&c, 0x1FFFE);
+        qxviReconstructLumaIntra4x4_H264High_32s16u_IP1R(&r, kModes, 0);
+      } else if (which == 1) {
+        const qxvH264HighReconstructParams r = s.record(&c, 0xF);
+        qxviReconstructLumaIntra8x8_H264High_32s16u_IP1R(&r, kModes, 0);
+      } else {
+        const qxvH264HighReconstructParams r = s.record(&c, 0x1FFFF);
+        qxviReconstructLumaIntra16x16_H264High_32s16u_IP1R(&r, 3, 0);
+      }
+    });
+  };
+  // Chroma: Cb and Cr side by side, one shared cursor, every block coded.
+  const auto chroma = [](bool is422, bool deep, bool intraMode) {
+    return onScene([=](Scene& s) {
+      int32_t* c = s.c32;
+      int16_t* c16 = s.c16;
+      qxv32s** cursor = deep ? &c : reinterpret_cast<qxv32s**>(&c16);
+      const uint32_t cbp = is422 ? 0x1FF : 0x1F;
+      qxvH264HighReconstructParams cb{cursor, deep ? s.mb16() : reinterpret_cast<qxv16u*>(s.mb8()), kStep, cbp,
+                                      deep ? kQp10 - 12 : kQp8, s.scales, 0, deep ? 10u : 8u};
+      qxvH264HighReconstructParams cr = cb;
+      cr.plane = deep ? s.cr16() : reinterpret_cast<qxv16u*>(s.cr8());
+      qxvH264HighReconstructChromaPair pair = {&cb, &cr};
+      if (!is422)
+        intraMode ? qxviReconstructChromaIntra4x4_H264High_32s16u_IP2R(&pair, 3, 0)
+                  : qxviReconstructChromaInter4x4_H264High_32s16u_IP2R(&pair);
+      else if (deep)
+        intraMode ? qxviReconstructChroma422Intra4x4_H264High_32s16u_IP2R(&pair, 3, 0, 208, 208)
+                  : qxviReconstructChroma422Inter4x4_H264High_32s16u_IP2R(&pair, 208, 208);
+      else
+        intraMode ? qxviReconstructChroma422Intra4x4_H264High_16s8u_IP2R(&pair, 3, 0, 208, 208)
+                  : qxviReconstructChroma422Inter4x4_H264High_16s8u_IP2R(&pair, 208, 208);
+    });
+  };
+  // The library's separate calls of the 4:2:0 inter entry: each DC block,
+  // then each block with its DC.
+  const auto chromaSeparate = onScene([](Scene& s) {
+    uint16_t* planes[2] = {s.mb16(), s.cr16()};
+    for (int p = 0; p < 2; ++p) qxviTransformQuantInvChromaDC2x2_H264_32s_C1I(s.c32 + 4 * p, kQp10 - 12, s.scales);
+    for (int p = 0; p < 2; ++p)
+      for (int k = 0; k < 4; ++k) {
+        uint16_t* b = planes[p] + 4 * (k >> 1) * kStep + 4 * (k & 1);
+        qxviTransformQuantInvAddPred4x4_H264_32s_C1IR(b, 2 * kStep, s.c32 + 8 + 16 * (4 * p + k), s.c32 + 4 * p + k,
+                                                      b, 2 * kStep, kQp10 - 12, 1, kDepth, s.uscales);
+      }
+  });
+  std::vector<qxvbench::Peer> p4, p8, p16, pc, pc422;
+  pc.push_back({"separate-calls", chromaSeparate});
+#if QXVMD_BENCH_PEERS
+  // FFmpeg per block: its predictor, then its inverse transform add.
+  const auto ff4 = [](const FFH264PredContext& ctx, void (*idct)(uint8_t*, int16_t*, int)) {
+    auto* pred = ctx.pred4x4[2];
+    return onScene([pred, idct](Scene& s) {
+      for (int k = 0; k < 16; ++k) {
+        uint8_t* b = reinterpret_cast<uint8_t*>(s.mb16() + off4x4(k));
+        pred(b, b - 2 * kStep + 8, 2 * kStep);
+        idct(b, reinterpret_cast<int16_t*>(s.c32 + 16 * k), 2 * kStep);
+      }
+    });
+  };
+  p4 = {{"ffmpeg-sse2", ff4(ff().simd10, ff_h264_idct_add_10_sse2)}, {"ffmpeg-c", ff4(ff().c10, ff_h264_idct_add_10_c)}};
+  p8 = {{"ffmpeg-sse2", ffIntra8x8<uint16_t>(ff().simd10, ff_h264_idct8_add_10_sse2)},
+        {"ffmpeg-c", ffIntra8x8<uint16_t>(ff().c10, ff_h264_idct8_add_10_c)}};
+  const auto ff16 = [](const FFH264PredContext& ctx, void (*idct)(uint8_t*, int16_t*, int)) {
+    auto* pred = ctx.pred16x16[3];
+    return onScene([pred, idct](Scene& s) {
+      pred(reinterpret_cast<uint8_t*>(s.mb16()), 2 * kStep);
+      ff_h264_luma_dc_dequant_idct_10_c(reinterpret_cast<int16_t*>(s.c32 + 16),
+                                        reinterpret_cast<int16_t*>(s.c32), 40);
+      for (int k = 0; k < 16; ++k)
+        idct(reinterpret_cast<uint8_t*>(s.mb16() + off4x4(k)), reinterpret_cast<int16_t*>(s.c32 + 16 + 16 * k),
+             2 * kStep);
+    });
+  };
+  p16 = {{"ffmpeg-sse2", ff16(ff().simd10, ff_h264_idct_add_10_sse2)},
+         {"ffmpeg-c", ff16(ff().c10, ff_h264_idct_add_10_c)}};
+  const auto ffChroma = [](bool is422, void (*idct)(uint8_t*, int16_t*, int)) {
+    return onScene([is422, idct](Scene& s) {
+      uint16_t* planes[2] = {s.mb16(), s.cr16()};
+      const int n = is422 ? 8 : 4;
+      for (int p = 0; p < 2; ++p) {
+        int16_t* dc = reinterpret_cast<int16_t*>(s.c32 + 16 * n * p);
+        is422 ? ff_h264_chroma422_dc_dequant_idct_10_c(dc, 40) : ff_h264_chroma_dc_dequant_idct_10_c(dc, 40);
+        for (int k = 0; k < n; ++k)
+          idct(reinterpret_cast<uint8_t*>(planes[p] + 4 * (k >> 1) * kStep + 4 * (k & 1)),
+               reinterpret_cast<int16_t*>(s.c32 + 16 * (n * p + k)), 2 * kStep);
+      }
+    });
+  };
+  pc.push_back({"ffmpeg-sse2", ffChroma(false, ff_h264_idct_add_10_sse2)});
+  pc.push_back({"ffmpeg-c", ffChroma(false, ff_h264_idct_add_10_c)});
+  pc422 = {{"ffmpeg-sse2", ffChroma(true, ff_h264_idct_add_10_sse2)},
+           {"ffmpeg-c", ffChroma(true, ff_h264_idct_add_10_c)}};
+#endif
+  return {{"ReconstructLumaIntra4x4High/10bit", luma(0), {}, p4},
+          {"ReconstructLumaIntra8x8High/10bit", luma(1), {}, p8},
+          {"ReconstructLumaIntra16x16High/10bit", luma(2), {}, p16},
+          {"ReconstructChromaInter4x4High/10bit", chroma(false, true, false), {}, pc},
+          {"ReconstructChromaIntra4x4High/10bit", chroma(false, true, true), {}},
+          {"ReconstructChroma422Inter4x4High/10bit", chroma(true, true, false), {}, pc422},
+          {"ReconstructChroma422Intra4x4High/10bit", chroma(true, true, true), {}},
+          {"ReconstructChroma422Inter4x4High/16s8u", chroma(true, false, false), {}},
+          {"ReconstructChroma422Intra4x4High/16s8u", chroma(true, false, true), {}}};
+}
+
+std::vector<qxvbench::Entry> all() {
+  std::vector<qxvbench::Entry> e = entries();
+  for (auto& i : intraAndChroma()) e.push_back(std::move(i));
+  return e;
+}
+
+const int registered = qxvbench::family("H.264 High-depth and Intra8x8 reconstruction per macroblock", all());
 
 }  // namespace

@@ -6,12 +6,16 @@
 // Cursor: the inter and 16x16 entries move the caller's pointer as each
 // block is taken; the 4x4 and 8x8 intra entries move a copy and store it
 // once, after their last block (so a mode above 8 leaves it unchanged).
+#include <cstddef>
 #include <cstdint>
 
 #include "core/common.h"
 #include "h264/recon/high_recon.h"
 #include "h264/recon/high_residual_model.h"
+#include "h264/recon/intra8x8_model.h"
+#include "h264/recon/intra_pred_model.h"
 #include "h264/recon/recon_blocks.h"
+#include "h264/recon/recon_walk.h"
 #include "qxvmd.h"
 
 namespace {
@@ -54,4 +58,99 @@ qxvStatus qxviReconstructLumaInter4x4_H264High_32s16u_IP1R(const qxvH264HighReco
 
 qxvStatus qxviReconstructLumaInter8x8_H264High_32s16u_IP1R(const qxvH264HighReconstructParams* record) {
   return inter<8>(record);
+}
+
+namespace {
+
+// The 4x4 predictor of `mode` (0..8) on 16-bit samples; returns 1 when a
+// substitute that warns was used, -1 (nothing written) for a mode above 8.
+int predict4x4(uint16_t* blk, ptrdiff_t step, int32_t avail, uint32_t mode, int32_t maxSample) {
+  int warned = 0;
+  const bool known = ownWithMode<9>(mode, [&](auto m) {
+    warned = ownPredictIntra4x4Model<decltype(m)::value>(blk, step, avail, maxSample);
+  });
+  return known ? warned : -1;
+}
+
+// The Intra4x4 walk over 16 blocks (cbp bit k + 1) or the first 8 (bit k).
+qxvStatus intra4x4(const qxvH264HighReconstructParams* record, const qxv32u* pModes, uint32_t edgeFlags, bool half) {
+  if (const qxvStatus s = ownCheckHighLuma(record, pModes); s != qxvStatusOk) return s;
+  const qxvH264HighReconstructParams& r = *record;
+  const ownHighScale s = scaleOf(r);
+  const int32_t maxSample = ownHighMaxSample(r.bitDepth);
+  const ptrdiff_t step = r.step;
+  return ownIntraWalk_H264<4>(
+      r.coeffCursor, r.plane, step, half ? 8 : 16, half ? 0 : 1, r.cbp, edgeFlags,
+      [&](int k, uint16_t* blk, int32_t avail) { return predict4x4(blk, step, avail, pModes[k], maxSample); },
+      [&](uint16_t* blk, int32_t* c) { ownResidual4x4High(blk, step, c, static_cast<const int32_t*>(nullptr), s, maxSample); });
+}
+
+// The Intra8x8 walk over 4 blocks or the first 2 (cbp bit b).
+qxvStatus intra8x8(const qxvH264HighReconstructParams* record, const qxv32u* pModes, uint32_t edgeFlags, bool half) {
+  if (const qxvStatus s = ownCheckHighLuma(record, pModes); s != qxvStatusOk) return s;
+  const qxvH264HighReconstructParams& r = *record;
+  const ownHighScale s = scaleOf(r);
+  const int32_t maxSample = ownHighMaxSample(r.bitDepth);
+  const int def = (maxSample + 1) >> 1;
+  const ptrdiff_t step = r.step;
+  return ownIntraWalk_H264<8>(
+      r.coeffCursor, r.plane, step, half ? 2 : 4, 0, r.cbp, edgeFlags,
+      [&](int b, uint16_t* blk, int32_t avail) { return ownPredictIntra8x8(blk, step, avail, pModes[b], def) ? 0 : -1; },
+      [&](uint16_t* blk, int32_t* c) { ownResidual8x8High(blk, step, c, s, maxSample); });
+}
+
+}  // namespace
+
+qxvStatus qxviReconstructLumaIntra16x16_H264High_32s16u_IP1R(const qxvH264HighReconstructParams* record, qxv32u mode,
+                                                             qxv32u edgeFlags) {
+  if (const qxvStatus s = ownCheckHighLuma(record); s != qxvStatusOk) return s;
+  const qxvH264HighReconstructParams& r = *record;
+  const bool upper = !(edgeFlags & kH264EdgeUpperMissing), left = !(edgeFlags & kH264EdgeLeftMissing);
+  const bool corner = !(edgeFlags & kH264EdgeUpperLeftMissing);
+  if ((mode == 0 && !upper) || (mode == 1 && !left) || (mode == 3 && !(upper && left && corner)))
+    return qxvStatusNeighbourUnavailable;
+  if (mode > 3) return qxvStatusRangeViolation;
+  const int32_t maxSample = ownHighMaxSample(r.bitDepth);
+  ownWithMode<4>(mode, [&](auto m) {
+    ownPredictIntra16x16Model<decltype(m)::value>(r.plane, r.step, !upper, !left, maxSample);
+  });
+  if (!(r.cbp & 0x1FFFFu)) return qxvStatusOk;
+  const ownHighScale s = scaleOf(r);
+  static constexpr int32_t kZeros[16] = {};
+  const int32_t* dc = kZeros;
+  if (r.cbp & 1u) {
+    int32_t* c = *r.coeffCursor;
+    *r.coeffCursor = c + 16;
+    if (!s.lossless) ownLumaDCHigh(c, s.levelScale[0], s.q6);
+    dc = c;
+  }
+  for (int k = 0; k < 16; ++k) {
+    int32_t* c = nullptr;
+    if ((r.cbp >> (k + 1)) & 1u) {
+      c = *r.coeffCursor;
+      *r.coeffCursor = c + 16;
+    }
+    ownBlockWithDCHigh(ownBlock4x4_H264(r.plane, r.step, k), r.step, c, dc[BlockOrder4x4_H264[k]], s, maxSample);
+  }
+  return qxvStatusOk;
+}
+
+qxvStatus qxviReconstructLumaIntra4x4_H264High_32s16u_IP1R(const qxvH264HighReconstructParams* record,
+                                                           const qxv32u* pModes, qxv32u edgeFlags) {
+  return intra4x4(record, pModes, edgeFlags, false);
+}
+
+qxvStatus qxviReconstructLumaIntraHalf4x4_H264High_32s16u_IP1R(const qxvH264HighReconstructParams* record,
+                                                               const qxv32u* pModes, qxv32u edgeFlags) {
+  return intra4x4(record, pModes, edgeFlags, true);
+}
+
+qxvStatus qxviReconstructLumaIntra8x8_H264High_32s16u_IP1R(const qxvH264HighReconstructParams* record,
+                                                           const qxv32u* pModes, qxv32u edgeFlags) {
+  return intra8x8(record, pModes, edgeFlags, false);
+}
+
+qxvStatus qxviReconstructLumaIntraHalf8x8_H264High_32s16u_IP1R(const qxvH264HighReconstructParams* record,
+                                                               const qxv32u* pModes, qxv32u edgeFlags) {
+  return intra8x8(record, pModes, edgeFlags, true);
 }

@@ -21,22 +21,6 @@ namespace {
 using namespace recontest;
 namespace iref = qxvtest::intraref;
 
-// The library's substitutes for the groups that are not read (default value
-// d; t8..t15 repeat t7), marked available so that the standard's filter and
-// predictors see the library's values; the flags keep which groups are real.
-iref::Neighbours8x8 substitute8x8(RefPlane& p, int bx, int by, int avail, int d) {
-  iref::Neighbours8x8 n;
-  n.upper = avail & 1;
-  n.leftAvail = avail & 2;
-  n.upperLeft = avail & 32;
-  n.upperRight = avail & 64;
-  n.corner = n.upperLeft ? static_cast<int>(p.at(bx - 1, by - 1)) : d;
-  for (int x = 0; x < 8; ++x) n.top[x] = n.upper ? static_cast<int>(p.at(bx + x, by - 1)) : d;
-  for (int x = 8; x < 16; ++x) n.top[x] = n.upperRight ? static_cast<int>(p.at(bx + x, by - 1)) : n.top[7];
-  for (int y = 0; y < 8; ++y) n.left[y] = n.leftAvail ? static_cast<int>(p.at(bx - 1, by + y)) : d;
-  return n;
-}
-
 struct Case8x8 {
   bool half;
   uint32_t modes[4];

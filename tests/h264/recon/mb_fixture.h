@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/guarded.h"
+#include "support/h264_intra8x8_ref.h"
 #include "support/h264_intra_ref.h"
 #include "support/h264_recon_ref.h"
 #include "support/h264_ref_forward.h"
@@ -164,17 +165,18 @@ inline int availability8x8(int b, unsigned e) {
   }
 }
 
-// The library's substitutes for missing 4x4 neighbours (128 for the upper
-// row, left column and upper-left sample; the last upper sample for missing
-// upper-right samples) and whether mode `mode` warns about them.
-inline qxvtest::intraref::Neighbours substitute4x4(qxvtest::intraref::Neighbours n, int avail) {
+// The library's substitutes for missing 4x4 neighbours (`def`, 128 for
+// 8-bit samples, for the upper row, left column and upper-left sample; the
+// last upper sample for missing upper-right samples) and whether mode
+// `mode` warns about them.
+inline qxvtest::intraref::Neighbours substitute4x4(qxvtest::intraref::Neighbours n, int avail, int def = 128) {
   if (!(avail & 1))
-    for (int x = 0; x < 4; ++x) n.top[x] = 128;
+    for (int x = 0; x < 4; ++x) n.top[x] = def;
   if (!(avail & 64))
     for (int x = 4; x < 8; ++x) n.top[x] = n.top[3];
   if (!(avail & 2))
-    for (int y = 0; y < 4; ++y) n.left[y] = 128;
-  if (!(avail & 32)) n.corner = 128;
+    for (int y = 0; y < 4; ++y) n.left[y] = def;
+  if (!(avail & 32)) n.corner = def;
   return n;
 }
 inline bool warns4x4(int mode, int avail) {
@@ -227,5 +229,22 @@ struct RefPlane {
     return p.plane.intact();
   }
 };
+
+// The library's substitutes for the 8x8 groups that are not read (default
+// value d; t8..t15 repeat t7), marked available so that the standard's
+// filter and predictors see the library's values; the flags keep which
+// groups are real.
+inline qxvtest::intraref::Neighbours8x8 substitute8x8(RefPlane& p, int bx, int by, int avail, int d) {
+  qxvtest::intraref::Neighbours8x8 n;
+  n.upper = avail & 1;
+  n.leftAvail = avail & 2;
+  n.upperLeft = avail & 32;
+  n.upperRight = avail & 64;
+  n.corner = n.upperLeft ? static_cast<int>(p.at(bx - 1, by - 1)) : d;
+  for (int x = 0; x < 8; ++x) n.top[x] = n.upper ? static_cast<int>(p.at(bx + x, by - 1)) : d;
+  for (int x = 8; x < 16; ++x) n.top[x] = n.upperRight ? static_cast<int>(p.at(bx + x, by - 1)) : n.top[7];
+  for (int y = 0; y < 8; ++y) n.left[y] = n.leftAvail ? static_cast<int>(p.at(bx - 1, by + y)) : d;
+  return n;
+}
 
 }  // namespace recontest
