@@ -64,7 +64,8 @@ OWN_HPEL_KERNELS(OWN_DECLARE_HPEL_KERNEL, ownqxviCopy8x8_8u, ownqxviCopy8x8, _8u
 
 // Slot (roundControl & 1) + 2 * (hpelPos & 3): 0 and 1 full sample, 2 and 3
 // X0 and X1, 4 and 5 Y0 and Y1, 6 and 7 XY0 and XY1. The tables are constant
-// expressions, so that an entry can call each slot directly (ownCallSlot).
+// expressions, so that each slot's kernel is known at compile time
+// (ownCallSlot).
 inline constexpr ownCopyKernel* const CopyHPTable_16x16[8] =
     OWN_HPEL_TABLE(ownqxviCopy16x16_8u, ownqxviCopy16x16, _8u);
 inline constexpr ownCopyKernel* const CopyHPTable_16x8[8] = OWN_HPEL_TABLE(ownqxviCopy16x8_8u, ownqxviCopy16x8, _8u);
@@ -77,23 +78,29 @@ extern ownCopyKernel* const CopyHPTable_16x8_scalar[8];
 extern ownCopyKernel* const CopyHPTable_8x4_scalar[8];
 extern ownCopyKernel* const CopyHPTable_8x8_scalar[8];
 
-// Calls slot `slot` (0 to 7) of a constant eight-slot table. Each case of
-// the switch is a direct call of the slot's kernel, which the compiler may
-// inline into the entry (the shared library is linked with link-time
-// optimisation); an indexed call through the table could not be.
+// The finishing step of an entry for slot `Slot` of a constant eight-slot
+// table: the slot's kernel, called directly (and inlined where its
+// definition is visible: the shared library is linked with link-time
+// optimisation), then status 0.
+template <auto& Table, int Slot, class... A>
+QXV_FLATTEN qxvStatus ownSlotTail(A... args) {
+  Table[Slot](args...);
+  return qxvStatusOk;
+}
+
 template <auto& Table, class... A>
-QXV_INLINE void ownCallSlot(int slot, A... args) {
+inline constexpr qxvStatus (*const ownSlotTails[8])(A...) = {
+    &ownSlotTail<Table, 0, A...>, &ownSlotTail<Table, 1, A...>, &ownSlotTail<Table, 2, A...>,
+    &ownSlotTail<Table, 3, A...>, &ownSlotTail<Table, 4, A...>, &ownSlotTail<Table, 5, A...>,
+    &ownSlotTail<Table, 6, A...>, &ownSlotTail<Table, 7, A...>};
+
+// Runs slot `slot` (0 to 7) of a constant eight-slot table and gives status
+// 0. An entry returns this as its last act, so that the dispatch is one
+// indirect jump to a finishing step that holds its slot's kernel alone.
+template <auto& Table, class... A>
+QXV_INLINE qxvStatus ownCallSlot(int slot, A... args) {
   static_assert(sizeof Table / sizeof Table[0] == 8);
-  switch (slot) {
-    case 0: return Table[0](args...);
-    case 1: return Table[1](args...);
-    case 2: return Table[2](args...);
-    case 3: return Table[3](args...);
-    case 4: return Table[4](args...);
-    case 5: return Table[5](args...);
-    case 6: return Table[6](args...);
-    default: return Table[7](args...);
-  }
+  return ownSlotTails<Table, A...>[slot](args...);
 }
 
 // The entry of a half-sample export over a table of this signature (the
@@ -103,6 +110,5 @@ template <auto& Table>
 QXV_INLINE qxvStatus ownHpelEntry(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep,
                                   int32_t hpelPos, int32_t roundControl) {
   if (!pSrc || !pDst) return qxvStatusMissingPointer;
-  ownCallSlot<Table>(ownHpelSlot(hpelPos, roundControl), pSrc, srcStep, pDst, dstStep);
-  return qxvStatusOk;
+  return ownCallSlot<Table>(ownHpelSlot(hpelPos, roundControl), pSrc, srcStep, pDst, dstStep);
 }
