@@ -1,7 +1,10 @@
 // Damaged fixtures: bits flipped in slice data, or streams cut short, must
 // end in a named error or at the end of the stream, never read or write
 // outside the parser's buffers (the sanitizer build watches), and every
-// picture the parser does return must be whole.
+// picture the parser does return must be whole. The flipped streams also go
+// through the whole decoder, which hands the library's reconstruction,
+// interpolation and deblocking exports whatever the damage made of the
+// syntax.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "conformance/fixtures.h"
+#include "conformance/h264/decoder.h"
 #include "conformance/h264/stream.h"
 #include "support/rng.h"
 
@@ -46,15 +50,34 @@ Error parseDamaged(const std::vector<uint8_t>& data, int& pictures) {
   return {};
 }
 
-const char* const kNames[] = {"cbp_qp28", "cbp_aq_ref3_slices", "cbp_pan_crop",     "high_8x8_cqm",
-                              "high10_p", "high422_intra",      "high422_10_intra", "lossless"};
+// Decodes to the end through the whole decoder (reconstruction, inter
+// prediction, loop filter: the library's exports on whatever the damage
+// made of the syntax); every picture it hands out has the stream's size.
+Error decodeDamaged(const std::vector<uint8_t>& data, int width, int height) {
+  Decoder d;
+  d.open(data);
+  for (int guard = 0; guard < 1000; ++guard) {
+    Frame f;
+    const Error e = d.nextPicture(f);
+    if (e) return e;
+    EXPECT_EQ(f.width, width);
+    EXPECT_EQ(f.height, height);
+  }
+  ADD_FAILURE() << "the decoder does not reach the end";
+  return {};
+}
+
+const char* const kNames[] = {"cbp_qp28",      "cbp_aq_ref3_slices", "cbp_pan_crop",     "high_8x8_cqm", "high10_p",
+                              "high422_intra", "high422_10_intra",   "high422_10_p", "lossless"};
 
 TEST(ConformanceDamage, FlippedBitsEndInANamedErrorOrAWholeStream) {
   QXV_SEEDED_RNG(rng);
-  int errors = 0;
+  int errors = 0, decodeErrors = 0;
   for (const char* name : kNames) {
     const std::vector<uint8_t> clean = readStream(name);
     ASSERT_FALSE(clean.empty()) << name;
+    fixtures::FrameMd5 md5;
+    ASSERT_TRUE(fixtures::readFrameMd5(name, md5)) << name;
     const auto units = splitAnnexB(clean.data(), clean.size());
     std::vector<size_t> sliceBytes;  // offsets of slice payload bytes past the header byte
     for (const NalUnit& u : units)
@@ -74,9 +97,13 @@ TEST(ConformanceDamage, FlippedBitsEndInANamedErrorOrAWholeStream) {
         ++errors;
         EXPECT_FALSE(e.what.empty()) << name;
       }
+      const Error d = decodeDamaged(data, md5.width, md5.height);
+      EXPECT_TRUE(d.kind != ErrorKind::None && !d.what.empty()) << name;
+      if (d.kind != ErrorKind::EndOfStream && d.kind != ErrorKind::Unsupported) ++decodeErrors;
     }
   }
   EXPECT_GT(errors, 0);  // damage is found, not always absorbed
+  EXPECT_GT(decodeErrors, 0);
 }
 
 TEST(ConformanceDamage, StreamsCutShort) {

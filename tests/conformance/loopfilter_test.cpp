@@ -97,7 +97,14 @@ const Fixture kFixtures[] = {
     {"high10_p", kBs1Reference | kBs1Motion | kBs2 | kBs2Block8x8 | kBs3 | kBs4 | kSkip8x8Edges, kLuma16 + kChroma16},
     {"high422_intra", kBs3 | kBs4 | kSkip8x8Edges | kChromaRows8x8, kLuma8 + kChroma422_8 + kLuma16 + kChroma422_16},
     {"high422_10_intra", kBs3 | kBs4 | kSkip8x8Edges | kChromaRows8x8, kLuma16 + kChroma422_16},
+    {"high422_p", kBs1Reference | kBs1Motion | kBs2 | kBs2Block8x8 | kBs3 | kBs4 | kSkip8x8Edges | kChromaRows8x8,
+     kLuma8 + kChroma422_8 + kLuma16 + kChroma422_16},
+    {"high422_10_p", kBs1Reference | kBs1Motion | kBs2 | kBs2Block8x8 | kBs3 | kBs4 | kSkip8x8Edges | kChromaRows8x8,
+     kLuma16 + kChroma422_16},
     {"lossless", kFilterOff | kFilterOffOnly, {}},
+    {"lossless_4x4", kFilterOff | kFilterOffOnly, {}},
+    {"main_weightp", kBs1Motion | kBs2 | kBs3 | kBs4, kLuma8 + kChroma8 + kLuma16 + kChroma16},
+    {"high10_weightp", kBs1Motion | kBs2 | kBs2Block8x8 | kBs3 | kBs4 | kSkip8x8Edges, kLuma16 + kChroma16},
 };
 
 // The ways a picture goes through the filter: bytes with one-plane or

@@ -32,6 +32,7 @@ struct Stats {
   bool deblockOff = false;      // disable_deblocking_filter_idc 1
   bool deblockOffsets = false;  // non-zero alpha or beta offsets
   int chromaQpOffset = 0;
+  int weightedSlices = 0;  // P slices with explicit luma and chroma weights
   std::map<MbClass, int> classes;
   int inter16x16 = 0, inter16x8 = 0, inter8x16 = 0, inter8x8 = 0, subBelow8x8 = 0;
   int refIdxAboveZero = 0;
@@ -108,6 +109,11 @@ void count(const ParsedPicture& pic, Stats& s) {
     s.deblockOffsets = s.deblockOffsets || sl.header.sliceAlphaC0OffsetDiv2 != 0 || sl.header.sliceBetaOffsetDiv2 != 0;
     s.chromaQpOffset = sl.pps.chromaQpIndexOffset;
     if (sl.header.type == SliceType::P) s.maxNumRefIdx = std::max(s.maxNumRefIdx, sl.header.numRefIdxActive);
+    const auto& w = sl.header.weights;
+    if (sl.pps.weightedPred && sl.header.hasWeights &&
+        std::any_of(w.begin(), w.end(), [](const PredWeight& p) { return p.lumaFlag; }) &&
+        std::any_of(w.begin(), w.end(), [](const PredWeight& p) { return p.chromaFlag; }))
+      ++s.weightedSlices;
   }
   const int w = pic.widthMbs() * 16, h = pic.heightMbs() * 16;
   for (size_t a = 0; a < pic.mbs.size(); ++a) {
@@ -194,7 +200,8 @@ enum Feature : unsigned {
   kDeblockOffsets = 1u << 16,  // non-zero alpha / beta offsets
   kSlices = 1u << 17,          // more than one slice per picture
   kCropping = 1u << 18,
-  kBypass = 1u << 19,  // transform-bypass macroblocks
+  kBypass = 1u << 19,    // transform-bypass macroblocks
+  kWeighted = 1u << 20,  // explicit weighted prediction, luma and chroma
 };
 
 bool has(const Stats& s, Feature f) {
@@ -219,6 +226,7 @@ bool has(const Stats& s, Feature f) {
     case kDeblockOffsets: return s.deblockOffsets;
     case kSlices: return s.maxSlicesPerPicture > 1;
     case kCropping: return s.cropped;
+    case kWeighted: return s.weightedSlices > 0;
     case kBypass:
       return s.bypassMbs == static_cast<int>(std::accumulate(s.classes.begin(), s.classes.end(), 0,
                                                              [](int a, const auto& c) { return a + c.second; }));
@@ -285,8 +293,18 @@ const Fixture kFixtures[] = {
          kDeblock},
     {"high422_intra", 122, 2, 8, kIntra4x4 | kIntra8x8 | kIntra16x16 | kChromaModes | kDeblock},
     {"high422_10_intra", 122, 2, 10, kIntra4x4 | kIntra8x8 | kIntra16x16 | kChromaModes | kDeblock},
+    {"high422_p", 122, 2, 8,
+     kInter | kSubPartitions | kSkipMotion | kOutOfFrame | kMultiRef | kIntra8x8 | kIntra16x16 | kChromaModes |
+         kInter8x8Transform | kDeblock},
+    {"high422_10_p", 122, 2, 10,
+     kInter | kSubPartitions | kSkipMotion | kOutOfFrame | kMultiRef | kIntra8x8 | kIntra16x16 | kChromaModes |
+         kInter8x8Transform | kDeblock},
     {"lossless", 244, 1, 8,
      kSubPartitions | kSkipMotion | kOutOfFrame | kIntra8x8 | kIntra16x16 | kInter8x8Transform | kBypass | kNoDeblock},
+    {"lossless_4x4", 244, 1, 8, kSubPartitions | kOutOfFrame | kBypass | kNoDeblock},
+    {"high10_weightp", 110, 1, 10, kSubPartitions | kOutOfFrame | kMultiRef | kInter8x8Transform | kDeblock | kWeighted},
+    {"main_weightp", 77, 1, 8,
+     kInter | kSubPartitions | kOutOfFrame | kMultiRef | kIntra16x16 | kDeblock | kWeighted},
 };
 
 const char* featureName(Feature f) {
@@ -311,6 +329,7 @@ const char* featureName(Feature f) {
     case kSlices: return "several slices";
     case kCropping: return "frame cropping";
     case kBypass: return "transform bypass";
+    case kWeighted: return "explicit weighted prediction";
   }
   return "?";
 }
@@ -398,7 +417,7 @@ TEST(ConformanceParse, EveryFixtureParsesToTheStopBitAndMatchesTheReferenceRepor
     SCOPED_TRACE(f.name);
     const Stats s = parseFixture(f);
     EXPECT_GT(s.pictures, 0);
-    for (unsigned bit = 1; bit <= kBypass; bit <<= 1) {
+    for (unsigned bit = 1; bit <= kWeighted; bit <<= 1) {
       const Feature feature = static_cast<Feature>(bit);
       if (f.features & bit) {
         EXPECT_TRUE(has(s, feature)) << f.name << " lacks " << featureName(feature);

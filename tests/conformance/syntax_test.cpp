@@ -211,29 +211,21 @@ TEST(ConformanceSyntax, HandMadePictureParses) {
 TEST(ConformanceSyntax, PcmMacroblockAndItsNeighbourContext) {
   SpsSpec sps;
   sps.widthMbs = 2;
-  BitWriter w;
-  idrSliceHeader(w, 7);
-  w.ue(25);  // I_PCM
-  while (w.size() % 8) w.putBit(0);
-  for (int i = 0; i < 384; ++i) w.put(static_cast<uint64_t>((i * 7 + 1) & 255), 8);
-  w.ue(1);             // I_16x16_0_0_0
-  w.ue(0);             // intra_chroma_pred_mode
-  w.se(0);             // mb_qp_delta
-  w.put(0b000011, 6);  // coeff_token of nC 16: TotalCoeff 0
   std::vector<ParsedPicture> pics;
-  const Error e = parseAll(stream(sps, PpsSpec{}, w), &pics);
+  const Error e = parseAll(stream(sps, PpsSpec{}, pcmSliceBits()), &pics);
   ASSERT_FALSE(e) << e.what;
   ASSERT_EQ(pics[0].mbs.size(), 2u);
   EXPECT_EQ(pics[0].mbs[0].cls, MbClass::IPCM);
   EXPECT_EQ(pics[0].mbs[1].cls, MbClass::I16x16);
   ASSERT_EQ(pics[0].pcm.size(), 384u);
-  for (int i = 0; i < 384; ++i) EXPECT_EQ(pics[0].pcm[static_cast<size_t>(i)], (i * 7 + 1) & 255) << i;
+  for (int i = 0; i < 384; ++i) EXPECT_EQ(pics[0].pcm[static_cast<size_t>(i)], pcmSample(i)) << i;
 }
 
 // A P slice header with every optional part: reference count override,
 // list modification, prediction weights, marking operations and deblocking
 // offsets; its one macroblock skipped.
-TEST(ConformanceSyntax, PSliceHeaderWithEveryOptionalPart) {
+// An IDR picture, then such a P slice whose luma weight is `lumaWeight`.
+Bytes pSliceWithEveryOptionalPart(int lumaWeight) {
   SpsSpec sps;
   PpsSpec pps;
   pps.weighted = true;
@@ -252,7 +244,7 @@ TEST(ConformanceSyntax, PSliceHeaderWithEveryOptionalPart) {
   w.ue(5);      // luma_log2_weight_denom
   w.ue(3);      // chroma_log2_weight_denom
   w.putBit(1);  // luma_weight_l0_flag
-  w.se(40);
+  w.se(lumaWeight);
   w.se(-3);
   w.putBit(1);  // chroma_weight_l0_flag
   w.se(9);
@@ -268,10 +260,12 @@ TEST(ConformanceSyntax, PSliceHeaderWithEveryOptionalPart) {
   w.se(2);
   w.se(-3);
   w.ue(1);  // mb_skip_run
-  const Bytes data = cat({stream(sps, pps, idrSliceBits(7)), nal(2, kNalSlice, rbsp(w))});
+  return cat({stream(sps, pps, idrSliceBits(7)), nal(2, kNalSlice, rbsp(w))});
+}
 
+TEST(ConformanceSyntax, PSliceHeaderWithEveryOptionalPart) {
   StreamParser parser;
-  parser.open(data);
+  parser.open(pSliceWithEveryOptionalPart(40));
   ParsedPicture idr, p;
   ASSERT_FALSE(parser.nextPicture(idr));
   const Error e = parser.nextPicture(p);
@@ -320,12 +314,7 @@ TEST(ConformanceSyntax, RefusalsNameTheFeatureOrTheFault) {
   cabac.cabac = true;
   PpsSpec groups;
   groups.sliceGroups = 2;
-  const struct {
-    const char* what;
-    Bytes data;
-    ErrorKind kind;
-    const char* message;
-  } cases[] = {
+  const Refusal cases[] = {
       {"CABAC", stream(SpsSpec{}, cabac, idrSliceBits(7)), ErrorKind::Unsupported, "CABAC"},
       {"interlace", stream(interlaced, PpsSpec{}, idrSliceBits(7)), ErrorKind::Unsupported, "interlaced"},
       {"4:4:4", stream(yuv444, PpsSpec{}, idrSliceBits(7)), ErrorKind::Unsupported, "4:4:4"},
@@ -336,6 +325,7 @@ TEST(ConformanceSyntax, RefusalsNameTheFeatureOrTheFault) {
        ErrorKind::Corrupt, "missing PPS"},
       {"truncated residual", stream(SpsSpec{}, PpsSpec{}, idrSliceBits(7, true)), ErrorKind::Corrupt,
        "runs past the slice"},
+      {"weight out of range", pSliceWithEveryOptionalPart(128), ErrorKind::Corrupt, "outside -128..127"},
   };
   for (const auto& c : cases) {
     const Error e = parseAll(c.data);

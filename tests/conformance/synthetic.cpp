@@ -52,9 +52,9 @@ BitWriter spsBits(const SpsSpec& s) {
   if (s.profile >= 100) {
     w.ue(static_cast<uint32_t>(s.chromaFormat));
     if (s.chromaFormat == 3) w.putBit(0);
-    w.ue(0);
-    w.ue(0);
-    w.putBit(0);  // qpprime_y_zero_transform_bypass_flag
+    w.ue(static_cast<uint32_t>(s.bitDepth - 8));  // bit_depth_luma_minus8
+    w.ue(static_cast<uint32_t>(s.bitDepth - 8));  // bit_depth_chroma_minus8
+    w.putBit(s.transformBypass);  // qpprime_y_zero_transform_bypass_flag
     writeScalingLists(w, s.scaling, s.lists);
   }
   w.ue(0);  // log2_max_frame_num_minus4
@@ -85,14 +85,14 @@ BitWriter ppsBits(const PpsSpec& p) {
   w.put(0, 2);
   w.se(0);
   w.se(0);
-  w.se(0);
+  w.se(p.chromaQpOffset);
   w.putBit(1);  // deblocking_filter_control_present_flag
   w.putBit(0);
   w.putBit(0);
   if (p.high) {
     w.putBit(1);  // transform_8x8_mode_flag
     writeScalingLists(w, p.scaling, p.lists);
-    w.se(0);
+    w.se(p.chromaQpOffset);
   }
   return w;
 }
@@ -117,6 +117,19 @@ BitWriter idrSliceBits(int sliceType, bool dropDcToken) {
   w.ue(0);                        // intra_chroma_pred_mode
   w.se(3);                        // mb_qp_delta
   if (!dropDcToken) w.putBit(1);  // coeff_token: TotalCoeff 0 at nC 0
+  return w;
+}
+
+BitWriter pcmSliceBits() {
+  BitWriter w;
+  idrSliceHeader(w, 7);
+  w.ue(25);  // I_PCM
+  while (w.size() % 8) w.putBit(0);
+  for (int i = 0; i < 384; ++i) w.put(static_cast<uint64_t>(pcmSample(i)), 8);
+  w.ue(3);             // I_16x16_2_0_0: DC prediction, no coded blocks
+  w.ue(0);             // intra_chroma_pred_mode: DC
+  w.se(0);             // mb_qp_delta
+  w.put(0b000011, 6);  // coeff_token of nC 16: TotalCoeff 0
   return w;
 }
 

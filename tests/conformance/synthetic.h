@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "conformance/h264/error.h"
 #include "support/bitwriter.h"
 
 namespace qxvconf::synthetic {
@@ -29,6 +30,8 @@ struct SpsSpec {
   int chromaFormat = 1;
   bool frameMbsOnly = true;
   int widthMbs = 1, heightMbs = 1;
+  int bitDepth = 8;              // luma and chroma (High profiles only)
+  bool transformBypass = false;  // qpprime_y_zero_transform_bypass_flag (High profiles only)
   // Scaling lists (High profiles only), see writeScalingLists.
   bool scaling = false;
   std::vector<std::vector<int>> lists;
@@ -44,6 +47,7 @@ struct PpsSpec {
   bool high = false;  // the part with transform_8x8_mode_flag (set) and the lists
   bool scaling = false;
   std::vector<std::vector<int>> lists;
+  int chromaQpOffset = 0;  // chroma_qp_index_offset (and second_chroma_qp_index_offset)
 };
 // A PPS: id 0 on SPS 0, one reference index, QP 26, deblocking control
 // present.
@@ -56,7 +60,25 @@ void idrSliceHeader(BitWriter& w, int sliceType);
 // leaves that code out).
 BitWriter idrSliceBits(int sliceType, bool dropDcToken = false);
 
+// Sample i of the I_PCM macroblock of pcmSliceBits, in syntax order (256
+// luma, 64 Cb, 64 Cr).
+inline int pcmSample(int i) { return (i * 7 + 1) & 255; }
+// An IDR I slice of a picture two macroblocks wide (SpsSpec::widthMbs 2),
+// loop filter off: I_PCM with the samples pcmSample(i), then I_16x16 in DC
+// prediction with chroma DC prediction and nothing coded, its DC block's
+// coeff_token read at nC 16 (the I_PCM neighbour counts 16 coefficients).
+BitWriter pcmSliceBits();
+
 // SPS, PPS and one IDR slice.
 Bytes stream(const SpsSpec& s, const PpsSpec& p, const BitWriter& slice);
+
+// A hand-made stream that must be refused: the error kind and a part of
+// its message.
+struct Refusal {
+  const char* what;
+  Bytes data;
+  ErrorKind kind;
+  const char* message;
+};
 
 }  // namespace qxvconf::synthetic

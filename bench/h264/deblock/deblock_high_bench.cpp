@@ -1,10 +1,11 @@
-// The scalar deblocking entries (field-pair left edges, 4:2:2 chroma, 16-bit
-// High at bit depth 10) beside the peers' SSE2 kernels of the same meaning,
-// one call per macroblock, cycling through 64 macroblocks of block-artefact
-// content at indexA 32 (alpha 32, beta 9, scaled by 4 at bit depth 10).
-// Peer conventions as in deblock_bench.cpp; FFmpeg's 10-bit kernels take
-// 8-bit-scale thresholds and byte strides. A start-up check reports any peer
-// whose samples differ from ours.
+// The 8-bit field-pair left edge and 4:2:2 chroma entries (scalar) and the
+// 16-bit High entries at bit depth 10 (SSSE3, beside their scalar twins)
+// against the peers' SSE2 kernels of the same meaning (none for the 16-bit
+// field-pair and 4:2:2 horizontal edges), one call per macroblock, cycling through 64 macroblocks of
+// block-artefact content at indexA 32 (alpha 32, beta 9, scaled by 4 at bit
+// depth 10). Peer conventions as in deblock_bench.cpp; FFmpeg's 10-bit
+// kernels take 8-bit-scale thresholds and byte strides. A start-up check
+// reports any peer whose samples differ from ours.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "h264/deblock/deblock16.h"
+#include "h264/deblock/deblock16_peers.h"
 #include "h264/deblock/field_deblock.h"
 #include "qxvmd.h"
 #include "support/peer_kernels.h"
@@ -99,11 +101,15 @@ qxvDeblockParams16 record16(uint16_t* p, int32_t step) {
 std::vector<qxvbench::Entry> entries() {
   std::vector<qxvbench::Entry> out;
   const Arrays& a = arrays();
-  auto add = [&](const char* name, auto ours, auto peer, const char* peerName, int shift) {
-    qxvbench::Entry e{name, {}, runner(ours, shift)};
+  // ours: the SSSE3 kernel (absent for the scalar entries) and the scalar
+  // code (the entry itself, or the twin).
+  auto add = [&](const char* name, auto simd, auto ours, auto peer, const char* peerName, int shift) {
+    qxvbench::Entry e{name, simd ? runner(simd, shift) : qxvbench::Runner{}, runner(ours, shift)};
 #if QXVMD_BENCH_PEERS
-    if (!same(ours, peer, shift)) std::fprintf(stderr, "deblocking bench: %s differs from ours on %s\n", peerName, name);
-    e.peers.push_back({peerName, runner(peer, shift)});
+    if (peerName) {
+      if (!same(ours, peer, shift)) std::fprintf(stderr, "deblocking bench: %s differs from ours on %s\n", peerName, name);
+      e.peers.push_back({peerName, runner(peer, shift)});
+    }
 #else
     (void)peer, (void)peerName;
 #endif
@@ -111,7 +117,7 @@ std::vector<qxvbench::Entry> entries() {
   };
   static const uint8_t al8[2] = {kAlpha, kAlpha}, be8[2] = {kBeta, kBeta};
 
-  add("Luma_VerEdge_MBAFF_8u",
+  add("Luma_VerEdge_MBAFF_8u", Call<uint8_t>{},
       Call<uint8_t>([&a](Plane<uint8_t>& p, int i) {
         qxviFilterDeblockingLuma_VerEdge_MBAFF_H264_8u_C1IR(p.block(i, 16, 8), kStride, kAlpha, kBeta, a.tc0, a.bs);
       }),
@@ -126,7 +132,7 @@ std::vector<qxvbench::Entry> entries() {
       }),
       "ffmpeg-sse2", 0);
 
-  add("Chroma422VerEdge_8u",
+  add("Chroma422VerEdge_8u", Call<uint8_t>{},
       Call<uint8_t>([&a](Plane<uint8_t>& p, int i) {
         const qxvDeblockParams r{p.block(i, 8, 16), kStride, al8, be8, a.tc0, a.bs};
         qxviFilterDeblockingChroma422VerEdge_H264_8u_C1IR(&r);
@@ -144,8 +150,8 @@ std::vector<qxvbench::Entry> entries() {
       }),
       "ffmpeg-sse2", 0);
 
-  // 16-bit luma and chroma at bit depth 10: one call against the peer's
-  // four luma or two chroma edge calls.
+  // 16-bit luma and chroma at bit depth 10 (the entry, SSSE3, and the twin
+  // kernel): one call against the peer's four luma or two chroma edge calls.
   for (int k = 0; k < 4; ++k) {
     const bool ver = k % 2 == 0, luma = k < 2;
     static const char* names[4] = {"LumaVerEdge_16u", "LumaHorEdge_16u", "ChromaVerEdge_16u", "ChromaHorEdge_16u"};
@@ -154,12 +160,21 @@ std::vector<qxvbench::Entry> entries() {
                               qxviFilterDeblockingLumaHorEdge_H264_16u_C1IR,
                               qxviFilterDeblockingChromaVerEdge_H264_16u_C1IR,
                               qxviFilterDeblockingChromaHorEdge_H264_16u_C1IR};
+    static ownDeblockKernel_16u* const twins[4] = {ownqxviFilterDeblockingLumaVerEdge_H264_16u_scalar,
+                                                   ownqxviFilterDeblockingLumaHorEdge_H264_16u_scalar,
+                                                   ownqxviFilterDeblockingChromaVerEdge_H264_16u_scalar,
+                                                   ownqxviFilterDeblockingChromaHorEdge_H264_16u_scalar};
     const Fn fn = fns[k];
+    ownDeblockKernel_16u* const twin = twins[k];
     const int w = luma ? 16 : 8;
     add(names[k],
         Call<uint16_t>([fn, w](Plane<uint16_t>& p, int i) {
           const qxvDeblockParams16 r = record16(p.block(i, w, w), kStride);
           fn(&r);
+        }),
+        Call<uint16_t>([twin, w](Plane<uint16_t>& p, int i) {
+          const qxvDeblockParams16 r = record16(p.block(i, w, w), kStride);
+          twin(r.pSrcDst, r.srcDstStep, r.pAlpha, r.pBeta, r.pThresholds, r.pBS, ownDeblockMaxSample(r.bitDepth));
         }),
         Call<uint16_t>([ver, luma, w](Plane<uint16_t>& p, int i) {
 #if QXVMD_BENCH_PEERS
@@ -179,6 +194,51 @@ std::vector<qxvbench::Entry> entries() {
 #endif
         }),
         "ffmpeg-sse2", 2);
+  }
+  // 4:2:2 chroma (8 x 16) and the field-pair left edges (luma 16 x 8,
+  // chroma 8 x 4) at bit depth 10; a peer for the 4:2:2 vertical edges (two
+  // edge calls).
+  struct More {
+    const char* name;
+    qxvStatus (*fn)(const qxvDeblockParams16*);
+    ownDeblockKernel_16u* twin;
+    int w, h;
+  };
+  static const More more[4] = {
+      {"Chroma422VerEdge_16u", qxviFilterDeblockingChroma422VerEdge_H264_16u_C1IR,
+       ownqxviFilterDeblockingChroma422VerEdge_H264_16u_scalar, 8, 16},
+      {"Chroma422HorEdge_16u", qxviFilterDeblockingChroma422HorEdge_H264_16u_C1IR,
+       ownqxviFilterDeblockingChroma422HorEdge_H264_16u_scalar, 8, 16},
+      {"LumaVerEdgeMBAFF_16u", qxviFilterDeblockingLumaVerEdgeMBAFF_H264_16u_C1IR,
+       ownqxviFilterDeblockingLumaVerEdgeMBAFF_H264_16u_scalar, 16, 8},
+      {"ChromaVerEdgeMBAFF_16u", qxviFilterDeblockingChromaVerEdgeMBAFF_H264_16u_C1IR,
+       ownqxviFilterDeblockingChromaVerEdgeMBAFF_H264_16u_scalar, 8, 4}};
+  for (const More& m : more) {
+    const More* x = &m;
+    const bool peer422 = x == &more[0];
+    add(x->name,
+        Call<uint16_t>([x](Plane<uint16_t>& p, int i) {
+          const qxvDeblockParams16 r = record16(p.block(i, x->w, x->h), kStride);
+          x->fn(&r);
+        }),
+        Call<uint16_t>([x](Plane<uint16_t>& p, int i) {
+          const qxvDeblockParams16 r = record16(p.block(i, x->w, x->h), kStride);
+          x->twin(r.pSrcDst, r.srcDstStep, r.pAlpha, r.pBeta, r.pThresholds, r.pBS, ownDeblockMaxSample(r.bitDepth));
+        }),
+        peer422 ? Call<uint16_t>([](Plane<uint16_t>& p, int i) {
+#if QXVMD_BENCH_PEERS
+          for (int e = 0; e < 2; ++e) {
+            int8_t tc[4];
+            edgeTc(8 * e, 4 * e, true, tc);
+            ff_deblock_h_chroma422_10_sse2(reinterpret_cast<uint8_t*>(p.block(i, 8, 16) + 4 * e), 2 * kStride,
+                                           kAlpha, kBeta, tc);
+          }
+#else
+          (void)p, (void)i;
+#endif
+        })
+                : Call<uint16_t>{},
+        peer422 ? "ffmpeg-sse2" : nullptr, 2);
   }
   return out;
 }

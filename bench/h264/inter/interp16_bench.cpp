@@ -101,6 +101,7 @@ std::vector<qxvbench::Entry> entries() {
       a.dy = pos.dy;
       a.width = w;
       a.height = w;
+      a.bitDepth = 10;
       const int kind = ownChromaKindOf(pos.dx, pos.dy);
       auto ours = [a, kind](uint16_t* d) {
         InterpolateKernelArgs16_H264 b = a;

@@ -2,9 +2,10 @@
 // from the record qxvDeblockParams16: luma vertical and horizontal edges and
 // the field-pair (MBAFF) left edge, 4:2:0 chroma vertical and horizontal
 // edges and the field-pair left edge, 4:2:2 chroma vertical and horizontal
-// edges. Scalar kernels from the one model (deblock_model.h) with 16-bit
-// samples, thresholds and tc (tc0 + 1, tc0 + ap + aq modulo 65536), 32-bit
-// intermediates, steps in samples.
+// edges. The one model (deblock_model.h) with 16-bit samples, thresholds
+// and tc (tc0 + 1, tc0 + ap + aq modulo 65536), 32-bit intermediates, steps
+// in samples: SSSE3 kernels (deblock16_simd.h), equal to their scalar twins
+// for every input.
 //
 // Edge layouts (edge e at column or row 4e; alpha, beta entry min(e, 1);
 // tc0 entries 4e + group):
@@ -26,10 +27,17 @@
 // formed without overflow; p0' and q0' are written only when delta is not
 // 0, p1' and q1' without a clamp. Reads 4 (luma) or 2 (chroma) samples on
 // each side of an edge and writes at most 3, of lines with nonzero bS (or,
-// under the first-entry rules, every line of a strong edge).
+// under the first-entry rules, every line of a strong edge). The SSSE3
+// kernels read and rewrite whole edges 8 lines at a time (8 columns of a
+// horizontal edge, 8 rows of a vertical one) wherever any of those lines has
+// a nonzero bS, but never the samples left of (above) the block unless edge
+// 0 has a nonzero bS among those lines; rewritten samples that no filter
+// changed keep their values.
 #pragma once
 
 #include <cstdint>
+
+#include "h264/deblock/deblock_model.h"
 
 using ownDeblockKernel_16u = void(uint16_t* pSrcDst, int32_t srcDstStep, const uint16_t* pAlpha,
                                   const uint16_t* pBeta, const uint16_t* pThresholds, const uint8_t* pBS,
@@ -43,6 +51,35 @@ ownDeblockKernel_16u ownqxviFilterDeblockingChromaHorEdge_H264_16u;
 ownDeblockKernel_16u ownqxviFilterDeblockingChromaVerEdgeMBAFF_H264_16u;
 ownDeblockKernel_16u ownqxviFilterDeblockingChroma422VerEdge_H264_16u;
 ownDeblockKernel_16u ownqxviFilterDeblockingChroma422HorEdge_H264_16u;
+
+// Scalar twins of the SSSE3 kernels.
+ownDeblockKernel_16u ownqxviFilterDeblockingLumaVerEdgeMBAFF_H264_16u_scalar;
+ownDeblockKernel_16u ownqxviFilterDeblockingChromaVerEdgeMBAFF_H264_16u_scalar;
+ownDeblockKernel_16u ownqxviFilterDeblockingLumaVerEdge_H264_16u_scalar;
+ownDeblockKernel_16u ownqxviFilterDeblockingLumaHorEdge_H264_16u_scalar;
+ownDeblockKernel_16u ownqxviFilterDeblockingChromaVerEdge_H264_16u_scalar;
+ownDeblockKernel_16u ownqxviFilterDeblockingChromaHorEdge_H264_16u_scalar;
+ownDeblockKernel_16u ownqxviFilterDeblockingChroma422VerEdge_H264_16u_scalar;
+ownDeblockKernel_16u ownqxviFilterDeblockingChroma422HorEdge_H264_16u_scalar;
+
+// The edge layouts and strong rules of the entries, and the model's walk
+// over them.
+//                                                edges vertical group bsStride channels luma strong
+constexpr ownDeblockLayout kDeblock16LumaVer      = {4, true, 4, 4, 1, true, ownDeblockStrong::PerGroup};
+constexpr ownDeblockLayout kDeblock16LumaHor      = {4, false, 4, 4, 1, true, ownDeblockStrong::PerGroup};
+constexpr ownDeblockLayout kDeblock16LumaField    = {1, true, 2, 4, 1, true, ownDeblockStrong::PerGroup};
+constexpr ownDeblockLayout kDeblock16ChromaVer    = {2, true, 2, 8, 1, false, ownDeblockStrong::PerGroup};
+constexpr ownDeblockLayout kDeblock16ChromaHor    = {2, false, 2, 8, 1, false, ownDeblockStrong::FirstEntryEdge0};
+constexpr ownDeblockLayout kDeblock16ChromaField  = {1, true, 1, 4, 1, false, ownDeblockStrong::PerGroup};
+constexpr ownDeblockLayout kDeblock16Chroma422Ver = {2, true, 4, 8, 1, false, ownDeblockStrong::PerGroup};
+constexpr ownDeblockLayout kDeblock16Chroma422Hor = {4, false, 2, 4, 1, false, ownDeblockStrong::FirstEntry};
+
+template <ownDeblockLayout L>
+inline void ownDeblockModel16(uint16_t* p, int32_t step, const uint16_t* pAlpha, const uint16_t* pBeta,
+                              const uint16_t* pT, const uint8_t* pBS, int32_t maxSample) {
+  const uint32_t a[2] = {pAlpha[0], pAlpha[1]}, b[2] = {pBeta[0], pBeta[1]};
+  ownDeblockEdges<uint16_t, uint16_t, uint16_t, L>(p, step, a, b, pT, pBS, maxSample);
+}
 
 // Largest sample of a bit depth: (1 << (bitDepth mod 32)) - 1 in unsigned
 // arithmetic, taken as a signed 32-bit value (0 for depths 0 and 32).

@@ -1,64 +1,311 @@
-// The 16-bit High deblocking kernels, instantiated from the scalar model
-// with their edge layouts and strong rules.
+// The 16-bit High deblocking kernels (SSSE3): luma, 4:2:0 and 4:2:2 chroma
+// vertical and horizontal edges, and the field-pair left edges.
+//
+// Horizontal edges: each edge is filtered 8 columns at a time (an 8-column
+// half of a luma edge is skipped when its two bS entries are 0), the rows
+// p3..q3 loaded as vectors (p3 and q3 only where a bS is 4). Vertical edges:
+// 8 rows at a time (each 8-row half of a 16-row block whose entries are not
+// all 0; the 4 rows of a chroma field-pair edge in the low lanes), the rows
+// transposed into column vectors (luma columns -4..15, chroma -2..5; the
+// columns left of the block only when edge 0 has a nonzero entry among
+// those rows), the edges filtered in order on the columns, and the rows that
+// some edge filtered transposed back and stored.
+#include <tmmintrin.h>
+
 #include "h264/deblock/deblock16.h"
-#include "h264/deblock/deblock_model.h"
+#include "h264/deblock/deblock16_simd.h"
+
+using namespace own16db;
 
 namespace {
 
-using S = ownDeblockStrong;
+struct Thresholds {
+  __m128i alpha, beta, small;
+};
 
-template <ownDeblockLayout L>
-void run(uint16_t* p, int32_t step, const uint16_t* pAlpha, const uint16_t* pBeta, const uint16_t* pT,
-         const uint8_t* pBS, int32_t maxSample) {
-  const uint32_t a[2] = {pAlpha[0], pAlpha[1]}, b[2] = {pBeta[0], pBeta[1]};
-  ownDeblockEdges<uint16_t, uint16_t, uint16_t, L>(p, step, a, b, pT, pBS, maxSample);
+QXV_INLINE Thresholds thresholds(int e, const uint16_t* pAlpha, const uint16_t* pBeta) {
+  const uint32_t a = pAlpha[e ? 1 : 0];
+  return {threshold(a), threshold(pBeta[e ? 1 : 0]), threshold((a >> 2) + 2u)};
 }
 
-//                                         edges vertical group bsStride channels luma strong
-constexpr ownDeblockLayout kLumaVer        = {4, true, 4, 4, 1, true, S::PerGroup};
-constexpr ownDeblockLayout kLumaHor        = {4, false, 4, 4, 1, true, S::PerGroup};
-constexpr ownDeblockLayout kLumaField      = {1, true, 2, 4, 1, true, S::PerGroup};
-constexpr ownDeblockLayout kChromaVer      = {2, true, 2, 8, 1, false, S::PerGroup};
-constexpr ownDeblockLayout kChromaHor      = {2, false, 2, 8, 1, false, S::FirstEntryEdge0};
-constexpr ownDeblockLayout kChromaField    = {1, true, 1, 4, 1, false, S::PerGroup};
-constexpr ownDeblockLayout kChroma422Ver   = {2, true, 4, 8, 1, false, S::PerGroup};
-constexpr ownDeblockLayout kChroma422Hor   = {4, false, 2, 4, 1, false, S::FirstEntry};
+// One luma edge on the 8 lines of `v` with bS lanes b and tc0 lanes tc
+// (anyStrong: some lane of b is 4); returns the movemask of the filtered
+// lanes.
+QXV_INLINE int lumaLines(LumaLanes& v, __m128i b, __m128i tc, bool anyStrong, const Thresholds& t, __m128i maxs) {
+  const __m128i m = _mm_and_si128(decide(v.p1, v.p0, v.q0, v.q1, t.alpha, t.beta), nonzero(b));
+  const int mm = _mm_movemask_epi8(m);
+  if (!mm) return 0;
+  if (anyStrong)
+    lumaEdge(v, m, _mm_cmpeq_epi16(b, splat(4)), t.beta, tc, t.small, maxs);
+  else
+    lumaNormal(v, m, t.beta, tc, maxs);
+  return mm;
+}
+
+// The same with the bS entries bs[0], bs[1] (4 lines each) and their tc0.
+QXV_INLINE int lumaLines(LumaLanes& v, const uint8_t* bs, const uint16_t* tc0, const Thresholds& t, __m128i maxs) {
+  return lumaLines(v, spread2x4(bs), spread2x4(tc0), bs[0] == 4 || bs[1] == 4, t, maxs);
+}
+
+// 4 samples at p in the high lanes (the low ones 0).
+QXV_INLINE __m128i highHalf(const uint16_t* p) { return _mm_slli_si128(ownLoad8(p), 8); }
+
+// Rows r[0..7] of 4 samples (low lanes) to columns v[0..3] of 8 rows.
+QXV_INLINE void transpose8x4(const __m128i* r, __m128i* v) {
+  const __m128i a0 = _mm_unpacklo_epi16(r[0], r[1]), a1 = _mm_unpacklo_epi16(r[2], r[3]);
+  const __m128i a2 = _mm_unpacklo_epi16(r[4], r[5]), a3 = _mm_unpacklo_epi16(r[6], r[7]);
+  const __m128i b0 = _mm_unpacklo_epi32(a0, a1), b1 = _mm_unpackhi_epi32(a0, a1);
+  const __m128i b2 = _mm_unpacklo_epi32(a2, a3), b3 = _mm_unpackhi_epi32(a2, a3);
+  v[0] = _mm_unpacklo_epi64(b0, b2), v[1] = _mm_unpackhi_epi64(b0, b2);
+  v[2] = _mm_unpacklo_epi64(b1, b3), v[3] = _mm_unpackhi_epi64(b1, b3);
+}
+
+// Columns v[0..3] of 8 rows back to rows: row 2k in the low lanes of r[k],
+// row 2k + 1 in its high lanes.
+QXV_INLINE void transpose4x8(const __m128i* v, __m128i* r) {
+  const __m128i a0 = _mm_unpacklo_epi16(v[0], v[1]), a1 = _mm_unpackhi_epi16(v[0], v[1]);
+  const __m128i a2 = _mm_unpacklo_epi16(v[2], v[3]), a3 = _mm_unpackhi_epi16(v[2], v[3]);
+  r[0] = _mm_unpacklo_epi32(a0, a2), r[1] = _mm_unpackhi_epi32(a0, a2);
+  r[2] = _mm_unpacklo_epi32(a1, a3), r[3] = _mm_unpackhi_epi32(a1, a3);
+}
 
 }  // namespace
 
-void ownqxviFilterDeblockingLumaVerEdge_H264_16u(uint16_t* p, int32_t s, const uint16_t* a, const uint16_t* b,
-                                                 const uint16_t* t, const uint8_t* bs, int32_t m) {
-  run<kLumaVer>(p, s, a, b, t, bs, m);
+void ownqxviFilterDeblockingLumaHorEdge_H264_16u(uint16_t* p, int32_t step, const uint16_t* pAlpha,
+                                                 const uint16_t* pBeta, const uint16_t* pT, const uint8_t* pBS,
+                                                 int32_t maxSample) {
+  const __m128i maxs = maxSampleLanes(maxSample);
+  for (int e = 0; e < 4; ++e) {
+    const uint8_t* eb = pBS + 4 * e;
+    if ((eb[0] | eb[1] | eb[2] | eb[3]) == 0) continue;
+    const Thresholds t = thresholds(e, pAlpha, pBeta);
+    for (int h = 0; h < 2; ++h) {
+      const uint8_t* hb = eb + 2 * h;
+      if ((hb[0] | hb[1]) == 0) continue;
+      uint16_t* q = row(p, step, 4 * e) + 8 * h;
+      const bool strong = hb[0] == 4 || hb[1] == 4;
+      LumaLanes v;
+      v.p3 = strong ? ownLoad16(row(q, step, -4)) : _mm_setzero_si128();
+      v.p2 = ownLoad16(row(q, step, -3));
+      v.p1 = ownLoad16(row(q, step, -2));
+      v.p0 = ownLoad16(row(q, step, -1));
+      v.q0 = ownLoad16(q);
+      v.q1 = ownLoad16(row(q, step, 1));
+      v.q2 = ownLoad16(row(q, step, 2));
+      v.q3 = strong ? ownLoad16(row(q, step, 3)) : _mm_setzero_si128();
+      if (!lumaLines(v, hb, pT + 4 * e + 2 * h, t, maxs)) continue;
+      if (strong) {
+        ownStore16(row(q, step, -3), v.p2);
+        ownStore16(row(q, step, 2), v.q2);
+      }
+      ownStore16(row(q, step, -2), v.p1);
+      ownStore16(row(q, step, -1), v.p0);
+      ownStore16(q, v.q0);
+      ownStore16(row(q, step, 1), v.q1);
+    }
+  }
 }
-void ownqxviFilterDeblockingLumaHorEdge_H264_16u(uint16_t* p, int32_t s, const uint16_t* a, const uint16_t* b,
-                                                 const uint16_t* t, const uint8_t* bs, int32_t m) {
-  run<kLumaHor>(p, s, a, b, t, bs, m);
+
+void ownqxviFilterDeblockingLumaVerEdge_H264_16u(uint16_t* p, int32_t step, const uint16_t* pAlpha,
+                                                 const uint16_t* pBeta, const uint16_t* pT, const uint8_t* pBS,
+                                                 int32_t maxSample) {
+  const __m128i maxs = maxSampleLanes(maxSample);
+  for (int h = 0; h < 2; ++h) {
+    // Entries 4e + 2h, 4e + 2h + 1 serve rows 8h .. 8h + 7 of edge e.
+    int edges = 0;
+    for (int e = 0; e < 4; ++e)
+      if ((pBS[4 * e + 2 * h] | pBS[4 * e + 2 * h + 1]) != 0) edges |= 1 << e;
+    if (!edges) continue;
+    const bool left = edges & 1;
+    uint16_t* r0 = row(p, step, 8 * h);
+    // Columns -4..3 (0..3 in the high lanes without edge 0), 4..11, 12..15.
+    __m128i a[8], b[8], c[8];
+    for (int i = 0; i < 8; ++i) {
+      const uint16_t* r = row(r0, step, i);
+      a[i] = left ? ownLoad16(r - 4) : highHalf(r);
+      b[i] = ownLoad16(r + 4);
+      c[i] = ownLoad8(r + 12);
+    }
+    transpose8x8(a);
+    transpose8x8(b);
+    __m128i col[20];
+    for (int k = 0; k < 8; ++k) col[k] = a[k], col[8 + k] = b[k];
+    transpose8x4(c, col + 16);
+    int changed = 0, leftRows = 0;
+    for (int e = 0; e < 4; ++e) {
+      if (!(edges & (1 << e))) continue;
+      __m128i* x = col + 4 * e;
+      LumaLanes v{x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7]};
+      const int mm = lumaLines(v, pBS + 4 * e + 2 * h, pT + 4 * e + 2 * h, thresholds(e, pAlpha, pBeta), maxs);
+      if (!mm) continue;
+      x[1] = v.p2, x[2] = v.p1, x[3] = v.p0, x[4] = v.q0, x[5] = v.q1, x[6] = v.q2;
+      changed |= mm;
+      if (e == 0) leftRows = mm;
+    }
+    if (!changed) continue;
+    for (int k = 0; k < 8; ++k) a[k] = col[k], b[k] = col[8 + k];
+    transpose8x8(a);
+    transpose8x8(b);
+    transpose4x8(col + 16, c);
+    for (int i = 0; i < 8; ++i) {
+      const int bits = 3 << (2 * i);
+      if (!(changed & bits)) continue;
+      uint16_t* r = row(r0, step, i);
+      if (leftRows & bits)
+        ownStore16(r - 4, a[i]);
+      else
+        ownStore8(r, _mm_srli_si128(a[i], 8));
+      ownStore16(r + 4, b[i]);
+      ownStore8(r + 12, i & 1 ? _mm_srli_si128(c[i >> 1], 8) : c[i >> 1]);
+    }
+  }
 }
-void ownqxviFilterDeblockingLumaVerEdgeMBAFF_H264_16u(uint16_t* p, int32_t s, const uint16_t* a,
-                                                      const uint16_t* b, const uint16_t* t, const uint8_t* bs,
-                                                      int32_t m) {
-  run<kLumaField>(p, s, a, b, t, bs, m);
+
+namespace {
+
+// Chroma horizontal edges 0 .. Edges - 1 at rows 4e, bS entries
+// BsStride e + k and tc0 4e + k per column pair; an edge whose first entry
+// is 4 takes the strong filter on every column when AllEdges or e is 0.
+template <int Edges, int BsStride, bool AllEdges>
+QXV_INLINE void chromaHor(uint16_t* p, int32_t step, const uint16_t* pAlpha, const uint16_t* pBeta, const uint16_t* pT,
+                          const uint8_t* pBS, int32_t maxSample) {
+  const __m128i maxs = maxSampleLanes(maxSample);
+  for (int e = 0; e < Edges; ++e) {
+    const uint8_t* eb = pBS + BsStride * e;
+    if ((eb[0] | eb[1] | eb[2] | eb[3]) == 0) continue;
+    const bool allStrong = (AllEdges || e == 0) && eb[0] == 4;
+    const Thresholds t = thresholds(e, pAlpha, pBeta);
+    uint16_t* q = row(p, step, 4 * e);
+    const __m128i p1 = ownLoad16(row(q, step, -2)), q1 = ownLoad16(row(q, step, 1));
+    __m128i p0 = ownLoad16(row(q, step, -1)), q0 = ownLoad16(q);
+    __m128i m = decide(p1, p0, q0, q1, t.alpha, t.beta);
+    if (!allStrong) m = _mm_and_si128(m, nonzero(spread4x2(eb)));
+    if (!_mm_movemask_epi8(m)) continue;
+    chromaEdge(p1, p0, q0, q1, m, allStrong ? splat(-1) : _mm_setzero_si128(), spread4x2(pT + 4 * e), maxs);
+    ownStore16(row(q, step, -1), p0);
+    ownStore16(q, q0);
+  }
 }
-void ownqxviFilterDeblockingChromaVerEdge_H264_16u(uint16_t* p, int32_t s, const uint16_t* a, const uint16_t* b,
-                                                   const uint16_t* t, const uint8_t* bs, int32_t m) {
-  run<kChromaVer>(p, s, a, b, t, bs, m);
+
+// Chroma vertical edges at columns 0 and 4 on rows 0..7 of p with the bS
+// lanes bs[e] and tc0 lanes tc[e], of the edges whose bit is set in `edges`
+// (those with a nonzero entry on these rows); strong per lane with bS 4.
+QXV_INLINE void chromaVerRows(uint16_t* p, int32_t step, const uint16_t* pAlpha, const uint16_t* pBeta,
+                              const __m128i (&bs)[2], const __m128i (&tc)[2], int edges, __m128i maxs) {
+  const bool left = edges & 1;
+  // Columns -2..5 (2..5 in the high lanes without edge 0).
+  __m128i c[8];
+  for (int i = 0; i < 8; ++i) {
+    const uint16_t* r = row(p, step, i);
+    c[i] = left ? ownLoad16(r - 2) : highHalf(r + 2);
+  }
+  transpose8x8(c);
+  int changed = 0;
+  for (int e = 0; e < 2; ++e) {
+    if (!(edges & (1 << e))) continue;
+    const Thresholds t = thresholds(e, pAlpha, pBeta);
+    __m128i* x = c + 4 * e;
+    const __m128i m = _mm_and_si128(decide(x[0], x[1], x[2], x[3], t.alpha, t.beta), nonzero(bs[e]));
+    const int mm = _mm_movemask_epi8(m);
+    if (!mm) continue;
+    chromaEdge(x[0], x[1], x[2], x[3], m, _mm_cmpeq_epi16(bs[e], splat(4)), tc[e], maxs);
+    changed |= mm;
+  }
+  if (!changed) return;
+  transpose8x8(c);
+  for (int i = 0; i < 8; ++i) {
+    if (!(changed & (3 << (2 * i)))) continue;
+    uint16_t* r = row(p, step, i);
+    if (left)
+      ownStore16(r - 2, c[i]);
+    else
+      ownStore8(r + 2, _mm_srli_si128(c[i], 8));
+  }
 }
-void ownqxviFilterDeblockingChromaHorEdge_H264_16u(uint16_t* p, int32_t s, const uint16_t* a, const uint16_t* b,
-                                                   const uint16_t* t, const uint8_t* bs, int32_t m) {
-  run<kChromaHor>(p, s, a, b, t, bs, m);
+
+}  // namespace
+
+void ownqxviFilterDeblockingChromaHorEdge_H264_16u(uint16_t* p, int32_t step, const uint16_t* pAlpha,
+                                                   const uint16_t* pBeta, const uint16_t* pT, const uint8_t* pBS,
+                                                   int32_t maxSample) {
+  chromaHor<2, 8, false>(p, step, pAlpha, pBeta, pT, pBS, maxSample);
 }
-void ownqxviFilterDeblockingChromaVerEdgeMBAFF_H264_16u(uint16_t* p, int32_t s, const uint16_t* a,
-                                                        const uint16_t* b, const uint16_t* t, const uint8_t* bs,
-                                                        int32_t m) {
-  run<kChromaField>(p, s, a, b, t, bs, m);
+
+void ownqxviFilterDeblockingChroma422HorEdge_H264_16u(uint16_t* p, int32_t step, const uint16_t* pAlpha,
+                                                      const uint16_t* pBeta, const uint16_t* pT, const uint8_t* pBS,
+                                                      int32_t maxSample) {
+  chromaHor<4, 4, true>(p, step, pAlpha, pBeta, pT, pBS, maxSample);
 }
-void ownqxviFilterDeblockingChroma422VerEdge_H264_16u(uint16_t* p, int32_t s, const uint16_t* a,
-                                                      const uint16_t* b, const uint16_t* t, const uint8_t* bs,
-                                                      int32_t m) {
-  run<kChroma422Ver>(p, s, a, b, t, bs, m);
+
+// 8 rows, entries 8e + k per row pair.
+void ownqxviFilterDeblockingChromaVerEdge_H264_16u(uint16_t* p, int32_t step, const uint16_t* pAlpha,
+                                                   const uint16_t* pBeta, const uint16_t* pT, const uint8_t* pBS,
+                                                   int32_t maxSample) {
+  const int edges = ((pBS[0] | pBS[1] | pBS[2] | pBS[3]) ? 1 : 0) | ((pBS[8] | pBS[9] | pBS[10] | pBS[11]) ? 2 : 0);
+  if (!edges) return;
+  const __m128i bs[2] = {spread4x2(pBS), spread4x2(pBS + 8)}, tc[2] = {spread4x2(pT), spread4x2(pT + 4)};
+  chromaVerRows(p, step, pAlpha, pBeta, bs, tc, edges, maxSampleLanes(maxSample));
 }
-void ownqxviFilterDeblockingChroma422HorEdge_H264_16u(uint16_t* p, int32_t s, const uint16_t* a,
-                                                      const uint16_t* b, const uint16_t* t, const uint8_t* bs,
-                                                      int32_t m) {
-  run<kChroma422Hor>(p, s, a, b, t, bs, m);
+
+// 16 rows, entries 8e + g per 4 rows: two 8-row halves, each on its own
+// entries 8e + 2h, 8e + 2h + 1.
+void ownqxviFilterDeblockingChroma422VerEdge_H264_16u(uint16_t* p, int32_t step, const uint16_t* pAlpha,
+                                                      const uint16_t* pBeta, const uint16_t* pT, const uint8_t* pBS,
+                                                      int32_t maxSample) {
+  const __m128i maxs = maxSampleLanes(maxSample);
+  for (int h = 0; h < 2; ++h) {
+    const int edges = ((pBS[2 * h] | pBS[2 * h + 1]) ? 1 : 0) | ((pBS[8 + 2 * h] | pBS[9 + 2 * h]) ? 2 : 0);
+    if (!edges) continue;
+    const __m128i bs[2] = {spread2x4(pBS + 2 * h), spread2x4(pBS + 8 + 2 * h)};
+    const __m128i tc[2] = {spread2x4(pT + 2 * h), spread2x4(pT + 4 + 2 * h)};
+    chromaVerRows(row(p, step, 8 * h), step, pAlpha, pBeta, bs, tc, edges, maxs);
+  }
+}
+
+// Field-pair luma: rows 0..7 of columns -4..3 in one transpose, bS and tc0
+// entry r >> 1.
+void ownqxviFilterDeblockingLumaVerEdgeMBAFF_H264_16u(uint16_t* p, int32_t step, const uint16_t* pAlpha,
+                                                      const uint16_t* pBeta, const uint16_t* pT, const uint8_t* pBS,
+                                                      int32_t maxSample) {
+  if ((pBS[0] | pBS[1] | pBS[2] | pBS[3]) == 0) return;
+  __m128i c[8];
+  for (int i = 0; i < 8; ++i) c[i] = ownLoad16(row(p, step, i) - 4);
+  transpose8x8(c);
+  LumaLanes v{c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]};
+  const bool anyStrong = pBS[0] == 4 || pBS[1] == 4 || pBS[2] == 4 || pBS[3] == 4;
+  const int mm = lumaLines(v, spread4x2(pBS), spread4x2(pT), anyStrong, thresholds(0, pAlpha, pBeta),
+                           maxSampleLanes(maxSample));
+  if (!mm) return;
+  c[1] = v.p2, c[2] = v.p1, c[3] = v.p0, c[4] = v.q0, c[5] = v.q1, c[6] = v.q2;
+  transpose8x8(c);
+  for (int i = 0; i < 8; ++i)
+    if (mm & (3 << (2 * i))) ownStore16(row(p, step, i) - 4, c[i]);
+}
+
+// Field-pair chroma: rows 0..3 of columns -2..1 (lanes 0..3), bS and tc0
+// entry r.
+void ownqxviFilterDeblockingChromaVerEdgeMBAFF_H264_16u(uint16_t* p, int32_t step, const uint16_t* pAlpha,
+                                                        const uint16_t* pBeta, const uint16_t* pT, const uint8_t* pBS,
+                                                        int32_t maxSample) {
+  if ((pBS[0] | pBS[1] | pBS[2] | pBS[3]) == 0) return;
+  __m128i r[4], c[4];
+  for (int i = 0; i < 4; ++i) r[i] = ownLoad8(row(p, step, i) - 2);
+  // 4x4 transpose: c[k] lane i is sample k of row i.
+  const __m128i a0 = _mm_unpacklo_epi16(r[0], r[1]), a1 = _mm_unpacklo_epi16(r[2], r[3]);
+  c[0] = _mm_unpacklo_epi32(a0, a1), c[2] = _mm_unpackhi_epi32(a0, a1);
+  c[1] = _mm_unpackhi_epi64(c[0], _mm_setzero_si128()), c[3] = _mm_unpackhi_epi64(c[2], _mm_setzero_si128());
+  c[0] = _mm_unpacklo_epi64(c[0], _mm_setzero_si128()), c[2] = _mm_unpacklo_epi64(c[2], _mm_setzero_si128());
+  const __m128i bs = _mm_shuffle_epi8(ownLoad4(pBS), _mm_setr_epi8(0, -1, 1, -1, 2, -1, 3, -1, -1, -1, -1, -1, -1,
+                                                                    -1, -1, -1));
+  const Thresholds t = thresholds(0, pAlpha, pBeta);
+  const __m128i m = _mm_and_si128(decide(c[0], c[1], c[2], c[3], t.alpha, t.beta), nonzero(bs));
+  const int mm = _mm_movemask_epi8(m);
+  if (!mm) return;
+  chromaEdge(c[0], c[1], c[2], c[3], m, _mm_cmpeq_epi16(bs, splat(4)), ownLoad8(pT), maxSampleLanes(maxSample));
+  // Back to rows: row i in lanes 0..3 of the 16-bit interleaves.
+  const __m128i b0 = _mm_unpacklo_epi16(c[0], c[1]), b1 = _mm_unpacklo_epi16(c[2], c[3]);
+  r[0] = _mm_unpacklo_epi32(b0, b1), r[2] = _mm_unpackhi_epi32(b0, b1);
+  r[1] = _mm_srli_si128(r[0], 8), r[3] = _mm_srli_si128(r[2], 8);
+  for (int i = 0; i < 4; ++i)
+    if (mm & (3 << (2 * i))) ownStore8(row(p, step, i) - 2, r[i]);
 }

@@ -43,14 +43,33 @@ void ownqxviEmpty(A...) {}
 template <class T>
 using ownReplicateEdgesKernel = void(ownInterpolateKernelArgs<T>* args);
 
-// Kernel of side mask Mask (1..15) for elements of N consecutive T values.
+// Kernel of side mask Mask (1..15) for elements of N consecutive T values,
+// and its scalar twin (edge_replicate_model.h).
+//
+// The SSSE3 kernels build each scratch row from one frame row (the nearest
+// one for rows above and below the frame) in 16-byte chunks: chunk k of a
+// row of B = areaWidth x N x sizeof(T) bytes covers bytes 16k .. 16k + 15,
+// the last chunk bytes B - 16 .. B - 1 (rows under 16 bytes: two chunks of
+// 8, 4, 2 or 1 bytes at 0 and B - size). A chunk is one byte shuffle of a
+// 16-byte window of the frame row placed inside the row (rows narrower
+// than 16 bytes are gathered whole from two overlapping loads inside the
+// row), so frame reads stay inside the frame and scratch writes inside the
+// area's rows; the index of each chunk is formed once per call. Rows wider
+// than kReplicateMaxChunks chunks take the model.
 template <class T, int N, int Mask>
 void ownqxviReplicateEdgesKernel(ownInterpolateKernelArgs<T>* args);
+template <class T, int N, int Mask>
+void ownqxviReplicateEdgesKernel_scalar(ownInterpolateKernelArgs<T>* args);
+inline constexpr int kReplicateMaxChunks = 8;
 
-// Slot m holds the kernel of mask m; slot 0 is ownqxviEmpty.
+// Slot m holds the kernel of mask m; slot 0 is ownqxviEmpty. The twin
+// tables hold the scalar twins, slot for slot.
 extern const std::array<ownReplicateEdgesKernel<uint8_t>*, 16> EdgeReplicateTable_8u;
 extern const std::array<ownReplicateEdgesKernel<uint16_t>*, 16> EdgeReplicateTable_16u;
 extern const std::array<ownReplicateEdgesKernel<uint8_t>*, 16> EdgeReplicateTable_8u_C2;
+extern const std::array<ownReplicateEdgesKernel<uint8_t>*, 16> EdgeReplicateTable_8u_scalar;
+extern const std::array<ownReplicateEdgesKernel<uint16_t>*, 16> EdgeReplicateTable_16u_scalar;
+extern const std::array<ownReplicateEdgesKernel<uint8_t>*, 16> EdgeReplicateTable_8u_C2_scalar;
 
 // Dispatchers: run the kernel of `mask` (only its low four bits count) and
 // return 0.

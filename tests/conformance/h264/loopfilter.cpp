@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "conformance/h264/exports.h"
 #include "conformance/h264/macroblock.h"
 #include "qxvmd.h"
 #include "support/h264_deblock_ref.h"
@@ -161,14 +162,6 @@ using Entry8 = qxvStatus (*)(qxv8u*, qxv32s, const qxv8u*, const qxv8u*, const q
 using Record8 = qxvStatus (*)(const qxvDeblockParams*);
 using Record16 = qxvStatus (*)(const qxvDeblockParams16*);
 
-template <typename F>
-struct Export {
-  const char* name;
-  F fn;
-};
-#define QXVCONF_EXPORT(f) \
-  Export<decltype(&f)> { #f, &f }
-
 // Per direction (vertical, horizontal).
 const Export<Entry8> kLuma8[2] = {QXVCONF_EXPORT(qxviFilterDeblockingLuma_VerEdge_H264_8u_C1IR),
                                   QXVCONF_EXPORT(qxviFilterDeblockingLuma_HorEdge_H264_8u_C1IR)};
@@ -184,7 +177,6 @@ const Export<Record16> kChroma16[2] = {QXVCONF_EXPORT(qxviFilterDeblockingChroma
                                        QXVCONF_EXPORT(qxviFilterDeblockingChromaHorEdge_H264_16u_C1IR)};
 const Export<Record16> kChroma422_16[2] = {QXVCONF_EXPORT(qxviFilterDeblockingChroma422VerEdge_H264_16u_C1IR),
                                            QXVCONF_EXPORT(qxviFilterDeblockingChroma422HorEdge_H264_16u_C1IR)};
-#undef QXVCONF_EXPORT
 
 // One call's thresholds in the entries' element type (u8 or u16).
 template <typename U>
@@ -203,9 +195,7 @@ using Strengths = std::array<uint8_t, 16>;
 
 template <typename F>
 Error checked(const Export<F>& e, qxvStatus status, LoopFilterStats* stats) {
-  if (status != qxvStatusOk) return Error::corrupt(std::string(e.name) + " refused its arguments");
-  if (stats) ++stats->calls[e.name];
-  return {};
+  return checkStatus(e.name, status, stats ? &stats->calls : nullptr);
 }
 
 Error call(const Export<Entry8>& e, uint8_t* at, int step, const PlaneThresholds& t, const Strengths& bS,
@@ -227,36 +217,6 @@ Error call(const Export<Record16>& e, uint16_t* at, int step, int bitDepth, cons
   const qxvDeblockParams16 r{at, step, a.alpha, a.beta, a.tc0, bS.data(), bitDepth};
   return checked(e, e.fn(&r), stats);
 }
-
-// Cb and Cr interleaved sample by sample, as the interleaved entries take
-// them, with a margin of 8 rows and 8 bytes around.
-class InterleavedChroma {
- public:
-  static constexpr int kMargin = 8;
-  explicit InterleavedChroma(PictureBuffer<uint8_t>& planes)
-      : planes_(planes), stride_(2 * planes.width(1) + 2 * kMargin) {
-    data_.assign(static_cast<size_t>(stride_) * static_cast<size_t>(planes.height(1) + 2 * kMargin), 0);
-    for (int y = 0; y < planes.height(1); ++y)
-      for (int x = 0; x < planes.width(1); ++x)
-        for (int c = 0; c < 2; ++c) at(2 * x + c, y)[0] = *planes.at(1 + c, x, y);
-  }
-  // Writes the samples back to the planes.
-  void store() {
-    for (int y = 0; y < planes_.height(1); ++y)
-      for (int x = 0; x < planes_.width(1); ++x)
-        for (int c = 0; c < 2; ++c) *planes_.at(1 + c, x, y) = at(2 * x + c, y)[0];
-  }
-  uint8_t* at(int byte, int y) {
-    return data_.data() + static_cast<size_t>(y + kMargin) * static_cast<size_t>(stride_) +
-           static_cast<size_t>(byte + kMargin);
-  }
-  int stride() const { return stride_; }
-
- private:
-  PictureBuffer<uint8_t>& planes_;
-  int stride_;
-  std::vector<uint8_t> data_;
-};
 
 bool sameThresholds(const PlaneThresholds& a, const PlaneThresholds& b) {
   return a.alpha[0] == b.alpha[0] && a.alpha[1] == b.alpha[1] && a.beta[0] == b.beta[0] && a.beta[1] == b.beta[1] &&
@@ -307,14 +267,14 @@ Error loopFilter(const ParsedPicture& pic, PictureBuffer<uint8_t>& planes, LoopF
       if (interleaved && f.on && !sameThresholds(set.chroma[0], set.chroma[1]))
         return Error::unsupported("interleaved chroma entries with different Cb and Cr thresholds");
   std::optional<InterleavedChroma> uv;
-  if (interleaved) uv.emplace(planes);
+  if (interleaved) uv.emplace(planes, 8);
   QXVCONF_TRY(walk(pic, filters, interleaved ? 2 : planes.planes(),
                    [&](int plane, int d, int mx, int my, const EdgeSet& set) -> Error {
                      if (plane == 0)
                        return call(kLuma8[d], planes.at(0, 16 * mx, 16 * my), planes.stride(0), set.luma, set.bS,
                                    stats);
                      if (interleaved)
-                       return call(kChromaInterleaved8[d], uv->at(16 * mx, 8 * my), uv->stride(), set.chroma[0],
+                       return call(kChromaInterleaved8[d], uv->at(8 * mx, 8 * my), uv->stride(), set.chroma[0],
                                    set.bSChroma, stats);
                      uint8_t* at = planes.at(plane, 8 * mx, pic.sps.mbHeightC() * my);
                      const PlaneThresholds& t = set.chroma[plane - 1];
@@ -322,7 +282,7 @@ Error loopFilter(const ParsedPicture& pic, PictureBuffer<uint8_t>& planes, LoopF
                        return call(kChroma422_8[d], at, planes.stride(plane), t, set.bSChroma, stats);
                      return call(kChroma8[d], at, planes.stride(plane), t, set.bSChroma, stats);
                    }));
-  if (uv) uv->store();
+  if (uv) uv->store(planes);
   return {};
 }
 

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "conformance/h264/error.h"
+#include "conformance/h264/exports.h"
 #include "conformance/h264/picture.h"
 #include "conformance/h264/planes.h"
 
@@ -71,7 +72,7 @@ struct LoopFilterStats {
   int mbsOff = 0;                                     // macroblocks of slices with the filter off
   int strongEdges = 0;                                // luma edges 0 with bS 4
   int chromaOnly8x8 = 0;             // 4:2:2 chroma groups with bS > 0 on rows 4 and 12 of 8x8-transform macroblocks
-  std::map<std::string, int> calls;  // export calls by name
+  CallCounts calls;                  // export calls by name
 };
 
 // Which chroma entries the filter calls: one plane at a time, or both

@@ -379,19 +379,12 @@ Error SliceParser::subMbPred(Macroblock& mb, int addr) {
     Mv mvd;
   };
   std::vector<SubMv> subs;
-  for (int i = 0; i < 4; ++i) {
-    const int x0 = 8 * (i & 1), y0 = 8 * (i >> 1);
-    const SubPart s = mb.subPart[static_cast<size_t>(i)];
-    const int w = (s == SubPart::S8x8 || s == SubPart::S8x4) ? 8 : 4;
-    const int h = (s == SubPart::S8x8 || s == SubPart::S4x8) ? 8 : 4;
-    for (int yy = 0; yy < 8; yy += h)
-      for (int xx = 0; xx < 8; xx += w) {
-        SubMv m{x0 + xx, y0 + yy, w, h, {}};
-        m.mvd.x = static_cast<int16_t>(r_.se16());
-        m.mvd.y = static_cast<int16_t>(r_.se16());
-        subs.push_back(m);
-      }
-  }
+  forEachSubPartition(mb.subPart, [&](int x, int y, int w, int h) {
+    SubMv m{x, y, w, h, {}};
+    m.mvd.x = static_cast<int16_t>(r_.se16());
+    m.mvd.y = static_cast<int16_t>(r_.se16());
+    subs.push_back(m);
+  });
   std::array<bool, 16> done{};
   for (const SubMv& m : subs) {
     const int ref = refs[2 * (m.y / 8) + m.x / 8];

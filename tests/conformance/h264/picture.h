@@ -29,6 +29,21 @@ inline bool isIntra(MbClass c) {
 enum class Part : uint8_t { P16x16, P16x8, P8x16, P8x8 };
 enum class SubPart : uint8_t { S8x8, S8x4, S4x8, S4x4 };
 
+// Calls fn(x, y, w, h) for every sub-macroblock partition of a P_8x8
+// macroblock whose quadrants have the shapes `subs`, in decoding order
+// (quadrants in raster order, their partitions in raster order): position
+// and size in luma samples inside the macroblock.
+template <typename Fn>
+void forEachSubPartition(const std::array<SubPart, 4>& subs, Fn fn) {
+  for (int q = 0; q < 4; ++q) {
+    const SubPart s = subs[static_cast<size_t>(q)];
+    const int w = (s == SubPart::S8x8 || s == SubPart::S8x4) ? 8 : 4;
+    const int h = (s == SubPart::S8x8 || s == SubPart::S4x8) ? 8 : 4;
+    for (int y = 0; y < 8; y += h)
+      for (int x = 0; x < 8; x += w) fn(8 * (q & 1) + x, 8 * (q >> 1) + y, w, h);
+  }
+}
+
 struct Mv {
   int16_t x = 0, y = 0;  // quarter luma samples
   bool operator==(const Mv&) const = default;

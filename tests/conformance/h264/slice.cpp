@@ -78,6 +78,13 @@ Error parseSliceHeader(RbspReader& r, int nalType, int nalRefIdc, const std::arr
             }
           }
         }
+        // Coded weights and offsets lie in -128..127 (7.4.3.2); the
+        // defaults (1 << denominator, up to 128) are not coded.
+        const auto out = [](int v) { return v < -128 || v > 127; };
+        if ((w.lumaFlag && (out(w.lumaWeight) || out(w.lumaOffset))) ||
+            (w.chromaFlag && (out(w.chromaWeight[0]) || out(w.chromaWeight[1]) || out(w.chromaOffset[0]) ||
+                              out(w.chromaOffset[1]))))
+          return Error::corrupt("prediction weight or offset outside -128..127");
         h.weights.push_back(w);
       }
     }

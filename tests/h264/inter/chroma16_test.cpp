@@ -33,6 +33,22 @@ using qxvtest::Rng;
 namespace ref = qxvtest::h264inter;
 using namespace interp16test;
 
+// The argument block of a w x h chroma kernel call.
+InterpolateKernelArgs16_H264 chromaArgs(const uint16_t* src, int64_t srcStep, uint16_t* dst, int64_t dstStep, int w,
+                                        int h, int dx, int dy, int bitDepth) {
+  InterpolateKernelArgs16_H264 a;
+  a.src = src;
+  a.srcStep = srcStep;
+  a.dst = dst;
+  a.dstStep = dstStep;
+  a.dx = dx;
+  a.dy = dy;
+  a.width = w;
+  a.height = h;
+  a.bitDepth = bitDepth;
+  return a;
+}
+
 TEST(Chroma16Kernels, EverySlotMatchesTheStandard) {
   QXV_SEEDED_RNG(rng);
   for (int kind = 0; kind < 4; ++kind)
@@ -50,15 +66,7 @@ TEST(Chroma16Kernels, EverySlotMatchesTheStandard) {
           const int dstStep = rng.coin() ? w + 1 : -w;
           Plane16 out(w, h, 2 * dstStep, kGuardPlacements[rng.coin()]);
           out.fillRandom(rng, 0, 65535);
-          InterpolateKernelArgs16_H264 a;
-          a.src = src.origin();
-          a.srcStep = step;
-          a.dst = out.origin();
-          a.dstStep = dstStep;
-          a.dx = dx;
-          a.dy = dy;
-          a.width = w;
-          a.height = h;
+          const InterpolateKernelArgs16_H264 a = chromaArgs(src.origin(), step, out.origin(), dstStep, w, h, dx, dy, 0);
           const std::vector<uint16_t> want = expectedBlock(src, w, h, dx, dy);
           ChromaInterpolateTable_H264_16u[kind](&a);
           EXPECT_TRUE(holds(out, want, posName(w, h, dx, dy)));
@@ -67,36 +75,94 @@ TEST(Chroma16Kernels, EverySlotMatchesTheStandard) {
         }
 }
 
-// SSSE3 against the scalar twin over the twin harness at the exact area.
+// The twin harness's call of one chroma kernel on the source area
+// (argument 0) and the block (argument 1).
+auto chromaCall(ownInterpolateKernel16* k, int w, int h, int dx, int dy, int bitDepth) {
+  return [=](const qxvtest::TwinCall& c) {
+    const InterpolateKernelArgs16_H264 a =
+        chromaArgs(c.p<uint16_t>(0), c.s(0), c.p<uint16_t>(1), c.s(1), w, h, dx, dy, bitDepth);
+    k(&a);
+  };
+}
+
+// SSSE3 against the scalar twin over the twin harness at the exact area,
+// samples up to 65535: at depth 16 (32-bit lanes from the start) and at
+// depth 10, where nearly every chunk reads a sample beyond the 16-bit
+// lanes' bound and is recomputed.
 TEST(Chroma16Kernels, EverySlotMatchesItsScalarTwin) {
   QXV_SEEDED_RNG(rng);
   for (int kind = 0; kind < 4; ++kind)
     for (int w : {2, 4, 8, 16})
       for (int h : {2, 8, 16}) {
         const int dx = kind & 1 ? static_cast<int>(rng.range(1, 7)) : 0, dy = kind & 2 ? static_cast<int>(rng.range(1, 7)) : 0;
+        const int bitDepth = (kind + w + h) % 2 ? 10 : 16;
         const std::vector<qxvtest::TwinArg> args = {
             qxvtest::twinIn<uint16_t>(w + (dx != 0), h + (dy != 0)).elementSteps(),
             qxvtest::twinOut<uint16_t>(w, h).elementSteps()};
-        auto call = [&](ownInterpolateKernel16* k) {
-          return [=](const qxvtest::TwinCall& c) {
-            InterpolateKernelArgs16_H264 a;
-            a.src = c.p<uint16_t>(0);
-            a.srcStep = c.s(0);
-            a.dst = c.p<uint16_t>(1);
-            a.dstStep = c.s(1);
-            a.dx = dx;
-            a.dy = dy;
-            a.width = w;
-            a.height = h;
-            k(&a);
-          };
-        };
-        EXPECT_TRUE(qxvtest::SweepTwins("kind " + std::to_string(kind) + " " + posName(w, h, dx, dy), args,
-                                        call(ChromaInterpolateTable_H264_16u_scalar[kind]),
-                                        call(ChromaInterpolateTable_H264_16u[kind]), rng,
+        EXPECT_TRUE(qxvtest::SweepTwins("kind " + std::to_string(kind) + " " + posName(w, h, dx, dy) + " depth " +
+                                            std::to_string(bitDepth),
+                                        args, chromaCall(ChromaInterpolateTable_H264_16u_scalar[kind], w, h, dx, dy, bitDepth),
+                                        chromaCall(ChromaInterpolateTable_H264_16u[kind], w, h, dx, dy, bitDepth), rng,
                                         qxvtest::TwinOptions{h == 8 ? qxvtest::Coverage::Full : qxvtest::Coverage::Quick,
                                                              {}, 0}));
       }
+}
+
+// The largest sample the 16-bit lanes take for a kind: 1023 with both
+// fractions (64 x 1023 + 32 < 65536), 8191 with one (8 x 8191 + 4).
+int sixteenBitBound(int kind) { return kind == kChromaHorVer ? 1023 : 8191; }
+
+// Up to the bound the 16-bit lanes serve: the twin sweep with samples of
+// depth 10 (both fractions) or 13 (one), every fraction of the kind; the
+// extreme and opposed fills put the sums at their largest.
+TEST(Chroma16Kernels, SixteenBitLanesMatchTheTwinAtTheirBound) {
+  QXV_SEEDED_RNG(rng);
+  for (int kind = 1; kind < 4; ++kind) {
+    const int bound = sixteenBitBound(kind), bitDepth = kind == kChromaHorVer ? 10 : 13;
+    for (const auto& [dx, dy] : positionsOf(kind))
+      for (int w : {2, 4, 8, 16}) {
+        const int h = (dx + dy + w) % 3 == 0 ? 16 : (dx + dy) % 2 ? 8 : 2;
+        const std::vector<qxvtest::TwinArg> args = {
+            qxvtest::twinIn<uint16_t>(w + (dx != 0), h + (dy != 0)).elementSteps().values(0, bound),
+            qxvtest::twinOut<uint16_t>(w, h).elementSteps()};
+        EXPECT_TRUE(qxvtest::SweepTwins("kind " + std::to_string(kind) + " " + posName(w, h, dx, dy) + " depth " +
+                                            std::to_string(bitDepth) + ", samples up to " + std::to_string(bound),
+                                        args, chromaCall(ChromaInterpolateTable_H264_16u_scalar[kind], w, h, dx, dy, bitDepth),
+                                        chromaCall(ChromaInterpolateTable_H264_16u[kind], w, h, dx, dy, bitDepth), rng,
+                                        qxvtest::TwinOptions{qxvtest::Coverage::Quick}));
+      }
+  }
+}
+
+// A single sample above the bound anywhere in the exact read area (the
+// others at 0 or the bound) leaves the 16-bit lanes: the result is the
+// standard's and the twin's.
+TEST(Chroma16Kernels, OneSampleAboveTheBoundGivesTheStandardsResult) {
+  QXV_SEEDED_RNG(rng);
+  for (int kind = 1; kind < 4; ++kind)
+    for (const int w : {2, 4, 8, 16}) {
+      const int bound = sixteenBitBound(kind);
+      const int h = w == 16 ? 4 : 2, dx = kind & 1 ? static_cast<int>(rng.range(1, 7)) : 0,
+                dy = kind & 2 ? static_cast<int>(rng.range(1, 7)) : 0;
+      const int aw = w + (dx != 0), ah = h + (dy != 0);
+      const Plane16 area = sourceArea<uint16_t>(w, h, dx, dy, 2 * aw, kGuardPlacements[rng.coin()]);
+      Plane16 got(w, h, 2 * w), twin(w, h, 2 * w);
+      for (int y = 0; y < ah; ++y)
+        for (int x = 0; x < aw; ++x) {
+          area.fillExtremes(rng, 0, static_cast<uint16_t>(bound));
+          area.at(x, y) = static_cast<uint16_t>(rng.coin() ? bound + 1 : rng.range(bound + 1, 65535));
+          InterpolateKernelArgs16_H264 a = chromaArgs(area.origin(), aw, got.origin(), w, w, h, dx, dy, 10);
+          ChromaInterpolateTable_H264_16u[kind](&a);
+          a.dst = twin.origin();
+          ChromaInterpolateTable_H264_16u_scalar[kind](&a);
+          const std::string what = "kind " + std::to_string(kind) + " " + posName(w, h, dx, dy) + ", sample " +
+                                   std::to_string(area.at(x, y)) + " at (" + std::to_string(x) + ", " +
+                                   std::to_string(y) + ") of the read area";
+          const std::vector<uint16_t> want = expectedBlock(area, w, h, dx, dy);
+          ASSERT_TRUE(holds(got, want, what));
+          ASSERT_EQ(twin.snapshot(), got.snapshot()) << what << " (twin)";
+        }
+    }
 }
 
 TEST(Chroma16Interpolate, BoundaryValues) {

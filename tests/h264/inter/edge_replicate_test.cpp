@@ -14,6 +14,7 @@
 #include "support/guarded.h"
 #include "support/h264_inter_ref.h"
 #include "support/rng.h"
+#include "support/twins.h"
 
 namespace {
 
@@ -97,12 +98,72 @@ TEST(EdgeReplicate, EveryMaskGivesTheClampedArea) {
   checkDispatcher<uint8_t>("8u_C2", 2, ownqxviReplicateEdges_8u_C2, rng);
 }
 
+// The SSSE3 kernels against their scalar twins, slot by slot, at the exact
+// footprints (the frame and the area's rows, guarded on both sides), with
+// the moved position they write back. The geometries reach every row plan:
+// rows of 1 .. 15 bytes (two chunks of 1, 2, 4 or 8 bytes), rows of 16 bytes
+// and more (one to kReplicateMaxChunks chunks, the last one overlapping),
+// rows too wide for the plans (the model), frame rows narrower than 16 bytes
+// (gathered from two loads), areas wholly beyond an edge.
+template <class T>
+void sweepTwins(const char* name, int n, const std::array<ownReplicateEdgesKernel<T>*, 16>& table,
+                const std::array<ownReplicateEdgesKernel<T>*, 16>& twins, Rng& rng) {
+  using namespace qxvtest::twinargs;
+  const int e = n * static_cast<int>(sizeof(T));  // element bytes
+  const int maxChunkElements = 16 * kReplicateMaxChunks / e;
+  std::vector<Geometry> geometries;
+  for (int mask = 1; mask < 16; ++mask)
+    for (int rep = 0; rep < 3; ++rep) geometries.push_back(drawGeometry(rng, mask));
+  // Hand-picked rows at the plan boundaries, across the top-left corner
+  // (mask 5) or across both sides of a narrow frame (mask 3).
+  for (const int w : {1, 2, 3, 4, 7, 8, 9, 15, 16, 17, 21, maxChunkElements, maxChunkElements + 1}) {
+    geometries.push_back({24, 6, -3, -2, w, 5});
+    geometries.push_back({1, 3, -1, 0, w + 1, 2});
+  }
+  geometries.push_back({100, 4, 40, -9, 5, 4});     // wholly above
+  geometries.push_back({7, 20, -30, 3, 21, 4});     // wholly left of a narrow frame
+  geometries.push_back({40, 40, 39, 38, 21, 21});   // mostly below and right
+  for (const Geometry& g : geometries) {
+    const int mask = maskOf(g.x, g.y, g.w, g.h, g.fw, g.fh);
+    if (mask == 0) continue;
+    const std::vector<TwinArg> args = {twinIn<T>(g.fw * n, g.fh).elementSteps(),
+                                       twinOut<T>(g.w * n, g.h).elementSteps()};
+    auto call = [&g](ownReplicateEdgesKernel<T>* k) {
+      return [k, g](const TwinCall& c) {
+        ownInterpolateKernelArgs<T> a;
+        a.src = c.p<T>(0);
+        a.srcStep = c.s(0);
+        a.dst = c.p<T>(1);
+        a.dstStep = c.s(1);
+        a.areaX = g.x, a.areaY = g.y, a.areaWidth = g.w, a.areaHeight = g.h;
+        a.frameWidth = g.fw, a.frameHeight = g.fh;
+        k(&a);
+        return int64_t{a.areaX} * 65536 + a.areaY;
+      };
+    };
+    const std::string what = std::string(name) + " mask " + std::to_string(mask) + ": frame " +
+                             std::to_string(g.fw) + "x" + std::to_string(g.fh) + ", area " + std::to_string(g.w) +
+                             "x" + std::to_string(g.h) + " at (" + std::to_string(g.x) + ", " + std::to_string(g.y) +
+                             ")";
+    EXPECT_TRUE(SweepTwins(what, args, call(twins[mask]), call(table[mask]), rng, TwinOptions{Coverage::Quick}));
+  }
+}
+
+TEST(EdgeReplicate, KernelsMatchTheirTwins) {
+  QXV_SEEDED_RNG(rng);
+  sweepTwins<uint8_t>("8u", 1, EdgeReplicateTable_8u, EdgeReplicateTable_8u_scalar, rng);
+  sweepTwins<uint16_t>("16u", 1, EdgeReplicateTable_16u, EdgeReplicateTable_16u_scalar, rng);
+  sweepTwins<uint8_t>("8u_C2", 2, EdgeReplicateTable_8u_C2, EdgeReplicateTable_8u_C2_scalar, rng);
+}
+
 TEST(EdgeReplicate, TablesHoldTheEmptyFunctionInSlotZero) {
   EXPECT_EQ(EdgeReplicateTable_8u[0], &ownqxviEmpty<InterpolateKernelArgs_H264*>);
   EXPECT_EQ(EdgeReplicateTable_16u[0], &ownqxviEmpty<InterpolateKernelArgs16_H264*>);
   EXPECT_EQ(EdgeReplicateTable_8u_C2[0], &ownqxviEmpty<InterpolateKernelArgs_H264*>);
   EXPECT_EQ(EdgeReplicateTable_8u[5], (&ownqxviReplicateEdgesKernel<uint8_t, 1, 5>));
   EXPECT_EQ(EdgeReplicateTable_8u_C2[15], (&ownqxviReplicateEdgesKernel<uint8_t, 2, 15>));
+  EXPECT_EQ(EdgeReplicateTable_8u_scalar[0], &ownqxviEmpty<InterpolateKernelArgs_H264*>);
+  EXPECT_EQ(EdgeReplicateTable_16u_scalar[9], (&ownqxviReplicateEdgesKernel_scalar<uint16_t, 1, 9>));
 }
 
 // Source areas of moved blocks: the luma and chroma margins, the edge that

@@ -133,6 +133,57 @@ TEST(Luma16Kernels, EverySlotMatchesItsScalarTwin) {
       }
 }
 
+// Bit depths up to 10 take 16-bit lanes, exact for samples up to 1023: the
+// twin sweep at depths 10 and 9 with samples of the depth (the extreme and
+// opposed fills put the intermediates at their bounds).
+TEST(Luma16Kernels, SixteenBitLanesMatchTheTwinAtTheirBound) {
+  QXV_SEEDED_RNG(rng);
+  for (int slot = 0; slot < 16; ++slot)
+    for (int w : {4, 8, 16})
+      for (int h : {4, 8, 16}) {
+        const int dx = slot >> 2, dy = slot & 3, fx = dx != 0, fy = dy != 0;
+        const int bitDepth = (slot + w + h) % 3 ? 10 : 9;
+        const int maxValue = (1 << bitDepth) - 1;
+        const std::vector<qxvtest::TwinArg> args = {
+            qxvtest::twinIn<uint16_t>(w + 5 * fx, h + 5 * fy).elementSteps().values(0, maxValue),
+            qxvtest::twinOut<uint16_t>(w, h).elementSteps()};
+        auto call = [&](ownLumaKernel16* k) {
+          return [=](const qxvtest::TwinCall& c) {
+            k(c.p<uint16_t>(0) + 2 * fy * c.s(0) + 2 * fx, c.p<uint16_t>(1), c.s(0), c.s(1), w, h, bitDepth);
+          };
+        };
+        EXPECT_TRUE(qxvtest::SweepTwins("slot " + std::to_string(slot) + " " + posName(w, h, dx, dy) + " depth " +
+                                            std::to_string(bitDepth) + ", samples of the depth",
+                                        args, call(LumaInterpolateTable_H264_16u_scalar[slot]),
+                                        call(LumaInterpolateTable_H264_16u[slot]), rng,
+                                        qxvtest::TwinOptions{qxvtest::Coverage::Quick}));
+      }
+}
+
+// A single sample above 1023 anywhere in the read area of a depth-10 block
+// (the others at 0 or 1023) leaves the 16-bit lanes: the result is the
+// twin's.
+TEST(Luma16Kernels, OneSampleAboveTheBoundGivesTheTwinsResult) {
+  QXV_SEEDED_RNG(rng);
+  for (int slot = 1; slot < 16; ++slot)
+    for (const int w : {4, 8, 16}) {
+      const int h = w == 16 ? 8 : 4, dx = slot >> 2, dy = slot & 3, fx = dx != 0, fy = dy != 0;
+      const int aw = w + 5 * fx, ah = h + 5 * fy;
+      Plane16 area(aw, ah, 2 * aw), got(w, h, 2 * w), want(w, h, 2 * w);
+      for (int y = 0; y < ah; ++y)
+        for (int x = 0; x < aw; ++x) {
+          area.fillExtremes(rng, 0, 1023);
+          area.at(x, y) = static_cast<uint16_t>(rng.range(1024, 65535));
+          const uint16_t* block = area.row(2 * fy) + 2 * fx;
+          LumaInterpolateTable_H264_16u[slot](block, got.origin(), aw, w, w, h, 10);
+          LumaInterpolateTable_H264_16u_scalar[slot](block, want.origin(), aw, w, w, h, 10);
+          ASSERT_EQ(got.snapshot(), want.snapshot())
+              << "slot " << slot << " " << posName(w, h, dx, dy) << ", sample " << area.at(x, y) << " at (" << x
+              << ", " << y << ") of the read area";
+        }
+    }
+}
+
 // Hand-worked values: a flat plane of the largest sample at every position;
 // half samples above the largest sample clip to it, below 0 to 0; the bit
 // depth taken as 1 .. 16.

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "high_fixture.h"
@@ -253,7 +255,8 @@ TEST(ReconstructChromaHigh, EveryModeForEveryEdgeCombination) {
         }
 }
 
-// The 4:2:0 entries at bit depth 8 equal the 8-bit caller-scale exports,
+// The 4:2:0 entries at bit depth 8 equal the 8-bit caller-scale exports
+// (and, with one quantiser and no bypass, the built-in-table exports),
 // and the 16s8u 4:2:2 forms equal the 32s16u forms at bit depth 8, for
 // levels whose reconstruction stays within 16 bits.
 TEST(ReconstructChromaHigh, AtBitDepth8EqualsThe8BitForms) {
@@ -263,6 +266,13 @@ TEST(ReconstructChromaHigh, AtBitDepth8EqualsThe8BitForms) {
       for (int rep = 0; rep < 40; ++rep) {
         Case c = randomCase(op, H, rng, 8);
         if (H == 8) c.bypass[1] = c.bypass[0];  // the 8-bit export has one flag for both planes
+        // Every other 4:2:0 case also against the built-in-table export: one
+        // quantiser for both planes, no bypass.
+        const bool builtIn = H == 8 && rep % 2 == 0;
+        if (builtIn) {
+          c.qp[1] = c.qp[0];
+          c.bypass[0] = c.bypass[1] = false;
+        }
         const int kB = H / 2;
         std::vector<int16_t> scales[2], dc[2], ac[2];
         uint32_t dcScale[2];
@@ -284,8 +294,8 @@ TEST(ReconstructChromaHigh, AtBitDepth8EqualsThe8BitForms) {
         std::vector<int16_t> stream;
         for (auto* v : {&dc[0], &dc[1], &ac[0], &ac[1]}) stream.insert(stream.end(), v->begin(), v->end());
         Rng fill(rng.u32());
-        std::vector<uint8_t> out[2];
-        for (int form = 0; form < 2; ++form) {
+        std::vector<uint8_t> out[3];
+        for (int form = 0; form < (builtIn ? 3 : 2); ++form) {
           Rng f = fill;
           MbPlane p8[2] = {MbPlane(8, H, 1, 0, 24, Placement::aligned(0)), MbPlane(8, H, 1, 0, 24, Placement::aligned(0))};
           HighPlane p16[2] = {HighPlane(8, H, 1, 0, 48, Placement::aligned(0)),
@@ -297,8 +307,9 @@ TEST(ReconstructChromaHigh, AtBitDepth8EqualsThe8BitForms) {
           CoeffStream s8(stream);
           HighStream s32(std::vector<int32_t>(stream.begin(), stream.end()));
           qxvStatus st;
-          // form 0: the 32s16u entry; form 1: the 8-bit export (4:2:0) or
-          // the 16s8u entry (4:2:2).
+          // form 0: the 32s16u entry; form 1: the 8-bit caller-scale export
+          // (4:2:0) or the 16s8u entry (4:2:2); form 2: the built-in-table
+          // export (4:2:0).
           if (form == 0 || H == 16) {
             qxvH264HighReconstructParams rec[2];
             for (int p = 0; p < 2; ++p)
@@ -314,7 +325,17 @@ TEST(ReconstructChromaHigh, AtBitDepth8EqualsThe8BitForms) {
                                  (((c.cbp[1] >> 1) & 15) << 23);
             const bool bypass = c.bypass[0];
             const uint32_t qu = static_cast<uint32_t>(c.qp[0]), qv = static_cast<uint32_t>(c.qp[1]);
-            switch (c.op) {
+            const uint8_t eu = static_cast<uint8_t>(c.upperEdge), el = static_cast<uint8_t>(c.lowerEdge);
+            if (form == 2) {
+              if (c.op == Op::Inter)
+                st = qxviReconstructChromaInterMB_H264_16s8u_P2R(&s8.cursor, p8[0].mb(), p8[1].mb(), 24, cbp, qu);
+              else if (c.op == Op::Intra)
+                st = qxviReconstructChromaIntraMB_H264_16s8u_P2R(&s8.cursor, p8[0].mb(), p8[1].mb(), 24, c.mode, cbp,
+                                                                 qu, eu);
+              else
+                st = qxviReconstructChromaIntraHalfsMB_H264_16s8u_P2R(&s8.cursor, p8[0].mb(), p8[1].mb(), 24, c.mode,
+                                                                      cbp, c.qp[0], eu, el);
+            } else switch (c.op) {
               case Op::Inter:
                 st = qxviReconstructChromaInter4x4MB_H264_16s8u_P2R(&s8.cursor, p8[0].mb(), p8[1].mb(), 24, cbp, qu, qv,
                                                                     scales[0].data(), scales[1].data(), bypass);
@@ -337,32 +358,63 @@ TEST(ReconstructChromaHigh, AtBitDepth8EqualsThe8BitForms) {
             if (form == 0)
               p16[p].plane.forEach([&](int, int, uint16_t& s) { out[0].push_back(static_cast<uint8_t>(s)); });
             else
-              p8[p].plane.forEach([&](int, int, uint8_t& s) { out[1].push_back(s); });
+              p8[p].plane.forEach([&](int, int, uint8_t& s) { out[form].push_back(s); });
         }
         EXPECT_EQ(out[0], out[1]) << name(op) << " H " << H << " qp " << c.qp[0] << "/" << c.qp[1] << " cbp "
                                   << c.cbp[0] << "/" << c.cbp[1] << " mode " << c.mode;
+        if (builtIn) {
+          EXPECT_EQ(out[0], out[2]) << "built-in " << name(op) << " qp " << c.qp[0] << " cbp " << c.cbp[0] << "/"
+                                    << c.cbp[1] << " mode " << c.mode;
+        }
       }
 }
 
 // The 16s8u form keeps every stored intermediate to 16 bits, the 32s16u
-// form to 32, with hand-worked values: a DC array of eight 16384 has column
-// sums 65536 (0 in 16 bits, so nothing changes; in 32 bits f00 = 131072,
-// 131072 * 16 = 2097152 at QPdc 39, and block 0 clips to 255); an AC level
-// 4096 at position 5 with scale 16 at qp 24 dequantises to 65536 (0 in 16
-// bits; in 32 bits its residual clips the block).
+// form to 32, with hand-worked values (samples 100, scales 16, only Cb
+// coded; block 0 of each form as rows of four samples, every other sample
+// stays 100):
+// - a DC array of eight 16384 at qp 36: the column sums are 65536 (0 in
+//   16 bits, nothing changes); in 32 bits f00 = 131072 becomes 2097152 at
+//   QPdc 39 and block 0 adds 32768 (255 everywhere);
+// - an AC level 4096 at position 5, qp 24: 65536 after dequantisation (0 in
+//   16 bits); in 32 bits column x of block 0 gets b, b >> 1, -(b >> 1), -b
+//   with b = 65536, 32768, -32768, -65536 from the row pass, then >> 6;
+// - AC levels 1500 at positions 1 and 3, qp 24 (24000 each): the row
+//   pass's w1 + (w3 >> 1) = 36000 is -29536 in 16 bits, so columns 0..3 get
+//   -461, -187, 188, 462 there against 563, -187, 188, -562 in 32 bits.
 TEST(ReconstructChromaHigh, The8BitFormKeepsIntermediatesIn16Bits) {
   struct Row {
+    const char* what;
     uint32_t cbp;
     int qp;
     std::vector<int32_t> values;
-    bool block0Clips;  // in the 32s16u form; the 16s8u form changes nothing
+    int block0[2][16];  // 16s8u, 32s16u
   };
-  const Row rows[] = {{1, 36, std::vector<int32_t>(8, 16384), true},
-                      {2, 24, [] {
-                         std::vector<int32_t> v(16, 0);
-                         v[5] = 4096;
-                         return v;
-                       }(), true}};
+  const auto ac = [](std::initializer_list<std::pair<int, int32_t>> at) {
+    std::vector<int32_t> v(16, 0);
+    for (const auto& [i, x] : at) v[static_cast<size_t>(i)] = x;
+    return v;
+  };
+  const Row rows[] = {
+      {"DC column sums",
+       1,
+       36,
+       std::vector<int32_t>(8, 16384),
+       {{100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100},
+        {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255}}},
+      {"dequantised AC",
+       2,
+       24,
+       ac({{5, 4096}}),
+       {{100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100},
+        {255, 255, 0, 0, 255, 255, 0, 0, 0, 0, 255, 255, 0, 0, 255, 255}}},
+      {"row pass sum",
+       2,
+       24,
+       ac({{1, 1500}, {3, 1500}}),
+       {{0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255},
+        {255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0}}},
+  };
   for (const Row& r : rows)
     for (bool deep : {false, true}) {
       MbPlane p8(8, 16, 0, 0, 8, Placement::aligned(0));
@@ -387,21 +439,9 @@ TEST(ReconstructChromaHigh, The8BitFormKeepsIntermediatesIn16Bits) {
       for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 8; ++x) {
           const int got = deep ? p16.at(x, y) : p8.at(x, y);
-          const bool inBlock0 = x < 4 && y < 4;
-          if (!deep || !inBlock0) {
-            ASSERT_EQ(got, 100) << (deep ? "32s16u" : "16s8u") << " cbp " << r.cbp << " at " << x << ", " << y;
-          }
+          const int want = x < 4 && y < 4 ? r.block0[deep][4 * y + x] : 100;
+          EXPECT_EQ(got, want) << r.what << (deep ? " 32s16u" : " 16s8u") << " at " << x << ", " << y;
         }
-      if (deep && r.cbp == 1) {
-        for (int y = 0; y < 4; ++y)
-          for (int x = 0; x < 4; ++x) EXPECT_EQ(p16.at(x, y), 255);
-      }
-      if (deep) {
-        bool changed = false;
-        for (int y = 0; y < 4; ++y)
-          for (int x = 0; x < 4; ++x) changed = changed || p16.at(x, y) != 100;
-        EXPECT_EQ(changed, r.block0Clips) << "cbp " << r.cbp;
-      }
     }
 }
 

@@ -7,6 +7,7 @@
 // orders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -194,9 +195,11 @@ TEST(ReconstructLumaIntraHigh, ModeAboveEightStopsAtItsBlock) {
 }
 
 // At bit depth 8 every entry equals its 8-bit export with the same level
-// scales, levels (within 16 bits) and samples.
+// scales, levels (within 16 bits) and samples, and with flat scales also
+// the built-in-table export where there is one.
 TEST(ReconstructLumaIntraHigh, AtBitDepth8EqualsThe8BitExports) {
   QXV_SEEDED_RNG(rng);
+  int builtInCalls = 0;
   for (Kind k : kKinds)
     for (int qp = 0; qp <= 51; ++qp) {
       const bool bypass = qp == 0 && rng.coin();
@@ -249,6 +252,29 @@ TEST(ReconstructLumaIntraHigh, AtBitDepth8EqualsThe8BitExports) {
       int32_t modes32[16];
       for (int i = 0; i < 16; ++i) modes32[i] = static_cast<int32_t>(c.modes[i]);
       const uint8_t e8 = static_cast<uint8_t>(c.edges);
+      // With flat scales and no bypass the built-in-table exports (4x4, half
+      // 4x4, 16x16) reconstruct the same samples.
+      int64_t flat[16];
+      ref::levelScales4x4(qp, nullptr, flat);
+      const bool builtIn = !is8x8(k) && !bypass && std::equal(scales.begin(), scales.end(), flat);
+      MbPlane pb(16, 16, 1, 8, 40, Placement::aligned(0));
+      pb.plane.forEach([&](int x, int y, uint8_t& s) { s = p8.plane.at(x, y); });
+      CoeffStream sb(levels);
+      qxvStatus bs = qxvStatusOk;
+      if (builtIn) {
+        ++builtInCalls;
+        switch (k) {
+          case Kind::Intra4x4:
+            bs = qxviReconstructLumaIntraMB_H264_16s8u_C1R(&sb.cursor, pb.mb(), 40, modes32, c.cbp, qp, e8);
+            break;
+          case Kind::Half4x4:
+            bs = qxviReconstructLumaIntraHalfMB_H264_16s8u_C1R(&sb.cursor, pb.mb(), 40, c.modes, c.cbp, qp, e8);
+            break;
+          default:
+            bs = qxviReconstructLumaIntra16x16MB_H264_16s8u_C1R(&sb.cursor, pb.mb(), 40, c.modes[0], c.cbp, qp, e8);
+            break;
+        }
+      }
       qxvStatus a;
       switch (k) {
         case Kind::Intra4x4:
@@ -279,7 +305,16 @@ TEST(ReconstructLumaIntraHigh, AtBitDepth8EqualsThe8BitExports) {
       p16.plane.forEach([&](int x, int y, uint16_t& s) { same = same && s == p8.plane.at(x, y); });
       EXPECT_TRUE(same) << name(k) << " qp " << qp << " cbp " << c.cbp << " edges " << c.edges
                         << (bypass ? " bypass" : "");
+      if (builtIn) {
+        EXPECT_EQ(bs, b) << "built-in " << name(k) << " qp " << qp;
+        EXPECT_EQ(sb.consumed(), s16.consumed()) << "built-in " << name(k) << " qp " << qp;
+        bool sameBuiltIn = true;
+        p16.plane.forEach([&](int x, int y, uint16_t& s) { sameBuiltIn = sameBuiltIn && s == pb.plane.at(x, y); });
+        EXPECT_TRUE(sameBuiltIn) << "built-in " << name(k) << " qp " << qp << " cbp " << c.cbp << " edges "
+                                 << c.edges;
+      }
     }
+  EXPECT_GT(builtInCalls, 20);  // the flat cases did reach the built-in exports
 }
 
 // Check order: the record's checks (-8, -14, -11, -11 including the depth),

@@ -1,0 +1,95 @@
+// Inter prediction of the conformance decoder (H.264 8.4.2) through the
+// library's interpolation exports: per partition of a P macroblock the luma
+// and chroma prediction from the reference picture its reference index
+// names, written into the current picture, and explicit weighting where the
+// slice has it.
+//
+// Pictures deeper than 8 bits take the 16-bit block entries
+// (`qxviInterpolateLumaBlock_H264_16u_P1R`,
+// `qxviInterpolateChromaBlock_H264_16u_P2R`) and
+// `qxviUnidirWeight_H264_16u_IP2P1R`. 8-bit pictures take one of two ways,
+// chosen per decode:
+// - block entries (`qxviInterpolateLumaBlock_H264_8u_P1R`,
+//   `qxviInterpolateChromaBlock_H264_8u_P2R`) on the reference planes as
+//   decoded: the library replicates the frame's edges for every block whose
+//   read area leaves the frame;
+// - plain entries (`qxviInterpolateLuma_H264_8u_C1R`,
+//   `qxviInterpolateChroma_H264_8u_C1R`) on reference planes whose borders
+//   `qxviExpandPlane_H264_8u_C1R` has filled (PictureBuffer::kBorder samples
+//   on every side). A block whose read area lies wholly beyond the border
+//   reads only copies of one edge row or column there, so its position is
+//   moved onto the border, which gives the same samples.
+// Chroma either way also through the interleaved entries
+// (`qxviInterpolateChromaBlock_H264_8u_C2P2R`,
+// `qxviInterpolateChroma_H264_8u_C2P2R`) on an interleaved copy of the
+// reference's chroma.
+#pragma once
+
+#include <vector>
+
+#include "conformance/h264/error.h"
+#include "conformance/h264/exports.h"
+#include "conformance/h264/picture.h"
+#include "conformance/h264/planes.h"
+#include "conformance/h264/recon.h"
+
+namespace qxvconf {
+
+// One motion-compensated block of a P macroblock: position and size in
+// luma samples inside the macroblock, reference index and vector.
+struct Partition {
+  int x = 0, y = 0, w = 16, h = 16;
+  int ref = 0;
+  Mv mv;
+};
+// The partitions of an inter macroblock (P_Skip: one 16x16 with reference
+// index 0), sub-macroblock partitions in decoding order.
+std::vector<Partition> partitions(const Macroblock& mb);
+
+struct InterStats {
+  CallCounts calls;
+  int blocks = 0;               // luma partitions predicted
+  int outsideFrame = 0;         // ... whose read area leaves the reference frame
+  int beyondBorder = 0;         // ... and lies wholly beyond the expanded border (moved onto it)
+  int laterReferences = 0;      // ... predicted through a reference index above 0
+  int weightedBlocks = 0;       // partitions with explicit weights applied (luma or chroma)
+  int partitionShapes[7] = {};  // luma partitions by size: 16x16, 16x8, 8x16, 8x8, 8x4, 4x8, 4x4
+};
+
+// A reference picture: its planes (bytes for 8-bit pictures, 16-bit words
+// above), and for the interleaved chroma entries (8-bit only) an interleaved
+// copy of its chroma with PictureBuffer::kBorder pairs around (an expanded
+// border when the planes' is).
+template <typename T>
+struct RefPicture {
+  const PictureBuffer<T>* planes = nullptr;
+  const InterleavedChroma* chroma = nullptr;
+};
+// The reference pictures of one slice by reference index (null planes: the
+// entry names no picture).
+template <typename T>
+using RefPlanes = std::vector<RefPicture<T>>;
+
+template <typename T>
+struct InterJob {
+  const ParsedPicture& pic;
+  int addr;
+  PictureBuffer<T>& cur;
+  const RefPlanes<T>& refs;  // of the macroblock's slice
+  InterEntries entries;      // 16-bit pictures: block entries only
+  bool interleavedChroma;    // chroma through the interleaved entries (8-bit only)
+  InterStats& stats;
+};
+// Predicts the luma (chroma) samples of inter macroblock `addr` into `cur`,
+// weighting them where the slice's prediction weights say so. Defined for
+// uint8_t (the 8u exports) and uint16_t (the 16u exports).
+template <typename T>
+Error predictLuma(const InterJob<T>& job);
+template <typename T>
+Error predictChroma(const InterJob<T>& job);
+
+// Fills the borders of a reference picture's planes (every plane, kBorder
+// samples a side) for the plain entries.
+Error expandPlanes(PictureBuffer<uint8_t>& planes, CallCounts* calls);
+
+}  // namespace qxvconf
