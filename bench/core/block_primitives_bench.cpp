@@ -3,8 +3,11 @@
 // twin and the peer kernels of the same meaning. Planes are 64-byte aligned
 // with 64-byte steps; "unaligned" cases move every pointer off the 16-byte
 // grid (peers run in the aligned cases only, where their alignment
-// contracts hold).
+// contracts hold). Rows named ".../export" time the exported function of
+// the shipped shared library, loaded beside the internal archive, which is
+// the call a client makes.
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -48,6 +51,7 @@ struct Planes {
   uint8_t* plane[4];
   alignas(16) int16_t block[64];
   alignas(16) uint8_t fenc[16 * 8], fdec[32 * 8];
+  alignas(16) uint16_t fenc16[16 * 8], fdec16[32 * 8];
 };
 
 Planes& planes() {
@@ -70,6 +74,15 @@ At at(bool aligned) {
 const char* const kSlotNames[8] = {"full", "full", "X0", "X1", "Y0", "Y1", "XY0", "XY1"};
 constexpr int kDistinctSlots[] = {0, 2, 3, 4, 5, 6, 7};
 const char* caseName(bool aligned) { return aligned ? "aligned" : "unaligned"; }
+
+// An export of the shared library, or null when it cannot be loaded.
+template <class F>
+F* sharedExport(const char* name) {
+  static void* const lib = dlopen(QXVMD_SHARED_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  return lib ? reinterpret_cast<F*>(dlsym(lib, name)) : nullptr;
+}
+using CopyExport = qxvStatus(const qxv8u*, qxv32s, qxv8u*, qxv32s);
+using CopyHPExport = qxvStatus(const qxv8u*, qxv32s, qxv8u*, qxv32s, qxv32s, qxv32s);
 
 #if QXVMD_BENCH_PEERS
 const FFHpelDSPContext& hpel() {
@@ -140,6 +153,47 @@ const int kCopies = qxvbench::family("Block copies", [] {
 #endif
       return peers;
     });
+  // The exports, aligned, beside the same peers.
+  const At a = at(true);
+  struct Full {
+    const char* name;
+    int w;
+  };
+  for (const Full& f : {Full{"qxviCopy8x8_8u_C1R", 8}, Full{"qxviCopy16x16_8u_C1R", 16}}) {
+    CopyExport* x = sharedExport<CopyExport>(f.name);
+    if (!x) continue;
+    std::vector<Peer> peers;
+#if QXVMD_BENCH_PEERS
+    const ff_op_pixels_func p = hpel().put_pixels_tab[f.w == 16 ? 0 : 1][0];
+    const int h = f.w;
+    peers.push_back({"ffmpeg", loop([p, a, h] { p(a.d, a.s1, kStep, h); })});
+    if (f.w == 8)
+      peers.push_back({"x264-mmx", loop([a] { x264_8_mc_copy_w8_mmx(a.d, kStep, a.s1, kStep, 8); })});
+    else
+      peers.push_back({"x264-sse", loop([a] { x264_8_mc_copy_w16_sse(a.d, kStep, a.s1, kStep, 16); })});
+#endif
+    e.push_back({std::string(f.name) + "/export", loop([x, a] { benchmark::DoNotOptimize(x(a.s1, kStep, a.d, kStep)); }),
+                 {}, peers});
+  }
+  struct HP {
+    const char* name;
+    int h;
+  };
+  for (const HP& f : {HP{"qxviCopy8x8HP_8u_C1R", 8}, HP{"qxviCopy8x4HP_8u_C1R", 4}}) {
+    CopyHPExport* x = sharedExport<CopyHPExport>(f.name);
+    if (!x) continue;
+    for (int slot : kDistinctSlots) {
+      const int pos = slot >> 1, rc = slot & 1, h = f.h;
+      std::vector<Peer> peers;
+#if QXVMD_BENCH_PEERS
+      const ff_op_pixels_func p = rc ? hpel().put_no_rnd_pixels_tab[1][pos] : hpel().put_pixels_tab[1][pos];
+      peers.push_back({"ffmpeg", loop([p, a, h] { p(a.d, a.s1, kStep, h); })});
+#endif
+      e.push_back({std::string(f.name) + "/" + kSlotNames[slot] + "/export",
+                   loop([x, a, pos, rc] { benchmark::DoNotOptimize(x(a.s1, kStep, a.d, kStep, pos, rc)); }), {},
+                   peers});
+    }
+  }
   return e;
 }());
 
@@ -214,6 +268,10 @@ const int kAdds = qxvbench::family("Residual addition", [] {
     }
 #endif
     e.push_back({"Add8x8_C1IRS/" + c, inPlace(ownqxviAdd8x8_16s8u), inPlace(ownqxviAdd8x8_16s8u_scalar), peers});
+    using AddExport = qxvStatus(const qxv16s*, qxv32s, qxv8u*, qxv32s);
+    if (AddExport* x = sharedExport<AddExport>("qxviAdd8x8_16s8u_C1IRS"); x && aligned)
+      e.push_back({"qxviAdd8x8_16s8u_C1IRS/export",
+                   loop([x, a] { benchmark::DoNotOptimize(x(a.r, kStep, a.d, kStep)); }), {}, peers});
     auto addC = [a](ownAddCKernel* k) { return loop([k, a] { k(17, a.d, kStep); }); };
     e.push_back({"AddC8x8_C1IR/" + c, addC(ownqxviAddC8x8_16s8u), addC(ownqxviAddC8x8_16s8u_scalar)});
   }
@@ -274,10 +332,16 @@ const int kSums = qxvbench::family("Block sums", [] {
     auto c2p2 = [a, sums](ownSumsDiffC2P2Kernel* k) {
       return loop([=] { k(a.s1, kStep, a.s2, kStep, a.s2 + 8, kStep, sums, a.r, sums + 4, a.r + 64); });
     };
-    std::vector<Peer> peers;
+    auto wideSums = [a](ownSumsDiff16uKernel* k) {
+      return loop([=] {
+        k(reinterpret_cast<uint16_t*>(a.s1), kStep, reinterpret_cast<uint16_t*>(a.s2), kStep,
+          reinterpret_cast<int32_t*>(a.d), nullptr);
+      });
+    };
+    std::vector<Peer> peers, peers16;
 #if QXVMD_BENCH_PEERS
-    // x264 takes fixed steps (16 and 32) and returns the four sums through
-    // a 2x2 Hadamard.
+    // x264 takes fixed steps (16 and 32 samples) and returns the four sums
+    // through a 2x2 Hadamard.
     if (aligned) {
       Planes& p = planes();
       peers = {{"x264-sse2", loop([&p] {
@@ -285,6 +349,11 @@ const int kSums = qxvbench::family("Block sums", [] {
                   x264_8_sub8x8_dct_dc_sse2(dc, p.fenc, p.fdec);
                   benchmark::DoNotOptimize(dc);
                 })}};
+      peers16 = {{"x264-10-sse2", loop([&p] {
+                    int32_t dc[4];
+                    x264_10_sub8x8_dct_dc_sse2(dc, p.fenc16, p.fdec16);
+                    benchmark::DoNotOptimize(dc);
+                  })}};
     }
 #endif
     e.push_back({"SumsDiff16x16Blocks4x4_8u16s/" + c, withDiff(ownqxviSumsDiff16x16Blocks4x4_8u16s),
@@ -299,8 +368,26 @@ const int kSums = qxvbench::family("Block sums", [] {
                  wide(ownqxviSumsDiff16x16Blocks4x4_16u32s_scalar)});
     e.push_back({"SumsDiff8x8Blocks4x4_16u32s/" + c, wide(ownqxviSumsDiff8x8Blocks4x4_16u32s),
                  wide(ownqxviSumsDiff8x8Blocks4x4_16u32s_scalar)});
+    e.push_back({"SumsDiff16x16Blocks4x4_16u32s/sums/" + c, wideSums(ownqxviSumsDiff16x16Blocks4x4_16u32s),
+                 wideSums(ownqxviSumsDiff16x16Blocks4x4_16u32s_scalar)});
+    e.push_back({"SumsDiff8x8Blocks4x4_16u32s/sums/" + c, wideSums(ownqxviSumsDiff8x8Blocks4x4_16u32s),
+                 wideSums(ownqxviSumsDiff8x8Blocks4x4_16u32s_scalar), peers16});
     e.push_back({"SumsDiff8x8Blocks4x4_8u16s_C2P2/" + c, c2p2(ownqxviSumsDiff8x8Blocks4x4_8u16s_C2P2),
                  c2p2(ownqxviSumsDiff8x8Blocks4x4_8u16s_C2P2_scalar)});
+    if (!aligned) continue;
+    // The exports with a null pDiff: sums only.
+    using Sums8Export = qxvStatus(const qxv8u*, qxv32s, const qxv8u*, qxv32s, qxv16s*, qxv16s*);
+    using Sums16Export = qxvStatus(const qxv16u*, qxv32s, const qxv16u*, qxv32s, qxv32s*, qxv16s*);
+    if (auto* x = sharedExport<Sums8Export>("qxviSumsDiff8x8Blocks4x4_8u16s_C1"))
+      e.push_back({"qxviSumsDiff8x8Blocks4x4_8u16s_C1/sums/export",
+                   loop([=] { benchmark::DoNotOptimize(x(a.s1, kStep, a.s2, kStep, sums, nullptr)); }), {}, peers});
+    if (auto* x = sharedExport<Sums16Export>("qxviSumsDiff8x8Blocks4x4_16u32s_C1R"))
+      e.push_back({"qxviSumsDiff8x8Blocks4x4_16u32s_C1R/sums/export", loop([=] {
+                     benchmark::DoNotOptimize(x(reinterpret_cast<uint16_t*>(a.s1), kStep,
+                                                reinterpret_cast<uint16_t*>(a.s2), kStep,
+                                                reinterpret_cast<int32_t*>(a.d), nullptr));
+                   }),
+                   {}, peers16});
   }
   return e;
 }());

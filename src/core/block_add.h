@@ -16,8 +16,9 @@ using ownAddHPKernel = void(const int16_t* pSrc, int32_t srcStep, const uint8_t*
 // ownqxviAdd8x8HPFull_16s8u, ownqxviAdd8x8HPX0_16s8u ... ownqxviAdd8x8HPXY1_16s8u.
 OWN_HPEL_KERNELS(OWN_DECLARE_HPEL_KERNEL, ownqxviAdd8x8HPFull_16s8u, ownqxviAdd8x8, _16s8u, ownAddHPKernel)
 
-// Slot (roundControl & 1) + 2 * (hpelPos & 3), as for the copy tables.
-extern ownAddHPKernel* const AddHPTable[8];
+// Slot (roundControl & 1) + 2 * (hpelPos & 3), as for the copy tables; a
+// constant expression, as they are.
+inline constexpr ownAddHPKernel* const AddHPTable[8] = OWN_HPEL_TABLE(ownqxviAdd8x8HPFull_16s8u, ownqxviAdd8x8, _16s8u);
 // The scalar twins (block_add_scalar.cpp), in the same slots.
 extern ownAddHPKernel* const AddHPTable_scalar[8];
 

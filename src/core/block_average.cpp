@@ -15,44 +15,44 @@ QXV_INLINE qxvStatus average3(ownAverage3Kernel* kernel, const qxv8u* pSrc1, qxv
 
 }  // namespace
 
-qxvStatus qxviAverage8x8_8u_C1IR(const qxv8u* pSrc, qxv32s srcStep, qxv8u* pSrcDst, qxv32s srcDstStep) {
+QXV_FLATTEN qxvStatus qxviAverage8x8_8u_C1IR(const qxv8u* pSrc, qxv32s srcStep, qxv8u* pSrcDst, qxv32s srcDstStep) {
   if (!pSrcDst || !pSrc) return qxvStatusMissingPointer;
   ownqxviAverage8x8_8u_C1IR(pSrc, srcStep, pSrcDst, srcDstStep);
   return qxvStatusOk;
 }
 
-qxvStatus qxviAverage16x16_8u_C1IR(const qxv8u* pSrc, qxv32s srcStep, qxv8u* pSrcDst, qxv32s srcDstStep) {
+QXV_FLATTEN qxvStatus qxviAverage16x16_8u_C1IR(const qxv8u* pSrc, qxv32s srcStep, qxv8u* pSrcDst, qxv32s srcDstStep) {
   if (!pSrcDst || !pSrc) return qxvStatusMissingPointer;
   ownqxviAverage16x16_8u_C1IR(pSrc, srcStep, pSrcDst, srcDstStep);
   return qxvStatusOk;
 }
 
-qxvStatus qxviAverage8x8_8u_C1R(const qxv8u* pSrc1, qxv32s src1Step, const qxv8u* pSrc2, qxv32s src2Step,
-                                qxv8u* pDst, qxv32s dstStep) {
+QXV_FLATTEN qxvStatus qxviAverage8x8_8u_C1R(const qxv8u* pSrc1, qxv32s src1Step, const qxv8u* pSrc2, qxv32s src2Step,
+                                            qxv8u* pDst, qxv32s dstStep) {
   return average3(ownqxviAverage8x8_8u_C1R, pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep);
 }
 
-qxvStatus qxviAverage16x16_8u_C1R(const qxv8u* pSrc1, qxv32s src1Step, const qxv8u* pSrc2, qxv32s src2Step,
-                                  qxv8u* pDst, qxv32s dstStep) {
+QXV_FLATTEN qxvStatus qxviAverage16x16_8u_C1R(const qxv8u* pSrc1, qxv32s src1Step, const qxv8u* pSrc2, qxv32s src2Step,
+                                              qxv8u* pDst, qxv32s dstStep) {
   return average3(ownqxviAverage16x16_8u_C1R, pSrc1, src1Step, pSrc2, src2Step, pDst, dstStep);
 }
 
-qxvStatus qxviInterpolateAverage16x16_8u_C1IR(const qxv8u* pSrc, qxv32s srcStep, qxv8u* pSrcDst, qxv32s srcDstStep,
-                                              qxv32s hpelPos, qxv32s roundControl) {
-  return ownHpelEntry(InterpolateAverageTable_16x16, pSrc, srcStep, pSrcDst, srcDstStep, hpelPos, roundControl);
+QXV_FLATTEN qxvStatus qxviInterpolateAverage16x16_8u_C1IR(const qxv8u* pSrc, qxv32s srcStep, qxv8u* pSrcDst,
+                                                          qxv32s srcDstStep, qxv32s hpelPos, qxv32s roundControl) {
+  return ownHpelEntry<InterpolateAverageTable_16x16>(pSrc, srcStep, pSrcDst, srcDstStep, hpelPos, roundControl);
 }
 
-qxvStatus qxviInterpolateAverage16x8_8u_C1IR(const qxv8u* pSrc, qxv32s srcStep, qxv8u* pSrcDst, qxv32s srcDstStep,
-                                             qxv32s hpelPos, qxv32s roundControl) {
-  return ownHpelEntry(InterpolateAverageTable_16x8, pSrc, srcStep, pSrcDst, srcDstStep, hpelPos, roundControl);
+QXV_FLATTEN qxvStatus qxviInterpolateAverage16x8_8u_C1IR(const qxv8u* pSrc, qxv32s srcStep, qxv8u* pSrcDst,
+                                                         qxv32s srcDstStep, qxv32s hpelPos, qxv32s roundControl) {
+  return ownHpelEntry<InterpolateAverageTable_16x8>(pSrc, srcStep, pSrcDst, srcDstStep, hpelPos, roundControl);
 }
 
-qxvStatus qxviInterpolateAverage8x4_8u_C1IR(const qxv8u* pSrc, qxv32s srcStep, qxv8u* pSrcDst, qxv32s srcDstStep,
-                                            qxv32s hpelPos, qxv32s roundControl) {
-  return ownHpelEntry(InterpolateAverageTable_8x4, pSrc, srcStep, pSrcDst, srcDstStep, hpelPos, roundControl);
+QXV_FLATTEN qxvStatus qxviInterpolateAverage8x4_8u_C1IR(const qxv8u* pSrc, qxv32s srcStep, qxv8u* pSrcDst,
+                                                        qxv32s srcDstStep, qxv32s hpelPos, qxv32s roundControl) {
+  return ownHpelEntry<InterpolateAverageTable_8x4>(pSrc, srcStep, pSrcDst, srcDstStep, hpelPos, roundControl);
 }
 
-qxvStatus qxviInterpolateAverage8x8_8u_C1IR(const qxv8u* pSrc, qxv32s srcStep, qxv8u* pSrcDst, qxv32s srcDstStep,
-                                            qxv32s hpelPos, qxv32s roundControl) {
-  return ownHpelEntry(InterpolateAverageTable_8x8, pSrc, srcStep, pSrcDst, srcDstStep, hpelPos, roundControl);
+QXV_FLATTEN qxvStatus qxviInterpolateAverage8x8_8u_C1IR(const qxv8u* pSrc, qxv32s srcStep, qxv8u* pSrcDst,
+                                                        qxv32s srcDstStep, qxv32s hpelPos, qxv32s roundControl) {
+  return ownHpelEntry<InterpolateAverageTable_8x8>(pSrc, srcStep, pSrcDst, srcDstStep, hpelPos, roundControl);
 }

@@ -27,11 +27,15 @@ OWN_HPEL_KERNELS(OWN_DECLARE_HPEL_KERNEL, ownqxviAverage8x8_8u_C1IR, ownqxviInte
                  ownAverageKernel)
 
 // Slot (roundControl & 1) + 2 * (hpelPos & 3); slots 0 and 1 hold the plain
-// in-place average.
-extern ownAverageKernel* const InterpolateAverageTable_16x16[8];
-extern ownAverageKernel* const InterpolateAverageTable_16x8[8];
-extern ownAverageKernel* const InterpolateAverageTable_8x4[8];
-extern ownAverageKernel* const InterpolateAverageTable_8x8[8];
+// in-place average. Constant expressions, as the copy tables.
+inline constexpr ownAverageKernel* const InterpolateAverageTable_16x16[8] =
+    OWN_HPEL_TABLE(ownqxviAverage16x16_8u_C1IR, ownqxviInterpolateAverage16x16, _8u);
+inline constexpr ownAverageKernel* const InterpolateAverageTable_16x8[8] =
+    OWN_HPEL_TABLE(ownqxviAverage16x8_8u_C1IR, ownqxviInterpolateAverage16x8, _8u);
+inline constexpr ownAverageKernel* const InterpolateAverageTable_8x4[8] =
+    OWN_HPEL_TABLE(ownqxviAverage8x4_8u_C1IR, ownqxviInterpolateAverage8x4, _8u);
+inline constexpr ownAverageKernel* const InterpolateAverageTable_8x8[8] =
+    OWN_HPEL_TABLE(ownqxviAverage8x8_8u_C1IR, ownqxviInterpolateAverage8x8, _8u);
 
 // The scalar twins (block_average_scalar.cpp), in the same slots.
 extern ownAverageKernel* const InterpolateAverageTable_16x16_scalar[8];

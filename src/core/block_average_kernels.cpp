@@ -33,9 +33,7 @@ QXV_INLINE void average3Rows(const uint8_t* pSrc1, int32_t src1Step, const uint8
 
 #define OWN_AVERAGE_SIZE(size, W, H)                                                                             \
   OWN_HPEL_KERNELS(OWN_DEFINE_HPEL_KERNEL, ownqxviAverage##size##_8u_C1IR, ownqxviInterpolateAverage##size, _8u, \
-                   interpolateAverage, W, H)                                                                     \
-  ownAverageKernel* const InterpolateAverageTable_##size[8] =                                                    \
-      OWN_HPEL_TABLE(ownqxviAverage##size##_8u_C1IR, ownqxviInterpolateAverage##size, _8u);
+                   interpolateAverage, W, H)
 
 OWN_AVERAGE_SIZE(16x16, 16, 16)
 OWN_AVERAGE_SIZE(16x8, 16, 8)

@@ -63,11 +63,14 @@ OWN_HPEL_KERNELS(OWN_DECLARE_HPEL_KERNEL, ownqxviCopy8x4_8u, ownqxviCopy8x4, _8u
 OWN_HPEL_KERNELS(OWN_DECLARE_HPEL_KERNEL, ownqxviCopy8x8_8u, ownqxviCopy8x8, _8u, ownCopyKernel)
 
 // Slot (roundControl & 1) + 2 * (hpelPos & 3): 0 and 1 full sample, 2 and 3
-// X0 and X1, 4 and 5 Y0 and Y1, 6 and 7 XY0 and XY1.
-extern ownCopyKernel* const CopyHPTable_16x16[8];
-extern ownCopyKernel* const CopyHPTable_16x8[8];
-extern ownCopyKernel* const CopyHPTable_8x4[8];
-extern ownCopyKernel* const CopyHPTable_8x8[8];
+// X0 and X1, 4 and 5 Y0 and Y1, 6 and 7 XY0 and XY1. The tables are constant
+// expressions, so that each slot's kernel is known at compile time
+// (ownCallSlot).
+inline constexpr ownCopyKernel* const CopyHPTable_16x16[8] =
+    OWN_HPEL_TABLE(ownqxviCopy16x16_8u, ownqxviCopy16x16, _8u);
+inline constexpr ownCopyKernel* const CopyHPTable_16x8[8] = OWN_HPEL_TABLE(ownqxviCopy16x8_8u, ownqxviCopy16x8, _8u);
+inline constexpr ownCopyKernel* const CopyHPTable_8x4[8] = OWN_HPEL_TABLE(ownqxviCopy8x4_8u, ownqxviCopy8x4, _8u);
+inline constexpr ownCopyKernel* const CopyHPTable_8x8[8] = OWN_HPEL_TABLE(ownqxviCopy8x8_8u, ownqxviCopy8x8, _8u);
 
 // The scalar twins (block_copy_scalar.cpp), in the same slots.
 extern ownCopyKernel* const CopyHPTable_16x16_scalar[8];
@@ -75,12 +78,37 @@ extern ownCopyKernel* const CopyHPTable_16x8_scalar[8];
 extern ownCopyKernel* const CopyHPTable_8x4_scalar[8];
 extern ownCopyKernel* const CopyHPTable_8x8_scalar[8];
 
+// The finishing step of an entry for slot `Slot` of a constant eight-slot
+// table: the slot's kernel, called directly (and inlined where its
+// definition is visible: the shared library is linked with link-time
+// optimisation), then status 0.
+template <auto& Table, int Slot, class... A>
+QXV_FLATTEN qxvStatus ownSlotTail(A... args) {
+  Table[Slot](args...);
+  return qxvStatusOk;
+}
+
+template <auto& Table, class... A>
+inline constexpr qxvStatus (*const ownSlotTails[8])(A...) = {
+    &ownSlotTail<Table, 0, A...>, &ownSlotTail<Table, 1, A...>, &ownSlotTail<Table, 2, A...>,
+    &ownSlotTail<Table, 3, A...>, &ownSlotTail<Table, 4, A...>, &ownSlotTail<Table, 5, A...>,
+    &ownSlotTail<Table, 6, A...>, &ownSlotTail<Table, 7, A...>};
+
+// Runs slot `slot` (0 to 7) of a constant eight-slot table and gives status
+// 0. An entry returns this as its last act, so that the dispatch is one
+// indirect jump to a finishing step that holds its slot's kernel alone.
+template <auto& Table, class... A>
+QXV_INLINE qxvStatus ownCallSlot(int slot, A... args) {
+  static_assert(sizeof Table / sizeof Table[0] == 8);
+  return ownSlotTails<Table, A...>[slot](args...);
+}
+
 // The entry of a half-sample export over a table of this signature (the
 // copies and the interpolated averages): -8 for a null pointer, else the
 // slot's kernel and 0.
-QXV_INLINE qxvStatus ownHpelEntry(ownCopyKernel* const* table, const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
-                                  int32_t dstStep, int32_t hpelPos, int32_t roundControl) {
+template <auto& Table>
+QXV_INLINE qxvStatus ownHpelEntry(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep,
+                                  int32_t hpelPos, int32_t roundControl) {
   if (!pSrc || !pDst) return qxvStatusMissingPointer;
-  table[ownHpelSlot(hpelPos, roundControl)](pSrc, srcStep, pDst, dstStep);
-  return qxvStatusOk;
+  return ownCallSlot<Table>(ownHpelSlot(hpelPos, roundControl), pSrc, srcStep, pDst, dstStep);
 }

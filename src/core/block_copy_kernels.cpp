@@ -1,5 +1,5 @@
-// Copy kernels: full- and half-sample copies of 8- and 16-wide blocks and
-// their dispatch tables.
+// Copy kernels: full- and half-sample copies of 8- and 16-wide blocks (their
+// dispatch tables are constants of block_copy.h).
 #include "core/block_copy.h"
 
 #include "core/block_simd.h"
@@ -16,9 +16,8 @@ QXV_INLINE void copyHP(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int3
 
 }  // namespace
 
-#define OWN_COPY_SIZE(size, W, H)                                                                        \
-  OWN_HPEL_KERNELS(OWN_DEFINE_HPEL_KERNEL, ownqxviCopy##size##_8u, ownqxviCopy##size, _8u, copyHP, W, H) \
-  ownCopyKernel* const CopyHPTable_##size[8] = OWN_HPEL_TABLE(ownqxviCopy##size##_8u, ownqxviCopy##size, _8u);
+#define OWN_COPY_SIZE(size, W, H) \
+  OWN_HPEL_KERNELS(OWN_DEFINE_HPEL_KERNEL, ownqxviCopy##size##_8u, ownqxviCopy##size, _8u, copyHP, W, H)
 
 OWN_COPY_SIZE(16x16, 16, 16)
 OWN_COPY_SIZE(16x8, 16, 8)

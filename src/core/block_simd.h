@@ -15,6 +15,28 @@
 // Whether a pointer and a step keep every row on a 16-byte boundary.
 QXV_INLINE bool ownRowsAligned16(const void* p, int32_t step) { return ownIsAligned16(p) && (step & 15) == 0; }
 
+// Row y of a plane with a signed byte step, as the base of its group of four
+// rows (base + 4 * (y / 4) * step) plus 0, 1, 2 or 3 steps, the last from a
+// precomputed triple step: unrolled rows then use base-plus-scaled-index
+// addresses instead of a chain of pointer updates.
+template <class T>
+class OwnRowAddress {
+  using Byte = std::conditional_t<std::is_const_v<T>, const uint8_t, uint8_t>;
+
+ public:
+  QXV_INLINE OwnRowAddress(T* p, int32_t step)
+      : p_(reinterpret_cast<Byte*>(p)), s_(step), s3_(3 * static_cast<ptrdiff_t>(step)) {}
+  QXV_INLINE T* row(int y) const {
+    Byte* base = p_ + (y >> 2) * 4 * s_;
+    const int r = y & 3;
+    return reinterpret_cast<T*>(r == 3 ? base + s3_ : base + r * s_);
+  }
+
+ private:
+  Byte* p_;
+  ptrdiff_t s_, s3_;
+};
+
 // A row of W = 8 or 16 bytes in the low bytes of a vector (the rest zero).
 template <int W, bool Aligned = false>
 QXV_INLINE __m128i ownLoadRow(const uint8_t* p) {

@@ -8,6 +8,10 @@
 #include "qxvmd.h"
 
 #define QXV_INLINE inline __attribute__((always_inline))
+// On an export: every call it makes is inlined where the definition is
+// visible, which in the link-time optimised shared library includes kernels
+// defined in other files.
+#define QXV_FLATTEN __attribute__((flatten))
 #define QXV_LIKELY(x) __builtin_expect(!!(x), 1)
 #define QXV_UNLIKELY(x) __builtin_expect(!!(x), 0)
 

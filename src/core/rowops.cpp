@@ -34,65 +34,105 @@ constexpr uint64_t kFillStreamGate = 0x80000;   // 512 KiB
 
 
 // ---------------------------------------------------------------------------
-// Small moves. memcpy of a constant size compiles to one load and store.
+// Short rows and row ends. Rows of up to kShortRow bytes are far below every
+// streaming gate and skip the alignment step: they are written as whole
+// vectors from their start and from their end, which overlap in the middle
+// (a byte may be written twice, always with its own value); never a byte
+// before or after the row.
+
+constexpr size_t kShortRow = 128;
 
 template <int N>
 QXV_INLINE void move(uint8_t* d, const uint8_t* s) {
   std::memcpy(d, s, N);
 }
 
-// Below 16 bytes: 8, then 4, then the last one to three bytes backwards.
-QXV_INLINE void copyTail(const uint8_t* s, uint8_t* d, size_t n) {
-  if (n >= 8) { move<8>(d, s); s += 8; d += 8; n -= 8; }
-  if (n >= 4) { move<4>(d, s); s += 4; d += 4; n -= 4; }
-  while (n > 0) { --n; d[n] = s[n]; }
-}
-
-// 64, 32 and 16 bytes for the bits 6, 5 and 4 of n (n below 128); the
-// destination is 16-aligned.
-QXV_INLINE void copyMid(const uint8_t*& s, uint8_t*& d, size_t n) {
-  for (int chunk = 64; chunk >= 16; chunk >>= 1) {
-    if (n & static_cast<size_t>(chunk)) {
-      for (int k = 0; k < chunk; k += 16) ownStoreAligned16(d + k, ownLoad16(s + k));
-      s += chunk;
-      d += chunk;
-    }
+// 16K..32K bytes (K = 1, 2 or 4 vectors): K vectors from the start and K
+// ending at the last byte.
+template <int K>
+QXV_INLINE void copyEnds(const uint8_t* s, uint8_t* d, size_t n) {
+  for (int k = 0; k < K; ++k) {
+    ownStore16(d + 16 * k, ownLoad16(s + 16 * k));
+    ownStore16(d + n - 16 * (k + 1), ownLoad16(s + n - 16 * (k + 1)));
   }
 }
 
-// Copies n bytes. With `mayStream` the streaming decision of a single row is
-// made from the length left after aligning the destination.
-void copyRow(const uint8_t* s, uint8_t* d, size_t n, bool mayStream) {
+// Any row of at most 128 bytes.
+QXV_INLINE void copyShort(const uint8_t* s, uint8_t* d, size_t n) {
   if (n >= 16) {
-    if (reinterpret_cast<uintptr_t>(d) & 1) { move<1>(d, s); s += 1; d += 1; n -= 1; }
-    if (reinterpret_cast<uintptr_t>(d) & 2) { move<2>(d, s); s += 2; d += 2; n -= 2; }
-    if (reinterpret_cast<uintptr_t>(d) & 4) { move<4>(d, s); s += 4; d += 4; n -= 4; }
-    if (reinterpret_cast<uintptr_t>(d) & 8) { move<8>(d, s); s += 8; d += 8; n -= 8; }
-    if (n >= 128 && mayStream && ownCopyRowStreams(n)) {
-      for (; n >= 16; n -= 16, s += 16, d += 16) ownStream16(d, ownLoad16(s));
-      _mm_sfence();
-    } else {
-      if (n >= 128) {
-        // Aligned loads when the source lines up as well; same bytes either way.
-        if (ownIsAligned16(s)) {
-          for (; n >= 128; n -= 128, s += 128, d += 128)
-            for (int k = 0; k < 128; k += 16)
-              ownStoreAligned16(d + k, ownLoadAligned16(s + k));
-        } else {
-          for (; n >= 128; n -= 128, s += 128, d += 128)
-            for (int k = 0; k < 128; k += 16) ownStoreAligned16(d + k, ownLoad16(s + k));
-        }
-      }
-      copyMid(s, d, n);
-      n &= 15;
-    }
+    if (n <= 32)
+      copyEnds<1>(s, d, n);
+    else if (n <= 64)
+      copyEnds<2>(s, d, n);
+    else
+      copyEnds<4>(s, d, n);
+  } else if (n >= 8) {
+    uint64_t a, b;
+    std::memcpy(&a, s, 8);
+    std::memcpy(&b, s + n - 8, 8);
+    std::memcpy(d, &a, 8);
+    std::memcpy(d + n - 8, &b, 8);
+  } else if (n >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, s, 4);
+    std::memcpy(&b, s + n - 4, 4);
+    std::memcpy(d, &a, 4);
+    std::memcpy(d + n - 4, &b, 4);
+  } else {
+    while (n > 0) { --n; d[n] = s[n]; }
   }
-  copyTail(s, d, n);
 }
 
-// Fill of fewer than 16 bytes with overlapping stores.
-QXV_INLINE void fillSmall(uint8_t* d, size_t n, uint64_t v8) {
-  if (n >= 8) {
+// Rows longer than kShortRow: the destination aligned to 16 first (one
+// unaligned vector, then on from the next boundary); with `mayStream` the
+// streaming decision of a single row is made from the length left after
+// that alignment.
+__attribute__((noinline)) void copyLongRow(const uint8_t* s, uint8_t* d, size_t n, bool mayStream) {
+  if (const size_t head = (0 - reinterpret_cast<uintptr_t>(d)) & 15) {
+    ownStore16(d, ownLoad16(s));
+    s += head;
+    d += head;
+    n -= head;
+  }
+  if (mayStream && ownCopyRowStreams(n)) {
+    for (; n >= 16; n -= 16, s += 16, d += 16) ownStream16(d, ownLoad16(s));
+    _mm_sfence();
+    return copyShort(s, d, n);
+  }
+  // Aligned loads when the source lines up as well; same bytes either way.
+  const auto rounds = [&](auto alignedSrc) {
+    for (; n >= 128; n -= 128, s += 128, d += 128)
+      for (int k = 0; k < 128; k += 16) ownStoreAligned16(d + k, ownLoad16If<decltype(alignedSrc)::value>(s + k));
+  };
+  ownAlignedPath(ownIsAligned16(s), rounds);
+  copyShort(s, d, n);
+}
+
+// Copies n bytes.
+QXV_INLINE void copyRow(const uint8_t* s, uint8_t* d, size_t n, bool mayStream) {
+  if (n <= kShortRow) return copyShort(s, d, n);
+  copyLongRow(s, d, n, mayStream);
+}
+
+// K vectors of the fill value from the start and K ending at the last byte.
+template <int K>
+QXV_INLINE void fillEnds(uint8_t* d, size_t n, __m128i v) {
+  for (int k = 0; k < K; ++k) {
+    ownStore16(d + 16 * k, v);
+    ownStore16(d + n - 16 * (k + 1), v);
+  }
+}
+
+// Fill of a row of at most 128 bytes.
+QXV_INLINE void fillShort(uint8_t* d, size_t n, __m128i v16, uint64_t v8) {
+  if (n >= 16) {
+    if (n <= 32)
+      fillEnds<1>(d, n, v16);
+    else if (n <= 64)
+      fillEnds<2>(d, n, v16);
+    else
+      fillEnds<4>(d, n, v16);
+  } else if (n >= 8) {
     std::memcpy(d, &v8, 8);
     std::memcpy(d + n - 8, &v8, 8);
   } else if (n >= 4) {
@@ -104,42 +144,34 @@ QXV_INLINE void fillSmall(uint8_t* d, size_t n, uint64_t v8) {
   }
 }
 
-// Under 64 bytes from a 16-aligned destination.
-QXV_INLINE void fillUnder64(uint8_t* d, size_t n, __m128i v16, uint64_t v8) {
-  for (; n >= 16; n -= 16, d += 16) ownStoreAligned16(d, v16);
-  fillSmall(d, n, v8);
-}
-
-void fillRow(uint8_t value, uint8_t* d, size_t n) {
-  const uint64_t v8 = 0x0101010101010101ull * value;
-  if (n < 16) {
-    fillSmall(d, n, v8);
-    return;
+// Rows longer than kShortRow: one unaligned vector, then from the next
+// 16-byte boundary the streaming decision on the length left, 64-byte rounds
+// and the end as a short row.
+__attribute__((noinline)) void fillLongRow(uint8_t* d, size_t n, __m128i v16, uint64_t v8) {
+  if (const size_t head = (0 - reinterpret_cast<uintptr_t>(d)) & 15) {
+    ownStore16(d, v16);
+    d += head;
+    n -= head;
   }
-  const __m128i v16 = _mm_set1_epi8(static_cast<char>(value));
-  if (const size_t mis = reinterpret_cast<uintptr_t>(d) & 15) {
-    const size_t h = 16 - mis;
-    if (h & 1) { d[0] = value; d += 1; }
-    if (h & 2) { std::memcpy(d, &v8, 2); d += 2; }
-    if (h & 4) { std::memcpy(d, &v8, 4); d += 4; }
-    if (h & 8) { std::memcpy(d, &v8, 8); d += 8; }
-    n -= h;
-    if (n == 0) return;
-  }
-  if (n >= 64) {
-    if (ownFillRowStreams(n)) {
-      for (; n >= 16; n -= 16, d += 16) ownStream16(d, v16);
-      _mm_sfence();
-    } else {
-      for (; n >= 64; n -= 64, d += 64) {
-        ownStoreAligned16(d, v16);
-        ownStoreAligned16(d + 16, v16);
-        ownStoreAligned16(d + 32, v16);
-        ownStoreAligned16(d + 48, v16);
-      }
+  if (ownFillRowStreams(n)) {
+    for (; n >= 16; n -= 16, d += 16) ownStream16(d, v16);
+    _mm_sfence();
+  } else {
+    for (; n >= 64; n -= 64, d += 64) {
+      ownStoreAligned16(d, v16);
+      ownStoreAligned16(d + 16, v16);
+      ownStoreAligned16(d + 32, v16);
+      ownStoreAligned16(d + 48, v16);
     }
   }
-  fillUnder64(d, n, v16, v8);
+  fillShort(d, n, v16, v8);
+}
+
+QXV_INLINE void fillRow(uint8_t value, uint8_t* d, size_t n) {
+  const uint64_t v8 = 0x0101010101010101ull * value;
+  const __m128i v16 = _mm_set1_epi8(static_cast<char>(value));
+  if (n <= kShortRow) return fillShort(d, n, v16, v8);
+  fillLongRow(d, n, v16, v8);
 }
 
 // One row of the streaming region copy: bytes up to a 64-byte boundary of

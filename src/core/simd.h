@@ -40,6 +40,8 @@ QXV_INLINE void ownStore16If(void* p, __m128i v) {
 // The 4-byte forms go through memcpy: any byte address is fine.
 QXV_INLINE __m128i ownLoad8(const void* p) { return _mm_loadl_epi64(static_cast<const __m128i*>(p)); }
 QXV_INLINE void ownStore8(void* p, __m128i v) { _mm_storel_epi64(static_cast<__m128i*>(p), v); }
+// The high eight bytes of a vector.
+QXV_INLINE void ownStore8Hi(void* p, __m128i v) { _mm_storeh_pi(static_cast<__m64*>(p), _mm_castsi128_ps(v)); }
 QXV_INLINE __m128i ownLoad4(const void* p) {
   int32_t v;
   std::memcpy(&v, p, 4);

@@ -1,6 +1,7 @@
 #include "support/h264_ref_forward.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace qxvtest::h264ref {
 
@@ -43,12 +44,16 @@ const int kBasis8[8][8] = {
     {4, -8, 8, -4, -4, 8, -8, 4},     {3, -6, 10, -12, 12, -10, 6, -3},
 };
 
-// Arithmetic of the 8x8 models: exact, or every sum saturated to 16 bits.
+// Arithmetic of the 8x8 models: exact, every sum saturated to 16 bits, or
+// wrapping at 16 bits.
 struct Exact {
   static int64_t s(int64_t v) { return v; }
 };
 struct Sat {
   static int64_t s(int64_t v) { return sat16(v); }
+};
+struct Wrap {
+  static int64_t s(int64_t v) { return wrap16(v); }
 };
 
 // Forward pass, with the groupings of the library's transform.
@@ -74,31 +79,39 @@ void fwd8(int64_t* p, int stride) {
   at(7) = sub(b4 >> 2, b7);
 }
 
-// 8.5.13.2, one row or column.
-template <class A>
-void inv8(int64_t* d, int stride) {
+// 8.5.13.2, one row or column: the odd terms e1, e3, e5, e7 in O, every
+// other sum in A; the values the standard names noted in `range`.
+template <class A, class O = A>
+void inv8(int64_t* d, int stride, Range* range = nullptr) {
   auto D = [&](int n) { return d[n * stride]; };
   auto add = [](int64_t a, int64_t b) { return A::s(a + b); };
   auto sub = [](int64_t a, int64_t b) { return A::s(a - b); };
+  auto oadd = [](int64_t a, int64_t b) { return O::s(a + b); };
+  auto osub = [](int64_t a, int64_t b) { return O::s(a - b); };
   const int64_t e0 = add(D(0), D(4));
-  const int64_t e1 = sub(sub(D(5), D(3)), add(D(7) >> 1, D(7)));
+  const int64_t e1 = osub(osub(D(5), D(3)), oadd(D(7) >> 1, D(7)));
   const int64_t e2 = sub(D(0), D(4));
-  const int64_t e3 = sub(add(D(7), D(1)), add(D(3) >> 1, D(3)));
+  const int64_t e3 = osub(oadd(D(7), D(1)), oadd(D(3) >> 1, D(3)));
   const int64_t e4 = sub(D(2) >> 1, D(6));
-  const int64_t e5 = add(sub(D(7), D(1)), add(D(5) >> 1, D(5)));
+  const int64_t e5 = oadd(osub(D(7), D(1)), oadd(D(5) >> 1, D(5)));
   const int64_t e6 = add(D(2), D(6) >> 1);
-  const int64_t e7 = add(add(D(5), D(3)), add(D(1) >> 1, D(1)));
+  const int64_t e7 = oadd(oadd(D(5), D(3)), oadd(D(1) >> 1, D(1)));
   const int64_t f0 = add(e0, e6), f1 = add(e1, e7 >> 2), f2 = add(e2, e4), f3 = add(e3, e5 >> 2);
   const int64_t f4 = sub(e2, e4), f5 = sub(e3 >> 2, e5), f6 = sub(e0, e6), f7 = sub(e7, e1 >> 2);
   const int64_t g[8] = {add(f0, f7), add(f2, f5), add(f4, f3), add(f6, f1),
                         sub(f6, f1), sub(f4, f3), sub(f2, f5), sub(f0, f7)};
-  for (int n = 0; n < 8; ++n) d[n * stride] = g[n];
+  for (int64_t v : {e0, e1, e2, e3, e4, e5, e6, e7, f0, f1, f2, f3, f4, f5, f6, f7}) note(range, v);
+  for (int n = 0; n < 8; ++n) {
+    note(range, g[n]);
+    d[n * stride] = g[n];
+  }
 }
 
-template <class A, bool Forward>
-void rowsThenColumns(int64_t b[64]) {
-  for (int i = 0; i < 8; ++i) Forward ? fwd8<A>(b + 8 * i, 1) : inv8<A>(b + 8 * i, 1);
-  for (int j = 0; j < 8; ++j) Forward ? fwd8<A>(b + j, 8) : inv8<A>(b + j, 8);
+template <class A, bool Forward, class O = A>
+void rowsThenColumns(int64_t b[64], Range* range = nullptr) {
+  for (int k = 0; k < 64; ++k) note(range, b[k]);
+  for (int i = 0; i < 8; ++i) Forward ? fwd8<A>(b + 8 * i, 1) : inv8<A, O>(b + 8 * i, 1, range);
+  for (int j = 0; j < 8; ++j) Forward ? fwd8<A>(b + j, 8) : inv8<A, O>(b + j, 8, range);
 }
 
 }  // namespace
@@ -149,17 +162,26 @@ int64_t dequant8x8(int64_t c, int levelScale, int qp) {
   return (c * levelScale + pow2(5 - qp / 6)) >> (6 - qp / 6);
 }
 
-void inverse8x8(const int64_t d[64], int64_t m[64], int64_t r[64]) {
+void inverse8x8(const int64_t d[64], int64_t m[64], int64_t r[64], Range* range) {
   for (int k = 0; k < 64; ++k) m[k] = d[k];
-  rowsThenColumns<Exact, false>(m);
+  rowsThenColumns<Exact, false>(m, range);
   for (int k = 0; k < 64; ++k) r[k] = (m[k] + 32) >> 6;
 }
 
 void inverse8x8Sat16(const int16_t d[64], int16_t m[64]) {
   int64_t b[64];
   for (int k = 0; k < 64; ++k) b[k] = d[k];
-  rowsThenColumns<Sat, false>(b);
+  rowsThenColumns<Sat, false, Wrap>(b);
   for (int k = 0; k < 64; ++k) m[k] = static_cast<int16_t>(b[k]);
+}
+
+void drawConforming8x8(Rng& rng, BlockKind kind, int64_t* d) {
+  drawConformingBlock(rng, kind, 64, 32767, d, [](const int64_t* b) {
+    int64_t m[64], r[64];
+    Range range;
+    inverse8x8(b, m, r, &range);
+    return range.fits16();
+  });
 }
 
 void forward8x8(const int64_t x[64], int64_t y[64]) {

@@ -55,11 +55,17 @@ int64_t quantise4x4(int64_t x, int pos, int qp, bool intra);
 // 8.5.13.1 scaling with a level scale LevelScale8x8(qP % 6, i, j).
 int64_t dequant8x8(int64_t c, int levelScale, int qp);
 // 8.5.13.2 transform: rows, then columns. `m` receives the result before the
-// final rounding, `r` = (m + 32) >> 6.
-void inverse8x8(const int64_t d[64], int64_t m[64], int64_t r[64]);
-// The library's 16-bit inverse: the same equations with every sum saturated
-// to 16 bits and the shifts on 16-bit values.
+// final rounding, `r` = (m + 32) >> 6. `range` (optional) receives the range
+// of the values the standard names: d, and the e, f and g of each row pass
+// and of each column pass (m is the last), not the partial sums inside an e.
+void inverse8x8(const int64_t d[64], int64_t m[64], int64_t r[64], Range* range = nullptr);
+// The library's 16-bit inverse: the same equations on 16-bit values, the
+// three operations of each odd term (e1, e3, e5, e7) wrapping, every other
+// sum saturating, the shifts on 16-bit values.
 void inverse8x8Sat16(const int16_t d[64], int16_t m[64]);
+// Scaled 8x8 coefficients d whose 8.5.13.2 values (Range of inverse8x8) all
+// lie in -32768..32767, the range the standard allows at 8 bits.
+void drawConforming8x8(Rng& rng, BlockKind kind, int64_t* d);
 // The library's forward 8x8 transform (the transpose of 8.5.13.2 with the
 // shifts where the inverse has them), rows, then columns; exact, or with
 // every sum saturated to 16 bits.

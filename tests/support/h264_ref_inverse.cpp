@@ -74,4 +74,23 @@ Levels4x4 drawLevels4x4(Rng& rng, int qP, const int64_t* ls, bool withDC, int64_
   }
 }
 
+Levels4x4 drawConformingLevels4x4(Rng& rng, BlockKind kind, int qP, const int64_t* ls, bool withDC) {
+  const int n = withDC ? 17 : 16;  // the external DC last
+  int64_t v[17] = {};
+  drawConformingBlock(rng, kind, n, 32767, v, [&](const int64_t* b) {
+    for (int k = 0; k < n; ++k)
+      if (b[k] < -32768 || b[k] > 32767) return false;
+    int64_t d[16], r[16];
+    scale4x4(b, qP, ls, withDC ? &b[16] : nullptr, d);
+    Range range;
+    range.withRounding = false;
+    inverseTransform4x4(d, r, &range);
+    return range.fits16();
+  });
+  Levels4x4 out{};
+  for (int k = 0; k < 16; ++k) out.c[k] = v[k];
+  out.dc = withDC ? v[16] : 0;
+  return out;
+}
+
 }  // namespace qxvtest::h264ref

@@ -46,5 +46,10 @@ struct Levels4x4 {
 };
 Levels4x4 drawLevels4x4(Rng& rng, int qP, const int64_t* ls, bool withDC, int64_t lo, int64_t hi,
                         int64_t levelMax);
+// Levels (and, with withDC, an external scaled DC) of the given kind, each
+// within 16 bits, whose 8.5.12 values (the scaled levels d and every e, f,
+// g, h, without a rounding margin) lie in -32768..32767: the blocks a
+// conforming 8-bit stream may carry.
+Levels4x4 drawConformingLevels4x4(Rng& rng, BlockKind kind, int qP, const int64_t* ls, bool withDC);
 
 }  // namespace qxvtest::h264ref

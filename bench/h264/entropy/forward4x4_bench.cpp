@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "forward4x4_peers.h"
 #include "h264/entropy/forward4x4.h"
 #include "kernel_bench.h"
 #include "support/peer_kernels.h"
@@ -51,6 +52,35 @@ void BM_TransformQuant4x4_16s32s(benchmark::State& state) {
       state, [&] { F(src, dst, 40, &n, 1, kScan4x4, &last, nullptr); }, dst);
 }
 
+template <ownQuantize4x4_16s32sKernel* F>
+void BM_Quantize4x4_16s32s(benchmark::State& state) {
+  alignas(16) int16_t src[16], dst[16];
+  alignas(16) int32_t scale[16];
+  fillResidual(src, 2000);
+  for (int i = 0; i < 16; ++i) scale[i] = 16 * 8066;
+  uint32_t n, last;
+  runKernel(
+      state, [&] { F(src, dst, &n, &last, scale, kScan4x4, 28, 1); }, dst);
+}
+
+template <ownQuantize4x4_32sKernel* F>
+void BM_Quantize4x4_32s(benchmark::State& state) {
+  alignas(16) int32_t src[16], dst[16];
+  fillResidual(src, 8000);
+  uint32_t n, last;
+  runKernel(
+      state, [&] { F(src, dst, &n, &last, nullptr, kScan4x4, 40, 1); }, dst);
+}
+
+template <ownTransformQuantFwd4x4_16sKernel* F>
+void BM_TransformQuant4x4_16s(benchmark::State& state) {
+  alignas(16) int16_t src[16], dst[16];
+  fillResidual(src, 255);
+  int32_t n, last;
+  runKernel(
+      state, [&] { F(src, dst, 28, &n, 1, kScan4x4, &last, nullptr); }, dst);
+}
+
 // In place: the block is restored each time (a 32-byte copy in both).
 template <ownTransformQuantResidual_16sKernel* F>
 void BM_TransformQuantResidual(benchmark::State& state) {
@@ -95,8 +125,43 @@ std::vector<Peer> quantPeers() {
     ff[i] = static_cast<int16_t>(1 << 10);
     mf[i] = WelsEnc::g_kiQuantMF[28][i];
   }
+  alignas(16) static uint16_t bias[16], mf16[16];
+  for (int i = 0; i < 16; ++i) {
+    bias[i] = static_cast<uint16_t>(1 << 10);
+    mf16[i] = static_cast<uint16_t>(WelsEnc::g_kiQuantMF[28][i & 7]);
+  }
   return {{"openh264-sse2", loop([] { WelsQuant4x4_sse2(dct, ff, mf); })},
+          {"x264-ssse3", loop([] { benchmark::DoNotOptimize(x264_8_quant_4x4_ssse3(dct, mf16, bias)); })},
+          {"x264-sse2", loop([] { benchmark::DoNotOptimize(x264_8_quant_4x4_sse2(dct, mf16, bias)); })},
           {"openh264-c", loop([] { WelsEnc::WelsQuant4x4_c(dct, ff, mf); })}};
+#else
+  return {};
+#endif
+}
+
+// The peers' residual transform (which also forms the difference of two
+// 4x4 sample blocks) followed by their quantiser.
+std::vector<Peer> transformQuantPeers() {
+#if QXVMD_BENCH_PEERS
+  alignas(64) static uint8_t fenc[16 * 4], fdec[32 * 4];
+  alignas(16) static int16_t dct[16], ff[8], mf[8];
+  alignas(16) static uint16_t bias[16], mf16[16];
+  for (int i = 0; i < 16; ++i) {
+    bias[i] = static_cast<uint16_t>(1 << 10);
+    mf16[i] = static_cast<uint16_t>(WelsEnc::g_kiQuantMF[28][i & 7]);
+    if (i < 8) {
+      ff[i] = static_cast<int16_t>(1 << 10);
+      mf[i] = WelsEnc::g_kiQuantMF[28][i];
+    }
+  }
+  return {{"x264-ssse3", loop([] {
+             x264_8_sub4x4_dct_ssse3(dct, fenc, fdec);
+             benchmark::DoNotOptimize(x264_8_quant_4x4_ssse3(dct, mf16, bias));
+           })},
+          {"openh264-sse2", loop([] {
+             WelsDctT4_sse2(dct, fenc, 16, fdec, 32);
+             WelsQuant4x4_sse2(dct, ff, mf);
+           })}};
 #else
   return {};
 #endif
@@ -111,6 +176,12 @@ const int kRegistered = qxvbench::family(
          BM_Fwd4x4_32s<ownqxviTransformResidual4x4Fwd_H264_32s_scalar>},
         {"QuantizeResidual4x4Fwd_16s", BM_Quantize4x4_16s<ownqxviQuantizeResidual4x4Fwd_H264_16s>,
          BM_Quantize4x4_16s<ownqxviQuantizeResidual4x4Fwd_H264_16s_scalar>, quantPeers()},
+        {"QuantizeResidual4x4Fwd_16s32s", BM_Quantize4x4_16s32s<ownqxviQuantizeResidual4x4Fwd_H264_16s32s>,
+         BM_Quantize4x4_16s32s<ownqxviQuantizeResidual4x4Fwd_H264_16s32s_scalar>, quantPeers()},
+        {"QuantizeResidual4x4Fwd_32s", BM_Quantize4x4_32s<ownqxviQuantizeResidual4x4Fwd_H264_32s>,
+         BM_Quantize4x4_32s<ownqxviQuantizeResidual4x4Fwd_H264_32s_scalar>},
+        {"TransformQuantFwd4x4_16s", BM_TransformQuant4x4_16s<ownqxviTransformQuantFwd4x4_H264_16s>,
+         BM_TransformQuant4x4_16s<ownqxviTransformQuantFwd4x4_H264_16s_scalar>, transformQuantPeers()},
         {"TransformQuantFwd4x4_16s32s", BM_TransformQuant4x4_16s32s<ownqxviTransformQuantFwd4x4_H264_16s32s>,
          BM_TransformQuant4x4_16s32s<ownqxviTransformQuantFwd4x4_H264_16s32s_scalar>},
         {"TransformQuantResidual_16s", BM_TransformQuantResidual<ownqxviTransformQuantResidual_H264_16s>,

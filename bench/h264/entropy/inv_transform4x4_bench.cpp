@@ -1,6 +1,7 @@
-// 4x4 inverse transforms and the high-depth prediction add beside their
-// scalar twins; the 8-bit prediction add (scalar by design) beside the
-// 8-bit dequantise-transform-add export it equals.
+// 4x4 inverse transforms and the 8-bit and high-depth prediction adds
+// beside their scalar twins and FFmpeg's inverse transform and add; the
+// 8-bit prediction add also beside the dequantise-transform-add export it
+// equals.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -75,17 +76,25 @@ void addHigh(benchmark::State& s) {
   });
 }
 
-template <bool kNew>
+template <ownInvAddPred8uKernel* K>
 void add8(benchmark::State& s) {
   Data& d = data();
   alignas(16) int16_t work[16];
   cycle(s, [&](int i) {
     uint8_t* p = d.pred8 + 64 * ((i >> 2) & 3) + 4 * (i & 3);
     std::memcpy(work, d.l16 + 16 * (i & (kBlocks - 1)), sizeof work);
-    if (kNew)
-      qxviTransformQuantInvAddPred4x4_H264_16s_C1IR(p, 16, work, nullptr, p, 16, 28, 1, nullptr);
-    else
-      qxviDequantTransformResidualAndAdd_H264_16s_C1I(p, work, nullptr, p, 16, 16, 28, 1);
+    K(p, 16, work, nullptr, p, 16, 28, 1, nullptr);
+  });
+}
+
+// The 4x4 export that does the same with the built-in scales.
+void add8Export(benchmark::State& s) {
+  Data& d = data();
+  alignas(16) int16_t work[16];
+  cycle(s, [&](int i) {
+    uint8_t* p = d.pred8 + 64 * ((i >> 2) & 3) + 4 * (i & 3);
+    std::memcpy(work, d.l16 + 16 * (i & (kBlocks - 1)), sizeof work);
+    qxviDequantTransformResidualAndAdd_H264_16s_C1I(p, work, nullptr, p, 16, 16, 28, 1);
   });
 }
 
@@ -98,16 +107,47 @@ using qxvbench::Peer;
 
 // FFmpeg's high-depth inverse transform and add: int32 coefficients through
 // its int16_t* parameter, 16-bit samples through the uint8_t* one, the step
-// in bytes.
+// in bytes. Like ours, each call starts from a fresh copy of a block (the
+// peers clear it; they take dequantised values and write no residual).
 std::vector<Peer> highDepthPeers() {
 #if QXVMD_BENCH_PEERS
   Data& d = data();
   alignas(16) static int32_t block[16];
   uint8_t* pix = reinterpret_cast<uint8_t*>(d.pred16);
   int16_t* c = reinterpret_cast<int16_t*>(block);
-  return {{"ffmpeg-sse2", loop([pix, c] { ff_h264_idct_add_10_sse2(pix, c, 32); })},
-          {"ffmpeg-avx", loop([pix, c] { ff_h264_idct_add_10_avx(pix, c, 32); })},
-          {"ffmpeg-c", loop([pix, c] { ff_h264_idct_add_10_c(pix, c, 32); })}};
+  const int32_t* src = d.d32;
+  return {{"ffmpeg-sse2", loop([pix, c, src] {
+             std::memcpy(block, src, sizeof block);
+             ff_h264_idct_add_10_sse2(pix, c, 32);
+           })},
+          {"ffmpeg-avx", loop([pix, c, src] {
+             std::memcpy(block, src, sizeof block);
+             ff_h264_idct_add_10_avx(pix, c, 32);
+           })},
+          {"ffmpeg-c", loop([pix, c, src] {
+             std::memcpy(block, src, sizeof block);
+             ff_h264_idct_add_10_c(pix, c, 32);
+           })}};
+#else
+  return {};
+#endif
+}
+
+// FFmpeg's 8-bit 4x4 inverse transform and add, from a fresh block each call.
+std::vector<Peer> eightBitPeers() {
+#if QXVMD_BENCH_PEERS
+  Data& d = data();
+  alignas(16) static int16_t block[16];
+  uint8_t* pix = d.pred8;
+  const int16_t* src = d.l16;
+  return {{"ffmpeg-sse2", loop([pix, src] {
+             std::memcpy(block, src, sizeof block);
+             ff_h264_idct_add_8_sse2(pix, block, 16);
+           })},
+          {"ffmpeg-c", loop([pix, src] {
+             std::memcpy(block, src, sizeof block);
+             ff_h264_idct_add_8_c(pix, block, 16);
+           })}};
 #else
   return {};
 #endif
@@ -122,10 +162,10 @@ const int kRegistered =
                           inv32<ownqxviTransformResidual4x4Inv_H264_32s_scalar>},
                          {"TransformQuantInvAddPred4x4_32s", addHigh<ownqxviTransformQuantInvAddPred4x4_H264_32s>,
                           addHigh<ownqxviTransformQuantInvAddPred4x4_H264_32s_scalar>, highDepthPeers()},
-                         // The 8-bit export is scalar code; beside it the 4x4 export it equals on
-                         // the same blocks.
-                         {"TransformQuantInvAddPred4x4_16s/export", {}, add8<true>},
-                         {"DequantTransformResidualAndAdd_16s/same blocks", add8<false>, {}},
+                         {"TransformQuantInvAddPred4x4_16s", add8<ownqxviTransformQuantInvAddPred4x4_H264_16s>,
+                          add8<ownqxviTransformQuantInvAddPred4x4_H264_16s_scalar>, eightBitPeers()},
+                         // Beside it the 4x4 export it equals on the same blocks.
+                         {"DequantTransformResidualAndAdd_16s/same-blocks", add8Export, {}},
                      });
 
 }  // namespace

@@ -67,18 +67,34 @@ void BM_Dequant8x8(benchmark::State& state) {
 using qxvbench::loop;
 using qxvbench::Peer;
 
+// x264's dequantisers work in place too: each call starts from a fresh copy
+// of a block of the same values, as ours does.
 std::vector<Peer> dequantPeers(bool wide) {
 #if QXVMD_BENCH_PEERS
   alignas(64) static int dequantMf[6][64];
-  alignas(64) static int16_t block[64];
-  alignas(64) static int32_t block32[64];
+  alignas(64) static int16_t src[64], block[64];
+  alignas(64) static int32_t src32[64], block32[64];
+  fillResidual(src, 30);
+  fillResidual(src32, 3000);
   for (auto& row : dequantMf)
     for (int k = 0; k < 64; ++k) row[k] = 300 + 5 * k;
   if (wide)
-    return {{"x264-sse2", loop([] { x264_10_dequant_8x8_sse2(block32, dequantMf, 14); })},
-            {"x264-avx2", loop([] { x264_10_dequant_8x8_avx2(block32, dequantMf, 14); })}};
-  return {{"x264-sse2", loop([] { x264_8_dequant_8x8_sse2(block, dequantMf, 14); })},
-          {"x264-avx2", loop([] { x264_8_dequant_8x8_avx2(block, dequantMf, 14); })}};
+    return {{"x264-sse2", loop([] {
+               std::memcpy(block32, src32, sizeof block32);
+               x264_10_dequant_8x8_sse2(block32, dequantMf, 14);
+             })},
+            {"x264-avx2", loop([] {
+               std::memcpy(block32, src32, sizeof block32);
+               x264_10_dequant_8x8_avx2(block32, dequantMf, 14);
+             })}};
+  return {{"x264-sse2", loop([] {
+             std::memcpy(block, src, sizeof block);
+             x264_8_dequant_8x8_sse2(block, dequantMf, 14);
+           })},
+          {"x264-avx2", loop([] {
+             std::memcpy(block, src, sizeof block);
+             x264_8_dequant_8x8_avx2(block, dequantMf, 14);
+           })}};
 #else
   (void)wide;
   return {};

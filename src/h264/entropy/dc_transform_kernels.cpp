@@ -12,6 +12,7 @@
 #include "h264/entropy/dc_transform_model.h"
 #include "h264/entropy/h264_tables.h"
 #include "h264/entropy/inverse4x4_simd.h"
+#include "h264/entropy/quant_arith.h"
 
 namespace {
 
@@ -156,7 +157,7 @@ QXV_INLINE bool anyOverflow(__m128i level) {
 }
 
 QXV_INLINE int32_t signedCount(int mask) {
-  const int32_t n = __builtin_popcount(static_cast<unsigned>(mask));
+  const int32_t n = ownPopCount16(static_cast<uint32_t>(mask));
   return (mask & 1) ? -n : n;
 }
 

@@ -10,9 +10,12 @@
 //     qxvH264DequantScale4x4[QP][pos]; an external DC replaces position 0
 //     unscaled;
 //   - the inverse transform runs rows first, then columns, every addition and
-//     subtraction saturating to 16 bits, with the rounding 32 added to the
-//     first-stage column sums and the result shifted right by 6;
+//     subtraction saturating to 16 bits; each result h becomes
+//     (h + 32) >> 6, formed exactly;
 //   - each sample becomes clamp(prediction + residual, 0, 255).
+// A block whose standard intermediate values (scaled levels and transform
+// terms) all lie in -32768..32767, as conforming streams guarantee, gets the
+// standard's residual; other blocks get the saturated sums.
 // A DC-only block adds r = (DC + 32) >> 6 to all its samples, with the sum
 // formed in 32 bits (no wrap at the top of the 16-bit range).
 //
@@ -48,6 +51,15 @@ using ownAddDCKernel = void(const uint8_t* pPred, int32_t predStep, uint8_t* pDs
 using ownDequantAddFullKernel = void(const uint8_t* pPred, int32_t predStep, uint8_t* pDst, int32_t dstStep,
                                      const int16_t* pCoeffs, int32_t QP);
 
+// The residual of one block left in place, for decoders that add it
+// themselves: rows srcDstStep / 2 elements apart (srcDstStep >= 8), levels
+// dequantised to the low 16 bits of level x scale (position 0 from *pDC
+// when given), the transform with 16-bit wrap-around and the last column
+// sums and the rounding at full precision; with acFlag zero every position
+// becomes (DC + 32) >> 6.
+using ownDequantResidualKernel = void(int16_t* pSrcDst, int32_t srcDstStep, const int16_t* pDC, uint32_t acFlag,
+                                      int32_t QP);
+
 // SSSE3 kernels.
 ownDequantAddGeneralKernel ownqxviDequantTransformAdd4x4_H264;
 ownDequantAddExtDCKernel ownqxviDequantTransformAdd4x4ExtDC_H264;
@@ -56,6 +68,7 @@ ownDequantAddFullKernel ownqxviDequantTransformAdd4x4Full_H264;
 ownDequantAddExtDCKernel ownqxviDequantTransformAdd8x4ExtDC_H264;
 ownAddDCKernel ownqxviAddDC8x4_H264;
 ownDequantAddFullKernel ownqxviDequantTransformAdd8x4_H264;
+ownDequantResidualKernel ownqxviDequantTransformResidual_H264_16s;
 
 // Scalar twins.
 ownDequantAddGeneralKernel ownqxviDequantTransformAdd4x4_H264_scalar;
@@ -65,3 +78,4 @@ ownDequantAddFullKernel ownqxviDequantTransformAdd4x4Full_H264_scalar;
 ownDequantAddExtDCKernel ownqxviDequantTransformAdd8x4ExtDC_H264_scalar;
 ownAddDCKernel ownqxviAddDC8x4_H264_scalar;
 ownDequantAddFullKernel ownqxviDequantTransformAdd8x4_H264_scalar;
+ownDequantResidualKernel ownqxviDequantTransformResidual_H264_16s_scalar;

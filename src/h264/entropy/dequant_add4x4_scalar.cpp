@@ -83,3 +83,23 @@ void ownqxviDequantTransformAdd8x4_H264_scalar(const uint8_t* pPred, int32_t pre
                                                int32_t dstStep, const int16_t* pCoeffs, int32_t QP) {
   transformAdd<2>(pPred, predStep, pDst, dstStep, pCoeffs, nullptr, QP);
 }
+
+void ownqxviDequantTransformResidual_H264_16s_scalar(int16_t* pSrcDst, int32_t srcDstStep, const int16_t* pDC,
+                                                     uint32_t acFlag, int32_t QP) {
+  const ptrdiff_t row = srcDstStep / 2;
+  const int32_t* scale = qxvH264DequantScale[QP];
+  const int16_t dc = pDC ? *pDC : ownWrap16(static_cast<int32_t>(pSrcDst[0]) * scale[0]);
+  int16_t d[16];
+  if (acFlag) {
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j)
+        d[4 * i + j] = ownWrap16(static_cast<int32_t>(pSrcDst[i * row + j]) * scale[kH264Class4x4[4 * i + j]]);
+    d[0] = dc;
+    ownInvTransform4x4<ownArithWrap16, ownArithWrap32>(d, d);
+  } else {
+    const int16_t r = static_cast<int16_t>(ownDCResidual(dc));
+    for (int16_t& v : d) v = r;
+  }
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) pSrcDst[i * row + j] = d[4 * i + j];
+}

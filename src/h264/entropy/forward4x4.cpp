@@ -39,12 +39,7 @@ qxvStatus qxviQuantizeResidual4x4Fwd_H264_16s32s_C1(const qxv16s* pSrc, qxv16s* 
                                                      const qxv16s* pScanPos, qxv32s QP, qxv32s isIntra) {
   if (!pSrc || !pDst || !pNumLevels || !pLastPos || !pScanPos || !pQuantScale) return qxvStatusMissingPointer;
   if (qpOutside(QP, kMaxQp8Bit)) return qxvStatusRangeViolation;
-  const int shift = QpDivMod6_H264[QP][0] + 11;
-  const uint32_t round = static_cast<uint32_t>(ownQuantRound4x4(shift, isIntra != 0));
-  int32_t level[16];
-  for (int i = 0; i < 16; ++i) level[i] = ownQuantLevel32(pSrc[i], static_cast<uint32_t>(pQuantScale[i]), round, shift);
-  ownReportLevels(level, pScanPos, 16, false, pNumLevels, pLastPos);  // the full levels count
-  for (int i = 0; i < 16; ++i) pDst[i] = ownWrap16(level[i]);
+  ownqxviQuantizeResidual4x4Fwd_H264_16s32s(pSrc, pDst, pNumLevels, pLastPos, pQuantScale, pScanPos, QP, isIntra);
   return qxvStatusOk;
 }
 
@@ -62,16 +57,7 @@ qxvStatus qxviQuantizeResidual4x4Fwd_H264_32s_C1(const qxv32s* pSrc, qxv32s* pDs
                                                   const qxv16s* pScanPos, qxv32s QP, qxv32s isIntra) {
   if (!pSrc || !pDst || !pNumLevels || !pLastPos || !pScanPos) return qxvStatusMissingPointer;
   if (qpOutside(QP, kMaxQpDeep)) return qxvStatusRangeViolation;
-  const int div = QpDivMod6_H264[QP][0], rem = QpDivMod6_H264[QP][1];
-  const int shift = div + (pQuantScale ? 11 : 15);
-  const uint32_t round = static_cast<uint32_t>(ownQuantRound4x4(shift, isIntra != 0));
-  int32_t level[16];
-  for (int i = 0; i < 16; ++i) {
-    const int32_t m = pQuantScale ? pQuantScale[i] : QuantScale4x4_H264[rem][i];
-    level[i] = ownQuantLevel32(pSrc[i], static_cast<uint32_t>(m), round, shift);
-  }
-  ownReportLevels(level, pScanPos, 16, false, pNumLevels, pLastPos);
-  for (int i = 0; i < 16; ++i) pDst[i] = level[i];
+  ownqxviQuantizeResidual4x4Fwd_H264_32s(pSrc, pDst, pNumLevels, pLastPos, pQuantScale, pScanPos, QP, isIntra);
   return qxvStatusOk;
 }
 
@@ -80,19 +66,7 @@ qxvStatus qxviTransformQuantFwd4x4_H264_16s_C1(const qxv16s* pSrc, qxv16s* pDst,
                                                 const qxv16s* pQuantScale) {
   if (!pSrc || !pDst || !pNumLevels || !pScanPos || !pLastPos) return qxvStatusMissingPointer;
   if (qpOutside(QP, kMaxQp8Bit)) return qxvStatusRangeViolation;
-  const int div = QpDivMod6_H264[QP][0], rem = QpDivMod6_H264[QP][1];
-  // Exact transform kept to 16 bits is the transform in wrapping arithmetic.
-  int16_t b[16];
-  for (int i = 0; i < 16; ++i) b[i] = pSrc[i];
-  ownFwd4x4<ownArithWrap16>(b);
-  const int shift = div + (pQuantScale ? 11 : 15);
-  const uint32_t round = static_cast<uint32_t>(ownQuantRound4x4(shift, isIntra != 0));
-  for (int i = 0; i < 16; ++i) {
-    const int32_t m = pQuantScale ? pQuantScale[i] : QuantScale4x4_H264[rem][i];
-    b[i] = ownWrap16(ownQuantLevel32(b[i], static_cast<uint32_t>(m), round, shift));
-  }
-  ownReportLevels(b, pScanPos, 16, true, pNumLevels, pLastPos);
-  for (int i = 0; i < 16; ++i) pDst[i] = b[i];
+  ownqxviTransformQuantFwd4x4_H264_16s(pSrc, pDst, QP, pNumLevels, isIntra, pScanPos, pLastPos, pQuantScale);
   return qxvStatusOk;
 }
 

@@ -49,21 +49,49 @@ QXV_INLINE void fwd4x4Rows32(__m128i r[4]) {
 
 // Built-in multipliers of QP % 6 as two vectors of eight 16-bit values.
 QXV_INLINE void builtinScale16(int rem, __m128i& m0, __m128i& m1) {
-  const int32_t* q = QuantScale4x4_H264[rem];
-  m0 = _mm_packs_epi32(ownLoad16(q), ownLoad16(q + 4));
-  m1 = _mm_packs_epi32(ownLoad16(q + 8), ownLoad16(q + 12));
+  m0 = ownLoadAligned16(ownQuantScale4x4_16[rem]);
+  m1 = ownLoadAligned16(ownQuantScale4x4_16[rem] + 8);
 }
 
 // Count of non-zero levels and largest scan position among them, from the
 // 16-bit "level is zero" masks of 16 coefficients.
 QXV_INLINE void countLast16(__m128i zero0, __m128i zero1, __m128i scan0, __m128i scan1, int32_t& count,
                             int32_t& last) {
-  const int zeros = _mm_movemask_epi8(_mm_packs_epi16(zero0, zero1));
-  count = 16 - __builtin_popcount(static_cast<unsigned>(zeros));
+  count = 16 - ownCountMaskBytes(_mm_packs_epi16(zero0, zero1));
   // Zero lanes count as rank 0, so the result is never below 0.
   const __m128i m = _mm_max_epi16(_mm_max_epi16(_mm_andnot_si128(zero0, scan0), _mm_andnot_si128(zero1, scan1)),
                                   _mm_setzero_si128());
   last = ownHMaxEpi16(m);
+}
+
+// Levels of eight 16-bit coefficients x with signed 16-bit multipliers m:
+// the low 16 bits of sign(x) * ((|x| * m + round) >> shift), with |x| up to
+// 32768 and the product and the sum exact in 32 bits (|x| * |m| <= 2^30,
+// round < 2^23).
+QXV_INLINE __m128i quantLow16(__m128i x, __m128i m, __m128i round, __m128i shift) {
+  const __m128i a = _mm_abs_epi16(x);  // 32768 for -32768, read unsigned
+  const __m128i lo = _mm_mullo_epi16(a, m);
+  // The signed high half reads a = 32768 as -32768, which lacks m there.
+  const __m128i hi = _mm_add_epi16(_mm_mulhi_epi16(a, m), _mm_and_si128(_mm_srai_epi16(a, 15), m));
+  const __m128i p0 = _mm_sra_epi32(_mm_add_epi32(_mm_unpacklo_epi16(lo, hi), round), shift);
+  const __m128i p1 = _mm_sra_epi32(_mm_add_epi32(_mm_unpackhi_epi16(lo, hi), round), shift);
+  return _mm_sign_epi16(ownPackLow16Epi32(p0, p1), x);
+}
+
+// Levels of four 32-bit coefficients: sign(x) * ((|x| * m + round) >> shift)
+// in 32-bit wrap-around arithmetic (|-2^31| read unsigned) with an
+// arithmetic shift. A zero x gives 0, since round < 2^shift.
+QXV_INLINE __m128i quantLevel32(__m128i x, __m128i m, __m128i round, __m128i shift) {
+  const __m128i t = _mm_sra_epi32(_mm_add_epi32(ownMulLo32(_mm_abs_epi32(x), m), round), shift);
+  return _mm_sign_epi32(t, x);
+}
+
+// Count and last position of four vectors of 32-bit levels.
+QXV_INLINE void countLast32(const __m128i lv[4], const int16_t* pScanPos, int32_t& n, int32_t& last) {
+  const __m128i zero = _mm_setzero_si128();
+  countLast16(_mm_packs_epi32(_mm_cmpeq_epi32(lv[0], zero), _mm_cmpeq_epi32(lv[1], zero)),
+              _mm_packs_epi32(_mm_cmpeq_epi32(lv[2], zero), _mm_cmpeq_epi32(lv[3], zero)), ownLoad16(pScanPos),
+              ownLoad16(pScanPos + 8), n, last);
 }
 
 template <bool Aligned>
@@ -199,4 +227,72 @@ qxvStatus ownqxviTransformQuantResidual_H264_16s(int16_t* pSrcDst, int32_t QP, i
   return ownAlignedPath(ownAllAligned16(pSrcDst, pScanPos), [&](auto a) {
     return transformQuantResidual<decltype(a)::value>(pSrcDst, QP, pNumLevels, isIntra, pScanPos, pLastPos);
   });
+}
+
+void ownqxviQuantizeResidual4x4Fwd_H264_16s32s(const int16_t* pSrc, int16_t* pDst, uint32_t* pNumLevels,
+                                               uint32_t* pLastPos, const int32_t* pQuantScale,
+                                               const int16_t* pScanPos, int32_t QP, int32_t isIntra) {
+  const int shift = QpDivMod6_H264[QP][0] + 11;
+  const __m128i round = _mm_set1_epi32(ownQuantRound4x4(shift, isIntra != 0));
+  const __m128i count = _mm_cvtsi32_si128(shift);
+  const __m128i x01 = ownLoad16(pSrc), x23 = ownLoad16(pSrc + 8);
+  const __m128i x[4] = {ownWiden16Lo(x01), ownWiden16Hi(x01), ownWiden16Lo(x23), ownWiden16Hi(x23)};
+  __m128i lv[4];
+  for (int i = 0; i < 4; ++i) lv[i] = quantLevel32(x[i], ownLoad16(pQuantScale + 4 * i), round, count);
+  ownStore16(pDst, ownPackLow16Epi32(lv[0], lv[1]));
+  ownStore16(pDst + 8, ownPackLow16Epi32(lv[2], lv[3]));
+  int32_t n, last;
+  countLast32(lv, pScanPos, n, last);  // the full 32-bit levels count
+  *pNumLevels = static_cast<uint32_t>(n);
+  *pLastPos = static_cast<uint32_t>(last);
+}
+
+void ownqxviQuantizeResidual4x4Fwd_H264_32s(const int32_t* pSrc, int32_t* pDst, uint32_t* pNumLevels,
+                                            uint32_t* pLastPos, const int32_t* pQuantScale, const int16_t* pScanPos,
+                                            int32_t QP, int32_t isIntra) {
+  const int div = QpDivMod6_H264[QP][0], rem = QpDivMod6_H264[QP][1];
+  const int shift = div + (pQuantScale ? 11 : 15);
+  const __m128i round = _mm_set1_epi32(ownQuantRound4x4(shift, isIntra != 0));
+  const __m128i count = _mm_cvtsi32_si128(shift);
+  const int32_t* m = pQuantScale ? pQuantScale : QuantScale4x4_H264[rem];
+  __m128i lv[4];
+  for (int i = 0; i < 4; ++i) lv[i] = quantLevel32(ownLoad16(pSrc + 4 * i), ownLoad16(m + 4 * i), round, count);
+  for (int i = 0; i < 4; ++i) ownStore16(pDst + 4 * i, lv[i]);
+  int32_t n, last;
+  countLast32(lv, pScanPos, n, last);
+  *pNumLevels = static_cast<uint32_t>(n);
+  *pLastPos = static_cast<uint32_t>(last);
+}
+
+void ownqxviTransformQuantFwd4x4_H264_16s(const int16_t* pSrc, int16_t* pDst, int32_t QP, int32_t* pNumLevels,
+                                          int32_t isIntra, const int16_t* pScanPos, int32_t* pLastPos,
+                                          const int16_t* pQuantScale) {
+  const int div = QpDivMod6_H264[QP][0], rem = QpDivMod6_H264[QP][1];
+  // The exact transform kept to 16 bits is the transform in wrap-around
+  // arithmetic.
+  __m128i x[2] = {ownLoad16(pSrc), ownLoad16(pSrc + 8)};
+  fwd4x4Packed<ownVecWrap16>(x[0], x[1]);
+  __m128i m[2];
+  int shift;
+  if (pQuantScale) {
+    m[0] = ownLoad16(pQuantScale);
+    m[1] = ownLoad16(pQuantScale + 8);
+    shift = div + 11;
+  } else {
+    builtinScale16(rem, m[0], m[1]);
+    shift = div + 15;
+  }
+  const __m128i round = _mm_set1_epi32(ownQuantRound4x4(shift, isIntra != 0));
+  const __m128i count = _mm_cvtsi32_si128(shift);
+  __m128i lv[2], z[2];
+  for (int h = 0; h < 2; ++h) {
+    lv[h] = quantLow16(x[h], m[h], round, count);
+    z[h] = _mm_cmpeq_epi16(lv[h], _mm_setzero_si128());
+  }
+  ownStore16(pDst, lv[0]);
+  ownStore16(pDst + 8, lv[1]);
+  int32_t n, last;
+  countLast16(z[0], z[1], ownLoad16(pScanPos), ownLoad16(pScanPos + 8), n, last);
+  *pNumLevels = static_cast<int16_t>(_mm_cvtsi128_si32(lv[0])) != 0 ? -n : n;
+  *pLastPos = last;
 }

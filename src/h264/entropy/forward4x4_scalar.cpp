@@ -47,6 +47,50 @@ void ownqxviQuantizeResidual4x4Fwd_H264_16s_scalar(const int16_t* pSrc, int16_t*
   for (int i = 0; i < 16; ++i) pDst[i] = level[i];
 }
 
+void ownqxviQuantizeResidual4x4Fwd_H264_16s32s_scalar(const int16_t* pSrc, int16_t* pDst, uint32_t* pNumLevels,
+                                                      uint32_t* pLastPos, const int32_t* pQuantScale,
+                                                      const int16_t* pScanPos, int32_t QP, int32_t isIntra) {
+  const int shift = QpDivMod6_H264[QP][0] + 11;
+  const uint32_t round = static_cast<uint32_t>(ownQuantRound4x4(shift, isIntra != 0));
+  int32_t level[16];
+  for (int i = 0; i < 16; ++i) level[i] = ownQuantLevel32(pSrc[i], static_cast<uint32_t>(pQuantScale[i]), round, shift);
+  ownReportLevels(level, pScanPos, 16, false, pNumLevels, pLastPos);  // the full levels count
+  for (int i = 0; i < 16; ++i) pDst[i] = ownWrap16(level[i]);
+}
+
+void ownqxviQuantizeResidual4x4Fwd_H264_32s_scalar(const int32_t* pSrc, int32_t* pDst, uint32_t* pNumLevels,
+                                                   uint32_t* pLastPos, const int32_t* pQuantScale,
+                                                   const int16_t* pScanPos, int32_t QP, int32_t isIntra) {
+  const int div = QpDivMod6_H264[QP][0], rem = QpDivMod6_H264[QP][1];
+  const int shift = div + (pQuantScale ? 11 : 15);
+  const uint32_t round = static_cast<uint32_t>(ownQuantRound4x4(shift, isIntra != 0));
+  int32_t level[16];
+  for (int i = 0; i < 16; ++i) {
+    const int32_t m = pQuantScale ? pQuantScale[i] : QuantScale4x4_H264[rem][i];
+    level[i] = ownQuantLevel32(pSrc[i], static_cast<uint32_t>(m), round, shift);
+  }
+  ownReportLevels(level, pScanPos, 16, false, pNumLevels, pLastPos);
+  for (int i = 0; i < 16; ++i) pDst[i] = level[i];
+}
+
+void ownqxviTransformQuantFwd4x4_H264_16s_scalar(const int16_t* pSrc, int16_t* pDst, int32_t QP, int32_t* pNumLevels,
+                                                 int32_t isIntra, const int16_t* pScanPos, int32_t* pLastPos,
+                                                 const int16_t* pQuantScale) {
+  const int div = QpDivMod6_H264[QP][0], rem = QpDivMod6_H264[QP][1];
+  // Exact transform kept to 16 bits is the transform in wrapping arithmetic.
+  int16_t b[16];
+  for (int i = 0; i < 16; ++i) b[i] = pSrc[i];
+  ownFwd4x4<ownArithWrap16>(b);
+  const int shift = div + (pQuantScale ? 11 : 15);
+  const uint32_t round = static_cast<uint32_t>(ownQuantRound4x4(shift, isIntra != 0));
+  for (int i = 0; i < 16; ++i) {
+    const int32_t m = pQuantScale ? pQuantScale[i] : QuantScale4x4_H264[rem][i];
+    b[i] = ownWrap16(ownQuantLevel32(b[i], static_cast<uint32_t>(m), round, shift));
+  }
+  ownReportLevels(b, pScanPos, 16, true, pNumLevels, pLastPos);
+  for (int i = 0; i < 16; ++i) pDst[i] = b[i];
+}
+
 void ownqxviTransformQuantFwd4x4_H264_16s32s_scalar(const int16_t* pSrc, int32_t* pDst, int32_t QP, int32_t* pNumLevels,
                                                     int32_t isIntra, const int16_t* pScanPos, int32_t* pLastPos,
                                                     const uint16_t* pQuantScale) {

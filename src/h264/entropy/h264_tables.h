@@ -51,6 +51,9 @@ struct OwnH264Tables {
   // normAdjust4x4 and the forward multipliers, by QP % 6 and raster position.
   alignas(16) int16_t levelScale4x4[6][16];
   alignas(16) int32_t quantScale4x4[6][16];
+  // The forward multipliers again as 16-bit values (all below 2^15), for
+  // kernels that multiply eight at a time.
+  alignas(16) int16_t quantScale4x4_16[6][16];
   // Forward multipliers by QP % 6 and class (the values of quantScale4x4).
   int32_t quantCoef[6][3];
   // normAdjust8x8 and the 8x8 forward multipliers, by QP % 6 and raster
@@ -84,6 +87,7 @@ constexpr OwnH264Tables ownMakeH264Tables() {
     for (int i = 0; i < 16; ++i) {
       t.levelScale4x4[m][i] = kH264NormAdjust4x4[m][kH264Class4x4[i]];
       t.quantScale4x4[m][i] = t.quantCoef[m][kH264Class4x4[i]];
+      t.quantScale4x4_16[m][i] = static_cast<int16_t>(t.quantCoef[m][kH264Class4x4[i]]);
     }
     for (int r = 0; r < 8; ++r)
       for (int c = 0; c < 8; ++c) {
@@ -110,6 +114,7 @@ inline constexpr const int16_t (&qxvH264DequantScale4x4)[52][16] = kOwnH264Table
 inline constexpr const int32_t (&qxvH264LumaDCScale)[52] = kOwnH264Tables.lumaDCScale;
 inline constexpr const int16_t (&LevelScale4x4_H264)[6][16] = kOwnH264Tables.levelScale4x4;
 inline constexpr const int32_t (&QuantScale4x4_H264)[6][16] = kOwnH264Tables.quantScale4x4;
+inline constexpr const int16_t (&ownQuantScale4x4_16)[6][16] = kOwnH264Tables.quantScale4x4_16;
 inline constexpr const int32_t (&QuantCoef_H264)[6][3] = kOwnH264Tables.quantCoef;
 inline constexpr const int16_t (&LevelScale8x8_H264)[6][64] = kOwnH264Tables.levelScale8x8;
 inline constexpr const int32_t (&QuantScale8x8_H264)[6][64] = kOwnH264Tables.quantScale8x8;

@@ -1,4 +1,5 @@
 // Scalar twins of the 4x4 inverse-transform and high-depth add kernels.
+#include "h264/entropy/h264_tables.h"
 #include "h264/entropy/inv_transform4x4.h"
 #include "h264/entropy/inverse4x4_model.h"
 #include "h264/entropy/transform_arith.h"
@@ -13,6 +14,26 @@ void ownqxviTransformResidual4x4Inv_H264_32s_scalar(const int32_t* pSrc, int32_t
   int32_t r[16];
   ownInvTransform4x4<ownArithWrap32>(pSrc, r);
   for (int i = 0; i < 16; ++i) pDst[i] = r[i];
+}
+
+void ownqxviTransformQuantInvAddPred4x4_H264_16s_scalar(const uint8_t* pPred, int32_t predStep, int16_t* pSrcDst,
+                                                        const int16_t* pDC, uint8_t* pDst, int32_t dstStep, int32_t QP,
+                                                        int32_t acFlag, const int16_t* pLevelScale) {
+  // The caller's scales are signed 16-bit values; their 32-bit patterns give
+  // the signed product.
+  const auto dequant = [&](int i) {
+    const int32_t s = pLevelScale ? pLevelScale[i] : 16 * LevelScale4x4_H264[QP % 6][i];
+    return ownDequantHigh(pSrcDst[i], static_cast<uint32_t>(s), QP);
+  };
+  if (acFlag) {
+    for (int i = 0; i < 16; ++i) pSrcDst[i] = ownWrap16(dequant(i));
+    if (pDC) pSrcDst[0] = *pDC;
+    ownInvTransform4x4<ownArithWrap16, ownArithWrap32>(pSrcDst, pSrcDst);
+    ownAddResidual4x4_8u(pPred, predStep, pDst, dstStep, pSrcDst, 4);
+  } else {
+    const int16_t dc = pDC ? *pDC : ownWrap16(dequant(0));
+    ownAddConst4x4_8u(pPred, predStep, pDst, dstStep, ownDCResidual(dc));
+  }
 }
 
 void ownqxviTransformQuantInvAddPred4x4_H264_32s_scalar(const uint16_t* pPred, uint32_t predStep, int32_t* pSrcDst,

@@ -114,8 +114,39 @@ void dequant16(int16_t* pSrcDst, int32_t q, const int16_t* pLevelScale) {
 // A * 2^16 is a multiple of 2^k, the low 32 bits of the scaled product are
 //   q < 6:  A * 2^(10 + q) + ((B + 2^(5 - q)) >> (6 - q))
 //   q >= 6: A * 2^(10 + q) + B * 2^(q - 6)
+//
+// Blocks whose coefficients all lie in -32768..32767, the usual case, take a
+// shorter path: there c * s is exact in 32 bits as one multiply-add of the
+// coefficient's two 16-bit halves (c, sign) against (s, 0).
+template <bool A>
+QXV_INLINE bool allWithin16(const int32_t* p) {
+  // c + 2^15 lies in 0..65535 exactly for such c; or-ed over the block, the
+  // high halves stay zero only if every one does.
+  const __m128i bias = _mm_set1_epi32(0x8000);
+  __m128i acc = _mm_setzero_si128();
+  for (int k = 0; k < 64; k += 4) acc = _mm_or_si128(acc, _mm_add_epi32(ownLoad16If<A>(p + k), bias));
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(acc, 16), _mm_setzero_si128())) == 0xFFFF;
+}
+
+template <bool A>
+void dequant32Within16(int32_t* pSrcDst, int32_t q, const int16_t* pLevelScale) {
+  const bool down = q < 6;
+  const __m128i r = _mm_set1_epi32(down ? 1 << (5 - q) : 0);
+  const __m128i shift = _mm_cvtsi32_si128(down ? 6 - q : q - 6);
+  const __m128i zero = _mm_setzero_si128();
+  for (int k = 0; k < 64; k += 8) {
+    const __m128i s = ownLoad16If<A>(pLevelScale + k);
+    const __m128i sPairs[2] = {_mm_unpacklo_epi16(s, zero), _mm_unpackhi_epi16(s, zero)};
+    for (int h = 0; h < 2; ++h) {
+      const __m128i p = _mm_madd_epi16(ownLoad16If<A>(pSrcDst + k + 4 * h), sPairs[h]);
+      ownStore16If<A>(pSrcDst + k + 4 * h, down ? _mm_sra_epi32(_mm_add_epi32(p, r), shift) : _mm_sll_epi32(p, shift));
+    }
+  }
+}
+
 template <bool A>
 void dequant32(int32_t* pSrcDst, int32_t q, const int16_t* pLevelScale) {
+  if (allWithin16<A>(pSrcDst)) return dequant32Within16<A>(pSrcDst, q, pLevelScale);
   const bool down = q < 6;
   const __m128i r = _mm_set1_epi32(down ? 1 << (5 - q) : 0);
   const __m128i shiftA = _mm_cvtsi32_si128(10 + q);

@@ -27,6 +27,33 @@ QXV_INLINE void ownReportLevels(const T* level, const int16_t* pScanPos, int n, 
   *pLastPos = static_cast<L>(last & lastMask);
 }
 
+// Number of set bits of a 16-bit mask, by the parallel bit sums (there is
+// no population-count instruction to rely on).
+constexpr int32_t ownPopCount16(uint32_t m) {
+  m &= 0xFFFFu;
+  m = m - ((m >> 1) & 0x5555u);
+  m = (m & 0x3333u) + ((m >> 2) & 0x3333u);
+  m = (m + (m >> 4)) & 0x0F0Fu;
+  return static_cast<int32_t>((m + (m >> 8)) & 0x1Fu);
+}
+static_assert(ownPopCount16(0) == 0 && ownPopCount16(0xFFFF) == 16 && ownPopCount16(0x8421) == 4 &&
+              ownPopCount16(0x7FFE) == 14);
+
+// Number of set bytes (0xFF) among the 16 bytes of a byte mask, without a
+// population-count instruction: each set byte contributes 1 to a byte sum.
+QXV_INLINE int32_t ownCountMaskBytes(__m128i byteMask) {
+  const __m128i ones = _mm_and_si128(byteMask, _mm_set1_epi8(1));
+  const __m128i sums = _mm_sad_epu8(ones, _mm_setzero_si128());
+  return _mm_cvtsi128_si32(_mm_add_epi32(sums, _mm_unpackhi_epi64(sums, sums)));
+}
+
+// The low 16 bits of the eight 32-bit lanes of lo (lanes 0..3) and hi
+// (lanes 4..7), wrapping where a saturating pack would clamp.
+QXV_INLINE __m128i ownPackLow16Epi32(__m128i lo, __m128i hi) {
+  const __m128i low16 = _mm_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, -128, -128, -128, -128, -128, -128, -128, -128);
+  return _mm_unpacklo_epi64(_mm_shuffle_epi8(lo, low16), _mm_shuffle_epi8(hi, low16));
+}
+
 // Magnitude part of the 16-bit quantisers: sat16((min(|x|, 32767) * m +
 // round) >> shift), the product and sum in 32 bits, an arithmetic shift.
 QXV_INLINE int16_t ownQuantMagSat16(int16_t x, int32_t m, int32_t round, int shift) {

@@ -66,9 +66,11 @@ qxvStatus qxviTransformDequantChromaDC_SISP_H264_16s_C1I(qxv16s* pSrcDst, const 
   for (int k = 0; k < 4; ++k) {
     const int32_t s = ownAddWrap32(pf[k], ownMulWrap32(ownMulWrap32(pSrcDst[k], qxvH264DequantScale[qr][0]), 16) >> 5);
     const int32_t level = requantise(s, QuantCoef_H264[ms][0], qs + 16);
-    d[k] = ownWrap16(ownMulWrap32(level, qxvH264DequantScale[QS][0]));
+    // Kept in 32 bits: a scaled level may exceed 16 bits where the result,
+    // half the transform of four of them, does not.
+    d[k] = ownMulWrap32(level, qxvH264DequantScale[QS][0]);
   }
-  ownHadamard2x2<ownArithWrap32>(d);  // exact: four 16-bit values
+  ownHadamard2x2<ownArithWrap32>(d);
   for (int k = 0; k < 4; ++k) pSrcDst[k] = ownWrap16(d[k] >> 1);
   return qxvStatusOk;
 }

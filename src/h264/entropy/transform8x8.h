@@ -10,7 +10,11 @@ using ownFwdLuma8x8_16s32sKernel = void(const int16_t* pSrc, int32_t* pDst, int3
 // Forward transform in saturating 16-bit arithmetic (pSrc may equal pDst).
 using ownFwdLuma8x8_16sKernel = void(const int16_t* pSrc, int16_t* pDst);
 using ownFwdLuma8x8_16s_IKernel = void(int16_t* pSrcDst);
-// Inverse transform added to an 8-bit prediction.
+// Inverse transform added to an 8-bit prediction: 16-bit arithmetic in which
+// the three operations of each odd term (a1, a3, a5, a7 of ownInv8) wrap and
+// every other sum saturates, so that a block whose standard intermediate
+// values fit in 16 bits gets the standard's residual r; each sample becomes
+// clip(P + ((r + 32) >> 6)).
 using ownInvAddPredLuma8x8_16s8uKernel = void(const uint8_t* pPred, int32_t predStep, const int16_t* pSrc,
                                               uint8_t* pDst, int32_t dstStep);
 // Inverse transform added to a 16-bit prediction. `pWork` is a 16-byte

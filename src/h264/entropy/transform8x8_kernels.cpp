@@ -6,18 +6,20 @@
 
 #include "core/common.h"
 #include "core/simd.h"
+#include "h264/entropy/inverse4x4_simd.h"
 #include "h264/entropy/transform8x8.h"
 #include "h264/entropy/transform_arith.h"
 
 namespace {
 
 // 16-bit block held in eight row vectors: transpose, pass, transpose, pass.
+// The inverse forms its odd terms with wrap-around (see ownInv8).
 template <bool Forward>
 QXV_INLINE void rowsThenColumns16(__m128i r[8]) {
   ownTranspose8x8_epi16(r);
-  Forward ? ownFwd8<ownVecSat16>(r) : ownInv8<ownVecSat16>(r);
+  Forward ? ownFwd8<ownVecSat16>(r) : ownInv8<ownVecSat16, ownVecWrap16>(r);
   ownTranspose8x8_epi16(r);
-  Forward ? ownFwd8<ownVecSat16>(r) : ownInv8<ownVecSat16>(r);
+  Forward ? ownFwd8<ownVecSat16>(r) : ownInv8<ownVecSat16, ownVecWrap16>(r);
 }
 
 template <bool AS, bool AD>
@@ -112,12 +114,15 @@ void inv16(const uint8_t* pPred, int32_t predStep, const int16_t* pSrc, uint8_t*
   __m128i r[8];
   for (int v = 0; v < 8; ++v) r[v] = ownLoad16If<A>(pSrc + 8 * v);
   rowsThenColumns16<false>(r);
+  // clip((64 P + 32 + r saturated) >> 6) is clip(P + ((r + 32) >> 6)) for
+  // every r: the saturation only ever moves a sum that clips anyway.
   const __m128i zero = _mm_setzero_si128();
-  const __m128i round = _mm_set1_epi16(32);
-  for (int v = 0; v < 8; ++v) {
-    const __m128i p = _mm_unpacklo_epi8(ownLoad8(ownRowPtr(pPred, predStep, v)), zero);
-    const __m128i t = _mm_adds_epi16(_mm_adds_epu16(_mm_slli_epi16(p, 6), round), r[v]);
-    ownStore8(ownRowPtr(pDst, dstStep, v), _mm_packus_epi16(_mm_srai_epi16(t, 6), zero));
+  for (int v = 0; v < 8; v += 2) {
+    const __m128i p0 = _mm_unpacklo_epi8(ownLoad8(ownRowPtr(pPred, predStep, v)), zero);
+    const __m128i p1 = _mm_unpacklo_epi8(ownLoad8(ownRowPtr(pPred, predStep, v + 1)), zero);
+    const __m128i o = _mm_packus_epi16(_mm_add_epi16(p0, ownRound6Epi16(r[v])), _mm_add_epi16(p1, ownRound6Epi16(r[v + 1])));
+    ownStore8(ownRowPtr(pDst, dstStep, v), o);
+    ownStore8(ownRowPtr(pDst, dstStep, v + 1), _mm_unpackhi_epi64(o, o));
   }
 }
 

@@ -26,7 +26,7 @@ void ownqxviTransformLuma8x8InvAddPred_H264_16s8u_scalar(const uint8_t* pPred, i
                                                          uint8_t* pDst, int32_t dstStep) {
   int16_t r[64];
   for (int k = 0; k < 64; ++k) r[k] = pSrc[k];
-  ownRowsThenColumns8x8<ownArithSat16, false>(r);
+  ownRowsThenColumns8x8<ownArithSat16, false, ownArithWrap16>(r);
   for (int v = 0; v < 8; ++v) {
     const uint8_t* p = ownRowPtr(pPred, predStep, v);
     uint8_t* d = ownRowPtr(pDst, dstStep, v);

@@ -4,8 +4,6 @@
 // every operation in the same grouping.
 #pragma once
 
-#include <type_traits>
-
 #include "core/arith.h"
 
 // Four-point forward core transform of H.264, in place:
@@ -50,17 +48,22 @@ QXV_INLINE void ownFwd8(typename A::T p[8]) {
   p[7] = A::sub(A::template sra<2>(b4), b7);
 }
 
-// One-dimensional inverse transform (H.264 8.5.13.2), in place.
-template <class A>
+// One-dimensional inverse transform (H.264 8.5.13.2), in place. The four
+// odd terms a1, a3, a5, a7 are each formed from three operations in O, every
+// other sum in A. With O the wrapping counterpart of a saturating A, a block
+// whose standard intermediate values all fit in A's width gives the exact
+// result (the partial sums of an odd term may leave the range while the
+// term itself does not), and every other sum still saturates.
+template <class A, class O = A>
 QXV_INLINE void ownInv8(typename A::T d[8]) {
   using T = typename A::T;
   const T a0 = A::add(d[0], d[4]), a4 = A::sub(d[0], d[4]);
   const T a2 = A::sub(A::template sra<1>(d[2]), d[6]), a6 = A::add(d[2], A::template sra<1>(d[6]));
   const T b0 = A::add(a0, a6), b2 = A::add(a4, a2), b4 = A::sub(a4, a2), b6 = A::sub(a0, a6);
-  const T a1 = A::sub(A::sub(d[5], d[3]), A::add(A::template sra<1>(d[7]), d[7]));
-  const T a3 = A::sub(A::add(d[7], d[1]), A::add(A::template sra<1>(d[3]), d[3]));
-  const T a5 = A::add(A::sub(d[7], d[1]), A::add(A::template sra<1>(d[5]), d[5]));
-  const T a7 = A::add(A::add(d[5], d[3]), A::add(A::template sra<1>(d[1]), d[1]));
+  const T a1 = O::sub(O::sub(d[5], d[3]), O::add(O::template sra<1>(d[7]), d[7]));
+  const T a3 = O::sub(O::add(d[7], d[1]), O::add(O::template sra<1>(d[3]), d[3]));
+  const T a5 = O::add(O::sub(d[7], d[1]), O::add(O::template sra<1>(d[5]), d[5]));
+  const T a7 = O::add(O::add(d[5], d[3]), O::add(O::template sra<1>(d[1]), d[1]));
   const T b1 = A::add(a1, A::template sra<2>(a7)), b7 = A::sub(a7, A::template sra<2>(a1));
   const T b3 = A::add(a3, A::template sra<2>(a5)), b5 = A::sub(A::template sra<2>(a3), a5);
   d[0] = A::add(b0, b7);
@@ -73,15 +76,16 @@ QXV_INLINE void ownInv8(typename A::T d[8]) {
   d[7] = A::sub(b0, b7);
 }
 
-// Scalar two-dimensional transform of a raster block: rows, then columns.
-template <class A, bool Forward>
+// Scalar two-dimensional transform of a raster block: rows, then columns
+// (O: the policy of the inverse's odd terms).
+template <class A, bool Forward, class O = A>
 QXV_INLINE void ownRowsThenColumns8x8(typename A::T b[64]) {
   using T = typename A::T;
-  for (int v = 0; v < 8; ++v) Forward ? ownFwd8<A>(b + 8 * v) : ownInv8<A>(b + 8 * v);
+  for (int v = 0; v < 8; ++v) Forward ? ownFwd8<A>(b + 8 * v) : ownInv8<A, O>(b + 8 * v);
   for (int u = 0; u < 8; ++u) {
     T c[8];
     for (int v = 0; v < 8; ++v) c[v] = b[8 * v + u];
-    Forward ? ownFwd8<A>(c) : ownInv8<A>(c);
+    Forward ? ownFwd8<A>(c) : ownInv8<A, O>(c);
     for (int v = 0; v < 8; ++v) b[8 * v + u] = c[v];
   }
 }
@@ -89,47 +93,46 @@ QXV_INLINE void ownRowsThenColumns8x8(typename A::T b[64]) {
 // ---------------------------------------------------------------------------
 // Four-point inverse core transform of H.264:
 //   e0 = x0 + x2, e1 = x0 - x2, e2 = (x1 >> 1) - x3, e3 = x1 + (x3 >> 1),
-//   e0 and e1 plus `round` (unless it is ownNoRound),
 //   y0 = e0 + e3, y1 = e1 + e2, y2 = e1 - e2, y3 = e0 - e3.
-// The e terms are formed in A, the rounding and the outputs in W (A itself,
-// or a wider policy whose T holds every value of A's T).
-struct ownNoRound {};
-
-template <class A, class W = A, class R = ownNoRound>
-QXV_INLINE void ownInv4(typename A::T x0, typename A::T x1, typename A::T x2, typename A::T x3, R round,
-                        typename W::T& y0, typename W::T& y1, typename W::T& y2, typename W::T& y3) {
+// The e terms are formed in A, the outputs in W (A itself, or a wider
+// policy whose T holds every value of A's T).
+template <class A, class W = A>
+QXV_INLINE void ownInv4(typename A::T x0, typename A::T x1, typename A::T x2, typename A::T x3, typename W::T& y0,
+                        typename W::T& y1, typename W::T& y2, typename W::T& y3) {
   using TW = typename W::T;
-  TW e0 = TW(A::add(x0, x2)), e1 = TW(A::sub(x0, x2));
+  const TW e0 = TW(A::add(x0, x2)), e1 = TW(A::sub(x0, x2));
   const TW e2 = TW(A::sub(A::template sra<1>(x1), x3)), e3 = TW(A::add(x1, A::template sra<1>(x3)));
-  if constexpr (!std::is_same_v<R, ownNoRound>) {
-    e0 = W::add(e0, round);
-    e1 = W::add(e1, round);
-  }
   y0 = W::add(e0, e3);
   y1 = W::add(e1, e2);
   y2 = W::sub(e1, e2);
   y3 = W::sub(e0, e3);
 }
 
-// The inverse 4x4 core transform of a raster block: each row in A, then each
-// column with the e terms in A and 32 added to e0 and e1 in W, every output
-// shifted right by 6. d and r may be the same block.
-//   <ownArithSat16>                  every sum saturating to 16 bits
+// The final rounding of the inverse transforms, (y + 32) >> 6: exact for a
+// 16-bit y (formed in 32 bits), 32-bit wrap-around for a 32-bit one.
+QXV_INLINE int16_t ownRound6(int16_t y) { return static_cast<int16_t>((int32_t{y} + 32) >> 6); }
+QXV_INLINE int32_t ownRound6(int32_t y) { return ownAddWrap32(y, 32) >> 6; }
+
+// The inverse 4x4 core transform of a raster block: each row in A, then
+// each column with the e terms in A and the outputs in W, each output
+// rounded by ownRound6. d and r may be the same block.
+//   <ownArithSat16>                  every sum saturating to 16 bits, the
+//                                    rounding exact
 //   <ownArithWrap16, ownArithWrap32> 16-bit wrap-around, the last column sums
-//                                    (with the 32) at full width
+//                                    (and the rounding) at full width
 //   <ownArithWrap32>                 32-bit wrap-around
+// A block whose standard intermediate values all fit in 16 bits gives the
+// standard's result in every form.
 template <class A, class W = A>
 QXV_INLINE void ownInvTransform4x4(const typename A::T* d, typename A::T* r) {
   using T = typename A::T;
   using TW = typename W::T;
   T g[16];
-  for (int i = 0; i < 4; ++i)
-    ownInv4<A>(d[4 * i], d[4 * i + 1], d[4 * i + 2], d[4 * i + 3], ownNoRound{}, g[4 * i], g[4 * i + 1], g[4 * i + 2],
-               g[4 * i + 3]);
+  for (int i = 0; i < 4; ++i) ownInv4<A>(d[4 * i], d[4 * i + 1], d[4 * i + 2], d[4 * i + 3], g[4 * i], g[4 * i + 1], g[4 * i + 2], g[4 * i + 3]);
   for (int j = 0; j < 4; ++j) {
     TW y[4];
-    ownInv4<A, W>(g[j], g[4 + j], g[8 + j], g[12 + j], TW(32), y[0], y[1], y[2], y[3]);
-    for (int k = 0; k < 4; ++k) r[4 * k + j] = static_cast<T>(W::template sra<6>(y[k]));
+    ownInv4<A, W>(g[j], g[4 + j], g[8 + j], g[12 + j], y[0], y[1], y[2], y[3]);
+    for (int k = 0; k < 4; ++k) r[4 * k + j] = static_cast<T>(ownRound6(y[k]));
   }
 }
 

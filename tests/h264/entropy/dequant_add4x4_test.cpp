@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -229,6 +230,75 @@ TEST(DequantTransformAdd4x4, KernelsMatchTheStandardForEveryQp) {
       }
 }
 
+// Conforming blocks of every kind, those at the range bound included, where
+// a rounding added early and saturated would lose a unit.
+Inputs drawConforming(const Kernel& k, Rng& rng, int qp, ref::BlockKind kind) {
+  Inputs in = drawInRange(k, rng, qp);
+  int64_t ls[16];
+  ref::flatLevelScales(qp, ls);
+  for (int b = 0; b < k.blocks; ++b) {
+    const ref::Levels4x4 l = ref::drawConformingLevels4x4(rng, kind, qp, ls, in.withDC);
+    for (int p = 0; p < 16; ++p) in.levels[16 * b + p] = static_cast<int16_t>(l.c[p]);
+    in.dc[b] = static_cast<int16_t>(l.dc);
+  }
+  return in;
+}
+
+TEST(DequantTransformAdd4x4, KernelsAndExportsAreExactOnConformingBlocks) {
+  QXV_SEEDED_RNG(rng);
+  for (const ref::BlockKind kind : ref::kBlockKinds)
+    for (const Kernel& k : kKernels) {
+      if (k.mode == Mode::AddDC) continue;  // exact over the whole range (DcOnlyPaths...)
+      for (int qp = 0; qp < 52; ++qp)
+        for (int rep = 0; rep < 3; ++rep) {
+          const Inputs in = drawConforming(k, rng, qp, kind);
+          const int32_t ps = randomStep(rng, 4 * k.blocks), ds = randomStep(rng, 4 * k.blocks);
+          const Placement pl = qxvtest::kGuardPlacements[rep & 1];
+          const std::string what = std::string(k.name) + " " + ref::blockKindName(kind) + " QP " +
+                                   std::to_string(qp) + " ac " + std::to_string(in.ac) + (in.withDC ? " with DC" : "");
+          EXPECT_TRUE(matchesStandard(k, k.simd, in, rng, ps, ds, pl, rep == 0)) << what;
+          EXPECT_TRUE(matchesStandard(k, k.scalar, in, rng, ps, ds, pl, rep == 0)) << what << " (scalar)";
+          if (k.mode == Mode::General) {
+            EXPECT_TRUE(matchesStandard(k, runExport, in, rng, ps, ds, pl, rep == 0)) << what << " (export)";
+            // The in-place export leaves the same residual in the block.
+            int16_t blk[16];
+            std::copy(in.levels.begin(), in.levels.begin() + 16, blk);
+            ASSERT_EQ(qxviDequantTransformResidual_H264_16s_C1I(blk, 8, in.withDC ? &in.dc[0] : nullptr,
+                                                                static_cast<uint32_t>(in.ac), qp),
+                      qxvStatusOk);
+            int64_t r[16];
+            expectedResidual(Mode::General, in, 0, r);
+            for (int p = 0; p < 16; ++p) EXPECT_EQ(blk[p], r[p]) << what << " (in place) at " << p;
+          }
+        }
+    }
+}
+
+// QP 35, levels 41 at (1, 0), -3 at (1, 2) and -1 at (2, 1): every value
+// of 8.5.12 fits in 16 bits; h = 32752 at (0, 2) rounds to 512, where the
+// rounding added before the last butterfly and saturated gives 511.
+TEST(DequantTransformAdd4x4, RoundingAtTheTopOfTheRangeIsExact) {
+  int16_t levels[16] = {0, 0, 0, 0, 41, 0, -3, 0, 0, -1};
+  int64_t c[16], d[16], r[16], ls[16];
+  for (int k = 0; k < 16; ++k) c[k] = levels[k];
+  ref::flatLevelScales(35, ls);
+  ref::scale4x4(c, 35, ls, nullptr, d);
+  ref::Range range;
+  range.withRounding = false;
+  ref::inverseTransform4x4(d, r, &range);
+  ASSERT_TRUE(range.fits16());
+  for (Runner run : {kKernels[0].simd, kKernels[0].scalar, runExport}) {
+    int16_t blk[16];
+    std::copy(levels, levels + 16, blk);
+    uint8_t pix[16] = {};
+    run({pix, 4, pix, 4, blk, nullptr, 35, 1});
+    for (int p = 0; p < 16; ++p) {
+      EXPECT_EQ(blk[p], r[p]) << "residual at " << p;
+      EXPECT_EQ(pix[p], ref::clip1(r[p], 8)) << "sample at " << p;
+    }
+  }
+}
+
 // The in-place export: rows srcDstStep / 2 elements apart, residual left in
 // the block.
 TEST(DequantTransformResidual, MatchesTheStandardForEveryQp) {
@@ -290,6 +360,28 @@ TEST(DequantTransformAdd4x4, SimdKernelsMatchScalarTwins) {
                                  args, run(true), run(false), rng,
                                  TwinOptions(rep == 0 && lim == 256 ? Coverage::Full : Coverage::Quick)));
         }
+}
+
+// The in-place residual kernel on its 4x4 block of rows step / 2 elements
+// apart (an odd step acts as the even one below it).
+TEST(DequantTransformResidual, SimdKernelMatchesScalarTwin) {
+  QXV_SEEDED_RNG(rng);
+  for (const int64_t lim : {64, 4096, 32767})
+    for (uint32_t ac : {0u, 1u, 6u})
+      for (const bool withDC : {false, true}) {
+        const int32_t qp = static_cast<int32_t>(rng.range(0, 51));
+        const std::vector<TwinArg> args = {
+            twinInOut<int16_t>(4, 4).values(-lim, lim).positiveSteps().halvedSteps().minStep(8),
+            twinIn<int16_t>(1).packed()};
+        auto run = [=](ownDequantResidualKernel* k) {
+          return [=](const TwinCall& c) { k(c.p<int16_t>(0), c.s(0), withDC ? c.p<int16_t>(1) : nullptr, ac, qp); };
+        };
+        ASSERT_TRUE(SweepTwins("DequantTransformResidual QP " + std::to_string(qp) + " ac " + std::to_string(ac) +
+                                   (withDC ? " with DC" : "") + " levels up to " + std::to_string(lim),
+                               args, run(ownqxviDequantTransformResidual_H264_16s_scalar),
+                               run(ownqxviDequantTransformResidual_H264_16s), rng,
+                               TwinOptions(lim == 4096 ? Coverage::Full : Coverage::Quick)));
+      }
 }
 
 // ---------------------------------------------------------------------------
@@ -356,10 +448,11 @@ TEST(DequantTransformAdd4x4, DcOnlyFromLevelZero) {
 }
 
 // Levels 2000 at positions 0 and 2 (QP 0: d = 20000 each) drive the row sum
-// e0 to 40000: the kernels saturate it (residual 511 in columns 0 and 3), the
-// in-place export wraps it (-25536, residual -399); a lone DC of 32767 gives
-// 511 through the transform and 512 through the in-place export, with the
-// flag set or clear.
+// e0 to 40000, beyond what a conforming block holds: the kernels saturate it
+// to 32767 (residual (32767 + 32) >> 6 = 512 in columns 0 and 3), the
+// in-place export wraps it (-25536, residual -399). A lone DC of 32767 is
+// conforming and gives the standard's 512 through every path, with the flag
+// set or clear.
 TEST(DequantTransformAdd4x4, SaturationInKernelsAndWrapInPlace) {
   int16_t levels[16] = {2000, 0, 2000};
   for (Runner run : {kKernels[0].simd, kKernels[0].scalar}) {
@@ -367,7 +460,7 @@ TEST(DequantTransformAdd4x4, SaturationInKernelsAndWrapInPlace) {
     std::copy(levels, levels + 16, c);
     uint8_t pix[16] = {};
     run({pix, 4, pix, 4, c, nullptr, 0, 1});
-    for (int p = 0; p < 16; ++p) EXPECT_EQ(c[p], (p % 4 == 0 || p % 4 == 3) ? 511 : 0) << p;
+    for (int p = 0; p < 16; ++p) EXPECT_EQ(c[p], (p % 4 == 0 || p % 4 == 3) ? 512 : 0) << p;
   }
   int16_t inPlace[16];
   std::copy(levels, levels + 16, inPlace);
@@ -379,7 +472,7 @@ TEST(DequantTransformAdd4x4, SaturationInKernelsAndWrapInPlace) {
     int16_t c[16] = {};
     uint8_t pix[16] = {};
     run({pix, 4, pix, 4, c, &dc, 0, 1});
-    for (int p = 0; p < 16; ++p) EXPECT_EQ(c[p], 511) << p;
+    for (int p = 0; p < 16; ++p) EXPECT_EQ(c[p], 512) << p;
   }
   for (uint32_t ac : {0u, 1u}) {
     int16_t c[16] = {};

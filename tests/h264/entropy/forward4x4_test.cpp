@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "qxvmd.h"
@@ -25,6 +27,7 @@ using qxvtest::GuardedSpan;
 using qxvtest::Placement;
 using qxvtest::Rng;
 using qxvtest::SameSamples;
+using qxvtest::TwinFn;
 using ref::CheckCase;
 using ref::guardedCopy;
 using ref::widen;
@@ -87,7 +90,7 @@ TEST(Forward4x4Transform, BothWidthsEqualTheMatrixProductInRange) {
 TEST(Forward4x4Transform, ThirtyTwoBitWrapsModulo2To32) {
   QXV_SEEDED_RNG(rng);
   for (int t = 0; t < 2000; ++t) {
-    const auto x = randomBlock<int32_t>(rng, INT32_MIN, INT32_MAX);
+    const auto x = randomBlock<int32_t>(rng, int64_t{INT32_MIN}, int64_t{INT32_MAX});
     const auto y = refTransform(widen(x));
     int32_t d[16];
     ASSERT_EQ(qxviTransformResidual4x4Fwd_H264_32s_C1(x.data(), d), qxvStatusOk);
@@ -645,6 +648,104 @@ TEST(Forward4x4Kernels, TransformQuant16s32sMatchesScalarTwin) {
                                  args, run(ownqxviTransformQuantFwd4x4_H264_16s32s_scalar),
                                  run(ownqxviTransformQuantFwd4x4_H264_16s32s), rng, blockCoverage(qp)));
         }
+}
+
+// The three quantisers with 32-bit arithmetic or a 16-bit transform in
+// front, on in-contract multipliers and on any 32-bit (or 16-bit) pattern:
+// the twins agree on every input.
+TEST(Forward4x4Kernels, WideQuantisersAndTransformQuantMatchScalarTwins) {
+  QXV_SEEDED_RNG(rng);
+  struct Case {
+    const char* name;
+    int maxQp;
+    int64_t mLo, mHi;  // multiplier range
+  };
+  const Case cases[] = {{"QuantizeResidual4x4Fwd_16s32s", 51, 0, 32767},
+                        {"QuantizeResidual4x4Fwd_16s32s", 51, int64_t{INT32_MIN}, int64_t{INT32_MAX}},
+                        {"QuantizeResidual4x4Fwd_32s", 87, 0, 32767},
+                        {"QuantizeResidual4x4Fwd_32s", 87, int64_t{INT32_MIN}, int64_t{INT32_MAX}},
+                        {"TransformQuantFwd4x4_16s", 51, 0, 32767},
+                        {"TransformQuantFwd4x4_16s", 51, -32768, 32767}};
+  for (const Case& cs : cases) {
+    const std::string name = cs.name;
+    const bool wide = name == "QuantizeResidual4x4Fwd_32s", transform = name == "TransformQuantFwd4x4_16s";
+    for (int qp = 0; qp <= cs.maxQp; qp += (qp % 13 == 0 ? 1 : 5))
+      for (int intra = 0; intra < 2; ++intra)
+        for (int caller = (name == "QuantizeResidual4x4Fwd_16s32s"); caller < 2; ++caller) {
+          // (source, multipliers, scan ranks, levels).
+          std::vector<TwinArg> args;
+          if (wide)
+            args = {twinIn<int32_t>(16).packed().mixed(1 << 12), twinIn<int32_t>(16).packed().values(cs.mLo, cs.mHi),
+                    twinIn<int16_t>(16).packed().values(-20, 20), twinOut<int32_t>(16).packed()};
+          else if (transform)
+            args = {twinIn<int16_t>(16).packed().mixed(255), twinIn<int16_t>(16).packed().values(cs.mLo, cs.mHi),
+                    twinIn<int16_t>(16).packed().values(-20, 20), twinOut<int16_t>(16).packed()};
+          else
+            args = {twinIn<int16_t>(16).packed().mixed(64), twinIn<int32_t>(16).packed().values(cs.mLo, cs.mHi),
+                    twinIn<int16_t>(16).packed().values(-20, 20), twinOut<int16_t>(16).packed()};
+          TwinFn expected, actual;
+          const auto bind = [&](auto* k) -> TwinFn {
+            using K = std::remove_pointer_t<decltype(k)>;
+            return [=](const TwinCall& c) -> int64_t {
+              if constexpr (std::is_same_v<K, ownTransformQuantFwd4x4_16sKernel>) {
+                int32_t n = 99, last = 99;
+                k(c.p<int16_t>(0), c.p<int16_t>(3), qp, &n, intra, c.p<int16_t>(2), &last,
+                  caller ? c.p<int16_t>(1) : nullptr);
+                return (int64_t{n} << 32) ^ last;
+              } else if constexpr (std::is_same_v<K, ownQuantize4x4_32sKernel>) {
+                uint32_t n = 99, last = 99;
+                k(c.p<int32_t>(0), c.p<int32_t>(3), &n, &last, caller ? c.p<int32_t>(1) : nullptr, c.p<int16_t>(2),
+                  qp, intra);
+                return (int64_t{n} << 32) | last;
+              } else {
+                uint32_t n = 99, last = 99;
+                k(c.p<int16_t>(0), c.p<int16_t>(3), &n, &last, c.p<int32_t>(1), c.p<int16_t>(2), qp, intra);
+                return (int64_t{n} << 32) | last;
+              }
+            };
+          };
+          if (wide) {
+            expected = bind(ownqxviQuantizeResidual4x4Fwd_H264_32s_scalar);
+            actual = bind(ownqxviQuantizeResidual4x4Fwd_H264_32s);
+          } else if (transform) {
+            expected = bind(ownqxviTransformQuantFwd4x4_H264_16s_scalar);
+            actual = bind(ownqxviTransformQuantFwd4x4_H264_16s);
+          } else {
+            expected = bind(ownqxviQuantizeResidual4x4Fwd_H264_16s32s_scalar);
+            actual = bind(ownqxviQuantizeResidual4x4Fwd_H264_16s32s);
+          }
+          ASSERT_TRUE(SweepTwins(name + " QP " + std::to_string(qp) + " intra " + std::to_string(intra) +
+                                     (caller ? " multipliers " + std::to_string(cs.mLo) + ".." + std::to_string(cs.mHi)
+                                             : " built-in"),
+                                 args, expected, actual, rng, blockCoverage(qp)));
+        }
+  }
+}
+
+// Blocks whose 16-bit transform output reaches -32768 (the delta -8192 at
+// position 0 gives 4 x -8192 at position 5), which random fills hardly
+// produce; multipliers at both ends of the 16-bit range.
+TEST(Forward4x4Kernels, TransformQuantTwinsAgreeWhereTheTransformReachesMinus32768) {
+  for (const int16_t dc : {int16_t(-8192), int16_t(8192), int16_t(-4096)})
+    for (const int16_t m : {int16_t(-32768), int16_t(32767), int16_t(13107), int16_t(0)})
+      for (const int qp : {0, 30, 51}) {
+        alignas(16) int16_t src[16] = {dc}, scale[16], scan[16];
+        for (int i = 0; i < 16; ++i) {
+          scale[i] = m;
+          scan[i] = static_cast<int16_t>(i);
+        }
+        for (const int16_t* ms : {static_cast<const int16_t*>(scale), static_cast<const int16_t*>(nullptr)}) {
+          alignas(16) int16_t want[16], got[16];
+          int32_t wantN = 99, wantLast = 99, gotN = 98, gotLast = 98;
+          ownqxviTransformQuantFwd4x4_H264_16s_scalar(src, want, qp, &wantN, 1, scan, &wantLast, ms);
+          ownqxviTransformQuantFwd4x4_H264_16s(src, got, qp, &gotN, 1, scan, &gotLast, ms);
+          SCOPED_TRACE("DC " + std::to_string(dc) + " multiplier " + std::to_string(m) + " QP " + std::to_string(qp) +
+                       (ms ? "" : " built-in"));
+          EXPECT_TRUE(SameSamples(want, got, 16));
+          EXPECT_EQ(wantN, gotN);
+          EXPECT_EQ(wantLast, gotLast);
+        }
+      }
 }
 
 TEST(Forward4x4Kernels, LevelLimitMatchesScalarTwin) {

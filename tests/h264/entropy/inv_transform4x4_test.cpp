@@ -68,18 +68,56 @@ TEST(TransformResidual4x4Inv, MatchesTheStandardInRange) {
   }
 }
 
-// A DC of 32767 saturates in the 16-bit transform ((32767 + 32) saturated,
-// >> 6 = 511) and not in the 32-bit one (512). Values 20000 at positions 0
-// and 2 make the row sum 40000: saturated 511, exact 625, in columns 0 and 3.
+// Conforming blocks of every kind, at the range bound included: both
+// widths and the scalar twin give the standard's result. The block of
+// d = 352, -1344 at (0, 0), (0, 1), 30464 at (1, 0), -896 at (1, 2) and
+// -352 at (2, 2) has h = 32736 at (0, 2): 512, where a rounding added before
+// the last butterfly and saturated gives 511.
+TEST(TransformResidual4x4Inv, SixteenBitIsExactOnConformingBlocks) {
+  QXV_SEEDED_RNG(rng);
+  auto check = [](const int64_t* d, const std::string& what) {
+    int64_t r[16];
+    ref::Range range;
+    range.withRounding = false;
+    ref::inverseTransform4x4(d, r, &range);
+    ASSERT_TRUE(range.fits16()) << what;
+    int16_t in16[16], out16[16];
+    for (int k = 0; k < 16; ++k) in16[k] = static_cast<int16_t>(d[k]);
+    for (auto run16 : {ownqxviTransformResidual4x4Inv_H264_16s, ownqxviTransformResidual4x4Inv_H264_16s_scalar}) {
+      run16(in16, out16);
+      for (int k = 0; k < 16; ++k) ASSERT_EQ(out16[k], r[k]) << what << " at " << k;
+    }
+    ASSERT_EQ(qxviTransformResidual4x4Inv_H264_16s_C1(in16, out16), qxvStatusOk);
+    for (int k = 0; k < 16; ++k) ASSERT_EQ(out16[k], r[k]) << what << " (export) at " << k;
+  };
+  const int64_t example[16] = {352, -1344, 0, 0, 30464, 0, -896, 0, 0, 0, -352};
+  check(example, "example");
+  int16_t ex16[16], out[16];
+  for (int k = 0; k < 16; ++k) ex16[k] = static_cast<int16_t>(example[k]);
+  ASSERT_EQ(qxviTransformResidual4x4Inv_H264_16s_C1(ex16, out), qxvStatusOk);
+  EXPECT_EQ(out[2], 512);
+  for (const ref::BlockKind kind : ref::kBlockKinds)
+    for (int rep = 0; rep < 2000; ++rep) {
+      int64_t d[16];
+      ref::drawConforming4x4(rng, kind, d);
+      check(d, std::string(ref::blockKindName(kind)) + " block " + std::to_string(rep));
+    }
+}
+
+// Values 20000 at positions 0 and 2 make the row sum 40000, beyond any
+// conforming block: the 16-bit transform saturates it to 32767 and rounds
+// exactly, 512 in columns 0 and 3, where the 32-bit one gives 625. A DC of
+// 32767 or -32768 is conforming, and both widths give the standard's 512
+// and -512 ((h + 32) >> 6 formed without saturation).
 TEST(TransformResidual4x4Inv, SixteenBitSaturatesWhereThirtyTwoBitDoesNot) {
   struct Case {
     int16_t d[16];
     int want16[16], want32[16];
   };
   const Case cases[] = {
-      {{32767}, {511, 511, 511, 511, 511, 511, 511, 511, 511, 511, 511, 511, 511, 511, 511, 511},
+      {{32767}, {512, 512, 512, 512, 512, 512, 512, 512, 512, 512, 512, 512, 512, 512, 512, 512},
        {512, 512, 512, 512, 512, 512, 512, 512, 512, 512, 512, 512, 512, 512, 512, 512}},
-      {{20000, 0, 20000}, {511, 0, 0, 511, 511, 0, 0, 511, 511, 0, 0, 511, 511, 0, 0, 511},
+      {{20000, 0, 20000}, {512, 0, 0, 512, 512, 0, 0, 512, 512, 0, 0, 512, 512, 0, 0, 512},
        {625, 0, 0, 625, 625, 0, 0, 625, 625, 0, 0, 625, 625, 0, 0, 625}},
       {{-32768}, {-512, -512, -512, -512, -512, -512, -512, -512, -512, -512, -512, -512, -512, -512, -512, -512},
        {-512, -512, -512, -512, -512, -512, -512, -512, -512, -512, -512, -512, -512, -512, -512, -512}},
@@ -244,6 +282,36 @@ TEST(TransformQuantInvAddPred4x4, HighDepthMatchesTheStandardForEveryQpAndDepth)
         }
         EXPECT_TRUE(dst.intact()) << what;
       }
+}
+
+TEST(TransformQuantInvAddPred4x4, EightBitSimdMatchesScalarTwin) {
+  QXV_SEEDED_RNG(rng);
+  for (int32_t ac : {0, 1, -7})
+    for (const bool withDC : {false, true})
+      for (const bool flat : {false, true})
+        for (const bool inPlace : {false, true})
+          for (int rep = 0; rep < 3; ++rep) {
+            const int qp = rep == 0 ? 23 : rep == 1 ? 24 : static_cast<int>(rng.range(0, 51));
+            // (prediction or the block in place, levels, DC, destination,
+            // level scales).
+            const std::vector<TwinArg> args = {inPlace ? twinInOut<uint8_t>(4, 4) : twinIn<uint8_t>(4, 4),
+                                               twinInOut<int16_t>(16).packed().mixed(64), twinIn<int16_t>(1).packed(),
+                                               twinOut<uint8_t>(4, 4), twinIn<int16_t>(16).packed()};
+            auto run = [=](ownInvAddPred8uKernel* k) {
+              return [=](const TwinCall& c) {
+                uint8_t* dst = inPlace ? c.p<uint8_t>(0) : c.p<uint8_t>(3);
+                const int32_t ds = inPlace ? c.s(0) : c.s(3);
+                k(c.p<uint8_t>(0), c.s(0), c.p<int16_t>(1), withDC ? c.p<int16_t>(2) : nullptr, dst, ds, qp, ac,
+                  flat ? nullptr : c.p<int16_t>(4));
+              };
+            };
+            ASSERT_TRUE(SweepTwins("TransformQuantInvAddPred4x4_16s QP " + std::to_string(qp) + " ac " +
+                                       std::to_string(ac) + (withDC ? " DC" : "") + (flat ? " flat" : "") +
+                                       (inPlace ? " in place" : ""),
+                                   args, run(ownqxviTransformQuantInvAddPred4x4_H264_16s_scalar),
+                                   run(ownqxviTransformQuantInvAddPred4x4_H264_16s), rng,
+                                   {rep == 2 ? Coverage::Full : Coverage::Quick}));
+          }
 }
 
 TEST(TransformQuantInvAddPred4x4, HighDepthSimdMatchesScalarTwin) {

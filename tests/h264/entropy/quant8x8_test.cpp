@@ -233,7 +233,13 @@ TEST(Dequant8x8, BothWidthsFollowTheStandardScaling) {
       scaleRows(rng, m, ls, qs);
       if (t % 4 == 0) ls = randomBlock<int16_t>(rng, -32768, 32767);
       // 32-bit: levels of every size; the product is exact, the low 32 bits kept.
-      const auto c32 = t % 2 ? mixedBlock<int32_t>(rng, INT32_MAX) : randomBlock<int32_t>(rng, INT32_MIN, INT32_MAX);
+      // Blocks within 16 bits, and such blocks with one level just beyond.
+      std::vector<int32_t> c32;
+      if (t % 4 < 2)
+        c32 = t % 2 ? mixedBlock<int32_t>(rng, INT32_MAX) : randomBlock<int32_t>(rng, INT32_MIN, INT32_MAX);
+      else
+        c32 = randomBlock<int32_t>(rng, -32768, 32767);
+      if (t % 4 == 3) c32[rng.range(0, 63)] = t % 8 == 3 ? 32768 : -32769;
       std::vector<int32_t> d32 = c32;
       ASSERT_EQ(qxviQuantInvLuma8x8_H264_32s_C1I(d32.data(), q, ls.data()), 0);
       for (int k = 0; k < 64; ++k)
@@ -417,15 +423,21 @@ TEST(Quant8x8Kernels, QuantisersMatchScalarTwins) {
 }
 
 // (coefficients in place, level scales).
+// With `within16` the coefficients lie in -32768..32767 (the 32-bit
+// kernel's short path), otherwise they mix zeros, small and any values.
 template <class T, class K>
-void expectDequantTwins(Rng& rng, int maxQ, K kernel, K twin, const std::string& name) {
+void expectDequantTwins(Rng& rng, int maxQ, K kernel, K twin, const std::string& name, bool within16 = false) {
   for (int q = 0; q <= maxQ; ++q) {
     auto run = [q](K k) { return [=](const TwinCall& c) { k(c.p<T>(0), q, c.p<int16_t>(1)); }; };
     TwinOptions o = packedBlocks();
     if (q % 4 == 0) o.coverage = Coverage::Full;
-    ASSERT_TRUE(SweepTwins(name + " q " + std::to_string(q),
-                           {twinInOut<T>(64).packed().mixed(20), twinIn<int16_t>(64).packed()}, run(twin), run(kernel),
-                           rng, o));
+    TwinArg block = twinInOut<T>(64).packed();
+    if (within16)
+      block.values(-32768, 32767);
+    else
+      block.mixed(20);
+    ASSERT_TRUE(SweepTwins(name + " q " + std::to_string(q), {block, twinIn<int16_t>(64).packed()}, run(twin),
+                           run(kernel), rng, o));
   }
 }
 
@@ -435,6 +447,8 @@ TEST(Quant8x8Kernels, DequantisersMatchScalarTwins) {
                               "QuantLuma8x8Inv_16s");
   expectDequantTwins<int32_t>(rng, 14, ownqxviQuantInvLuma8x8_H264_32s, ownqxviQuantInvLuma8x8_H264_32s_scalar,
                               "QuantInvLuma8x8_32s");
+  expectDequantTwins<int32_t>(rng, 14, ownqxviQuantInvLuma8x8_H264_32s, ownqxviQuantInvLuma8x8_H264_32s_scalar,
+                              "QuantInvLuma8x8_32s within 16 bits", true);
 }
 
 }  // namespace

@@ -96,6 +96,39 @@ TEST(SpSiChromaDC, MatchesTheStandardEquations) {
       }
 }
 
+// Over the whole prediction range (means up to 255) and with larger levels
+// a requantised level scaled by QS may exceed 16 bits while the transformed
+// and halved results do not: the results still follow the standard wherever
+// its values (the transform of the levels and the results) fit in 16 bits.
+// Flat 255 predictions at QP = QS = 51 with a DC level of 1 at position 0
+// requantise to the level 10 (scaled 35840), and every result is 17920.
+TEST(SpSiChromaDC, MatchesTheStandardWhereScaledLevelsLeave16Bits) {
+  const int16_t flat[4] = {4080, 4080, 4080, 4080};
+  int16_t b[4] = {1, 0, 0, 0};
+  ASSERT_EQ(qxviTransformDequantChromaDC_SISP_H264_16s_C1I(b, flat, 51, 51, 0), qxvStatusOk);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(b[k], 17920) << k;
+  QXV_SEEDED_RNG(rng);
+  int beyond = 0;
+  for (int qp = 0; qp <= 51; ++qp)
+    for (int qs = 0; qs <= 51; ++qs)
+      for (int t = 0; t < 4; ++t) {
+        const bool useQS = t & 1;
+        const int qr = useQS ? qs : qp;
+        const int64_t cmax = std::max<int64_t>(1, 20000 / (ref::normAdjustClass(qr % 6, 0) << (qr / 6)));
+        int16_t p[4], c[4];
+        for (auto& v : p) v = static_cast<int16_t>(rng.range(0, 16 * 255));
+        for (auto& v : c) v = static_cast<int16_t>(rng.range(t & 2 ? -cmax : -1, t & 2 ? cmax : 1));
+        int64_t e[4];
+        ref::spsiChromaDC(c, p, qr, qs, e);
+        if (std::any_of(e, e + 4, [](int64_t v) { return v < -32768 || v > 32767; })) continue;
+        int16_t out[4] = {c[0], c[1], c[2], c[3]};
+        ASSERT_EQ(qxviTransformDequantChromaDC_SISP_H264_16s_C1I(out, p, qp, qs, useQS), qxvStatusOk);
+        for (int k = 0; k < 4; ++k) ASSERT_EQ(out[k], e[k]) << "QP " << qp << " QS " << qs << " index " << k;
+        beyond += std::any_of(e, e + 4, [](int64_t v) { return 2 * std::llabs(v) > 32767; });
+      }
+  EXPECT_GT(beyond, 100);  // the case the narrow test leaves out occurs often
+}
+
 TEST(SpSiChroma, ComponentRoadThroughBothExports) {
   // A 4:2:0 chroma component: four prediction blocks transformed, the DC
   // export on their DCs, then the 4x4 export per block with its DC.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qxvmd.h"
@@ -171,6 +172,48 @@ TEST(Transform8x8Inverse, EightBitEqualsTheStandardWithPredictionAndClip) {
     ASSERT_EQ(qxviTransformLuma8x8InvAddPred_H264_16s8u_C1R(pred.data(), 8, d.data(), out.data(), 8), qxvStatusOk);
     for (int k = 0; k < 64; ++k) ASSERT_EQ(out[k], clip(pred[k] + r[k], 255)) << "index " << k;
   }
+}
+
+// Conforming blocks of every kind (every value 8.5.13.2 names within 16
+// bits), at the range bound included, give the standard's samples. In the
+// block of d[1] = -192, d[7] = 192, d[13] = -15640, d[18] = -1344,
+// d[25] = -2760, d[27] = 184, d[38] = 264, d[53] = 248 partial sums inside
+// the odd terms (such as d5 - d3 before the d7 terms) leave the range while
+// the terms themselves do not; saturating them put samples 25 and 38 nine
+// below the standard's.
+TEST(Transform8x8Inverse, EightBitIsExactOnConformingBlocks) {
+  QXV_SEEDED_RNG(rng);
+  auto check = [&](const std::vector<int64_t>& d, const std::vector<uint8_t>& pred, const std::string& what) {
+    std::vector<int64_t> m(64), r(64);
+    ref::Range range;
+    ref::inverse8x8(d.data(), m.data(), r.data(), &range);
+    ASSERT_TRUE(range.fits16()) << what;
+    const std::vector<int16_t> d16(d.begin(), d.end());
+    std::vector<uint8_t> out(64);
+    ASSERT_EQ(qxviTransformLuma8x8InvAddPred_H264_16s8u_C1R(pred.data(), 8, d16.data(), out.data(), 8), qxvStatusOk);
+    for (int k = 0; k < 64; ++k) ASSERT_EQ(out[k], clip(pred[k] + r[k], 255)) << what << " index " << k;
+    ownqxviTransformLuma8x8InvAddPred_H264_16s8u_scalar(pred.data(), 8, d16.data(), out.data(), 8);
+    for (int k = 0; k < 64; ++k) ASSERT_EQ(out[k], clip(pred[k] + r[k], 255)) << what << " (scalar) index " << k;
+  };
+  std::vector<int64_t> example(64, 0);
+  for (const auto& [k, v] : {std::pair{1, -192}, {7, 192}, {13, -15640}, {18, -1344}, {25, -2760}, {27, 184},
+                             {38, 264}, {53, 248}})
+    example[static_cast<size_t>(k)] = v;
+  std::vector<uint8_t> pred(64, 128);
+  pred[25] = 12;
+  pred[38] = 24;
+  check(example, pred, "example");
+  const std::vector<int16_t> ex16(example.begin(), example.end());
+  std::vector<uint8_t> out(64);
+  ASSERT_EQ(qxviTransformLuma8x8InvAddPred_H264_16s8u_C1R(pred.data(), 8, ex16.data(), out.data(), 8), qxvStatusOk);
+  EXPECT_EQ(out[25], 194);
+  EXPECT_EQ(out[38], 212);
+  for (const ref::BlockKind kind : ref::kBlockKinds)
+    for (int t = 0; t < 1500; ++t) {
+      std::vector<int64_t> d(64);
+      ref::drawConforming8x8(rng, kind, d.data());
+      check(d, randomBlock<uint8_t>(rng, 0, 255), std::string(ref::blockKindName(kind)) + " block " + std::to_string(t));
+    }
 }
 
 TEST(Transform8x8Inverse, EightBitSaturatesAndClipsAtTheBoundaries) {
