@@ -78,7 +78,7 @@ void ownqxviReconResidual4x4High_16s8u(uint8_t* pSrcDst, ptrdiff_t step, int16_t
   if (pDC) r[0] = _mm_or_si128(_mm_and_si128(r[0], _mm_setr_epi32(0, -1, -1, -1)), _mm_cvtsi32_si128(*pDC));
   ownTranspose4x4_epi32(r[0], r[1], r[2], r[3]);
   __m128i g[4];
-  ownInv4<ownVecWrap32>(r[0], r[1], r[2], r[3], ownNoRound{}, g[0], g[1], g[2], g[3]);
+  ownInv4<ownVecWrap32>(r[0], r[1], r[2], r[3], g[0], g[1], g[2], g[3]);
   for (__m128i& v : g) v = wrap16(v);
   ownTranspose4x4_epi32(g[0], g[1], g[2], g[3]);
   // Columns: the e terms wrap to 16 bits, the rounding and the sums are
@@ -115,11 +115,11 @@ void ownqxviReconResidual4x4High_32s16u(uint16_t* pSrcDst, ptrdiff_t step, int32
   if (pDC) r[0] = _mm_or_si128(_mm_and_si128(r[0], _mm_setr_epi32(0, -1, -1, -1)), _mm_cvtsi32_si128(*pDC));
   ownTranspose4x4_epi32(r[0], r[1], r[2], r[3]);
   __m128i g[4], y[4];
-  ownInv4<ownVecWrap32>(r[0], r[1], r[2], r[3], ownNoRound{}, g[0], g[1], g[2], g[3]);
+  ownInv4<ownVecWrap32>(r[0], r[1], r[2], r[3], g[0], g[1], g[2], g[3]);
   ownTranspose4x4_epi32(g[0], g[1], g[2], g[3]);
-  ownInv4<ownVecWrap32>(g[0], g[1], g[2], g[3], _mm_set1_epi32(32), y[0], y[1], y[2], y[3]);
+  ownInv4<ownVecWrap32>(g[0], g[1], g[2], g[3], y[0], y[1], y[2], y[3]);
   for (int k = 0; k < 4; ++k) {
-    y[k] = _mm_srai_epi32(y[k], 6);
+    y[k] = _mm_srai_epi32(_mm_add_epi32(y[k], _mm_set1_epi32(32)), 6);
     ownStore16(pCoeffs + 4 * k, y[k]);
   }
   const __m128i vmax = _mm_set1_epi16(static_cast<int16_t>(maxSample));
