@@ -11,6 +11,7 @@
 #include "core/common.h"
 #include "h264/recon/clip_table.h"
 #include "h264/recon/intra8x8_model.h"
+#include "h264/recon/intra8x8_pred.h"
 #include "h264/recon/luma_residual.h"
 #include "h264/recon/luma_residual_model.h"
 #include "h264/recon/recon_checks.h"
@@ -72,7 +73,10 @@ qxvStatus intra8x8(bool halfMb, qxv16s** ppSrcCoeff, qxv8u* pSrcDst, qxv32s srcD
   const ownDequantTriple_H264 t = ownTriple8x8_H264(QP);
   const ptrdiff_t step = srcDstStep;
   const auto predict = [&](int b, uint8_t* blk, int32_t avail) {
-    return ownPredictIntra8x8(blk, step, avail, pModes[b], kDefault8u) ? 0 : -1;
+    const uint32_t mode = pModes[b];
+    if (mode > 8) return ownPredictIntra8x8(blk, step, avail, mode, kDefault8u) ? 0 : -1;
+    IntraPredict8x8Table_H264[ownIntraSlot8x8_H264(mode)](blk, step, avail);
+    return 0;
   };
   if (halfMb)
     return ownIntraWalk_H264<8>(ppSrcCoeff, pSrcDst, step, 2, 0, cbp, edgeFlags, predict,

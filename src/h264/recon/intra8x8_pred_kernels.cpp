@@ -1,0 +1,177 @@
+// SSSE3 Intra_8x8 predictors on 8-bit samples. The references are laid out
+// as one edge e[0..24] = l7..l0, q, t0..t15 (left column bottom-up, the
+// upper-left sample, the upper and upper-right row), filtered sixteen at a
+// time, then every mode is a set of 8-byte windows into two derived rows
+// over the filtered edge:
+//   D[j] = (e[j-1] + 2 e[j] + e[j+1] + 2) >> 2,  A[j] = (e[j] + e[j+1] + 1) >> 1,
+// both exact in bytes (see f3). Rows of the vertical-right and
+// horizontal-down modes are shifted copies of the rows above them with new
+// samples entering on the left.
+#include <tmmintrin.h>
+
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "core/simd.h"
+#include "h264/recon/intra8x8_pred.h"
+#include "h264/recon/recon_blocks.h"
+
+namespace {
+
+constexpr uint8_t kDef = 128;
+
+// (a + 2b + c + 2) >> 2 per byte, exact: floor((a + c) / 2) rounded up with
+// b by the byte average.
+QXV_INLINE __m128i f3(__m128i a, __m128i b, __m128i c) {
+  const __m128i ac = _mm_sub_epi8(_mm_avg_epu8(a, c), _mm_and_si128(_mm_xor_si128(a, c), _mm_set1_epi8(1)));
+  return _mm_avg_epu8(ac, b);
+}
+
+// The filtered edge e[0..31] in two vectors: lo = e[0..15], hi = e[16..31],
+// with e[24..31] all the filtered t15.
+struct FilteredEdge {
+  __m128i lo, hi;
+};
+
+QXV_INLINE int f3s(int a, int b, int c) { return (a + 2 * b + c + 2) >> 2; }
+
+// The raw edge is assembled in registers (the left column and the corner
+// through scalar loads), filtered sixteen lanes at a time with each lane's
+// neighbours, then the three lanes whose taps depend on the availability
+// (l0, q, t0) are replaced by their scalar values. A missing left column is
+// all 128 and stays so under the filter; a missing upper row keeps its
+// gathered samples (the upper-right ones included).
+QXV_INLINE FilteredEdge filteredEdge(const uint8_t* p, ptrdiff_t step, int32_t avail) {
+  const bool up = avail & kH264AvailUpper, left = avail & kH264AvailLeft;
+  const bool corner = avail & kH264AvailUpperLeft, upRight = avail & kH264AvailUpperRight;
+  const uint8_t* row = p - step;
+  const __m128i t = up ? ownLoad8(row) : _mm_set1_epi8(static_cast<char>(kDef));
+  const __m128i tr = upRight ? ownLoad8(row + 8) : _mm_shuffle_epi8(t, _mm_set1_epi8(7));
+  const __m128i t16 = _mm_unpacklo_epi64(t, tr);
+  uint64_t lw = 0x8080808080808080u;
+  int l0 = kDef, l1 = kDef;
+  if (left) {
+    lw = 0;
+    for (int y = 0; y < 8; ++y) lw |= uint64_t{p[y * step - 1]} << (8 * (7 - y));
+    l0 = static_cast<int>(lw >> 56);
+    l1 = static_cast<int>((lw >> 48) & 0xFF);
+  }
+  const int q = corner ? row[-1] : kDef;
+  const int t0 = up ? row[0] : kDef, t1 = up ? row[1] : kDef;
+  const __m128i e0 = _mm_unpacklo_epi64(_mm_cvtsi64_si128(static_cast<int64_t>(lw)),
+                                        _mm_or_si128(_mm_slli_si128(t16, 1), _mm_cvtsi32_si128(q)));
+  const __m128i e1 = _mm_shuffle_epi8(t16, _mm_setr_epi8(7, 8, 9, 10, 11, 12, 13, 14, 15, 15, 15, 15, 15, 15, 15, 15));
+  __m128i lo = f3(_mm_alignr_epi8(e0, _mm_slli_si128(e0, 15), 15), e0, _mm_alignr_epi8(e1, e0, 1));
+  __m128i hi = f3(_mm_alignr_epi8(e1, e0, 15), e1, _mm_srli_si128(e1, 1));
+  if (!up) {
+    const __m128i keep = _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, -1);
+    lo = _mm_or_si128(_mm_and_si128(keep, e0), _mm_andnot_si128(keep, lo));
+    hi = e1;
+  }
+  const int fl0 = !left ? l0 : corner ? f3s(q, l0, l1) : (3 * l0 + l1 + 2) >> 2;
+  const int ft0 = !up ? t0 : corner ? f3s(q, t0, t1) : (3 * t0 + t1 + 2) >> 2;
+  const int fq = !corner ? q : up && left ? f3s(l0, q, t0) : up ? (3 * q + t0 + 2) >> 2 : left ? (3 * q + l0 + 2) >> 2 : q;
+  lo = _mm_insert_epi16(lo, fq | (ft0 << 8), 4);
+  lo = _mm_insert_epi16(lo, (_mm_extract_epi16(lo, 3) & 0xFF) | (fl0 << 8), 3);
+  hi = _mm_shuffle_epi8(hi, _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 8, 8, 8, 8, 8, 8, 8));
+  return {lo, hi};
+}
+
+// Stores row Y = the 8-byte window at offset Base + Dir * Y of (hi:lo), for
+// Y = 0..7 (offsets 0..16).
+template <int Base, int Dir, int... Y>
+QXV_INLINE void windows(uint8_t* p, ptrdiff_t step, __m128i lo, __m128i hi, std::integer_sequence<int, Y...>) {
+  (ownStore8(p + Y * step, _mm_alignr_epi8(hi, lo, Base + Dir * Y)), ...);
+}
+
+// Rows alternate between two window sequences: even rows y the window at
+// Base0 + y / 2 of (hi0:lo0), odd rows that at Base1 + y / 2 of (hi1:lo1).
+template <int Base0, int Base1, int... K>
+QXV_INLINE void pairedWindows(uint8_t* p, ptrdiff_t step, __m128i lo0, __m128i hi0, __m128i lo1, __m128i hi1,
+                              std::integer_sequence<int, K...>) {
+  ((ownStore8(p + 2 * K * step, _mm_alignr_epi8(hi0, lo0, Base0 + K)),
+    ownStore8(p + (2 * K + 1) * step, _mm_alignr_epi8(hi1, lo1, Base1 + K))),
+   ...);
+}
+
+}  // namespace
+
+template <int Mode>
+void ownqxviPredictIntra8x8_H264_8u(uint8_t* pBlock, ptrdiff_t step, int32_t avail) {
+  static_assert(Mode >= 0 && Mode <= 8);
+  const FilteredEdge e = filteredEdge(pBlock, step, avail);
+  const auto fill = [&](__m128i v) {
+    for (int y = 0; y < 8; ++y) ownStore8(pBlock + y * step, v);
+  };
+  if constexpr (Mode == 0) {
+    fill(_mm_alignr_epi8(e.hi, e.lo, 9));
+  } else if constexpr (Mode == 1) {
+    for (int y = 0; y < 8; ++y) ownStore8(pBlock + y * step, _mm_shuffle_epi8(e.lo, _mm_set1_epi8(static_cast<char>(7 - y))));
+  } else if constexpr (Mode == 2) {
+    const bool up = avail & kH264AvailUpper, left = avail & kH264AvailLeft;
+    const __m128i zero = _mm_setzero_si128();
+    const int st = _mm_cvtsi128_si32(_mm_sad_epu8(_mm_alignr_epi8(e.hi, e.lo, 9), zero));
+    const int sl = _mm_cvtsi128_si32(_mm_sad_epu8(e.lo, zero));
+    const int dc = up && left ? (st + sl + 8) >> 4 : up ? (st + 4) >> 3 : left ? (sl + 4) >> 3 : kDef;
+    fill(_mm_set1_epi8(static_cast<char>(dc)));
+  } else if constexpr (Mode == 8) {
+    // Left column top-down, l7 repeated: U[2i] = A2(l[i], l[i+1]),
+    // U[2i+1] = F3(l[i], l[i+1], l[i+2]); row y = U[2y .. 2y+7].
+    const __m128i l0 = _mm_shuffle_epi8(e.lo, _mm_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+    const __m128i l1 = _mm_shuffle_epi8(e.lo, _mm_setr_epi8(6, 5, 4, 3, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+    const __m128i l2 = _mm_shuffle_epi8(e.lo, _mm_setr_epi8(5, 4, 3, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+    const __m128i a = _mm_avg_epu8(l0, l1), d = f3(l0, l1, l2);
+    windows<0, 2>(pBlock, step, _mm_unpacklo_epi8(a, d), _mm_unpackhi_epi8(a, d), std::make_integer_sequence<int, 8>{});
+  } else {
+    // D[j] = F3(e[j-1], e[j], e[j+1]) and A[j] = A2(e[j], e[j+1]), j = 0..31
+    // (D[0] and the last lanes are not used).
+    const __m128i dLo = f3(_mm_slli_si128(e.lo, 1), e.lo, _mm_alignr_epi8(e.hi, e.lo, 1));
+    const __m128i dHi = f3(_mm_alignr_epi8(e.hi, e.lo, 15), e.hi, _mm_srli_si128(e.hi, 1));
+    const __m128i aLo = _mm_avg_epu8(e.lo, _mm_alignr_epi8(e.hi, e.lo, 1));
+    const __m128i aHi = _mm_avg_epu8(e.hi, _mm_srli_si128(e.hi, 1));
+    constexpr auto rows8 = std::make_integer_sequence<int, 8>{};
+    if constexpr (Mode == 3) {
+      windows<10, 1>(pBlock, step, dLo, dHi, rows8);
+    } else if constexpr (Mode == 4) {
+      windows<8, -1>(pBlock, step, dLo, dHi, rows8);
+    } else if constexpr (Mode == 7) {
+      pairedWindows<9, 10>(pBlock, step, aLo, aHi, dLo, dHi, std::make_integer_sequence<int, 4>{});
+    } else {
+      // Rows as 64-bit words, sample x in byte x; new samples enter at x = 0.
+      alignas(16) uint8_t dd[16], aa[16];
+      ownStoreAligned16(dd, dLo);
+      ownStoreAligned16(aa, aLo);
+      const auto store = [&](int y, uint64_t v) { std::memcpy(pBlock + y * step, &v, 8); };
+      if constexpr (Mode == 5) {
+        uint64_t w[2];
+        std::memcpy(&w[0], aa + 8, 8);
+        std::memcpy(&w[1], dd + 8, 8);
+        for (int y = 0; y < 8; ++y) {
+          uint64_t& v = w[y & 1];
+          if (y >= 2) v = (v << 8) | dd[9 - y];
+          store(y, v);
+        }
+      } else {
+        static_assert(Mode == 6);
+        uint64_t v;
+        std::memcpy(&v, dd + 7, 8);  // D[7..14]: bytes 2..7 are D[9..14]
+        v = (v & ~uint64_t{0xFFFF}) | aa[7] | (uint64_t{dd[8]} << 8);
+        store(0, v);
+        for (int y = 1; y < 8; ++y) {
+          v = (v << 16) | aa[7 - y] | (uint64_t{dd[8 - y]} << 8);
+          store(y, v);
+        }
+      }
+    }
+  }
+}
+
+namespace {
+template <int... M>
+constexpr ownIntraPred8x8Table_H264 simdTable(std::integer_sequence<int, M...>) {
+  return {ownqxviPredictIntra8x8_H264_8u<M>...};
+}
+}  // namespace
+
+const ownIntraPred8x8Table_H264 IntraPredict8x8Table_H264 = simdTable(std::make_integer_sequence<int, 9>{});
