@@ -4,13 +4,11 @@
 // time, then every mode is a set of 8-byte windows into two derived rows
 // over the filtered edge:
 //   D[j] = (e[j-1] + 2 e[j] + e[j+1] + 2) >> 2,  A[j] = (e[j] + e[j+1] + 1) >> 1,
-// both exact in bytes (see f3). Rows of the vertical-right and
-// horizontal-down modes are shifted copies of the rows above them with new
-// samples entering on the left.
+// both exact in bytes (see f3); the vertical-right, horizontal-down and
+// horizontal-up modes take their windows from interleavings of the two.
 #include <tmmintrin.h>
 
 #include <cstdint>
-#include <cstring>
 #include <utility>
 
 #include "core/simd.h"
@@ -86,12 +84,13 @@ QXV_INLINE void windows(uint8_t* p, ptrdiff_t step, __m128i lo, __m128i hi, std:
 }
 
 // Rows alternate between two window sequences: even rows y the window at
-// Base0 + y / 2 of (hi0:lo0), odd rows that at Base1 + y / 2 of (hi1:lo1).
-template <int Base0, int Base1, int... K>
+// Base0 + Dir * y / 2 of (hi0:lo0), odd rows that at Base1 + Dir * y / 2 of
+// (hi1:lo1).
+template <int Base0, int Base1, int Dir, int... K>
 QXV_INLINE void pairedWindows(uint8_t* p, ptrdiff_t step, __m128i lo0, __m128i hi0, __m128i lo1, __m128i hi1,
                               std::integer_sequence<int, K...>) {
-  ((ownStore8(p + 2 * K * step, _mm_alignr_epi8(hi0, lo0, Base0 + K)),
-    ownStore8(p + (2 * K + 1) * step, _mm_alignr_epi8(hi1, lo1, Base1 + K))),
+  ((ownStore8(p + 2 * K * step, _mm_alignr_epi8(hi0, lo0, Base0 + Dir * K)),
+    ownStore8(p + (2 * K + 1) * step, _mm_alignr_epi8(hi1, lo1, Base1 + Dir * K))),
    ...);
 }
 
@@ -100,7 +99,13 @@ QXV_INLINE void pairedWindows(uint8_t* p, ptrdiff_t step, __m128i lo0, __m128i h
 template <int Mode>
 void ownqxviPredictIntra8x8_H264_8u(uint8_t* pBlock, ptrdiff_t step, int32_t avail) {
   static_assert(Mode >= 0 && Mode <= 8);
-  const FilteredEdge e = filteredEdge(pBlock, step, avail);
+  // Only the groups that the mode reads are gathered: the vertical and
+  // left-diagonal modes use no left sample, the horizontal and horizontal-up
+  // modes no upper sample (a group left out is taken as missing, which
+  // changes no lane that such a mode uses).
+  constexpr int32_t kUses = (Mode == 1 || Mode == 8 ? 0 : kH264AvailUpper | kH264AvailUpperRight) |
+                            (Mode == 0 || Mode == 3 || Mode == 7 ? 0 : kH264AvailLeft) | kH264AvailUpperLeft;
+  const FilteredEdge e = filteredEdge(pBlock, step, avail & kUses);
   const auto fill = [&](__m128i v) {
     for (int y = 0; y < 8; ++y) ownStore8(pBlock + y * step, v);
   };
@@ -136,33 +141,23 @@ void ownqxviPredictIntra8x8_H264_8u(uint8_t* pBlock, ptrdiff_t step, int32_t ava
     } else if constexpr (Mode == 4) {
       windows<8, -1>(pBlock, step, dLo, dHi, rows8);
     } else if constexpr (Mode == 7) {
-      pairedWindows<9, 10>(pBlock, step, aLo, aHi, dLo, dHi, std::make_integer_sequence<int, 4>{});
+      pairedWindows<9, 10, 1>(pBlock, step, aLo, aHi, dLo, dHi, std::make_integer_sequence<int, 4>{});
+    } else if constexpr (Mode == 5) {
+      // Row 2k: D[9 - 2k], ..., D[5], D[7], then A[8 .. 15 - k]; row 2k + 1:
+      // D[8 - 2k], ..., D[4], D[6], then D[8 .. 15 - k]: windows at 8 - k of
+      // two sequences.
+      constexpr char z = -128;
+      const __m128i even = _mm_or_si128(
+          _mm_shuffle_epi8(dLo, _mm_setr_epi8(z, z, z, z, z, 3, 5, 7, z, z, z, z, z, z, z, z)),
+          _mm_shuffle_epi8(aLo, _mm_setr_epi8(z, z, z, z, z, z, z, z, 8, 9, 10, 11, 12, 13, 14, 15)));
+      const __m128i odd = _mm_shuffle_epi8(dLo, _mm_setr_epi8(z, z, z, z, z, 2, 4, 6, 8, 9, 10, 11, 12, 13, 14, 15));
+      const __m128i zero = _mm_setzero_si128();
+      pairedWindows<8, 8, -1>(pBlock, step, even, zero, odd, zero, std::make_integer_sequence<int, 4>{});
     } else {
-      // Rows as 64-bit words, sample x in byte x; new samples enter at x = 0.
-      alignas(16) uint8_t dd[16], aa[16];
-      ownStoreAligned16(dd, dLo);
-      ownStoreAligned16(aa, aLo);
-      const auto store = [&](int y, uint64_t v) { std::memcpy(pBlock + y * step, &v, 8); };
-      if constexpr (Mode == 5) {
-        uint64_t w[2];
-        std::memcpy(&w[0], aa + 8, 8);
-        std::memcpy(&w[1], dd + 8, 8);
-        for (int y = 0; y < 8; ++y) {
-          uint64_t& v = w[y & 1];
-          if (y >= 2) v = (v << 8) | dd[9 - y];
-          store(y, v);
-        }
-      } else {
-        static_assert(Mode == 6);
-        uint64_t v;
-        std::memcpy(&v, dd + 7, 8);  // D[7..14]: bytes 2..7 are D[9..14]
-        v = (v & ~uint64_t{0xFFFF}) | aa[7] | (uint64_t{dd[8]} << 8);
-        store(0, v);
-        for (int y = 1; y < 8; ++y) {
-          v = (v << 16) | aa[7 - y] | (uint64_t{dd[8 - y]} << 8);
-          store(y, v);
-        }
-      }
+      static_assert(Mode == 6);
+      // Row y: the window at 14 - 2y of A[0], D[1], A[1], D[2], ..., A[7],
+      // D[8], then D[9 .. 14].
+      windows<14, -2>(pBlock, step, _mm_unpacklo_epi8(aLo, _mm_srli_si128(dLo, 1)), _mm_srli_si128(dLo, 9), rows8);
     }
   }
 }
