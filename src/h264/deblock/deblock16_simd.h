@@ -33,6 +33,7 @@
 
 #include "core/common.h"
 #include "core/simd.h"
+#include "h264/deblock/deblock_strong.h"
 
 namespace own16db {
 
@@ -134,26 +135,16 @@ QXV_INLINE __m128i pack32(__m128i lo, __m128i hi) {
   return flip(_mm_packs_epi32(_mm_sub_epi32(lo, bias), _mm_sub_epi32(hi, bias)));
 }
 
-// Strong sums of one side in 32-bit lanes (x3..x0 on it, y0, y1 across):
-// x0', x1', x2' of the 3-sample averages.
-QXV_INLINE void strongSide32(__m128i x3, __m128i x2, __m128i x1, __m128i x0, __m128i y0, __m128i y1, __m128i& n0,
-                             __m128i& n1, __m128i& n2) {
-  const __m128i s = _mm_add_epi32(_mm_add_epi32(x1, x0), y0);
-  const __m128i two = _mm_set1_epi32(2), four = _mm_set1_epi32(4);
-  n1 = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(x2, s), two), 2);
-  n0 = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(_mm_add_epi32(x2, y1), _mm_add_epi32(s, s)), four), 3);
-  const __m128i x3x2 = _mm_add_epi32(x3, x2);
-  n2 = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(_mm_add_epi32(x3x2, x3x2), _mm_add_epi32(x2, s)), four), 3);
-}
-
 QXV_INLINE void strongSide(__m128i x3, __m128i x2, __m128i x1, __m128i x0, __m128i y0, __m128i y1, __m128i& n0,
                            __m128i& n1, __m128i& n2) {
-  const __m128i z = _mm_setzero_si128();
+  const __m128i z = _mm_setzero_si128(), two = _mm_set1_epi32(2);
   __m128i l0, l1, l2, h0, h1, h2;
-  strongSide32(_mm_unpacklo_epi16(x3, z), _mm_unpacklo_epi16(x2, z), _mm_unpacklo_epi16(x1, z),
-               _mm_unpacklo_epi16(x0, z), _mm_unpacklo_epi16(y0, z), _mm_unpacklo_epi16(y1, z), l0, l1, l2);
-  strongSide32(_mm_unpackhi_epi16(x3, z), _mm_unpackhi_epi16(x2, z), _mm_unpackhi_epi16(x1, z),
-               _mm_unpackhi_epi16(x0, z), _mm_unpackhi_epi16(y0, z), _mm_unpackhi_epi16(y1, z), h0, h1, h2);
+  ownDbStrongSums<ownVecWrap32>(_mm_unpacklo_epi16(x3, z), _mm_unpacklo_epi16(x2, z), _mm_unpacklo_epi16(x1, z),
+                                _mm_unpacklo_epi16(x0, z), _mm_unpacklo_epi16(y0, z), _mm_unpacklo_epi16(y1, z), two,
+                                l0, l1, l2);
+  ownDbStrongSums<ownVecWrap32>(_mm_unpackhi_epi16(x3, z), _mm_unpackhi_epi16(x2, z), _mm_unpackhi_epi16(x1, z),
+                                _mm_unpackhi_epi16(x0, z), _mm_unpackhi_epi16(y0, z), _mm_unpackhi_epi16(y1, z), two,
+                                h0, h1, h2);
   n0 = pack32(l0, h0);
   n1 = pack32(l1, h1);
   n2 = pack32(l2, h2);

@@ -27,6 +27,7 @@
 #include <cstring>
 
 #include "core/common.h"
+#include "h264/deblock/deblock_strong.h"
 
 // Row y of a plane with a signed byte step.
 QXV_INLINE uint8_t* ownDbRow(uint8_t* p, int32_t step, int y) { return p + static_cast<ptrdiff_t>(step) * y; }
@@ -121,26 +122,16 @@ QXV_INLINE void ownDbLumaNormal(ownDbLumaLanes& v, __m128i m, __m128i beta, __m1
   v.q1 = q1;
 }
 
-// Strong-filter sums of one side in 16-bit lanes (a side: x3..x0 on it, y0,
-// y1 on the other): returns x0', x1', x2' of the 3-sample averages.
-QXV_INLINE void ownDbStrongSide16(__m128i x3, __m128i x2, __m128i x1, __m128i x0, __m128i y0, __m128i y1,
-                                  __m128i& n0, __m128i& n1, __m128i& n2) {
-  const __m128i s = _mm_add_epi16(_mm_add_epi16(x1, x0), y0);
-  const __m128i two = _mm_set1_epi16(2), four = _mm_set1_epi16(4);
-  n1 = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x2, s), two), 2);
-  n0 = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_add_epi16(x2, y1), _mm_add_epi16(s, s)), four), 3);
-  const __m128i x3x2 = _mm_add_epi16(x3, x2);
-  n2 = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_add_epi16(x3x2, x3x2), _mm_add_epi16(x2, s)), four), 3);
-}
-
 QXV_INLINE void ownDbStrongSide(__m128i x3, __m128i x2, __m128i x1, __m128i x0, __m128i y0, __m128i y1,
                                 __m128i& n0, __m128i& n1, __m128i& n2) {
-  const __m128i z = _mm_setzero_si128();
+  const __m128i z = _mm_setzero_si128(), two = _mm_set1_epi16(2);
   __m128i l0, l1, l2, h0, h1, h2;
-  ownDbStrongSide16(_mm_unpacklo_epi8(x3, z), _mm_unpacklo_epi8(x2, z), _mm_unpacklo_epi8(x1, z),
-                    _mm_unpacklo_epi8(x0, z), _mm_unpacklo_epi8(y0, z), _mm_unpacklo_epi8(y1, z), l0, l1, l2);
-  ownDbStrongSide16(_mm_unpackhi_epi8(x3, z), _mm_unpackhi_epi8(x2, z), _mm_unpackhi_epi8(x1, z),
-                    _mm_unpackhi_epi8(x0, z), _mm_unpackhi_epi8(y0, z), _mm_unpackhi_epi8(y1, z), h0, h1, h2);
+  ownDbStrongSums<ownVecWrap16>(_mm_unpacklo_epi8(x3, z), _mm_unpacklo_epi8(x2, z), _mm_unpacklo_epi8(x1, z),
+                                _mm_unpacklo_epi8(x0, z), _mm_unpacklo_epi8(y0, z), _mm_unpacklo_epi8(y1, z), two, l0,
+                                l1, l2);
+  ownDbStrongSums<ownVecWrap16>(_mm_unpackhi_epi8(x3, z), _mm_unpackhi_epi8(x2, z), _mm_unpackhi_epi8(x1, z),
+                                _mm_unpackhi_epi8(x0, z), _mm_unpackhi_epi8(y0, z), _mm_unpackhi_epi8(y1, z), two, h0,
+                                h1, h2);
   n0 = _mm_packus_epi16(l0, h0);
   n1 = _mm_packus_epi16(l1, h1);
   n2 = _mm_packus_epi16(l2, h2);
