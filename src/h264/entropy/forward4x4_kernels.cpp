@@ -53,6 +53,18 @@ QXV_INLINE void builtinScale16(int rem, __m128i& m0, __m128i& m1) {
   m1 = ownLoadAligned16(ownQuantScale4x4_16[rem] + 8);
 }
 
+// The multipliers of a 4x4 quantiser, the caller's (shift QP / 6 + 11) or the
+// built-in ones of QP % 6 (shift QP / 6 + 15); returns the shift.
+QXV_INLINE int quantScale16(const int16_t* pQuantScale, int div, int rem, __m128i& m0, __m128i& m1) {
+  if (pQuantScale) {
+    m0 = ownLoad16(pQuantScale);
+    m1 = ownLoad16(pQuantScale + 8);
+    return div + 11;
+  }
+  builtinScale16(rem, m0, m1);
+  return div + 15;
+}
+
 // Count of non-zero levels and largest scan position among them, from the
 // 16-bit "level is zero" masks of 16 coefficients.
 QXV_INLINE void countLast16(__m128i zero0, __m128i zero1, __m128i scan0, __m128i scan1, int32_t& count,
@@ -188,15 +200,7 @@ void ownqxviQuantizeResidual4x4Fwd_H264_16s(const int16_t* pSrc, int16_t* pDst, 
                                             const int16_t* pScanPos, int32_t QP, int32_t isIntra) {
   const int div = QpDivMod6_H264[QP][0], rem = QpDivMod6_H264[QP][1];
   __m128i m[2];
-  int shift;
-  if (pQuantScale) {
-    m[0] = ownLoad16(pQuantScale);
-    m[1] = ownLoad16(pQuantScale + 8);
-    shift = div + 11;
-  } else {
-    builtinScale16(rem, m[0], m[1]);
-    shift = div + 15;
-  }
+  const int shift = quantScale16(pQuantScale, div, rem, m[0], m[1]);
   const __m128i round = _mm_set1_epi32(ownQuantRound4x4(shift, isIntra != 0));
   const __m128i count = _mm_cvtsi32_si128(shift);
   const __m128i minMag = _mm_set1_epi16(-32767);
@@ -273,15 +277,7 @@ void ownqxviTransformQuantFwd4x4_H264_16s(const int16_t* pSrc, int16_t* pDst, in
   __m128i x[2] = {ownLoad16(pSrc), ownLoad16(pSrc + 8)};
   fwd4x4Packed<ownVecWrap16>(x[0], x[1]);
   __m128i m[2];
-  int shift;
-  if (pQuantScale) {
-    m[0] = ownLoad16(pQuantScale);
-    m[1] = ownLoad16(pQuantScale + 8);
-    shift = div + 11;
-  } else {
-    builtinScale16(rem, m[0], m[1]);
-    shift = div + 15;
-  }
+  const int shift = quantScale16(pQuantScale, div, rem, m[0], m[1]);
   const __m128i round = _mm_set1_epi32(ownQuantRound4x4(shift, isIntra != 0));
   const __m128i count = _mm_cvtsi32_si128(shift);
   __m128i lv[2], z[2];
