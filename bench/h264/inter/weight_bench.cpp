@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "h264/inter/block_average.h"
+#include "h264/inter/bipred_average.h"
 #include "h264/inter/weight.h"
 #include "qxvmd.h"
 #include "support/peer_kernels.h"

@@ -31,7 +31,7 @@
 #include <cstdint>
 
 #include "core/common.h"
-#include "h264/recon/clip_table.h"
+#include "core/clip_table.h"
 
 // Which lines of an edge take the strong filter on bS 4.
 enum class ownDeblockStrong : uint8_t {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/common.h"
-#include "h264/entropy/cavlc_tables.h"
+#include "h264/entropy/cavlc.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "h264/entropy/dc_transform.h"
 #include "h264/entropy/dc_transform_model.h"
 #include "h264/entropy/h264_tables.h"
-#include "h264/entropy/inverse4x4_simd.h"
+#include "h264/entropy/inv_transform4x4_simd.h"
 #include "h264/entropy/quant_arith.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "h264/entropy/dequant_add4x4.h"
 #include "h264/entropy/h264_tables.h"
-#include "h264/entropy/inverse4x4_model.h"
-#include "h264/entropy/inverse4x4_simd.h"
+#include "h264/entropy/inv_transform4x4_model.h"
+#include "h264/entropy/inv_transform4x4_simd.h"
 
 namespace {
 

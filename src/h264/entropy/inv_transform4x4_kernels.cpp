@@ -2,8 +2,8 @@
 // dequantise-transform-add.
 #include "h264/entropy/h264_tables.h"
 #include "h264/entropy/inv_transform4x4.h"
-#include "h264/entropy/inverse4x4_model.h"
-#include "h264/entropy/inverse4x4_simd.h"
+#include "h264/entropy/inv_transform4x4_model.h"
+#include "h264/entropy/inv_transform4x4_simd.h"
 #include "h264/entropy/transform_arith.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Scalar twins of the 4x4 inverse-transform and high-depth add kernels.
 #include "h264/entropy/h264_tables.h"
 #include "h264/entropy/inv_transform4x4.h"
-#include "h264/entropy/inverse4x4_model.h"
+#include "h264/entropy/inv_transform4x4_model.h"
 #include "h264/entropy/transform_arith.h"
 
 void ownqxviTransformResidual4x4Inv_H264_16s_scalar(const int16_t* pSrc, int16_t* pDst) {

@@ -6,7 +6,7 @@
 
 #include "core/common.h"
 #include "core/simd.h"
-#include "h264/entropy/inverse4x4_simd.h"
+#include "h264/entropy/inv_transform4x4_simd.h"
 #include "h264/entropy/transform8x8.h"
 #include "h264/entropy/transform_arith.h"
 

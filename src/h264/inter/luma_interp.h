@@ -17,7 +17,7 @@
 // rows each lie inside one line, with loads that stay inside one line and
 // touch only the needed bytes, and the kernel runs on the copy. Both paths
 // give the same bytes. All lane arithmetic is 16-bit; the centre sample uses
-// the factored form of luma_simd.h, exact for every 8-bit input.
+// the factored form of luma_interp_simd.h, exact for every 8-bit input.
 #pragma once
 
 #include <array>

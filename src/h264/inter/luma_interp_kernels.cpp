@@ -1,5 +1,5 @@
 // The full-sample copies and the 8-bit luma kernel table.
-#include "h264/inter/luma_simd.h"
+#include "h264/inter/luma_interp_simd.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// 16-wide 8-bit luma kernels (SSSE3), from the templates of luma_kernels_wide.h.
-#include "h264/inter/luma_kernels_wide.h"
+// 16-wide 8-bit luma kernels (SSSE3), from the templates of luma_interp_wide.h.
+#include "h264/inter/luma_interp_wide.h"
 
 void ownqxviInterpolateLuma16xN_10_H264_8u(const InterpolateKernelArgs_H264* a) {
   ownluma::interpolateWide<16, 1, 0>(a);

@@ -1,7 +1,7 @@
 // 4-wide 8-bit luma kernels (SSSE3). Two output rows share one vector of
 // eight 16-bit lanes: lanes 0..3 hold columns 0..3 of row y, lanes 4..7
 // those of row y + 1.
-#include "h264/inter/luma_simd.h"
+#include "h264/inter/luma_interp_simd.h"
 
 namespace {
 

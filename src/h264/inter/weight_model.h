@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "core/common.h"
-#include "h264/recon/clip_table.h"
+#include "core/clip_table.h"
 
 // Clamp of a weighted value: 8-bit through the clamp table for -256..511,
 // 0 or 255 beyond; 16-bit to 0..maxSample.

@@ -14,7 +14,7 @@
 #include "h264/recon/high_recon.h"
 #include "h264/recon/high_residual.h"
 #include "h264/recon/high_residual_model.h"
-#include "h264/recon/intra8x8_model.h"
+#include "h264/recon/intra8x8_pred_model.h"
 #include "h264/recon/intra_pred_model.h"
 #include "h264/recon/recon_blocks.h"
 #include "h264/recon/recon_walk.h"

@@ -26,7 +26,7 @@
 #include "core/arith.h"
 #include "core/common.h"
 #include "h264/entropy/transform_arith.h"
-#include "h264/recon/clip_table.h"
+#include "core/clip_table.h"
 #include "h264/recon/luma_residual_model.h"
 
 // The low bits of a 32-bit value as a C.

@@ -2,7 +2,7 @@
 // gathering (128 for a missing upper row, left column or upper-left sample,
 // the last upper sample for missing upper-right samples), the low-pass
 // filter of every group that was read, then the prediction of mode `Mode`
-// (0..8), bit for bit the model of intra8x8_model.h with 128 as the default.
+// (0..8), bit for bit the model of intra8x8_pred_model.h with 128 as the default.
 // No checks: the caller has tested the mode.
 //
 // Reads, around the 8x8 block at p: p[0..7, -1] when the upper bit is set,

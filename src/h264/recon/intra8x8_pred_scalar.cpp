@@ -1,7 +1,7 @@
 // Scalar twins of the 8-bit Intra_8x8 predictors: the model.
 #include <utility>
 
-#include "h264/recon/intra8x8_model.h"
+#include "h264/recon/intra8x8_pred_model.h"
 #include "h264/recon/intra8x8_pred.h"
 
 template <int Mode>

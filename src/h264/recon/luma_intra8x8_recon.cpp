@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "core/common.h"
-#include "h264/recon/clip_table.h"
-#include "h264/recon/intra8x8_model.h"
+#include "core/clip_table.h"
+#include "h264/recon/intra8x8_pred_model.h"
 #include "h264/recon/intra8x8_pred.h"
 #include "h264/recon/luma_residual.h"
 #include "h264/recon/luma_residual_model.h"

@@ -8,8 +8,8 @@
 #include <tmmintrin.h>
 
 #include "core/simd.h"
-#include "h264/entropy/inverse4x4_model.h"
-#include "h264/entropy/inverse4x4_simd.h"
+#include "h264/entropy/inv_transform4x4_model.h"
+#include "h264/entropy/inv_transform4x4_simd.h"
 #include "h264/entropy/transform_arith.h"
 #include "h264/recon/luma_residual.h"
 #include "h264/recon/luma_residual_model.h"

@@ -1,5 +1,5 @@
 // Scalar twins of the caller-level-scale residual kernels.
-#include "h264/entropy/inverse4x4_model.h"
+#include "h264/entropy/inv_transform4x4_model.h"
 #include "h264/entropy/transform_arith.h"
 #include "h264/recon/luma_residual.h"
 #include "h264/recon/luma_residual_model.h"

@@ -6,7 +6,7 @@
 // values with arithmetic shifts.
 #include "core/common.h"
 #include "h264/entropy/h264_tables.h"
-#include "h264/entropy/inverse4x4_model.h"
+#include "h264/entropy/inv_transform4x4_model.h"
 #include "h264/entropy/quant_arith.h"
 #include "h264/entropy/transform_arith.h"
 #include "qxvmd.h"

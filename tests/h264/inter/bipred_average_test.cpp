@@ -3,7 +3,7 @@
 // scalar twins, both exports against the standard's default weighted
 // prediction (8.4.2.3.1) at every size of 2..16 inside guarded buffers (so
 // nothing before or after a row is touched), and the check order.
-#include "h264/inter/block_average.h"
+#include "h264/inter/bipred_average.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "h264/recon/clip_table.h"
+#include "core/clip_table.h"
 
 namespace {
 constexpr std::array<uint8_t, 768> makeClip255() {

@@ -2,7 +2,7 @@
 // (a + b + 1) >> 1 per sample, for every slot and the generic kernel.
 #include "core/block_model.h"
 #include "core/common.h"
-#include "h264/inter/block_average.h"
+#include "h264/inter/bipred_average.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "h264/recon/clip_table.h"
+#include "core/clip_table.h"
 
 TEST(Clip255Table, HoldsEachIndexMinus256ClampedTo0To255) {
   ASSERT_EQ(qxvClip255Table.size(), 768u);

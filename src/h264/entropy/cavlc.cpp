@@ -24,7 +24,7 @@
 #include "core/common.h"
 #include "generic/bitstream.h"
 #include "generic/huffman.h"
-#include "h264/entropy/cavlc_tables.h"
+#include "h264/entropy/cavlc.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 // and its step are multiples of 16.
 #pragma once
 
-#include "h264/inter/luma_simd.h"
+#include "h264/inter/luma_interp_simd.h"
 
 namespace ownluma {
 

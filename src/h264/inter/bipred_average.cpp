@@ -1,5 +1,5 @@
 // Exported H.264 block average entries.
-#include "h264/inter/block_average.h"
+#include "h264/inter/bipred_average.h"
 
 #include "core/common.h"
 

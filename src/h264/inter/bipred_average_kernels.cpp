@@ -7,7 +7,7 @@
 
 #include "core/block_model.h"
 #include "core/simd.h"
-#include "h264/inter/block_average.h"
+#include "h264/inter/bipred_average.h"
 
 namespace {
 
