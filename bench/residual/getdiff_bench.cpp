@@ -46,7 +46,7 @@ std::vector<qxvbench::Entry> entries() {
                                qxv16s*, qxv32s, qxv32s);
   const OneRef one = W == 16 ? qxviGetDiff16x16_8u16s_C1 : qxviGetDiff8x8_8u16s_C1;
   const TwoRef two = W == 16 ? qxviGetDiff16x16B_8u16s_C1 : qxviGetDiff8x8B_8u16s_C1;
-  const auto& set = W == 16 ? GetDiffScalarTable_16x16 : GetDiffScalarTable_8x8;
+  const auto& set = W == 16 ? GetDiffSetTable_16x16_scalar : GetDiffSetTable_8x8_scalar;
   const std::string size = W == 16 ? "GetDiff16x16" : "GetDiff8x8";
   std::vector<qxvbench::Entry> list;
   for (int pos = 0; pos < 4; ++pos)
@@ -102,7 +102,7 @@ std::vector<qxvbench::Entry> chromaEntries() {
                       Planes& p = planes();
                       qxviGetDiff8x8_8u16s_C2P2(p.cur, kStep, p.refF, kStep, p.diff, 16, p.pred, 16, pos << 2, 0);
                     }),
-                    qxvbench::loop([=, k = GetDiffScalarTable_C2P2[ownGetDiffScalarSlotC2P2(pos, 8)]] {
+                    qxvbench::loop([=, k = GetDiffSetTable_C2P2_scalar[ownGetDiffScalarSlotC2P2(pos, 8)]] {
                       Planes& p = planes();
                       k(p.refF, kStep, p.cur, kStep, p.diff, 16, p.pred, 16, 0);
                     })});
@@ -111,7 +111,7 @@ std::vector<qxvbench::Entry> chromaEntries() {
                       qxviGetDiff8x8B_8u16s_C2P2(p.cur, kStep, p.refF, kStep, pos << 2, p.refB, kStep, pos << 2, p.diff,
                                                  16, p.pred, 16, 0);
                     }),
-                    qxvbench::loop([=, k = GetDiffScalarTableB_C2P2[ownGetDiffScalarSlotBC2P2(5 * pos, 8)]] {
+                    qxvbench::loop([=, k = GetDiffSetTableB_C2P2_scalar[ownGetDiffScalarSlotBC2P2(5 * pos, 8)]] {
                       Planes& p = planes();
                       k(p.refF, kStep, p.refB, kStep, p.cur, kStep, p.diff, 16, p.pred, 16, 0);
                     })});

@@ -1,5 +1,5 @@
-// SSSE3 generic SAD-map kernels (any alignment), the 2x2 map kernel and the
-// minimum-index routines.
+// SSSE3 generic SAD-map kernels (any alignment), the 2x2 map kernel, the
+// minimum-index routines and the aligned kernel tables.
 #include "metrics/metrics_simd.h"
 #include "metrics/sad_map.h"
 #include "metrics/sad_map_simd.h"
@@ -76,3 +76,51 @@ void ownqxviSADxN2x2_8u16u(const uint8_t* pSrc, int32_t srcStep, const uint8_t* 
 
 int32_t ownqxviMinIndex_16u(const uint16_t* pVal, int32_t n) { return minIndex<false>(pVal, n); }
 int32_t ownqxviMinIndex_16s(const uint16_t* pVal, int32_t n) { return minIndex<true>(pVal, n); }
+
+// ---------------------------------------------------------------------------
+// The aligned 4x4, 8x8 and 16x16 SAD-map kernels: member m serves references
+// at pRef & 15 == m, reading only whole 16-byte-aligned blocks of the span
+// with aligned loads and constant byte shifts.
+
+template <int M>
+void ownqxviSADxN4x4Aligned_8u16u(const uint8_t* pSrc, int32_t srcStep, const uint8_t* pRef, int32_t refStep,
+                                  uint16_t* pDst, int32_t n) {
+  ownMapAligned<4, M>(pSrc, srcStep, pRef, refStep, pDst, n);
+}
+
+ownSADxNKernel* const SADxNTable_4x4[16] = {
+    ownqxviSADxN4x4Aligned_8u16u<0>,  ownqxviSADxN4x4Aligned_8u16u<1>,  ownqxviSADxN4x4Aligned_8u16u<2>,
+    ownqxviSADxN4x4Aligned_8u16u<3>,  ownqxviSADxN4x4Aligned_8u16u<4>,  ownqxviSADxN4x4Aligned_8u16u<5>,
+    ownqxviSADxN4x4Aligned_8u16u<6>,  ownqxviSADxN4x4Aligned_8u16u<7>,  ownqxviSADxN4x4Aligned_8u16u<8>,
+    ownqxviSADxN4x4Aligned_8u16u<9>,  ownqxviSADxN4x4Aligned_8u16u<10>, ownqxviSADxN4x4Aligned_8u16u<11>,
+    ownqxviSADxN4x4Aligned_8u16u<12>, ownqxviSADxN4x4Aligned_8u16u<13>, ownqxviSADxN4x4Aligned_8u16u<14>,
+    ownqxviSADxN4x4Aligned_8u16u<15>,
+};
+
+template <int M>
+void ownqxviSADxN8x8A_8u16u(const uint8_t* pSrc, int32_t srcStep, const uint8_t* pRef, int32_t refStep, uint16_t* pDst,
+                            int32_t n) {
+  ownMapAligned<8, M>(pSrc, srcStep, pRef, refStep, pDst, n);
+}
+
+ownSADxNKernel* const SADxNTable_8x8[16] = {
+    ownqxviSADxN8x8A_8u16u<0>,  ownqxviSADxN8x8A_8u16u<1>,  ownqxviSADxN8x8A_8u16u<2>,  ownqxviSADxN8x8A_8u16u<3>,
+    ownqxviSADxN8x8A_8u16u<4>,  ownqxviSADxN8x8A_8u16u<5>,  ownqxviSADxN8x8A_8u16u<6>,  ownqxviSADxN8x8A_8u16u<7>,
+    ownqxviSADxN8x8A_8u16u<8>,  ownqxviSADxN8x8A_8u16u<9>,  ownqxviSADxN8x8A_8u16u<10>, ownqxviSADxN8x8A_8u16u<11>,
+    ownqxviSADxN8x8A_8u16u<12>, ownqxviSADxN8x8A_8u16u<13>, ownqxviSADxN8x8A_8u16u<14>, ownqxviSADxN8x8A_8u16u<15>,
+};
+
+template <int M>
+void ownqxviSADxN16x16A_8u16u(const uint8_t* pSrc, int32_t srcStep, const uint8_t* pRef, int32_t refStep,
+                              uint16_t* pDst, int32_t n) {
+  ownMapAligned<16, M>(pSrc, srcStep, pRef, refStep, pDst, n);
+}
+
+ownSADxNKernel* const SADxNTable_16x16[16] = {
+    ownqxviSADxN16x16A_8u16u<0>,  ownqxviSADxN16x16A_8u16u<1>,  ownqxviSADxN16x16A_8u16u<2>,
+    ownqxviSADxN16x16A_8u16u<3>,  ownqxviSADxN16x16A_8u16u<4>,  ownqxviSADxN16x16A_8u16u<5>,
+    ownqxviSADxN16x16A_8u16u<6>,  ownqxviSADxN16x16A_8u16u<7>,  ownqxviSADxN16x16A_8u16u<8>,
+    ownqxviSADxN16x16A_8u16u<9>,  ownqxviSADxN16x16A_8u16u<10>, ownqxviSADxN16x16A_8u16u<11>,
+    ownqxviSADxN16x16A_8u16u<12>, ownqxviSADxN16x16A_8u16u<13>, ownqxviSADxN16x16A_8u16u<14>,
+    ownqxviSADxN16x16A_8u16u<15>,
+};

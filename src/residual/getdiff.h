@@ -152,8 +152,8 @@ struct OwnGetDiffScalarSlot {
   ownGetDiffKernelB* twoRefs;
   ownGetDiffKernel* oneRef;
 };
-extern const std::array<OwnGetDiffScalarSlot, 32> GetDiffScalarTable_8x4, GetDiffScalarTable_8x8,
-    GetDiffScalarTable_8x16, GetDiffScalarTable_16x8, GetDiffScalarTable_16x16;
+extern const std::array<OwnGetDiffScalarSlot, 32> GetDiffSetTable_8x4_scalar, GetDiffSetTable_8x8_scalar,
+    GetDiffSetTable_8x16_scalar, GetDiffSetTable_16x8_scalar, GetDiffSetTable_16x16_scalar;
 // Interleaved chroma: slot 4s + M (s 0 for 8x4, 1 for 8x8), and 16s + F + 4B.
-extern const std::array<ownGetDiffKernelC2P2*, 8> GetDiffScalarTable_C2P2;
-extern const std::array<ownGetDiffKernelBC2P2*, 32> GetDiffScalarTableB_C2P2;
+extern const std::array<ownGetDiffKernelC2P2*, 8> GetDiffSetTable_C2P2_scalar;
+extern const std::array<ownGetDiffKernelBC2P2*, 32> GetDiffSetTableB_C2P2_scalar;

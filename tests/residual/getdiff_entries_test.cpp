@@ -450,41 +450,41 @@ TEST(GetDiffHandWorked, SimdKernelsAndScalarSets) {
       // (0 + 0 + 1 - 4) / 2 = -1, so the residual is cur + 1.
       {"scalar FH rc 4 over zeros", 8, 8, zeros, nullptr, 20,
        [](Blocks& k) {
-         GetDiffScalarTable_8x8[16 + qxvMC_FH + 1].oneRef(k.refF.origin(), 18, k.cur.origin(), 16, s16p(k.out1), 32,
+         GetDiffSetTable_8x8_scalar[16 + qxvMC_FH + 1].oneRef(k.refF.origin(), 18, k.cur.origin(), 16, s16p(k.out1), 32,
                                                           s16p(k.out2), 32, 4);
        },
        21, -1},
       {"scalar HH rc 5 over zeros: (2 - 5) / 4 = 0", 4, 8, zeros, nullptr, 20,
        [](Blocks& k) {
-         GetDiffScalarTable_8x4[16 + qxvMC_HH + 1].oneRef(k.refF.origin(), 18, k.cur.origin(), 16, s16p(k.out1), 32,
+         GetDiffSetTable_8x4_scalar[16 + qxvMC_HH + 1].oneRef(k.refF.origin(), 18, k.cur.origin(), 16, s16p(k.out1), 32,
                                                           s16p(k.out2), 32, 5);
        },
        20, 0},
       {"scalar F FH / B FF rc 4 over zeros: (2 cur + 1) >> 1", 8, 16, zeros, zeros, 20,
        [](Blocks& k) {
-         GetDiffScalarTable_16x8[1].twoRefs(k.refF.origin(), 18, k.refB.origin(), 18, k.cur.origin(), 16, s16p(k.out1),
+         GetDiffSetTable_16x8_scalar[1].twoRefs(k.refF.origin(), 18, k.refB.origin(), 18, k.cur.origin(), 16, s16p(k.out1),
                                             32, 4);
-         GetDiffScalarTable_16x8[1].twoRefs(k.refF.origin(), 18, k.refB.origin(), 18, k.cur.origin(), 16, s16p(k.out2),
+         GetDiffSetTable_16x8_scalar[1].twoRefs(k.refF.origin(), 18, k.refB.origin(), 18, k.cur.origin(), 16, s16p(k.out2),
                                             32, 0);
        },
        20, 20},
       {"scalar chroma F FH / B FF, F 0, B 1, rc 2 and 3", 4, 8, zeros, ones, 0,
        [](Blocks& k) {
-         GetDiffScalarTableB_C2P2[1](k.refF.origin(), 18, k.refB.origin(), 18, k.cur.origin(), 16, s16p(k.out1), 32,
+         GetDiffSetTableB_C2P2_scalar[1](k.refF.origin(), 18, k.refB.origin(), 18, k.cur.origin(), 16, s16p(k.out1), 32,
                                      s16p(k.out2), 32, 2);
        },
        -1, -1},
       {"scalar chroma F FH / B FF, F 0, B 1, rc 3: (-2) / 2 = -1, avg 0", 8, 8, zeros, ones, 0,
        [](Blocks& k) {
-         GetDiffScalarTableB_C2P2[16 + 1](k.refF.origin(), 18, k.refB.origin(), 18, k.cur.origin(), 16, s16p(k.out1),
+         GetDiffSetTableB_C2P2_scalar[16 + 1](k.refF.origin(), 18, k.refB.origin(), 18, k.cur.origin(), 16, s16p(k.out1),
                                           32, s16p(k.out2), 32, 3);
        },
        0, 0},
       {"scalar FF ignores any rc", 8, 16, [](int, int) { return 3; }, nullptr, 9,
        [](Blocks& k) {
-         GetDiffScalarTable_16x16[16].oneRef(k.refF.origin(), 18, k.cur.origin(), 16, s16p(k.out1), 32, nullptr, 0,
+         GetDiffSetTable_16x16_scalar[16].oneRef(k.refF.origin(), 18, k.cur.origin(), 16, s16p(k.out1), 32, nullptr, 0,
                                              INT32_MIN);
-         GetDiffScalarTable_16x16[16].oneRef(k.refF.origin(), 18, k.cur.origin(), 16, s16p(k.out2), 32, nullptr, 0,
+         GetDiffSetTable_16x16_scalar[16].oneRef(k.refF.origin(), 18, k.cur.origin(), 16, s16p(k.out2), 32, nullptr, 0,
                                              INT32_MAX);
        },
        6, 6},

@@ -158,15 +158,15 @@ TEST_P(OneChannelTables, ScalarSetMatchesTheModelAndTheSimdKernels) {
 INSTANTIATE_TEST_SUITE_P(
     GetDiff, OneChannelTables,
     ::testing::Values(OneChannel{"16x16", 16, 16, false, &GetDiffTable_16x16, &GetDiffTable_16x16_scalar,
-                                 &GetDiffTable_16x16B, &GetDiffTable_16x16B_scalar, &GetDiffScalarTable_16x16},
+                                 &GetDiffTable_16x16B, &GetDiffTable_16x16B_scalar, &GetDiffSetTable_16x16_scalar},
                       OneChannel{"16x8", 16, 8, true, &GetDiffTable_16x8, &GetDiffTable_16x8_scalar,
-                                 &GetDiffTable_16x8B, &GetDiffTable_16x8B_scalar, &GetDiffScalarTable_16x8},
+                                 &GetDiffTable_16x8B, &GetDiffTable_16x8B_scalar, &GetDiffSetTable_16x8_scalar},
                       OneChannel{"8x16", 8, 16, false, &GetDiffTable_8x16, &GetDiffTable_8x16_scalar,
-                                 &GetDiffTable_8x16B, &GetDiffTable_8x16B_scalar, &GetDiffScalarTable_8x16},
+                                 &GetDiffTable_8x16B, &GetDiffTable_8x16B_scalar, &GetDiffSetTable_8x16_scalar},
                       OneChannel{"8x8", 8, 8, false, &GetDiffTable_8x8, &GetDiffTable_8x8_scalar, &GetDiffTable_8x8B,
-                                 &GetDiffTable_8x8B_scalar, &GetDiffScalarTable_8x8},
+                                 &GetDiffTable_8x8B_scalar, &GetDiffSetTable_8x8_scalar},
                       OneChannel{"8x4", 8, 4, true, &GetDiffTable_8x4, &GetDiffTable_8x4_scalar, &GetDiffTable_8x4B,
-                                 &GetDiffTable_8x4B_scalar, &GetDiffScalarTable_8x4}),
+                                 &GetDiffTable_8x4B_scalar, &GetDiffSetTable_8x4_scalar}),
     [](const auto& info) { return "GetDiff" + info.param.name; });
 
 // ---------------------------------------------------------------------------
@@ -215,7 +215,7 @@ TEST_P(ChromaTables, EverySlotMatchesTwinsModelAndScalarSet) {
         EXPECT_TRUE(SweepTwins(where(name, pos, rc), args, chromaCall((*t.twin)[pos], rc),
                                chromaCall((*t.simd)[pos], rc), rng,
                                options(t.h == 4 && rc == 0 ? Coverage::Full : Coverage::Quick, rc > 1 || rc < 0)));
-      ownGetDiffKernelC2P2* set = GetDiffScalarTable_C2P2[ownGetDiffScalarSlotC2P2(pos, t.h)];
+      ownGetDiffKernelC2P2* set = GetDiffSetTable_C2P2_scalar[ownGetDiffScalarSlotC2P2(pos, t.h)];
       for (int32_t rc : kWholeValues)
         EXPECT_TRUE(SweepTwins(
             where(name + " scalar set", pos, rc), args,
@@ -236,7 +236,7 @@ TEST_P(ChromaTables, EverySlotMatchesTwinsModelAndScalarSet) {
         EXPECT_TRUE(SweepTwins(where(name + "B", slot, rc), args, chromaCallB((*t.twinB)[slot], rc),
                                chromaCallB((*t.simdB)[slot], rc), rng,
                                options(t.h == 4 && rc == 0 && f == b ? Coverage::Full : Coverage::Quick, rc < 0)));
-      ownGetDiffKernelBC2P2* set = GetDiffScalarTableB_C2P2[ownGetDiffScalarSlotBC2P2(slot, t.h)];
+      ownGetDiffKernelBC2P2* set = GetDiffSetTableB_C2P2_scalar[ownGetDiffScalarSlotBC2P2(slot, t.h)];
       for (int32_t rc : kWholeValues)
         EXPECT_TRUE(SweepTwins(
             where(name + "B scalar set", slot, rc), args,
@@ -282,8 +282,8 @@ TEST(GetDiffTables, UnreachedSlotsRepeatTheReachedOnes) {
       if ((slot & 3) != 1) {
         EXPECT_EQ((*t)[slot], (*t)[slot & 12]) << slot;
       }
-  for (const auto* t : {&GetDiffScalarTable_8x4, &GetDiffScalarTable_8x8, &GetDiffScalarTable_8x16,
-                        &GetDiffScalarTable_16x8, &GetDiffScalarTable_16x16})
+  for (const auto* t : {&GetDiffSetTable_8x4_scalar, &GetDiffSetTable_8x8_scalar, &GetDiffSetTable_8x16_scalar,
+                        &GetDiffSetTable_16x8_scalar, &GetDiffSetTable_16x16_scalar})
     for (int slot = 16; slot < 32; ++slot) {
       EXPECT_EQ((*t)[slot].oneRef, (*t)[slot & ~3].oneRef) << slot;
       EXPECT_EQ((*t)[slot].twoRefs, nullptr);

@@ -1,5 +1,7 @@
-// Constant tables of the H.264 CAVLC level syntax (H.264 9.2.2) and the
-// chroma DC scans, shared by the CAVLC decoders and encoders.
+// The H.264 CAVLC family: residual block decoding and the encoders' syntax
+// elements of one block (cavlc.cpp, the exports). This header holds the
+// constant tables of the level syntax (H.264 9.2.2) and the chroma DC scans,
+// shared by the decoders and encoders.
 #pragma once
 
 #include <cstdint>

@@ -34,6 +34,27 @@ constexpr int kChromaScratch = 17 * 16;
 
 }  // namespace
 
+int ownqxviInterpolateLumaDispatch_H264_16u(const uint16_t* src, int64_t srcStep, const qxvInterpParams16& p) {
+  LumaInterpolateTable_H264_16u[ownLumaSlot16(p.dx, p.dy)](src, p.dst, srcStep, p.dstStep, p.roiSize.width,
+                                                           p.roiSize.height, p.bitDepth);
+  return 0;
+}
+
+int ownqxviInterpolateChroma_H264_16u(const uint16_t* src, int64_t srcStep, const qxvInterpParams16& p) {
+  InterpolateKernelArgs16_H264 a;
+  a.src = src;
+  a.srcStep = srcStep;
+  a.dst = p.dst;
+  a.dstStep = p.dstStep;
+  a.dx = p.dx;
+  a.dy = p.dy;
+  a.width = p.roiSize.width;
+  a.height = p.roiSize.height;
+  a.bitDepth = p.bitDepth;
+  ChromaInterpolateTable_H264_16u[ownChromaKindOf(p.dx, p.dy)](&a);
+  return 0;
+}
+
 void ownInterpolateLumaEdge_H264_16u(bool top, const qxvInterpParams16& p, int32_t outPixels) {
   // Scratch row i holds block row i - 2 fy from column -2 fx, or the
   // picture's edge row for rows beyond it: Top, the first row is block row
