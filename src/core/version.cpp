@@ -1,4 +1,5 @@
-#include "qxvmd.h"
+// The export; contract in version.h.
+#include "core/version.h"
 
 namespace {
 

@@ -1,11 +1,6 @@
-// Exported High-depth luma reconstructions (samples of 8..14 bits in 16-bit
-// words, 32-bit coefficients, qxvH264HighReconstructParams). The arithmetic
-// is that of high_residual_model.h; the predictors are the 16-bit instances
-// of the intra models (default sample 1 << (bitDepth - 1)).
-//
-// Cursor: the inter and 16x16 entries move the caller's pointer as each
-// block is taken; the 4x4 and 8x8 intra entries move a copy and store it
-// once, after their last block (so a mode above 8 leaves it unchanged).
+// The exports; contract in high_luma_recon.h.
+#include "h264/recon/high_luma_recon.h"
+
 #include <cstddef>
 #include <cstdint>
 

@@ -1,8 +1,6 @@
-// Exported 8-bit luma inter reconstructions: the residual of each coded
-// block, read from the coefficient cursor in decoding order, is added to the
-// prediction that stands in the plane. The cursor moves past exactly the
-// blocks read (16 coefficients per 4x4 block, 64 per 8x8 block); the
-// caller's pointer is updated once, after the last block.
+// The exports; contract in luma_inter_recon.h.
+#include "h264/recon/luma_inter_recon.h"
+
 #include "core/common.h"
 #include "h264/entropy/dequant_add4x4.h"
 #include "h264/recon/luma_residual.h"

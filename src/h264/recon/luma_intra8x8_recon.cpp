@@ -1,11 +1,6 @@
-// Exported 8-bit Intra8x8 luma reconstructions: per 8x8 block in raster
-// order, the reference samples are gathered (128 for a missing group, the
-// last upper sample for missing upper-right samples), filtered where they
-// were read, the block predicted, and the residual of a coded block added
-// (64 coefficients). Whole macroblock: the caller-scale 8x8 kernels; the
-// upper half: the export's own arithmetic (see halfResidual). The mode
-// test (above 8, -11) comes after a block's references were read and before
-// anything of it is written. The step is applied as a sign-extended offset.
+// The exports; contract in luma_intra8x8_recon.h.
+#include "h264/recon/luma_intra8x8_recon.h"
+
 #include <cstdint>
 
 #include "core/common.h"

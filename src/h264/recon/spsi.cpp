@@ -1,9 +1,6 @@
-// H.264 SP and SI reconstruction (8.6): the transformed prediction and the
-// dequantised residual are summed in the transform domain, requantised and
-// dequantised with the switching quantiser QS, then inverse transformed.
-//
-// All products and sums of the requantisation are 32-bit two's-complement
-// values with arithmetic shifts.
+// The exports; contract in spsi.h.
+#include "h264/recon/spsi.h"
+
 #include "core/common.h"
 #include "h264/entropy/h264_tables.h"
 #include "h264/entropy/inv_transform4x4_model.h"
