@@ -97,11 +97,6 @@ constexpr bool ownWeightBytePath(int32_t shift, int32_t weight1, int32_t weight2
   return (weight1 ^ weight2) < 0 || static_cast<uint32_t>(weight1 + weight2 + 128) <= 256;
 }
 
-// The 8-bit path of every entry but the explicit P3P1R one: the table when
-// both sizes are in {2, 4, 8, 16} and both weights in -32768..32767, the
-// generic kernel otherwise. Same arguments as the kernels.
-ownWeightKernel_8u ownqxviWeight_H264_8u;
-
 // The 16-bit kernel, any width and height. SSSE3 when
 // ownWeight16VectorPath holds: the samples, taken less 32768 as signed
 // 16-bit values (a * w = (a - 32768) * w + 32768 * w), are multiplied and
@@ -133,18 +128,8 @@ using ownAverageKernel_16u = void(const uint16_t* pSrc1, const uint16_t* pSrc2, 
 ownAverageKernel_16u ownqxviAverageBlock_H264_16u;
 ownAverageKernel_16u ownqxviAverageBlock_H264_16u_scalar;
 
-// Argument conventions shared by the entries.
-//
-// logWD and the weighted average's shift below 0 act as 0, above 30 as 30.
-constexpr int32_t ownWeightShift(int32_t v) { return v < 0 ? 0 : (v > 30 ? 30 : v); }
-// The combined offset (offset1 + offset2 + 1) >> 1, formed without overflow.
+// The combined offset (offset1 + offset2 + 1) >> 1 of the explicit entries,
+// formed without overflow.
 constexpr int32_t ownCombinedOffset(int32_t offset1, int32_t offset2) {
   return static_cast<int32_t>((static_cast<int64_t>(offset1) + offset2 + 1) >> 1);
 }
-// Largest sample of a bit depth: 2^bitDepth - 1 for 1..15, 0 below, 65535 at
-// 16 and above (the most a 16-bit word holds).
-constexpr int32_t ownMaxSampleForDepth(int32_t bitDepth) {
-  return bitDepth <= 0 ? 0 : (bitDepth >= 16 ? 65535 : (int32_t{1} << bitDepth) - 1);
-}
-// Whether a weight fits a 16-bit lane.
-constexpr bool ownIsWeight16(int32_t w) { return w >= -32768 && w <= 32767; }

@@ -182,15 +182,6 @@ ownWeightKernel_8u* const BiDirWeightTable_H264_P3P1[16] = {
     // width 16
     ownqxviBiDirWeightBlock_H264_8u, ownqxviBiDirWeightBlock_H264_8u, biDirWeight<16, 8>, biDirWeight<16, 16>};
 
-void ownqxviWeight_H264_8u(const uint8_t* pSrc1, const uint8_t* pSrc2, uint8_t* pDst, int32_t src1Step,
-                           int32_t src2Step, int32_t dstStep, int32_t shift, int32_t weight1, int32_t weight2,
-                           int32_t offset, int32_t width, int32_t height) {
-  ownWeightKernel_8u* kernel = ownqxviBiDirWeightBlock_H264_8u;
-  if (ownIsWeightBlockSize(width) && ownIsWeightBlockSize(height) && ownIsWeight16(weight1) && ownIsWeight16(weight2))
-    kernel = BiDirWeightTable_H264_P3P1[ownBiDirWeightSlot(width, height)];
-  kernel(pSrc1, pSrc2, pDst, src1Step, src2Step, dstStep, shift, weight1, weight2, offset, width, height);
-}
-
 namespace {
 
 // ---------------------------------------------------------------------------
