@@ -1,6 +1,8 @@
 // Exported 8-bit chroma interpolation entries.
 #include "h264/inter/chroma_interp.h"
 
+#include "h264/inter/interp_checks.h"
+
 namespace {
 
 // Widths 2, 4 and 8 and positive even heights up to maxHeight.
@@ -9,28 +11,24 @@ bool chromaSizeOk(qxvRegionSize s, int32_t maxHeight) {
          s.height <= maxHeight;
 }
 
-bool fractionsOk(int32_t dx, int32_t dy) { return static_cast<uint32_t>(dx) <= 7 && static_cast<uint32_t>(dy) <= 7; }
-
-// The top- and bottom-edge entries: -8, -5, -6, then the row map and kernel.
+// The top- and bottom-edge entries: the row map and kernel after the checks.
 qxvStatus edgeEntry(bool top, const qxv8u* pSrc, qxv32s srcStep, qxv8u* pDst, qxv32s dstStep, qxv32s dx, qxv32s dy,
                     qxv32s outPixels, qxvRegionSize roiSize) {
-  if (!pSrc || !pDst) return qxvStatusMissingPointer;
-  if (!fractionsOk(dx, dy)) return qxvStatusInvalidArgument;
-  if (!chromaSizeOk(roiSize, kChromaMaxBlockRows)) return qxvStatusBadDimensions;
-  ownInterpolateChromaEdge_H264_8u(top, pSrc, srcStep, pDst, dstStep, dx, dy, outPixels, roiSize);
-  return qxvStatusOk;
+  return ownInterpolateEdgeEntry<7>(ownInterpolateChromaEdge_H264_8u, top, pSrc, srcStep, pDst, dstStep, dx, dy,
+                                    outPixels, roiSize,
+                                    [](qxvRegionSize s) { return chromaSizeOk(s, kChromaMaxBlockRows); });
 }
 
 }  // namespace
 
 qxvStatus qxviInterpolateChroma_H264_8u_C1R(const qxv8u* pSrc, qxv32s srcStep, qxv8u* pDst, qxv32s dstStep,
                                             qxv32s dx, qxv32s dy, qxvRegionSize roiSize) {
-  if (!pSrc || !pDst) return qxvStatusMissingPointer;
-  if (!fractionsOk(dx, dy)) return qxvStatusInvalidArgument;
-  if (!chromaSizeOk(roiSize, INT32_MAX)) return qxvStatusBadDimensions;
-  const InterpolateKernelArgs_H264 a = ownChromaArgs(pSrc, srcStep, pDst, dstStep, dx, dy, roiSize);
-  ChromaInterpolateTable_H264_8u[a.index](&a);
-  return qxvStatusOk;
+  return ownInterpolateEntry<7>(
+      pSrc && pDst, dx, dy, [&] { return chromaSizeOk(roiSize, INT32_MAX); },
+      [&] {
+        const InterpolateKernelArgs_H264 a = ownChromaArgs(pSrc, srcStep, pDst, dstStep, dx, dy, roiSize);
+        ChromaInterpolateTable_H264_8u[a.index](&a);
+      });
 }
 
 qxvStatus qxviInterpolateChromaTop_H264_8u_C1R(const qxv8u* pSrc, qxv32s srcStep, qxv8u* pDst, qxv32s dstStep,
@@ -52,13 +50,13 @@ qxvStatus qxviInterpolateChromaBlock_H264_8u_P2R(const qxvInterpBlockParams* pPa
 
 qxvStatus qxviInterpolateChroma_H264_8u_C2P2R(const qxv8u* pSrc, qxv32s srcStep, qxv8u* pDstCb, qxv8u* pDstCr,
                                               qxv32s dstStep, qxv32s dx, qxv32s dy, qxvRegionSize roiSize) {
-  if (!pSrc || !pDstCb || !pDstCr) return qxvStatusMissingPointer;
-  if (!fractionsOk(dx, dy)) return qxvStatusInvalidArgument;
-  if (!chromaSizeOk(roiSize, INT32_MAX)) return qxvStatusBadDimensions;
-  InterpolateKernelArgs_H264 a = ownChromaArgs(pSrc, srcStep, pDstCb, dstStep, dx, dy, roiSize);
-  a.dst2 = pDstCr;
-  ownqxviInterpolateChromaInterleaved_H264_8u_C2P2(&a);
-  return qxvStatusOk;
+  return ownInterpolateEntry<7>(
+      pSrc && pDstCb && pDstCr, dx, dy, [&] { return chromaSizeOk(roiSize, INT32_MAX); },
+      [&] {
+        InterpolateKernelArgs_H264 a = ownChromaArgs(pSrc, srcStep, pDstCb, dstStep, dx, dy, roiSize);
+        a.dst2 = pDstCr;
+        ownqxviInterpolateChromaInterleaved_H264_8u_C2P2(&a);
+      });
 }
 
 qxvStatus qxviInterpolateChromaBlock_H264_8u_C2P2R(const qxvInterpBlockParams* pParams) {

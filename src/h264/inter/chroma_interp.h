@@ -45,15 +45,9 @@ constexpr int ownChromaSlot(int32_t width, int32_t dx, int32_t dy) {
 // slot of its width and fractions in index.
 inline InterpolateKernelArgs_H264 ownChromaArgs(const uint8_t* src, int64_t srcStep, uint8_t* dst, int64_t dstStep,
                                                 int32_t dx, int32_t dy, qxvRegionSize roi) {
-  InterpolateKernelArgs_H264 a;
-  a.src = src;
-  a.srcStep = srcStep;
-  a.dst = dst;
-  a.dstStep = dstStep;
+  InterpolateKernelArgs_H264 a = ownKernelArgs(src, srcStep, dst, dstStep, roi.width, roi.height);
   a.dx = dx;
   a.dy = dy;
-  a.width = roi.width;
-  a.height = roi.height;
   a.index = ownChromaSlot(roi.width, dx, dy);
   return a;
 }

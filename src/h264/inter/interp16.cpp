@@ -1,6 +1,8 @@
 // Exported 16-bit luma and chroma interpolation entries.
 #include "h264/inter/interp16.h"
 
+#include "h264/inter/interp_checks.h"
+
 namespace {
 
 bool oneOf4816(int32_t v) { return v == 4 || v == 8 || v == 16; }
@@ -11,7 +13,7 @@ qxvStatus lumaChecks(const qxvInterpParams16* p) {
   if (!p || !p->src || !p->dst) return qxvStatusMissingPointer;
   const qxvRegionSize s = p->roiSize;
   if (p->srcStep < s.width || p->dstStep < s.width) return qxvStatusBadRowStep;
-  if (static_cast<uint32_t>(p->dx) > 3 || static_cast<uint32_t>(p->dy) > 3) return qxvStatusInvalidArgument;
+  if (!ownFractionsOk<3>(p->dx, p->dy)) return qxvStatusInvalidArgument;
   if (!oneOf4816(s.height) || !oneOf4816(s.width) || s.width + s.height == 20) return qxvStatusBadDimensions;
   return qxvStatusOk;
 }
@@ -21,7 +23,7 @@ qxvStatus chromaChecks(const qxvInterpParams16* p) {
   if (!p || !p->src || !p->dst) return qxvStatusMissingPointer;
   const int32_t minStep = p->roiSize.width > 8 ? p->roiSize.width : 8;
   if (p->srcStep < minStep || p->dstStep < minStep) return qxvStatusBadRowStep;
-  if (static_cast<uint32_t>(p->dx) > 7 || static_cast<uint32_t>(p->dy) > 7) return qxvStatusInvalidArgument;
+  if (!ownFractionsOk<7>(p->dx, p->dy)) return qxvStatusInvalidArgument;
   if (!oneOf24816(p->roiSize.height) || !oneOf24816(p->roiSize.width)) return qxvStatusBadDimensions;
   return qxvStatusOk;
 }

@@ -41,15 +41,9 @@ int ownqxviInterpolateLumaDispatch_H264_16u(const uint16_t* src, int64_t srcStep
 }
 
 int ownqxviInterpolateChroma_H264_16u(const uint16_t* src, int64_t srcStep, const qxvInterpParams16& p) {
-  InterpolateKernelArgs16_H264 a;
-  a.src = src;
-  a.srcStep = srcStep;
-  a.dst = p.dst;
-  a.dstStep = p.dstStep;
+  InterpolateKernelArgs16_H264 a = ownKernelArgs(src, srcStep, p.dst, p.dstStep, p.roiSize.width, p.roiSize.height);
   a.dx = p.dx;
   a.dy = p.dy;
-  a.width = p.roiSize.width;
-  a.height = p.roiSize.height;
   a.bitDepth = p.bitDepth;
   ChromaInterpolateTable_H264_16u[ownChromaKindOf(p.dx, p.dy)](&a);
   return 0;

@@ -40,6 +40,21 @@ struct ownInterpolateKernelArgs {
   int32_t bitDepth = 0;
 };
 
+// A block with the fields every kernel reads (src, srcStep, dst, dstStep,
+// width, height); the others keep their defaults.
+template <class T>
+inline ownInterpolateKernelArgs<T> ownKernelArgs(const T* src, int64_t srcStep, T* dst, int64_t dstStep, int32_t width,
+                                                 int32_t height) {
+  ownInterpolateKernelArgs<T> a;
+  a.src = src;
+  a.srcStep = srcStep;
+  a.dst = dst;
+  a.dstStep = dstStep;
+  a.width = width;
+  a.height = height;
+  return a;
+}
+
 using InterpolateKernelArgs_H264 = ownInterpolateKernelArgs<uint8_t>;
 using InterpolateKernelArgs16_H264 = ownInterpolateKernelArgs<uint16_t>;
 

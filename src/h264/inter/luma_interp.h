@@ -78,14 +78,7 @@ void ownqxviInterpolateLuma_H264_8u_scalar(const InterpolateKernelArgs_H264* arg
 // An argument block with the six fields every luma kernel reads.
 inline InterpolateKernelArgs_H264 ownLumaArgs(const uint8_t* src, int64_t srcStep, uint8_t* dst, int64_t dstStep,
                                               int32_t width, int32_t height) {
-  InterpolateKernelArgs_H264 a;
-  a.src = src;
-  a.srcStep = srcStep;
-  a.dst = dst;
-  a.dstStep = dstStep;
-  a.width = width;
-  a.height = height;
-  return a;
+  return ownKernelArgs(src, srcStep, dst, dstStep, width, height);
 }
 
 // Runs `kernel` over args.height rows (a positive multiple of 4) in bands of
