@@ -48,12 +48,28 @@ QXV_INLINE void ownFwd8(typename A::T p[8]) {
   p[7] = A::sub(A::template sra<2>(b4), b7);
 }
 
-// One-dimensional inverse transform (H.264 8.5.13.2), in place. The four
-// odd terms a1, a3, a5, a7 are each formed from three operations in O, every
-// other sum in A. With O the wrapping counterpart of a saturating A, a block
-// whose standard intermediate values all fit in A's width gives the exact
-// result (the partial sums of an odd term may leave the range while the
-// term itself does not), and every other sum still saturates.
+// The two groupings of the one-dimensional 8-point inverse transform (H.264
+// 8.5.13.2), in place. They are the same sums in exact arithmetic and differ
+// only where a partial sum saturates, so each is the contract of the exports
+// that use it and neither may stand in for the other:
+//   ownInv8            the 8x8 transform family (transform8x8.h:
+//                      TransformLuma8x8InvAddPred and the 32-bit
+//                      TransformInvAddPredLuma8x8). The four odd terms a1,
+//                      a3, a5, a7 are each formed from three operations in O,
+//                      every other sum in A. With O the wrapping counterpart
+//                      of a saturating A, a block whose standard intermediate
+//                      values all fit in A's width gives the exact result (the
+//                      partial sums of an odd term may leave the range while
+//                      the term itself does not), and every other sum still
+//                      saturates.
+//   ownInv8LevelScale  the caller-level-scale residual kernels
+//                      (luma_residual.h), the Intra8x8 upper-half
+//                      reconstruction and the High-depth residuals
+//                      (high_residual_model.h): every sum in A, each odd term
+//                      accumulated left to right as the standard writes it
+//                      (e1 = ((d5 - d3) - d7) - (d7 >> 1), ...), so that
+//                      with a saturating A each partial sum saturates where
+//                      those exports' contract says.
 template <class A, class O = A>
 QXV_INLINE void ownInv8(typename A::T d[8]) {
   using T = typename A::T;
@@ -74,6 +90,31 @@ QXV_INLINE void ownInv8(typename A::T d[8]) {
   d[5] = A::sub(b4, b3);
   d[6] = A::sub(b2, b5);
   d[7] = A::sub(b0, b7);
+}
+
+template <class A>
+QXV_INLINE void ownInv8LevelScale(typename A::T d[8]) {
+  using T = typename A::T;
+  const auto s1 = [](T v) { return A::template sra<1>(v); };
+  const auto s2 = [](T v) { return A::template sra<2>(v); };
+  const T e0 = A::add(d[0], d[4]);
+  const T e1 = A::sub(A::sub(A::sub(d[5], d[3]), d[7]), s1(d[7]));
+  const T e2 = A::sub(d[0], d[4]);
+  const T e3 = A::sub(A::sub(A::add(d[1], d[7]), d[3]), s1(d[3]));
+  const T e4 = A::sub(s1(d[2]), d[6]);
+  const T e5 = A::add(A::add(A::sub(d[7], d[1]), d[5]), s1(d[5]));
+  const T e6 = A::add(d[2], s1(d[6]));
+  const T e7 = A::add(A::add(A::add(d[5], d[3]), d[1]), s1(d[1]));
+  const T f0 = A::add(e0, e6), f1 = A::add(e1, s2(e7)), f2 = A::add(e2, e4), f3 = A::add(e3, s2(e5));
+  const T f4 = A::sub(e2, e4), f5 = A::sub(s2(e3), e5), f6 = A::sub(e0, e6), f7 = A::sub(e7, s2(e1));
+  d[0] = A::add(f0, f7);
+  d[1] = A::add(f2, f5);
+  d[2] = A::add(f4, f3);
+  d[3] = A::add(f6, f1);
+  d[4] = A::sub(f6, f1);
+  d[5] = A::sub(f4, f3);
+  d[6] = A::sub(f2, f5);
+  d[7] = A::sub(f0, f7);
 }
 
 // Scalar two-dimensional transform of a raster block: rows, then columns
