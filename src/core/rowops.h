@@ -31,7 +31,13 @@ void ownCopyRegionBody_8u(const uint8_t* src, int32_t srcStep, uint8_t* dst, int
 // Fill kernel of the region fill: `pattern` holds 16 copies of the value.
 void ownFillRowKernel_8u(const uint8_t* pattern, uint8_t* dst, uint32_t len, uint32_t stream);
 
-// Row kernels kept for callers that need them (n in the unit named).
+// Row kernels kept for callers that need them (n in the unit named). They
+// live in rowops_kernels.cpp and have no scalar twins: each only moves or
+// sets bytes (no arithmetic, nothing a second evaluation order could
+// change), so tests/core/rowops_test.cpp checks every one directly against
+// the element map its comment states (dst[4i] = src[i], a masked byte kept,
+// the pattern repeated, ...) inside guarded buffers, with and without
+// streaming stores.
 void ownCopyRow_8u_C1C4(const uint8_t* src, uint8_t* dst, uint32_t n);  // dst[4i] = src[i]
 void ownCopyRow_8u_C4C1(const uint8_t* src, uint8_t* dst, uint32_t n);  // dst[i] = src[4i]
 void ownSetRowMasked_8u_C1(const uint8_t* pattern16, uint8_t* dst, uint32_t n, const uint8_t* mask);
