@@ -79,8 +79,8 @@ TEST(Add8x8, InPlaceEntryFollowsTheModel) {
 
 // The three primitives on one base sample and one addend, in every sample
 // position of the block. A sum beyond the 16-bit range saturates before the
-// clamp, so large positive residuals give 255 (the 16-bit sum no longer
-// wraps to a negative value).
+// clamp, so large positive residuals give 255 (the 16-bit sum never wraps
+// to a negative value).
 TEST(AddClamped, SumsBeyondSixteenBitsSaturate) {
   struct Case {
     int base, addend, expected;

@@ -289,8 +289,9 @@ TEST(Dequant8x8, WorkedExamples) {
 }
 
 TEST(Dequant8x8, ThirtyTwoBitScalesLevelsBeyond16BitsExactly) {
-  // Mended: levels above 32767 are no longer clamped before scaling. A
-  // coefficient of 40000 with s 16 at q 6 gives 640000 (not 32767 * 16).
+  // Levels are scaled at their full 32-bit value, never clamped to 16 bits
+  // first: a coefficient of 40000 with s 16 at q 6 gives 640000 (not
+  // 32767 * 16).
   std::vector<int16_t> ls(64, 16);
   std::vector<int32_t> b(64, 0);
   b[0] = 40000;

@@ -297,9 +297,9 @@ TEST(Transform8x8Inverse, DcOnlyBlocksMoveEverySampleByTheRoundedDc) {
 }
 
 TEST(Transform8x8Inverse, ClipBoundIsDefinedForEveryBitDepth) {
-  // Mended: the bound 2^bitDepth - 1 is formed with the depth taken as
-  // 1..30, so no depth shifts out of range; the stored samples are further
-  // limited to 32767.
+  // The bound 2^bitDepth - 1 is formed with the depth taken as 1..30, so no
+  // depth shifts out of range; the stored samples are further limited to
+  // 32767.
   struct Case {
     int32_t depth;
     int64_t maxSample;

@@ -18,6 +18,7 @@
 #include "support/compare.h"
 #include "support/guarded.h"
 #include "support/h264_inter_ref.h"
+#include "support/padded_plane.h"
 #include "support/rng.h"
 
 namespace {
@@ -32,18 +33,7 @@ constexpr int kPad = 40;
 
 // A chroma plane in guarded memory and the same plane padded by kPad samples
 // of replicated edge on every side.
-struct Plane {
-  Plane(int w, int h, int step, int guard, Rng& rng)
-      : width(w), height(h), plane(w, h, step, kGuardPlacements[guard]), padded(w + 2 * kPad, h + 2 * kPad, w + 2 * kPad) {
-    plane.fillRandom(rng, 0, 255);
-    padded.forEach([&](int x, int y, uint8_t& v) {
-      v = plane.at(std::clamp(x - kPad, 0, w - 1), std::clamp(y - kPad, 0, h - 1));
-    });
-  }
-  const uint8_t* paddedAt(int x, int y) const { return padded.row(y + kPad) + x + kPad; }
-  int width, height;
-  GuardedPlane<uint8_t> plane, padded;
-};
+using Plane = qxvtest::PaddedPlane<kPad>;
 
 // Cb and Cr planes of one frame, sharing a step.
 struct Frame {

@@ -791,7 +791,7 @@ TEST(H264Weight8u, ChecksInOrderAndWritesNothingOnRefusal) {
                  {"valid", qxvStatusOk, [](Blocks& b) {
                     return qxviWeightedAverage_H264_8u_C1IR(b.s1, b.d, 16, 1, 1, 1, 0, {16, 16});
                   }}});
-  // The implicit P3P1R entry checks its pointers and, mended, steps of 2^31
+  // The implicit P3P1R entry checks its pointers and refuses steps of 2^31
   // or more; any size is taken, and none below 1 is written.
   auto implicitP3 = [](const uint8_t* s1, const uint8_t* s2, uint8_t* d, uint32_t st1, uint32_t st2, uint32_t sd,
                        qxvRegionSize r) {

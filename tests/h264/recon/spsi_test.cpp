@@ -241,9 +241,8 @@ TEST(SpSi4x4, ZeroAndSaturatedBlocks) {
 // Argument checks
 
 TEST(SpSiChecks, PointersFirstThenQuantisersWritingNothing) {
-  // Mended: a QP or QS outside 0..51 is refused with -11 (after the pointer
-  // checks) instead of indexing past the tables, whether or not useQS makes
-  // QP unused.
+  // A QP or QS outside 0..51 is refused with -11 (after the pointer checks)
+  // before any table is read, whether or not useQS makes QP unused.
   std::array<int16_t, 16> b, p;
   b.fill(7);
   p.fill(100);
