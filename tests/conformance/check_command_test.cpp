@@ -119,6 +119,44 @@ TEST_F(ConformanceCommand, ReportsTheFirstDifferingPictureMacroblockAndPlane) {
       << same.output;
 }
 
+// A reference holding the stream's pictures at the other sample width (the
+// 10-bit high10_intra against its samples >> 2 in one byte each, the 8-bit
+// cbp_qp28 against its samples << 2 in two bytes each) is reported as one
+// that cannot match, not by a first differing sample.
+TEST_F(ConformanceCommand, SaysWhenTheReferenceCannotMatchTheSampleFormat) {
+  const std::vector<uint8_t> ref10 = readFileBytes(fixtures::path("high10_intra", "yuv"));
+  const std::vector<uint8_t> ref8 = readFileBytes(fixtures::path("cbp_qp28", "yuv"));
+  ASSERT_EQ(ref10.size(), 3u * 9216);
+  ASSERT_EQ(ref8.size(), 5u * 4608);
+  std::vector<uint8_t> narrowed, widened;
+  for (size_t i = 0; i + 1 < ref10.size(); i += 2)
+    narrowed.push_back(static_cast<uint8_t>((ref10[i] | ref10[i + 1] << 8) >> 2));
+  for (const uint8_t v : ref8) {
+    widened.push_back(static_cast<uint8_t>(v << 2));
+    widened.push_back(static_cast<uint8_t>(v >> 6));
+  }
+  struct Case {
+    const char* stream;
+    std::vector<uint8_t> file;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"high10_intra", narrowed,
+       "the reference cannot match the stream's sample format: its 13824 bytes are 3 pictures of 64x48 4:2:0 at 1 "
+       "byte per sample, the stream's 10-bit pictures take 2 bytes per sample (9216 bytes each)"},
+      {"cbp_qp28", widened,
+       "the reference cannot match the stream's sample format: its 46080 bytes are 5 pictures of 64x48 4:2:0 at 2 "
+       "bytes per sample, the stream's 8-bit pictures take 1 byte per sample (4608 bytes each)"},
+  };
+  for (const Case& c : cases) {
+    const std::string file = writeTempFile(std::string("other_width_") + c.stream + ".yuv", c.file);
+    const CommandResult r = runCheckCommand({fixtures::path(c.stream, "264"), file});
+    EXPECT_EQ(r.status, 1) << c.stream << ": " << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << c.stream << ": " << r.output;
+    EXPECT_EQ(r.output.find("macroblock"), std::string::npos) << c.stream << ": " << r.output;
+  }
+}
+
 TEST_F(ConformanceCommand, RefusesWhatItDoesNotDecodeNamingIt) {
   PpsSpec cabac;
   cabac.cabac = true;

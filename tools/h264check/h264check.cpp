@@ -10,7 +10,10 @@
 // of `ffmpeg -f rawvideo` in the stream's own pixel format. With a reference
 // file every picture is compared with the reference's picture of the same
 // index; the first differing picture is reported with its first differing
-// macroblock (counted from the uncropped origin), plane and sample.
+// macroblock (counted from the uncropped origin), plane and sample. A
+// reference whose size is that of the stream's pictures at the other sample
+// width (an 8-bit reference for a 10-bit stream, or the reverse) is reported
+// as such instead.
 //
 // Exit status: 0 decoded (and identical to the reference, if given);
 // 1 differs from the reference (or a different number of pictures);
@@ -39,7 +42,8 @@ const char kUsageText[] =
     "Decodes a CAVLC H.264 Annex B stream (I and P slices, frames, 4:2:0 or 4:2:2,\n"
     "8 to 14 bits as far as the library reconstructs them) with the library's exports.\n"
     "With REFERENCE.yuv (raw planar YUV in output order, 16-bit little-endian above\n"
-    "8 bits) it reports the first differing picture, macroblock and plane.\n"
+    "8 bits) it reports the first differing picture, macroblock and plane, or that\n"
+    "the reference's size fits the stream's pictures only at the other sample width.\n"
     "  -o FILE              write the decoded pictures as raw planar YUV ('-': stdout)\n"
     "  --md5                print one MD5 per picture: index, size, hash\n"
     "  --stats              print the library exports called, with their counts\n"
@@ -96,11 +100,31 @@ bool parseArgs(int argc, char** argv, Args& a, std::string& error) {
   return true;
 }
 
-// Bytes of one picture of `f`'s size, format and depth in a raw file.
-size_t frameBytes(const Frame& f) {
+// Bytes of one picture of `f`'s size and format at `bytesPerSample`.
+size_t frameBytes(const Frame& f, size_t bytesPerSample) {
   size_t n = 0;
   for (int p = 0; p < 3; ++p) n += static_cast<size_t>(f.planeWidth(p)) * static_cast<size_t>(f.planeHeight(p));
-  return n * (f.bitDepth > 8 ? 2 : 1);
+  return n * bytesPerSample;
+}
+size_t bytesPerSample(const Frame& f) { return f.bitDepth > 8 ? 2 : 1; }
+
+std::string formatName(const Frame& f) {
+  return std::to_string(f.width) + "x" + std::to_string(f.height) + (f.chromaFormat == 2 ? " 4:2:2" : " 4:2:0");
+}
+
+// When a reference of `size` bytes holds exactly `n` pictures of the stream's
+// size and format but at the other sample width (one byte per sample for a
+// stream deeper than 8 bits, two for an 8-bit one), no picture of it can
+// match: the report that says so; else empty.
+std::string sampleFormatMismatch(const Frame& f, size_t size, int n) {
+  const size_t own = bytesPerSample(f), other = own == 2 ? 1 : 2;
+  const size_t count = static_cast<size_t>(n);
+  if (size == frameBytes(f, own) * count || size != frameBytes(f, other) * count) return "";
+  return "the reference cannot match the stream's sample format: its " + std::to_string(size) + " bytes are " +
+         std::to_string(n) + " pictures of " + formatName(f) + " at " + std::to_string(other) +
+         (other == 1 ? " byte" : " bytes") + " per sample, the stream's " + std::to_string(f.bitDepth) +
+         "-bit pictures take " + std::to_string(own) + (own == 1 ? " byte" : " bytes") + " per sample (" +
+         std::to_string(frameBytes(f, own)) + " bytes each)";
 }
 
 }  // namespace
@@ -150,7 +174,8 @@ int main(int argc, char** argv) {
   int exitCode = kOk;
   int n = 0;
   Error e;
-  Frame f;  // the last picture handed out
+  Frame f;                 // the last picture handed out
+  std::string difference;  // the report of the first difference from the reference
   for (;; ++n) {
     Frame got;
     e = dec.nextPicture(got);
@@ -166,17 +191,31 @@ int main(int argc, char** argv) {
     }
     if (args.md5) report << n << " " << f.width << "x" << f.height << " " << f.md5() << "\n";
     if (exitCode == kOk && haveRef) {
+      // The first difference is reported once the whole stream is decoded,
+      // unless the reference's size shows it cannot match the sample format.
       Frame want = f;
       if (!readRawFrame(args.reference, n, want)) {
-        report << "picture " << n << ": the reference ends before it (it holds " << n << " pictures of "
-               << f.width << "x" << f.height << ")\n";
+        difference = "picture " + std::to_string(n) + ": the reference ends before it (it holds " + std::to_string(n) +
+                     " pictures of " + std::to_string(f.width) + "x" + std::to_string(f.height) + ")";
         exitCode = kDiffers;
       } else if (const Difference d = firstDifference(f, want); d.found) {
-        report << "picture " << n << ": " << d.describe() << "\n";
+        difference = "picture " + std::to_string(n) + ": " + d.describe();
         exitCode = kDiffers;
       }
     }
   }
+  size_t refSize = 0;
+  if (haveRef) {
+    refFile.seekg(0, std::ios::end);
+    refSize = static_cast<size_t>(refFile.tellg());
+  }
+  if (haveRef && n > 0) {
+    if (const std::string mismatch = sampleFormatMismatch(f, refSize, n); !mismatch.empty()) {
+      difference = mismatch;
+      exitCode = kDiffers;
+    }
+  }
+  if (!difference.empty()) report << difference << "\n";
 
   if (e.kind == ErrorKind::Unsupported || e.kind == ErrorKind::Corrupt) {
     const bool unsupported = e.kind == ErrorKind::Unsupported;
@@ -192,9 +231,8 @@ int main(int argc, char** argv) {
     return kCorrupt;
   }
   if (exitCode == kOk && haveRef) {
-    refFile.seekg(0, std::ios::end);
-    const auto size = static_cast<size_t>(refFile.tellg());
-    const size_t per = frameBytes(f);
+    const size_t size = refSize;
+    const size_t per = frameBytes(f, bytesPerSample(f));
     if (size != per * static_cast<size_t>(n)) {
       report << "the reference holds " << size / per << (size % per ? " pictures and a partial one" : " pictures")
              << " of " << f.width << "x" << f.height << ", the stream " << n << "\n";
