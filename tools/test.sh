@@ -2,10 +2,12 @@
 # Builds the library and its tests and runs them with CTest.
 #   tools/test.sh              optimised build in build/test
 #   tools/test.sh --sanitize   the same under AddressSanitizer and UBSan, in build/asan
+# The build and CTest use every core; QXVMD_JOBS=<n> limits both to n.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
 build=build/test
+jobs="${QXVMD_JOBS:-$(nproc)}"
 opts=(-DCMAKE_BUILD_TYPE=Release)
 if [ "${1:-}" = "--sanitize" ]; then
   build=build/asan
@@ -14,5 +16,5 @@ if [ "${1:-}" = "--sanitize" ]; then
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
 cmake -S . -B "$build" -G Ninja -DQXVMD_BUILD_BENCH=OFF "${opts[@]}"
-cmake --build "$build"
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+cmake --build "$build" -j "$jobs"
+ctest --test-dir "$build" --output-on-failure -j"$jobs"
