@@ -8,6 +8,8 @@
 
 namespace {
 
+// Whether a block dimension is one of 2, 4, 8, 16.
+constexpr bool isBlockSize(int32_t n) { return n == 2 || n == 4 || n == 8 || n == 16; }
 // logWD and the weighted average's shift below 0 act as 0, above 30 as 30.
 constexpr int32_t weightShift(int32_t v) { return v < 0 ? 0 : (v > 30 ? 30 : v); }
 // Largest sample of a bit depth: 2^bitDepth - 1 for 1..15, 0 below, 65535 at
@@ -25,7 +27,7 @@ void weight8u(const uint8_t* pSrc1, const uint8_t* pSrc2, uint8_t* pDst, int32_t
               int32_t dstStep, int32_t shift, int32_t weight1, int32_t weight2, int32_t offset, int32_t width,
               int32_t height) {
   ownWeightKernel_8u* kernel = ownqxviBiDirWeightBlock_H264_8u;
-  if (ownIsWeightBlockSize(width) && ownIsWeightBlockSize(height) && isWeight16(weight1) && isWeight16(weight2))
+  if (isBlockSize(width) && isBlockSize(height) && isWeight16(weight1) && isWeight16(weight2))
     kernel = BiDirWeightTable_H264_P3P1[ownBiDirWeightSlot(width, height)];
   kernel(pSrc1, pSrc2, pDst, src1Step, src2Step, dstStep, shift, weight1, weight2, offset, width, height);
 }
@@ -35,7 +37,7 @@ void weight8u(const uint8_t* pSrc1, const uint8_t* pSrc2, uint8_t* pDst, int32_t
 constexpr bool badStep(uint32_t step, int32_t width) {
   return step < static_cast<uint32_t>(width) || step > static_cast<uint32_t>(INT32_MAX);
 }
-constexpr bool badSize(qxvRegionSize s) { return !ownIsWeightBlockSize(s.height) || !ownIsWeightBlockSize(s.width); }
+constexpr bool badSize(qxvRegionSize s) { return !isBlockSize(s.height) || !isBlockSize(s.width); }
 
 // Record checks of the 16-bit weighting entries: pointers, signed steps, sizes.
 qxvStatus checkRecord(const qxvBidirParams16* p) {

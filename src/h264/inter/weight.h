@@ -62,9 +62,6 @@ using ownWeightKernel_16u = void(const uint16_t* pSrc1, const uint16_t* pSrc2, u
 // entry 0.
 inline constexpr std::array<int32_t, 17> BlockSizeIndex_H264 = {0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 3};
 
-// Whether a block dimension is one of 2, 4, 8, 16.
-constexpr bool ownIsWeightBlockSize(int32_t n) { return n == 2 || n == 4 || n == 8 || n == 16; }
-
 // Slot of BiDirWeightTable_H264_P3P1 for a block of width x height, both in
 // {2, 4, 8, 16}. Sizes with a fixed kernel: 2x2, 2x4 (scalar), 4x2, 4x4,
 // 4x8, 8x4, 8x8, 8x16, 16x8, 16x16 (SSSE3); the other six hold the generic
