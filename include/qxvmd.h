@@ -2069,6 +2069,18 @@ QXVMD_API qxvStatus qxviTransform8x8Inv_VC1_16s_C1IR(qxv16s *pSrcDst, qxv32s src
 QXVMD_API qxvStatus qxviTransform8x8Inv_VC1_16s_C1R(const qxv16s *pSrc, qxv32s srcStep, qxv16s *pDst, qxv32s dstStep,
                                                     qxvRegionSize roiSize);
 
+/*
+ * 8x8 Hadamard cost: T = H X H (H the natural-order Hadamard matrix, no
+ * normalisation) of one block, rows then columns in 16-bit arithmetic with
+ * every add saturating, written as 64 packed values (T[u][v] at pDst[8u + v],
+ * u across the source rows); *pSum receives the sum of |T| with each
+ * column's part saturated at 32767. The 8u16s form zero-extends its 8-bit
+ * samples (its sum is always exact). srcStep is in bytes. Returns -8 when
+ * pSrc, pDst or pSum is null, writing nothing.
+ */
+QXVMD_API qxvStatus qxviHadamard8x8Sum_VC1_16s(const qxv16s *pSrc, qxv32s srcStep, qxv16s *pDst, qxv32u *pSum);
+QXVMD_API qxvStatus qxviHadamard8x8Sum_VC1_8u16s(const qxv8u *pSrc, qxv32s srcStep, qxv16s *pDst, qxv32u *pSum);
+
 /* @end vc1-transform */
 
 
