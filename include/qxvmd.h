@@ -2070,6 +2070,22 @@ QXVMD_API qxvStatus qxviTransform8x8Inv_VC1_16s_C1R(const qxv16s *pSrc, qxv32s s
                                                     qxvRegionSize roiSize);
 
 /*
+ * Forward transforms: residuals to coefficients in the scale the inverse
+ * transforms expect (row k = vertical frequency k). Each pass forms exact
+ * products with the forward bases, sums them with its rounding term modulo
+ * 2^32, shifts arithmetically and saturates to 16 bits; residuals within
+ * -255..255 neither wrap nor clamp.
+ */
+QXVMD_API qxvStatus qxviTransform4x4Fwd_VC1_16s_C1IR(qxv16s *pSrcDst, qxv32s srcDstStep);
+QXVMD_API qxvStatus qxviTransform4x4Fwd_VC1_16s_C1R(const qxv16s *pSrc, qxv32s srcStep, qxv16s *pDst, qxv32s dstStep);
+QXVMD_API qxvStatus qxviTransform4x8Fwd_VC1_16s_C1IR(qxv16s *pSrcDst, qxv32s srcDstStep);
+QXVMD_API qxvStatus qxviTransform4x8Fwd_VC1_16s_C1R(const qxv16s *pSrc, qxv32s srcStep, qxv16s *pDst, qxv32s dstStep);
+QXVMD_API qxvStatus qxviTransform8x4Fwd_VC1_16s_C1IR(qxv16s *pSrcDst, qxv32s srcDstStep);
+QXVMD_API qxvStatus qxviTransform8x4Fwd_VC1_16s_C1R(const qxv16s *pSrc, qxv32s srcStep, qxv16s *pDst, qxv32s dstStep);
+QXVMD_API qxvStatus qxviTransform8x8Fwd_VC1_16s_C1IR(qxv16s *pSrcDst, qxv32s srcDstStep);
+QXVMD_API qxvStatus qxviTransform8x8Fwd_VC1_16s_C1R(const qxv16s *pSrc, qxv32s srcStep, qxv16s *pDst, qxv32s dstStep);
+
+/*
  * 8x8 Hadamard cost: T = H X H (H the natural-order Hadamard matrix, no
  * normalisation) of one block, rows then columns in 16-bit arithmetic with
  * every add saturating, written as 64 packed values (T[u][v] at pDst[8u + v],

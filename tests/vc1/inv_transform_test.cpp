@@ -17,13 +17,13 @@
 #include "support/guarded.h"
 #include "support/rng.h"
 #include "support/twins.h"
+#include "support/vc1_blocks.h"
 #include "support/vc1_transform_ref.h"
 
 namespace {
 
 using namespace qxvtest::twinargs;
 
-using qxvtest::GuardedPlane;
 using qxvtest::Placement;
 using qxvtest::Rng;
 namespace ref = qxvtest::vc1ref;
@@ -77,34 +77,15 @@ bool standard(const Block& b, std::vector<int64_t>& r) {
   return ref::inverseTransform(b.w, b.h, d.data(), r.data());
 }
 
-// Runs the separate-destination export and the in-place one (with the
-// source step) on guarded planes and checks both residuals against `want`
-// (the in-place one only when `inPlaceToo`), the source unchanged and
-// nothing written around either block.
+// Both exports of the block's size with region `roi` against `want`.
 ::testing::AssertionResult runsTo(const Block& b, qxvRegionSize roi, const std::vector<int64_t>& want,
                                   int32_t srcStep, int32_t dstStep, Placement pl, bool inPlaceToo = true) {
   const Size& s = sizeOf(b.w, b.h);
-  GuardedPlane<int16_t> src(b.w, b.h, srcStep, pl), dst(b.w, b.h, dstStep, pl), blk(b.w, b.h, srcStep, pl);
-  src.forEach([&](int x, int y, int16_t& v) { v = b.c[static_cast<size_t>(y * b.w + x)]; });
-  blk.copyFrom(src);
-  dst.fill(0x3C3C);
-  if (s.r(src.origin(), srcStep, dst.origin(), dstStep, roi) != qxvStatusOk)
-    return ::testing::AssertionFailure() << "C1R status";
-  if (s.ir(blk.origin(), srcStep, roi) != qxvStatusOk) return ::testing::AssertionFailure() << "C1IR status";
-  for (int y = 0; y < b.h; ++y)
-    for (int x = 0; x < b.w; ++x) {
-      const int64_t w = want[static_cast<size_t>(y * b.w + x)];
-      if (dst.at(x, y) != w || (inPlaceToo && blk.at(x, y) != w))
-        return ::testing::AssertionFailure() << s.name << " region " << roi.width << "x" << roi.height << " steps "
-                                             << srcStep << "/" << dstStep << " at (" << x << ", " << y
-                                             << "): expected " << w << ", C1R " << dst.at(x, y) << ", C1IR "
-                                             << blk.at(x, y);
-    }
-  if (src.snapshot() != std::vector<int16_t>(b.c.begin(), b.c.end()))
-    return ::testing::AssertionFailure() << "C1R changed its source";
-  for (const GuardedPlane<int16_t>* p : {&src, &dst, &blk})
-    if (auto r = p->intact(); !r) return r;
-  return ::testing::AssertionSuccess();
+  return qxvtest::Vc1RunsTo(
+      std::string(s.name) + " region " + std::to_string(roi.width) + "x" + std::to_string(roi.height), b.w, b.h,
+      b.c.data(), want.data(),
+      [&](const qxv16s* p, qxv32s ps, qxv16s* d, qxv32s ds) { return s.r(p, ps, d, ds, roi); },
+      [&](qxv16s* p, qxv32s ps) { return s.ir(p, ps, roi); }, srcStep, dstStep, pl, inPlaceToo);
 }
 
 // Even byte steps of every kind: exact, wide, negative, not multiples of 16,
