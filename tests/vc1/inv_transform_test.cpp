@@ -247,7 +247,7 @@ TEST(InvTransformVC1, EachRegionTakesItsPath) {
 
 // ---------------------------------------------------------------------------
 // Hand-worked values: the DC path, the clamped row pass and the wrapped
-// column sums.
+// column sums, and where they leave the standard's exact arithmetic.
 
 TEST(InvTransformVC1, HandWorkedResiduals) {
   struct Coef {
@@ -295,6 +295,11 @@ TEST(InvTransformVC1, HandWorkedResiduals) {
     EXPECT_TRUE(runsTo(b, c.roi, want, 2 * c.w, 2 * c.w, Placement::aligned(0))) << c.what;
     EXPECT_TRUE(runsTo(b, c.roi, want, 32, 32, Placement::aligned(0))) << c.what;
     EXPECT_TRUE(runsTo(b, c.roi, want, -34, 18, Placement::guardAfter())) << c.what;
+    // The standard's exact arithmetic gives the same residual exactly when
+    // no row result or even column sum leaves 16 bits, or on the DC path.
+    std::vector<int64_t> exact;
+    const bool fits = standard(b, exact);
+    EXPECT_EQ(exact == want, fits || (c.roi.width <= 1 && c.roi.height <= 1)) << c.what;
   }
 }
 
