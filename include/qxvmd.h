@@ -2034,6 +2034,72 @@ QXVMD_API qxvStatus qxviEdgesDetect16x16_8u_C1R(const qxv8u *pSrc, qxv32s srcSte
 /* @end metrics-other */
 
 
+/* ------------------------------------------------------------------------ */
+/* VC-1 transforms: inverse and forward transforms, 8x8 Hadamard cost        */
+/* @section vc1-transform */
+
+/*
+ * Blocks are W x H (width x height) signed 16-bit values; row r starts
+ * r x step bytes after the block pointer (steps are signed byte counts, any
+ * value). The _C1IR forms work in place, the _C1R forms leave the source
+ * untouched; both give the same result. Every function returns -8 for a null
+ * pointer (the source, then the destination) and writes nothing then; no
+ * other argument is tested.
+ */
+
+/*
+ * Inverse transforms: coefficients (row r = vertical frequency r) to the
+ * residual. roiSize is the non-zero region (width = leading columns, height =
+ * leading rows that may hold non-zero values), compared as signed values: a
+ * region of at most 1 x 1 takes the DC path, whose intermediate is not
+ * clamped; 2 x 2 (4x4 and 8x8 blocks) and 4 x 4 (4x8, 8x8, and 8x4 when both
+ * pointers and steps are multiples of 16) regions read only that square.
+ * Coefficients outside the region are ignored on those paths.
+ */
+QXVMD_API qxvStatus qxviTransform4x4Inv_VC1_16s_C1IR(qxv16s *pSrcDst, qxv32s srcDstStep, qxvRegionSize roiSize);
+QXVMD_API qxvStatus qxviTransform4x4Inv_VC1_16s_C1R(const qxv16s *pSrc, qxv32s srcStep, qxv16s *pDst, qxv32s dstStep,
+                                                    qxvRegionSize roiSize);
+QXVMD_API qxvStatus qxviTransform4x8Inv_VC1_16s_C1IR(qxv16s *pSrcDst, qxv32s srcDstStep, qxvRegionSize roiSize);
+QXVMD_API qxvStatus qxviTransform4x8Inv_VC1_16s_C1R(const qxv16s *pSrc, qxv32s srcStep, qxv16s *pDst, qxv32s dstStep,
+                                                    qxvRegionSize roiSize);
+QXVMD_API qxvStatus qxviTransform8x4Inv_VC1_16s_C1IR(qxv16s *pSrcDst, qxv32s srcDstStep, qxvRegionSize roiSize);
+QXVMD_API qxvStatus qxviTransform8x4Inv_VC1_16s_C1R(const qxv16s *pSrc, qxv32s srcStep, qxv16s *pDst, qxv32s dstStep,
+                                                    qxvRegionSize roiSize);
+QXVMD_API qxvStatus qxviTransform8x8Inv_VC1_16s_C1IR(qxv16s *pSrcDst, qxv32s srcDstStep, qxvRegionSize roiSize);
+QXVMD_API qxvStatus qxviTransform8x8Inv_VC1_16s_C1R(const qxv16s *pSrc, qxv32s srcStep, qxv16s *pDst, qxv32s dstStep,
+                                                    qxvRegionSize roiSize);
+
+/*
+ * Forward transforms: residuals to coefficients in the scale the inverse
+ * transforms expect (row k = vertical frequency k). Each pass forms exact
+ * products with the forward bases, sums them with its rounding term modulo
+ * 2^32, shifts arithmetically and saturates to 16 bits; residuals within
+ * -255..255 neither wrap nor clamp.
+ */
+QXVMD_API qxvStatus qxviTransform4x4Fwd_VC1_16s_C1IR(qxv16s *pSrcDst, qxv32s srcDstStep);
+QXVMD_API qxvStatus qxviTransform4x4Fwd_VC1_16s_C1R(const qxv16s *pSrc, qxv32s srcStep, qxv16s *pDst, qxv32s dstStep);
+QXVMD_API qxvStatus qxviTransform4x8Fwd_VC1_16s_C1IR(qxv16s *pSrcDst, qxv32s srcDstStep);
+QXVMD_API qxvStatus qxviTransform4x8Fwd_VC1_16s_C1R(const qxv16s *pSrc, qxv32s srcStep, qxv16s *pDst, qxv32s dstStep);
+QXVMD_API qxvStatus qxviTransform8x4Fwd_VC1_16s_C1IR(qxv16s *pSrcDst, qxv32s srcDstStep);
+QXVMD_API qxvStatus qxviTransform8x4Fwd_VC1_16s_C1R(const qxv16s *pSrc, qxv32s srcStep, qxv16s *pDst, qxv32s dstStep);
+QXVMD_API qxvStatus qxviTransform8x8Fwd_VC1_16s_C1IR(qxv16s *pSrcDst, qxv32s srcDstStep);
+QXVMD_API qxvStatus qxviTransform8x8Fwd_VC1_16s_C1R(const qxv16s *pSrc, qxv32s srcStep, qxv16s *pDst, qxv32s dstStep);
+
+/*
+ * 8x8 Hadamard cost: T = H X H (H the natural-order Hadamard matrix, no
+ * normalisation) of one block, rows then columns in 16-bit arithmetic with
+ * every add saturating, written as 64 packed values (T[u][v] at pDst[8u + v],
+ * u across the source rows); *pSum receives the sum of |T| with each
+ * column's part saturated at 32767. The 8u16s form zero-extends its 8-bit
+ * samples (its sum is always exact). srcStep is in bytes. Returns -8 when
+ * pSrc, pDst or pSum is null, writing nothing.
+ */
+QXVMD_API qxvStatus qxviHadamard8x8Sum_VC1_16s(const qxv16s *pSrc, qxv32s srcStep, qxv16s *pDst, qxv32u *pSum);
+QXVMD_API qxvStatus qxviHadamard8x8Sum_VC1_8u16s(const qxv8u *pSrc, qxv32s srcStep, qxv16s *pDst, qxv32u *pSum);
+
+/* @end vc1-transform */
+
+
 #ifdef __cplusplus
 }
 #endif
