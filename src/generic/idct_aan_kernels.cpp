@@ -111,7 +111,7 @@ QXV_INLINE void storeRow(Out* row, __m128i v) {
     } else {
       alignas(16) uint8_t t[16];
       ownStoreAligned16(t, b);
-      for (int i = 0; i < 8; ++i) row[2 * i] = t[i];
+      for (int i = 0; i < 8; ++i) ownIdctAanPut(row, 2 * i, t[i]);
     }
   } else {
     v = _mm_max_epi16(_mm_min_epi16(v, _mm_set1_epi16(255)), _mm_set1_epi16(-256));
@@ -120,7 +120,7 @@ QXV_INLINE void storeRow(Out* row, __m128i v) {
     } else {
       alignas(16) int16_t t[8];
       ownStoreAligned16(t, v);
-      for (int i = 0; i < 8; ++i) row[2 * i] = t[i];
+      for (int i = 0; i < 8; ++i) ownIdctAanPut(row, 2 * i, t[i]);
     }
   }
 }
@@ -155,7 +155,7 @@ template <class Out, int Stride>
 QXV_INLINE void fill(Out* pDst, int32_t dstStep, Out v) {
   for (int k = 0; k < 8; ++k) {
     Out* row = ownRowPtr(pDst, dstStep, k);
-    for (int i = 0; i < 8; ++i) row[i * Stride] = v;
+    for (int i = 0; i < 8; ++i) ownIdctAanPut(row, i * Stride, v);
   }
 }
 

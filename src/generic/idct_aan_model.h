@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "core/common.h"
@@ -50,6 +51,13 @@ QXV_INLINE Out ownIdctAanDcValue(int16_t dc) {
   return ownIdctAanClamp<Out>(dc / 8);
 }
 
+// Stores value v as element i of a row (rows of 16-bit output may start at
+// any byte: the step is a byte count).
+template <class Out>
+QXV_INLINE void ownIdctAanPut(Out* row, int i, Out v) {
+  std::memcpy(row + i, &v, sizeof(Out));
+}
+
 // The whole transform of one block into rows dstStep bytes apart, values
 // `Stride` elements apart.
 template <bool Corner, class Out, int Stride>
@@ -65,6 +73,6 @@ void ownIdctAanModel(const int16_t* pSrc, Out* pDst, int32_t dstStep) {
     int32_t x[8], y[8];
     for (int b = 0; b < 8; ++b) x[b] = T[b][i];
     ownIdctAanT8<Corner, 18>(x, 163840, y);
-    for (int k = 0; k < 8; ++k) ownRowPtr(pDst, dstStep, k)[i * Stride] = ownIdctAanClamp<Out>(y[k]);
+    for (int k = 0; k < 8; ++k) ownIdctAanPut(ownRowPtr(pDst, dstStep, k), i * Stride, ownIdctAanClamp<Out>(y[k]));
   }
 }

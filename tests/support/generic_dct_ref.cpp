@@ -265,25 +265,40 @@ double cosTerm(int x, int u) { return std::cos((2 * x + 1) * u * M_PI / 16); }
 double cNorm(int u) { return u == 0 ? std::sqrt(0.5) : 1.0; }
 }  // namespace
 
-void realFdct(const double in[64], double out[64]) {
-  for (int v = 0; v < 8; ++v)
-    for (int u = 0; u < 8; ++u) {
+namespace {
+// Separable passes: out[8 i + k] = sum_j m[k][j] in[8 i + j] (rows), and the
+// same down the columns.
+struct CosMatrix {
+  double fwd[8][8];  // fwd[u][x] = c(u)/2 cos((2x + 1) u pi / 16)
+  CosMatrix() {
+    for (int u = 0; u < 8; ++u)
+      for (int x = 0; x < 8; ++x) fwd[u][x] = 0.5 * cNorm(u) * cosTerm(x, u);
+  }
+};
+const CosMatrix& cosMatrix() {
+  static const CosMatrix m;
+  return m;
+}
+void separable(const double in[64], double out[64], bool inverse) {
+  const CosMatrix& m = cosMatrix();
+  double t[64];
+  for (int i = 0; i < 8; ++i)
+    for (int k = 0; k < 8; ++k) {
       double s = 0;
-      for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) s += in[8 * y + x] * cosTerm(x, u) * cosTerm(y, v);
-      out[8 * v + u] = 0.25 * cNorm(u) * cNorm(v) * s;
+      for (int j = 0; j < 8; ++j) s += (inverse ? m.fwd[j][k] : m.fwd[k][j]) * in[8 * i + j];
+      t[8 * i + k] = s;
+    }
+  for (int k = 0; k < 8; ++k)
+    for (int c = 0; c < 8; ++c) {
+      double s = 0;
+      for (int j = 0; j < 8; ++j) s += (inverse ? m.fwd[j][k] : m.fwd[k][j]) * t[8 * j + c];
+      out[8 * k + c] = s;
     }
 }
+}  // namespace
 
-void realIdct(const double in[64], double out[64]) {
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) {
-      double s = 0;
-      for (int v = 0; v < 8; ++v)
-        for (int u = 0; u < 8; ++u) s += cNorm(u) * cNorm(v) * in[8 * v + u] * cosTerm(x, u) * cosTerm(y, v);
-      out[8 * y + x] = 0.25 * s;
-    }
-}
+void realFdct(const double in[64], double out[64]) { separable(in, out, false); }
+void realIdct(const double in[64], double out[64]) { separable(in, out, true); }
 
 void realDv248Fwd(const double in[64], double out[64]) {
   for (int v = 0; v < 4; ++v)
