@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -297,3 +299,147 @@ TEST(IdctAAN, Ieee1180Measurement) {
 }
 
 }  // namespace
+
+#if QXVTEST_PEERS
+#include "../bench/support/peer_kernels.h"
+#include "generic/dct_c2.h"
+
+namespace {
+
+// The accuracy harness itself, on FFmpeg's C simple IDCT: it passes.
+TEST(IdctPeers, Ieee1180HarnessPassesFFmpegSimpleIdct) {
+  const auto idct = [](const int16_t* coeffs, int32_t* out) {
+    alignas(16) int16_t b[64];
+    std::copy(coeffs, coeffs + 64, b);
+    ff_simple_idct_int16_8bit(b);
+    std::copy(b, b + 64, out);
+  };
+  const int ranges[3][2] = {{256, 255}, {5, 5}, {300, 300}};
+  for (const auto& r : ranges)
+    for (int sign : {1, -1}) {
+      const gd::Ieee1180Figures f = gd::ieee1180(r[0], r[1], sign, idct);
+      std::printf("IEEE 1180, FFmpeg C simple IDCT, -%d..%d sign %+d: peak %d, pixel MSE %.4f, overall MSE %.4f, "
+                  "pixel mean %.4f, overall mean %+.5f\n",
+                  r[0], r[1], sign, f.peak, f.pixelMseMax, f.overallMse, f.pixelMeanMax, f.overallMean);
+      EXPECT_TRUE(f.passes());
+    }
+}
+
+using Idct8 = std::function<void(const int16_t* natural, uint8_t* out)>;
+
+// Peer IDCTs that take a natural-order block after a layout change.
+template <void (*F)(uint8_t*, ptrdiff_t, int16_t*)>
+Idct8 ffPut(int layout) {  // 0 natural, 1 transposed, 2 column-permuted
+  return [layout](const int16_t* n, uint8_t* out) {
+    alignas(16) int16_t b[64];
+    for (int r = 0; r < 8; ++r)
+      for (int c = 0; c < 8; ++c) {
+        const int at = layout == 0 ? 8 * r + c : layout == 1 ? 8 * c + r : 8 * r + (((c & 6) >> 1) | ((c & 1) << 2));
+        b[at] = n[8 * r + c];
+      }
+    F(out, 8, b);
+  };
+}
+
+// libmpeg2's IDCTs: coefficients x16 at positions found from single
+// coefficients against the real-number IDCT.
+Idct8 libmpeg2(void (*f)(int16_t*, uint8_t*, int)) {
+  auto run = [f](const int16_t* lm, uint8_t* out) {
+    alignas(16) int16_t b[64];
+    std::copy(lm, lm + 64, b);
+    f(b, out, 8);
+  };
+  int pos[64];
+  for (int p = 0; p < 64; ++p) {
+    double F[64] = {}, ref[64];
+    F[0] = 1024;
+    if (p) F[p] = 100;
+    gd::realIdct(F, ref);
+    int best = -1;
+    double bestErr = 1e18;
+    for (int q = 0; q < 64; ++q) {
+      if (p && q == pos[0]) continue;
+      int16_t lm[64] = {};
+      lm[p ? pos[0] : q] = 1024 * 16;
+      if (p) lm[q] = 1600;
+      uint8_t out[64];
+      run(lm, out);
+      double err = 0;
+      for (int i = 0; i < 64; ++i) err += std::fabs(out[i] - ref[i]);
+      if (err < bestErr) bestErr = err, best = q;
+    }
+    pos[p] = best;
+  }
+  return [run, pos = std::vector<int>(pos, pos + 64)](const int16_t* n, uint8_t* out) {
+    int16_t lm[64] = {};
+    for (int p = 0; p < 64; ++p) lm[pos[p]] = static_cast<int16_t>(16 * n[p]);
+    run(lm, out);
+  };
+}
+
+// Neither IDCT is bit-exact with a peer; on stream-like blocks (DC 0..2039,
+// up to ten AC levels +-80) both stay within 1 of every peer.
+TEST(IdctPeers, StreamLikeBlocksAgainstPeers) {
+  QXV_SEEDED_RNG(rng);
+  mpeg2_idct_init(0);
+  struct Named {
+    const char* name;
+    Idct8 run;
+  };
+  const Named ours[] = {
+      {"transposed AAN IDCT",
+       [](const int16_t* n, uint8_t* out) {
+         int16_t t[64];
+         for (int v = 0; v < 8; ++v)
+           for (int u = 0; u < 8; ++u) t[8 * u + v] = n[8 * v + u];
+         ASSERT_EQ(qxviDCT8x8Inv_AANTransposed_16s8u_C1R(t, out, 8, 64), qxvStatusOk);
+       }},
+      {"interleaved-chroma inverse", [](const int16_t* n, uint8_t* out) { ownqxviDCT8x8Inv_16s8u_C1R(n, out, 8); }},
+  };
+  const Named peers[] = {
+      {"ffmpeg simple C", ffPut<ff_simple_idct_put_int16_8bit>(0)},
+      {"ffmpeg simple SSE2", ffPut<ff_simple_idct8_put_sse2>(1)},
+      {"ffmpeg int (jref)", ffPut<ff_jref_idct_put>(2)},
+      {"ffmpeg faan", ffPut<ff_faanidct_put>(0)},
+      {"ffmpeg xvid SSE2", ffPut<ff_xvid_idct_put_sse2>(2)},
+      {"libmpeg2 C", libmpeg2(mpeg2_idct_copy)},
+      {"libmpeg2 SSE2", libmpeg2(mpeg2_idct_copy_sse2)},
+  };
+  constexpr int kOurs = 2, kPeers = 7, kBlocks = 20000;
+  int differ[kOurs + 2][kPeers] = {}, maxDiff[kOurs + 2][kPeers] = {};
+  for (int n = 0; n < kBlocks; ++n) {
+    int16_t blk[64] = {};
+    blk[0] = rng.value<int16_t>(0, 2039);
+    for (int k = static_cast<int>(rng.range(0, 10)); k > 0; --k)
+      blk[rng.range(1, 63)] = static_cast<int16_t>(rng.range(1, 80) * (rng.coin() ? 1 : -1));
+    uint8_t peerOut[kPeers][64];
+    for (int p = 0; p < kPeers; ++p) peers[p].run(blk, peerOut[p]);
+    for (int o = 0; o < kOurs + 2; ++o) {
+      uint8_t out[64];
+      if (o < kOurs)
+        ours[o].run(blk, out);
+      else
+        std::copy(peerOut[kPeers - 2 + (o - kOurs)], peerOut[kPeers - 2 + (o - kOurs)] + 64, out);
+      for (int p = 0; p < kPeers; ++p) {
+        int m = 0;
+        for (int i = 0; i < 64; ++i) m = std::max(m, std::abs(out[i] - peerOut[p][i]));
+        differ[o][p] += m > 0;
+        maxDiff[o][p] = std::max(maxDiff[o][p], m);
+      }
+    }
+  }
+  const char* rows[kOurs + 2] = {ours[0].name, ours[1].name, "libmpeg2 C", "libmpeg2 SSE2"};
+  std::printf("Blocks (of %d) differing from each peer, and the largest difference:\n", kBlocks);
+  for (int o = 0; o < kOurs + 2; ++o)
+    for (int p = 0; p < kPeers; ++p)
+      if (o < kOurs || p == 0)
+        std::printf("  %-28s vs %-20s %6d  max %d\n", rows[o], peers[p].name, differ[o][p], maxDiff[o][p]);
+  for (int o = 0; o < kOurs; ++o)
+    for (int p = 0; p < kPeers; ++p) {
+      EXPECT_LE(maxDiff[o][p], 1) << rows[o] << " vs " << peers[p].name;
+      EXPECT_GT(differ[o][p], 0) << rows[o] << " vs " << peers[p].name;
+    }
+}
+
+}  // namespace
+#endif

@@ -192,3 +192,18 @@ TEST(Scans, ChecksInOrderAndWriteNothingOnRefusal) {
 }
 
 }  // namespace
+
+#if QXVTEST_PEERS
+#include "../bench/support/peer_kernels.h"
+
+namespace {
+
+// A second transcription: FFmpeg's scan tables.
+TEST(ScanTables, EqualFFmpegsTables) {
+  EXPECT_TRUE(std::equal(qxvScanZigzag, qxvScanZigzag + 64, ff_zigzag_direct));
+  EXPECT_TRUE(std::equal(qxvScanAltVertical, qxvScanAltVertical + 64, ff_alternate_vertical_scan));
+  EXPECT_TRUE(std::equal(qxvScanAltHorizontal, qxvScanAltHorizontal + 64, ff_alternate_horizontal_scan));
+}
+
+}  // namespace
+#endif
