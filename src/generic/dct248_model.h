@@ -61,17 +61,8 @@ QXV_INLINE void ownDct248FwdModel(int16_t* b) {
     }
   }
   for (int r = 0; r < 8; ++r) {
-    const int16_t* K = Dct248Basis.k[r & 1];
-    const int16_t* z = v[r];
-    const int32_t s07 = z[0] + z[7], s16 = z[1] + z[6], s25 = z[2] + z[5], s34 = z[3] + z[4];
-    const int32_t d07 = z[0] - z[7], d16 = z[1] - z[6], d25 = z[2] - z[5], d34 = z[3] - z[4];
-    auto sum = [](int32_t a, int32_t b2, int32_t c, int32_t d) { return W::add(W::add(a, b2), W::add(c, d)); };
-    const int32_t F[8] = {
-        sum(K[4] * s07, K[4] * s16, K[4] * s25, K[4] * s34),   sum(K[1] * d07, K[3] * d16, K[5] * d25, K[7] * d34),
-        sum(K[2] * s07, K[6] * s16, -K[6] * s25, -K[2] * s34), sum(K[3] * d07, -K[7] * d16, -K[1] * d25, -K[5] * d34),
-        sum(K[4] * s07, -K[4] * s16, -K[4] * s25, K[4] * s34), sum(K[5] * d07, -K[1] * d16, K[7] * d25, K[3] * d34),
-        sum(K[6] * s07, -K[2] * s16, K[2] * s25, -K[6] * s34), sum(K[7] * d07, -K[5] * d16, K[3] * d25, -K[1] * d34),
-    };
+    int32_t F[8];
+    ownDctFwdRowSums<X>(v[r], Dct248Basis.k[r & 1], F);
     for (int k = 0; k < 8; ++k) b[8 * r + k] = ownWrap16(W::sra<16>(W::add(F[k], 32768)));
   }
 }

@@ -101,21 +101,35 @@ QXV_INLINE void ownDctC2InvColumns(typename P::T* z) {
   z[7] = P::sub(a0, b0);
 }
 
+// The eight 32-bit sums of a forward row pass (both forward transforms
+// share them): pair sums and differences z_k +- z_(7-k) formed by policy S
+// (saturating or exact), products with the row's constants K[1..7] summed
+// modulo 2^32.
+template <class S>
+QXV_INLINE void ownDctFwdRowSums(const int16_t* z, const int16_t* K, int32_t* F) {
+  using P = ownArithWrap32;
+  int32_t s[4], d[4];
+  for (int k = 0; k < 4; ++k) {
+    s[k] = static_cast<int32_t>(S::add(z[k], z[7 - k]));
+    d[k] = static_cast<int32_t>(S::sub(z[k], z[7 - k]));
+  }
+  auto sum = [](int32_t a, int32_t b, int32_t c, int32_t e) { return P::add(P::add(a, b), P::add(c, e)); };
+  F[0] = sum(K[4] * s[0], K[4] * s[1], K[4] * s[2], K[4] * s[3]);
+  F[1] = sum(K[1] * d[0], K[3] * d[1], K[5] * d[2], K[7] * d[3]);
+  F[2] = sum(K[2] * s[0], K[6] * s[1], -K[6] * s[2], -K[2] * s[3]);
+  F[3] = sum(K[3] * d[0], -K[7] * d[1], -K[1] * d[2], -K[5] * d[3]);
+  F[4] = sum(K[4] * s[0], -K[4] * s[1], -K[4] * s[2], K[4] * s[3]);
+  F[5] = sum(K[5] * d[0], -K[1] * d[1], K[7] * d[2], K[3] * d[3]);
+  F[6] = sum(K[6] * s[0], -K[2] * s[1], K[2] * s[2], -K[6] * s[3]);
+  F[7] = sum(K[7] * d[0], -K[5] * d[1], K[3] * d[2], -K[1] * d[3]);
+}
+
 // Forward horizontal pass of row r (scalar): z[0..7] in, coefficients out.
 QXV_INLINE void ownDctC2FwdRow(const int16_t* z, int r, int16_t* out) {
-  using S = ownArithSat16;
-  using P = ownArithWrap32;
-  const int16_t* K = DctRowTable_8x8.k[DctRowTable_8x8.setOfRow[r]];
-  const int32_t s07 = S::add(z[0], z[7]), s16 = S::add(z[1], z[6]), s25 = S::add(z[2], z[5]), s34 = S::add(z[3], z[4]);
-  const int32_t d07 = S::sub(z[0], z[7]), d16 = S::sub(z[1], z[6]), d25 = S::sub(z[2], z[5]), d34 = S::sub(z[3], z[4]);
-  auto sum = [](int32_t a, int32_t b, int32_t c, int32_t d) { return P::add(P::add(a, b), P::add(c, d)); };
-  const int32_t F[8] = {
-      sum(K[4] * s07, K[4] * s16, K[4] * s25, K[4] * s34),   sum(K[1] * d07, K[3] * d16, K[5] * d25, K[7] * d34),
-      sum(K[2] * s07, K[6] * s16, -K[6] * s25, -K[2] * s34), sum(K[3] * d07, -K[7] * d16, -K[1] * d25, -K[5] * d34),
-      sum(K[4] * s07, -K[4] * s16, -K[4] * s25, K[4] * s34), sum(K[5] * d07, -K[1] * d16, K[7] * d25, K[3] * d34),
-      sum(K[6] * s07, -K[2] * s16, K[2] * s25, -K[6] * s34), sum(K[7] * d07, -K[5] * d16, K[3] * d25, -K[1] * d34),
-  };
-  for (int k = 0; k < 8; ++k) out[k] = ownSat16(P::sra<20>(P::add(F[k], DctRowTable_8x8.fwdRound)));
+  int32_t F[8];
+  ownDctFwdRowSums<ownArithSat16>(z, DctRowTable_8x8.k[DctRowTable_8x8.setOfRow[r]], F);
+  for (int k = 0; k < 8; ++k)
+    out[k] = ownSat16(ownArithWrap32::sra<20>(ownArithWrap32::add(F[k], DctRowTable_8x8.fwdRound)));
 }
 
 // Inverse horizontal pass of coefficient row r (scalar).

@@ -64,6 +64,28 @@ void aanIdct(const int16_t* src, int32_t count, bool out8, int32_t out[64]) {
 }
 
 // ---------------------------------------------------------------------------
+// Forward row sums shared by both forward transforms: F0..F7 from the pair
+// sums and differences (saturated or exact) and the row constants K(j).
+namespace {
+template <class Kf>
+void fwdRowSums(const int64_t* z, bool saturate, Kf K, int64_t F[8]) {
+  int64_t s[4], d[4];
+  for (int k = 0; k < 4; ++k) {
+    s[k] = saturate ? sadd(z[k], z[7 - k]) : z[k] + z[7 - k];
+    d[k] = saturate ? ssub(z[k], z[7 - k]) : z[k] - z[7 - k];
+  }
+  F[0] = K(4) * (s[0] + s[1] + s[2] + s[3]);
+  F[1] = K(1) * d[0] + K(3) * d[1] + K(5) * d[2] + K(7) * d[3];
+  F[2] = K(2) * s[0] + K(6) * s[1] - K(6) * s[2] - K(2) * s[3];
+  F[3] = K(3) * d[0] - K(7) * d[1] - K(1) * d[2] - K(5) * d[3];
+  F[4] = K(4) * (s[0] - s[1] - s[2] + s[3]);
+  F[5] = K(5) * d[0] - K(1) * d[1] + K(7) * d[2] + K(3) * d[3];
+  F[6] = K(6) * s[0] - K(2) * s[1] + K(2) * s[2] - K(6) * s[3];
+  F[7] = K(7) * d[0] - K(5) * d[1] + K(3) * d[2] - K(1) * d[3];
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------
 // 10.108
 
 namespace {
@@ -99,20 +121,8 @@ void c2Fwd(const uint8_t* samples, int16_t coeffs[64]) {
     Y[5][c] = sadd(sadd(hi(q2, -21746), q2), tm);
   }
   for (int r = 0; r < 8; ++r) {
-    const int64_t* z = Y[r];
-    auto K = [r](int j) { return c2K(r, j); };
-    const int64_t s07 = sadd(z[0], z[7]), s16 = sadd(z[1], z[6]), s25 = sadd(z[2], z[5]), s34 = sadd(z[3], z[4]);
-    const int64_t d07 = ssub(z[0], z[7]), d16 = ssub(z[1], z[6]), d25 = ssub(z[2], z[5]), d34 = ssub(z[3], z[4]);
-    const int64_t F[8] = {
-        K(4) * (s07 + s16 + s25 + s34),
-        K(1) * d07 + K(3) * d16 + K(5) * d25 + K(7) * d34,
-        K(2) * s07 + K(6) * s16 - K(6) * s25 - K(2) * s34,
-        K(3) * d07 - K(7) * d16 - K(1) * d25 - K(5) * d34,
-        K(4) * (s07 - s16 - s25 + s34),
-        K(5) * d07 - K(1) * d16 + K(7) * d25 + K(3) * d34,
-        K(6) * s07 - K(2) * s16 + K(2) * s25 - K(6) * s34,
-        K(7) * d07 - K(5) * d16 + K(3) * d25 - K(1) * d34,
-    };
+    int64_t F[8];
+    fwdRowSums(Y[r], true, [r](int j) { return c2K(r, j); }, F);
     for (int k = 0; k < 8; ++k) coeffs[8 * r + k] = static_cast<int16_t>(sat16(floorShift(wrap32(F[k] + 524288), 20)));
   }
 }
@@ -170,19 +180,8 @@ void dv248Fwd(int16_t b[64]) {
   for (int r = 0; r < 8; ++r) {
     const double g = (r & 1) ? 2 : 4;
     auto K = [g](int j) { return static_cast<int64_t>(std::lround(16384.0 * std::cos(g * M_PI / 16) * std::cos(j * M_PI / 16))); };
-    const int64_t* z = V[r];
-    const int64_t s07 = z[0] + z[7], s16 = z[1] + z[6], s25 = z[2] + z[5], s34 = z[3] + z[4];
-    const int64_t d07 = z[0] - z[7], d16 = z[1] - z[6], d25 = z[2] - z[5], d34 = z[3] - z[4];
-    const int64_t F[8] = {
-        K(4) * (s07 + s16 + s25 + s34),
-        K(1) * d07 + K(3) * d16 + K(5) * d25 + K(7) * d34,
-        K(2) * s07 + K(6) * s16 - K(6) * s25 - K(2) * s34,
-        K(3) * d07 - K(7) * d16 - K(1) * d25 - K(5) * d34,
-        K(4) * (s07 - s16 - s25 + s34),
-        K(5) * d07 - K(1) * d16 + K(7) * d25 + K(3) * d34,
-        K(6) * s07 - K(2) * s16 + K(2) * s25 - K(6) * s34,
-        K(7) * d07 - K(5) * d16 + K(3) * d25 - K(1) * d34,
-    };
+    int64_t F[8];
+    fwdRowSums(V[r], false, K, F);
     for (int k = 0; k < 8; ++k) b[8 * r + k] = static_cast<int16_t>(low16(wrap32(F[k] + 32768) >> 16));
   }
 }
