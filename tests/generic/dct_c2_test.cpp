@@ -88,8 +88,10 @@ TEST(DctC2, ExportsSplitTransformAndInterleave) {
     std::fill(buf.begin(), buf.end(), uint8_t(0xA7));
     ASSERT_EQ(qxviDCT8x8InvOrSet_16s8u_P2C2(ce, co, blk, step, 0), qxvStatusOk);
     for (int k = 0; k < 8; ++k)
-      for (int i = 0; i < 16; ++i)
-        ASSERT_EQ(blk[k * step + i], (i & 1 ? wo : we)[8 * k + i / 2]) << "step " << step << " row " << k << " " << i;
+      for (int i = 0; i < 16; ++i) {
+        const uint8_t* want = (i & 1) ? wo : we;
+        ASSERT_EQ(blk[k * step + i], want[8 * k + i / 2]) << "step " << step << " row " << k << " " << i;
+      }
   }
 }
 

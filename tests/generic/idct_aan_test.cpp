@@ -181,7 +181,8 @@ TEST(IdctAAN, P2C2RInterleavesTwoC1RCalls) {
                 std::memcpy(&t, &buf[k * step + 2 * i], 2);
                 got = t;
               }
-              ASSERT_EQ(got, (i & 1 ? wv : wu)[8 * k + i / 2]) << "counts " << cu << "," << cv << " row " << k << " " << i;
+              const int32_t* want = (i & 1) ? wv : wu;
+              ASSERT_EQ(got, want[8 * k + i / 2]) << "counts " << cu << "," << cv << " row " << k << " " << i;
             }
           // Bytes after each row's 16 elements stay untouched.
           const int rowBytes = out8 ? 16 : 32;
