@@ -142,6 +142,13 @@ std::vector<qxvbench::Entry> idctEntries() {
        aan8(ownqxviDCT8x8InvAAN_16s8u_scalar, 2)},
       {"DCT8x8InvAAN_16s8u/sparse-stride2", aan8(ownqxviDCT8x8InvAAN_16s8u, 3),
        aan8(ownqxviDCT8x8InvAAN_16s8u_scalar, 3)},
+      {"DCT8x8InvAAN_16s8u_P2C2R/full", loop([] {
+         ownqxviDCT8x8InvAAN_16s8u_P2(data().transposed, data().coeffs, out8, 16, 64, 64);
+       }),
+       loop([] {
+         ownqxviDCT8x8InvAAN_16s8u_scalar[2](data().transposed, out8, 16);
+         ownqxviDCT8x8InvAAN_16s8u_scalar[2](data().coeffs, out8 + 1, 16);
+       })},
       {"DCT8x8InvAAN_16s/full", aan16(ownqxviDCT8x8InvAAN_16s, 0), aan16(ownqxviDCT8x8InvAAN_16s_scalar, 0)},
       {"DCT8x8InvAAN_16s/sparse", aan16(ownqxviDCT8x8InvAAN_16s, 1), aan16(ownqxviDCT8x8InvAAN_16s_scalar, 1)},
       {"DCT8x8InvAAN_16s/full-stride2", aan16(ownqxviDCT8x8InvAAN_16s, 2), aan16(ownqxviDCT8x8InvAAN_16s_scalar, 2)},
@@ -162,12 +169,12 @@ std::vector<qxvbench::Entry> idctEntries() {
   };
 #if QXVMD_BENCH_PEERS
   e[0].peers = idct8Peers();
-  e[4].peers = {ffInPlace<ff_simple_idct_int16_8bit>("ffmpeg-simple-c", data().coeffs),
+  e[5].peers = {ffInPlace<ff_simple_idct_int16_8bit>("ffmpeg-simple-c", data().coeffs),
                 ffInPlace<ff_simple_idct8_sse2>("ffmpeg-simple-sse2", data().transposed),
                 ffInPlace<ff_xvid_idct>("ffmpeg-xvid-c", data().coeffs),
                 ffInPlace<ff_faanidct>("ffmpeg-faan", data().coeffs)};
-  e[8].peers = idct8Peers();
-  e[10].peers = {fdctC2<ff_fdct_sse2>("ffmpeg-sse2"), fdctC2<ff_fdct_ifast>("ffmpeg-ifast"),
+  e[9].peers = idct8Peers();
+  e[11].peers = {fdctC2<ff_fdct_sse2>("ffmpeg-sse2"), fdctC2<ff_fdct_ifast>("ffmpeg-ifast"),
                  fdctC2<ff_jpeg_fdct_islow_8>("ffmpeg-islow"), fdctC2<ff_faandct>("ffmpeg-faan")};
 #endif
   return e;

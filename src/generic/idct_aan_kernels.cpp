@@ -125,8 +125,9 @@ QXV_INLINE void storeRow(Out* row, __m128i v) {
   }
 }
 
-template <bool Corner, class Out, int Stride, bool Aligned>
-QXV_INLINE void idct(const int16_t* pSrc, Out* pDst, int32_t dstStep) {
+// The transform of one block into y[k], output row k before its clamp.
+template <bool Corner, bool Aligned>
+QXV_INLINE void transform(const int16_t* pSrc, __m128i y[8]) {
   __m128i x[8], t[8];
   // First pass down the stored columns: lanes are stored columns b.
   if constexpr (Corner) {
@@ -137,9 +138,23 @@ QXV_INLINE void idct(const int16_t* pSrc, Out* pDst, int32_t dstStep) {
   t8<Corner, Corner>(x, 32768, t);
   // t[n] holds T[b][n] in lane b; transposed, t[b] holds T[b][i] in lane i.
   ownTranspose8x8_epi16(t);
-  __m128i y[8];
   t8<Corner, false>(t, 163840, y);
-  for (int k = 0; k < 8; ++k) storeRow<Out, Stride>(ownRowPtr(pDst, dstStep, k), _mm_srai_epi16(y[k], 2));
+  for (int k = 0; k < 8; ++k) y[k] = _mm_srai_epi16(y[k], 2);
+}
+
+template <bool Corner, class Out, int Stride, bool Aligned>
+QXV_INLINE void idct(const int16_t* pSrc, Out* pDst, int32_t dstStep) {
+  __m128i y[8];
+  transform<Corner, Aligned>(pSrc, y);
+  for (int k = 0; k < 8; ++k) storeRow<Out, Stride>(ownRowPtr(pDst, dstStep, k), y[k]);
+}
+
+// The transform path of a count of 1 or more.
+QXV_INLINE void transformByCount(const int16_t* pSrc, int32_t count, __m128i y[8]) {
+  if (count < 10)
+    transform<true, false>(pSrc, y);
+  else
+    ownAlignedPath(ownAllAligned16(pSrc), [&](auto aligned) { transform<false, decltype(aligned)::value>(pSrc, y); });
 }
 
 template <bool Corner, class Out, int Stride>
@@ -190,13 +205,37 @@ void ownqxviDCT8x8InvAAN_16s8u_C1(const int16_t* pSrc, uint8_t* pDst, int32_t ds
 void ownqxviDCT8x8InvAAN_16s_C1(const int16_t* pSrc, int16_t* pDst, int32_t dstStep, int32_t count) {
   byCount<int16_t, 1>(pSrc, pDst, dstStep, count);
 }
+// Two blocks that both take a transform path are written row by row, each
+// element once from its own block; otherwise each block by its own path.
 void ownqxviDCT8x8InvAAN_16s8u_P2(const int16_t* pSrcU, const int16_t* pSrcV, uint8_t* pDst, int32_t dstStep,
                                   int32_t countU, int32_t countV) {
+  if (countU >= 1 && countV >= 1) {
+    __m128i u[8], v[8];
+    transformByCount(pSrcU, countU, u);
+    transformByCount(pSrcV, countV, v);
+    for (int k = 0; k < 8; ++k)
+      ownStore16(ownRowPtr(pDst, dstStep, k), _mm_unpacklo_epi8(_mm_packus_epi16(u[k], u[k]), _mm_packus_epi16(v[k], v[k])));
+    return;
+  }
   byCount<uint8_t, 2>(pSrcU, pDst, dstStep, countU);
   byCount<uint8_t, 2>(pSrcV, pDst + 1, dstStep, countV);
 }
 void ownqxviDCT8x8InvAAN_16s_P2(const int16_t* pSrcU, const int16_t* pSrcV, int16_t* pDst, int32_t dstStep,
                                 int32_t countU, int32_t countV) {
+  if (countU >= 1 && countV >= 1) {
+    __m128i u[8], v[8];
+    transformByCount(pSrcU, countU, u);
+    transformByCount(pSrcV, countV, v);
+    const __m128i top = _mm_set1_epi16(255), bottom = _mm_set1_epi16(-256);
+    for (int k = 0; k < 8; ++k) {
+      const __m128i a = _mm_max_epi16(_mm_min_epi16(u[k], top), bottom);
+      const __m128i b = _mm_max_epi16(_mm_min_epi16(v[k], top), bottom);
+      int16_t* row = ownRowPtr(pDst, dstStep, k);
+      ownStore16(row, _mm_unpacklo_epi16(a, b));
+      ownStore16(row + 8, _mm_unpackhi_epi16(a, b));
+    }
+    return;
+  }
   byCount<int16_t, 2>(pSrcU, pDst, dstStep, countU);
   byCount<int16_t, 2>(pSrcV, pDst + 1, dstStep, countV);
 }
