@@ -148,6 +148,22 @@ TEST(IdctAAN, PathProperties) {
   }
 }
 
+// The DC fill reads only the DC, the 16-bit zero path nothing: a block of
+// one element before an inaccessible page serves both.
+TEST(IdctAAN, FillPathsReadOnlyTheDC) {
+  qxvtest::GuardedSpan<int16_t> dc(1, qxvtest::Placement::guardAfter());
+  dc[0] = -77;
+  uint8_t d8[64];
+  int16_t d16[64];
+  for (int32_t count : {0, -1, -1000}) {
+    ASSERT_EQ(qxviDCT8x8Inv_AANTransposed_16s8u_C1R(dc.data(), d8, 8, count), qxvStatusOk);
+    EXPECT_TRUE(std::all_of(d8, d8 + 64, [](uint8_t v) { return v == 0; }));
+    ASSERT_EQ(qxviDCT8x8Inv_AANTransposed_16s_C1R(dc.data(), d16, 16, count), qxvStatusOk);
+    const int16_t want = count == 0 ? -9 : 0;
+    EXPECT_TRUE(std::all_of(d16, d16 + 64, [want](int16_t v) { return v == want; })) << count;
+  }
+}
+
 // P2C2R equals two C1R calls interleaved; every path of one block leaves
 // the other block's elements untouched.
 TEST(IdctAAN, P2C2RInterleavesTwoC1RCalls) {
@@ -214,7 +230,9 @@ TEST(IdctAAN, KernelsMatchScalarTwins) {
       for (int64_t lim : {2047, 32767}) {
         const int stride = slot >= 2 ? 2 : 1;
         const int width = 8 * stride - (stride - 1);
-        std::vector<TwinArg> args = {twinIn<int16_t>(64).packed().values(-lim, lim).mixed(64),
+        // A sparse kernel's footprint ends at element 27.
+        const int coeffs = slot % 2 ? 28 : 64;
+        std::vector<TwinArg> args = {twinIn<int16_t>(coeffs).packed().values(-lim, lim).mixed(64),
                                      out8 ? twinOut<uint8_t>(width, 8) : twinOut<int16_t>(width, 8).unalignedElements()};
         auto run = [slot, out8](bool twin) {
           return [=](const TwinCall& c) {
