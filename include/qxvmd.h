@@ -2061,8 +2061,9 @@ QXVMD_API qxvStatus qxviCountZeros8x8_16s_C1(const qxv16s *pSrc, qxv32u *pCount)
  * 16-bit output with count < 0, which writes 64 zeros. Outputs are clamped
  * to 0..255 (8-bit) or -256..255 (16-bit). Rows are dstStep bytes apart
  * (16-bit output too). P2C2R writes the first block on the even elements
- * of each row and the second on the odd ones. Null pointers give -8 and
- * dstStep < 1 gives -14, with nothing written.
+ * of each row and the second on the odd ones. Coefficients and output must
+ * not overlap. Null pointers give -8 and dstStep < 1 gives -14, with nothing
+ * written.
  */
 QXVMD_API qxvStatus qxviDCT8x8Inv_AANTransposed_16s8u_C1R(const qxv16s *pSrc, qxv8u *pDst, qxv32s dstStep,
                                                          qxv32s count);
