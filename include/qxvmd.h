@@ -2034,6 +2034,74 @@ QXVMD_API qxvStatus qxviEdgesDetect16x16_8u_C1R(const qxv8u *pSrc, qxv32s srcSte
 /* @end metrics-other */
 
 
+/* @begin generic-transforms */
+/*
+ * Coefficient scans and transforms of 8x8 blocks of 16-bit values.
+ *
+ * qxviScanFwd_16s_C1 reorders a raster-order block into scan order (scan 1
+ * alternate vertical, 2 alternate horizontal, any other value zigzag); count
+ * is the number of non-zero source values, 1..64: below 20 the destination
+ * is cleared and only the first count non-zeros in scan order are copied.
+ * qxviScanInv_16s_C1 clears the destination and stores scan positions
+ * 0..lastIndex (0..63) at their raster positions. Null pointers give -8,
+ * a count or last index out of range -11; nothing is written on error.
+ * qxviCountZeros8x8_16s_C1 stores the number of zeros among the 64 values
+ * (-8 for a null count pointer, tested first, or block).
+ */
+QXVMD_API qxvStatus qxviScanFwd_16s_C1(const qxv16s *pSrc, qxv16s *pDst, qxv32s count, qxv32s scan);
+QXVMD_API qxvStatus qxviScanInv_16s_C1(const qxv16s *pSrc, qxv16s *pDst, qxv32s lastIndex, qxv32s scan);
+QXVMD_API qxvStatus qxviCountZeros8x8_16s_C1(const qxv16s *pSrc, qxv32u *pCount);
+
+/*
+ * Inverse 8x8 DCT of a transposed coefficient block (element 8u + v holds
+ * vertical frequency v, horizontal frequency u) in 32-bit integer
+ * arithmetic. count >= 10: the full transform; 1..9: only the 4x4
+ * low-frequency corner (elements 0-3, 8-11, 16-19, 24-27) is read;
+ * count <= 0: every output is pSrc[0] / 8 truncated toward zero, except for
+ * 16-bit output with count < 0, which writes 64 zeros. Outputs are clamped
+ * to 0..255 (8-bit) or -256..255 (16-bit). Rows are dstStep bytes apart
+ * (16-bit output too). P2C2R writes the first block on the even elements
+ * of each row and the second on the odd ones. Coefficients and output must
+ * not overlap. Null pointers give -8 and dstStep < 1 gives -14, with nothing
+ * written.
+ */
+QXVMD_API qxvStatus qxviDCT8x8Inv_AANTransposed_16s8u_C1R(const qxv16s *pSrc, qxv8u *pDst, qxv32s dstStep,
+                                                         qxv32s count);
+QXVMD_API qxvStatus qxviDCT8x8Inv_AANTransposed_16s8u_P2C2R(const qxv16s *pSrcU, const qxv16s *pSrcV, qxv8u *pDst,
+                                                           qxv32s dstStep, qxv32s countU, qxv32s countV);
+QXVMD_API qxvStatus qxviDCT8x8Inv_AANTransposed_16s_C1R(const qxv16s *pSrc, qxv16s *pDst, qxv32s dstStep,
+                                                       qxv32s count);
+QXVMD_API qxvStatus qxviDCT8x8Inv_AANTransposed_16s_P2C2R(const qxv16s *pSrcU, const qxv16s *pSrcV, qxv16s *pDst,
+                                                         qxv32s dstStep, qxv32s countU, qxv32s countV);
+
+/*
+ * Forward and inverse 8x8 DCT of the two channels of an interleaved 8x8
+ * block (16 bytes per row, even and odd bytes one channel each).
+ * qxviDCT8x8Fwd_8u16s_C2P2 writes the coefficients of the odd bytes to
+ * pDstOdd and of the even bytes to pDstEven (DC = (sum + 4) >> 3); srcStep
+ * is used as given. qxviDCT8x8InvOrSet_16s8u_P2C2 writes each channel from
+ * its inverse DCT (clamped to 0..255) or, when set by mode (bit 0 the odd
+ * channel, bit 1 the even one; other bits ignored), as (c0 >> 3) & 255 of
+ * its DC c0, without clamping: a caller whose DCs may leave 0..2047 clamps
+ * them first. Null pointers give -8, with nothing written.
+ */
+QXVMD_API qxvStatus qxviDCT8x8Fwd_8u16s_C2P2(const qxv8u *pSrc, qxv32s srcStep, qxv16s *pDstOdd, qxv16s *pDstEven);
+QXVMD_API qxvStatus qxviDCT8x8InvOrSet_16s8u_P2C2(const qxv16s *pSrcEven, const qxv16s *pSrcOdd, qxv8u *pDst,
+                                                 qxv32s dstStep, qxv32s mode);
+
+/*
+ * DV 2-4-8 DCTs in place on 64 16-bit values (any alignment): forward
+ * (samples to coefficients; rows 0..3 the line-pair sums, 4..7 the
+ * differences), inverse (no clamp narrower than 16 bits), and the reduced
+ * inverse to a 4x4 block in elements 0..15 (reads elements 0..31; about one
+ * below the 2x2 means; elements 16..63 untouched). A null pointer gives -8.
+ */
+QXVMD_API qxvStatus qxviDCT2x4x8Frw_16s_C1I(qxv16s *pSrcDst);
+QXVMD_API qxvStatus qxviDCT2x4x8Inv_16s_C1I(qxv16s *pSrcDst);
+QXVMD_API qxvStatus qxviDCT8x4x2To4x4Inv_DV_16s_C1I(qxv16s *pSrcDst);
+
+/* @end generic-transforms */
+
 /* ------------------------------------------------------------------------ */
 /* VC-1 transforms: inverse and forward transforms, 8x8 Hadamard cost        */
 /* @section vc1-transform */

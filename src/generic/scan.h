@@ -38,3 +38,26 @@ inline constexpr uint8_t qxvScanAltHorizontal[64] = {
 inline constexpr const uint8_t* ownScanTable(int32_t scanType) {
   return scanType == 1 ? qxvScanAltVertical : scanType == 2 ? qxvScanAltHorizontal : qxvScanZigzag;
 }
+
+// ---------------------------------------------------------------------------
+// Kernels on 8x8 blocks of 16-bit coefficients (64 contiguous values; source
+// and destination must not overlap). No checks.
+
+// Raster order into scan order. count >= 20: all 64 values moved. count
+// 1..19: the destination is cleared, then the source is walked in scan order
+// and its first `count` non-zero values are stored at their scan positions;
+// the walk stops there.
+using ownScanFwdKernel = void(const int16_t* pSrc, int16_t* pDst, int32_t count, const uint8_t* scan);
+// Scan order into raster order: the destination is cleared, position 0 is
+// copied, then scan positions 1..lastIndex (0..63).
+using ownScanInvKernel = void(const int16_t* pSrc, int16_t* pDst, int32_t lastIndex, const uint8_t* scan);
+// The number of zero values among the 64 (0..64).
+using ownCountZerosKernel = uint32_t(const int16_t* pSrc);
+
+ownScanFwdKernel ownqxviScanFwd_16s;
+ownScanInvKernel ownqxviScanInv_16s;
+// SSSE3, any alignment.
+ownCountZerosKernel ownqxviCountZeros8x8_16s;
+
+// Scalar twin.
+ownCountZerosKernel ownqxviCountZeros8x8_16s_scalar;
