@@ -21,6 +21,7 @@
 #include "core/block_sums.h"
 #include "qxvmd.h"
 #include "support/peer_kernels.h"
+#include "support/peers.h"
 #include "support/registry.h"
 
 namespace {
@@ -85,15 +86,7 @@ using CopyExport = qxvStatus(const qxv8u*, qxv32s, qxv8u*, qxv32s);
 using CopyHPExport = qxvStatus(const qxv8u*, qxv32s, qxv8u*, qxv32s, qxv32s, qxv32s);
 
 #if QXVMD_BENCH_PEERS
-const FFHpelDSPContext& hpel() {
-  static const FFHpelDSPContext c = [] {
-    FFHpelDSPContext h{};
-    av_force_cpu_flags(-1);
-    ff_hpeldsp_init(&h, FF_CODEC_FLAG_BITEXACT);
-    return h;
-  }();
-  return c;
-}
+using qxvbench::ffmpegHpel;
 #endif
 
 // The slots of a pair of eight-slot copy-signature tables (copies and
@@ -130,7 +123,7 @@ const int kCopies = qxvbench::family("Block copies", [] {
       // from the no_rnd table.
       const int pos = slot >> 1, size = s.w == 16 ? 0 : 1;
       const ff_op_pixels_func f =
-          (slot & 1) ? hpel().put_no_rnd_pixels_tab[size][pos] : hpel().put_pixels_tab[size][pos];
+          (slot & 1) ? ffmpegHpel().put_no_rnd_pixels_tab[size][pos] : ffmpegHpel().put_pixels_tab[size][pos];
       const int h = s.h;
       peers.push_back({"ffmpeg", loop([f, a, h] { f(a.d, a.s1, kStep, h); })});
       if (pos == 0) {
@@ -164,7 +157,7 @@ const int kCopies = qxvbench::family("Block copies", [] {
     if (!x) continue;
     std::vector<Peer> peers;
 #if QXVMD_BENCH_PEERS
-    const ff_op_pixels_func p = hpel().put_pixels_tab[f.w == 16 ? 0 : 1][0];
+    const ff_op_pixels_func p = ffmpegHpel().put_pixels_tab[f.w == 16 ? 0 : 1][0];
     const int h = f.w;
     peers.push_back({"ffmpeg", loop([p, a, h] { p(a.d, a.s1, kStep, h); })});
     if (f.w == 8)
@@ -186,7 +179,7 @@ const int kCopies = qxvbench::family("Block copies", [] {
       const int pos = slot >> 1, rc = slot & 1, h = f.h;
       std::vector<Peer> peers;
 #if QXVMD_BENCH_PEERS
-      const ff_op_pixels_func p = rc ? hpel().put_no_rnd_pixels_tab[1][pos] : hpel().put_pixels_tab[1][pos];
+      const ff_op_pixels_func p = rc ? ffmpegHpel().put_no_rnd_pixels_tab[1][pos] : ffmpegHpel().put_pixels_tab[1][pos];
       peers.push_back({"ffmpeg", loop([p, a, h] { p(a.d, a.s1, kStep, h); })});
 #endif
       e.push_back({std::string(f.name) + "/" + kSlotNames[slot] + "/export",
@@ -217,9 +210,9 @@ const int kAverages = qxvbench::family("Block averages", [] {
       const int pos = slot >> 1, size = s.w == 16 ? 0 : 1, h = s.w;
       ff_op_pixels_func f = nullptr;
       if (!(slot & 1) || pos == 0)
-        f = hpel().avg_pixels_tab[size][pos];
+        f = ffmpegHpel().avg_pixels_tab[size][pos];
       else if (s.w == 16)
-        f = hpel().avg_no_rnd_pixels_tab[pos];
+        f = ffmpegHpel().avg_no_rnd_pixels_tab[pos];
       if (f) peers.push_back({"ffmpeg", loop([f, a, h] { f(a.d, a.s1, kStep, h); })});
 #else
       (void)slot, (void)a, (void)s;

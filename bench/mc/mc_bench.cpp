@@ -13,6 +13,7 @@
 #include "mc/mc.h"
 #include "qxvmd.h"
 #include "support/peer_kernels.h"
+#include "support/peers.h"
 #include "support/registry.h"
 
 namespace {
@@ -41,15 +42,6 @@ Planes& planes() {
 const char* const kPos[4] = {"FF", "FH", "HF", "HH"};
 
 #if QXVMD_BENCH_PEERS
-const FFHpelDSPContext& hpel() {
-  static const FFHpelDSPContext ctx = [] {
-    FFHpelDSPContext c{};
-    av_force_cpu_flags(-1);
-    ff_hpeldsp_init(&c, FF_CODEC_FLAG_BITEXACT);
-    return c;
-  }();
-  return ctx;
-}
 // Their index: bit 0 horizontal, bit 1 vertical; ours the reverse.
 int ffPos(int pos) { return ((pos & 1) << 1) | (pos >> 1); }
 
@@ -57,9 +49,10 @@ int ffPos(int pos) { return ((pos & 1) << 1) | (pos >> 1); }
 template <int W>
 qxvbench::Peer ffmpegPeer(int posF, int posB, int rc) {
   const int size = W == 16 ? 0 : 1;
+  const FFHpelDSPContext* const hpel = &qxvbench::ffmpegHpel();
   return {"ffmpeg-ssse3", qxvbench::loop([=] {
             Planes& p = planes();
-            const FFHpelDSPContext& c = hpel();
+            const FFHpelDSPContext& c = *hpel;
             (rc ? c.put_no_rnd_pixels_tab : c.put_pixels_tab)[size][ffPos(posF)](p.dst, p.refF, kStep, W);
             if (posB >= 0) c.avg_pixels_tab[size][ffPos(posB)](p.dst, p.refB, kStep, W);
             for (int b = 0; b < W * W / 64; ++b)

@@ -24,6 +24,7 @@
 #include "metrics/variance.h"
 #include "qxvmd.h"
 #include "support/peer_kernels.h"
+#include "support/peers.h"
 #include "support/registry.h"
 
 namespace {
@@ -71,36 +72,7 @@ qxvbench::Runner on16(F f) {
 }
 
 #if QXVMD_BENCH_PEERS
-}  // namespace
-// Keeps the Snow wavelet comparisons, and with them the codec list, out of
-// the link (see peer_kernels.h).
-void ff_dsputil_init_dwt(FFMECmpContext*) {}
-namespace {
-
-// FFmpeg's me_cmp functions as its initialiser picks them on this processor
-// for a bit-exact codec context, after a check of the context layout against
-// the exported kernels (and of the flag: without it the 16x16 xy2 kernel is
-// the approximate one).
-const FFMECmpContext* ffmpeg() {
-  static FFMECmpContext* c = [] {
-    auto* ctx = new FFMECmpContext{};
-    alignas(16) static uint8_t avctx[4096];
-    ff_me_cmp_init(ctx, avctx);
-    const bool approxWithoutFlag = ctx->pix_abs[0][3] == ff_sad16_approx_xy2_sse2;
-    const int bitexact = FF_CODEC_FLAG_BITEXACT;
-    std::memcpy(avctx + FF_AVCODEC_CONTEXT_FLAGS_OFFSET, &bitexact, sizeof bitexact);
-    *ctx = {};
-    ff_me_cmp_init(ctx, avctx);
-    if (!approxWithoutFlag || ctx->pix_abs[0][3] == ff_sad16_approx_xy2_sse2 || ctx->sad[0] != ff_sad16_sse2 ||
-        ctx->sse[0] != ff_sse16_sse2 || ctx->pix_abs[0][0] != ff_sad16_sse2) {
-      std::fprintf(stderr, "FFmpeg me_cmp context layout not as expected: FFmpeg peers left out\n");
-      delete ctx;
-      return static_cast<FFMECmpContext*>(nullptr);
-    }
-    return ctx;
-  }();
-  return c;
-}
+const FFMECmpContext* ffmpeg() { return qxvbench::ffmpegMeCmp(); }
 
 // FFmpeg kernel of width index w (0: 16, 1: 8) and position p (pix_abs order
 // 0 full, 1 x2, 2 y2, 3 xy2), on h rows.

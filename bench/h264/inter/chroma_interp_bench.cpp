@@ -16,6 +16,7 @@
 #include "h264/inter/chroma_interp.h"
 #include "qxvmd.h"
 #include "support/peer_kernels.h"
+#include "support/peers.h"
 #include "support/registry.h"
 
 namespace {
@@ -38,15 +39,6 @@ Planes& planes() {
 }
 
 #if QXVMD_BENCH_PEERS
-OpenH264ChromaMc openh264() {
-  static const OpenH264ChromaMc f = [] {
-    TagMcFunc funcs{};
-    WelsCommon::InitMcFunc(&funcs, OPENH264_CPU_UP_TO_SSSE3);
-    return reinterpret_cast<OpenH264ChromaMc>(funcs.pfChromaMc);
-  }();
-  return f;
-}
-
 using FFChroma = void (*)(uint8_t*, const uint8_t*, ptrdiff_t, int, int, int);
 
 // Whether a peer writes the block our kernel writes (into the second
@@ -101,7 +93,7 @@ std::vector<qxvbench::Entry> entries() {
     if (!agrees(a, ChromaInterpolateTable_H264_8u[slot], ffCall))
       std::fprintf(stderr, "chroma bench: %s differs from ours on %s\n", ffName, name.c_str());
     e.peers.push_back({ffName, qxvbench::loop([ffCall, a] { ffCall(a.dst); })});
-    const OpenH264ChromaMc mc = openh264();
+    const auto mc = reinterpret_cast<OpenH264ChromaMc>(qxvbench::openh264Mc().pfChromaMc);
     auto ohCall = [mc, a](uint8_t* d) {
       mc(a.src, kStride, d, kStride, static_cast<int16_t>(a.dx), static_cast<int16_t>(a.dy), a.width, a.height);
     };

@@ -14,6 +14,7 @@
 #include "h264/inter/interp16.h"
 #include "qxvmd.h"
 #include "support/peer_kernels.h"
+#include "support/peers.h"
 #include "support/registry.h"
 
 namespace {
@@ -38,17 +39,6 @@ Planes& planes() {
 const uint16_t* block() { return planes().src + 16 * kStride + 8; }
 
 #if QXVMD_BENCH_PEERS
-const FFH264QpelContext& ffmpegQpel10() {
-  static const FFH264QpelContext c = [] {
-    FFH264QpelContext ctx{};
-    av_force_cpu_flags(FF_CPU_FLAGS_UP_TO_SSSE3);
-    ff_h264qpel_init(&ctx, 10);
-    av_force_cpu_flags(-1);
-    return ctx;
-  }();
-  return c;
-}
-
 // Whether `peer`, writing the second destination, gives the block `ours`
 // wrote into the first.
 template <class Ours, class Peer>
@@ -80,7 +70,7 @@ std::vector<qxvbench::Entry> entries() {
                           LumaInterpolateTable_H264_16u_scalar[slot](block(), planes().dst, kStride, kStride, w, w, 10);
                         })};
 #if QXVMD_BENCH_PEERS
-      const ff_qpel_mc_func f = ffmpegQpel10().put_h264_qpel_pixels_tab[w == 16 ? 0 : w == 8 ? 1 : 2][pos.dx + 4 * pos.dy];
+      const ff_qpel_mc_func f = qxvbench::ffmpegQpel(10).put_h264_qpel_pixels_tab[w == 16 ? 0 : w == 8 ? 1 : 2][pos.dx + 4 * pos.dy];
       auto peer = [f](uint16_t* d) {
         f(reinterpret_cast<uint8_t*>(d), reinterpret_cast<const uint8_t*>(block()), 2 * kStride);
       };

@@ -10,6 +10,7 @@
 
 #include "h264/inter/luma_interp.h"
 #include "support/peer_kernels.h"
+#include "support/peers.h"
 #include "support/registry.h"
 
 namespace {
@@ -29,27 +30,6 @@ Planes& planes() {
   static Planes p;
   return p;
 }
-
-#if QXVMD_BENCH_PEERS
-const FFH264QpelContext& ffmpeg() {
-  static const FFH264QpelContext c = [] {
-    FFH264QpelContext ctx{};
-    av_force_cpu_flags(FF_CPU_FLAGS_UP_TO_SSSE3);
-    ff_h264qpel_init(&ctx, 8);
-    av_force_cpu_flags(-1);
-    return ctx;
-  }();
-  return c;
-}
-const TagMcFunc& openh264() {
-  static const TagMcFunc f = [] {
-    TagMcFunc funcs{};
-    WelsCommon::InitMcFunc(&funcs, OPENH264_CPU_UP_TO_SSSE3);
-    return funcs;
-  }();
-  return f;
-}
-#endif
 
 std::vector<qxvbench::Entry> entries() {
   std::vector<qxvbench::Entry> list;
@@ -75,10 +55,10 @@ std::vector<qxvbench::Entry> entries() {
 #if QXVMD_BENCH_PEERS
       if (sz.w == sz.h) {
         const int size = sz.w == 16 ? 0 : sz.w == 8 ? 1 : 2;
-        const ff_qpel_mc_func f = ffmpeg().put_h264_qpel_pixels_tab[size][dx + 4 * dy];
+        const ff_qpel_mc_func f = qxvbench::ffmpegQpel(8).put_h264_qpel_pixels_tab[size][dx + 4 * dy];
         e.peers.push_back({"ffmpeg-ssse3", qxvbench::loop([f, a] { f(a.dst, a.src, kStride); })});
       }
-      const auto mc = openh264().pfLumaMc;
+      const auto mc = qxvbench::openh264Mc().pfLumaMc;
       e.peers.push_back({"openh264-ssse3", qxvbench::loop([mc, a, dx, dy] {
                            mc(a.src, kStride, a.dst, kStride, static_cast<int16_t>(dx), static_cast<int16_t>(dy),
                               a.width, a.height);

@@ -18,6 +18,7 @@
 #include "high_recon_peers.h"
 #include "qxvmd.h"
 #include "support/peer_kernels.h"
+#include "support/peers.h"
 #include "support/registry.h"
 
 namespace {
@@ -71,22 +72,6 @@ int off4x4(int k) { return (8 * (k / 8) + 4 * ((k / 2) % 2)) * kStep + 8 * ((k /
 int off8x8(int b) { return 8 * (b >> 1) * kStep + 8 * (b & 1); }
 
 #if QXVMD_BENCH_PEERS
-struct FFContexts {
-  FFContexts() {
-    av_force_cpu_flags(0);
-    ff_h264_pred_init(&c8, FF_CODEC_ID_H264, 8, 1);
-    ff_h264_pred_init(&c10, FF_CODEC_ID_H264, 10, 1);
-    av_force_cpu_flags(FF_CPU_FLAGS_UP_TO_SSSE3);
-    ff_h264_pred_init(&simd8, FF_CODEC_ID_H264, 8, 1);
-    ff_h264_pred_init(&simd10, FF_CODEC_ID_H264, 10, 1);
-    av_force_cpu_flags(-1);
-  }
-  FFH264PredContext c8{}, c10{}, simd8{}, simd10{};
-};
-const FFContexts& ff() {
-  static const FFContexts contexts;
-  return contexts;
-}
 // Four 8x8 blocks: FFmpeg's filtered DC predictor (slot 2) with the upper-left
 // and upper-right samples available, then its inverse transform add.
 template <class P>
@@ -139,8 +124,8 @@ std::vector<qxvbench::Entry> entries() {
   });
   std::vector<qxvbench::Peer> intraPeers, inter4Peers, inter8Peers;
 #if QXVMD_BENCH_PEERS
-  intraPeers = {{"ffmpeg-ssse3", ffIntra8x8<uint8_t>(ff().simd8, ff_h264_idct8_add_8_sse2)},
-                {"ffmpeg-c", ffIntra8x8<uint8_t>(ff().c8, ff_h264_idct8_add_8_c)}};
+  intraPeers = {{"ffmpeg-ssse3", ffIntra8x8<uint8_t>(qxvbench::ffmpegPred(8, true), ff_h264_idct8_add_8_sse2)},
+                {"ffmpeg-c", ffIntra8x8<uint8_t>(qxvbench::ffmpegPred(8, false), ff_h264_idct8_add_8_c)}};
   const auto ffInter = [](bool eight, void (*k)(uint8_t*, int16_t*, int)) {
     return onScene([eight, k](Scene& s) {
       for (int i = 0; i < (eight ? 4 : 16); ++i)
@@ -229,9 +214,9 @@ std::vector<qxvbench::Entry> intraAndChroma() {
       }
     });
   };
-  p4 = {{"ffmpeg-sse2", ff4(ff().simd10, ff_h264_idct_add_10_sse2)}, {"ffmpeg-c", ff4(ff().c10, ff_h264_idct_add_10_c)}};
-  p8 = {{"ffmpeg-sse2", ffIntra8x8<uint16_t>(ff().simd10, ff_h264_idct8_add_10_sse2)},
-        {"ffmpeg-c", ffIntra8x8<uint16_t>(ff().c10, ff_h264_idct8_add_10_c)}};
+  p4 = {{"ffmpeg-sse2", ff4(qxvbench::ffmpegPred(10, true), ff_h264_idct_add_10_sse2)}, {"ffmpeg-c", ff4(qxvbench::ffmpegPred(10, false), ff_h264_idct_add_10_c)}};
+  p8 = {{"ffmpeg-sse2", ffIntra8x8<uint16_t>(qxvbench::ffmpegPred(10, true), ff_h264_idct8_add_10_sse2)},
+        {"ffmpeg-c", ffIntra8x8<uint16_t>(qxvbench::ffmpegPred(10, false), ff_h264_idct8_add_10_c)}};
   const auto ff16 = [](const FFH264PredContext& ctx, void (*idct)(uint8_t*, int16_t*, int)) {
     auto* pred = ctx.pred16x16[3];
     return onScene([pred, idct](Scene& s) {
@@ -243,8 +228,8 @@ std::vector<qxvbench::Entry> intraAndChroma() {
              2 * kStep);
     });
   };
-  p16 = {{"ffmpeg-sse2", ff16(ff().simd10, ff_h264_idct_add_10_sse2)},
-         {"ffmpeg-c", ff16(ff().c10, ff_h264_idct_add_10_c)}};
+  p16 = {{"ffmpeg-sse2", ff16(qxvbench::ffmpegPred(10, true), ff_h264_idct_add_10_sse2)},
+         {"ffmpeg-c", ff16(qxvbench::ffmpegPred(10, false), ff_h264_idct_add_10_c)}};
   const auto ffChroma = [](bool is422, void (*idct)(uint8_t*, int16_t*, int)) {
     return onScene([is422, idct](Scene& s) {
       uint16_t* planes[2] = {s.mb16(), s.cr16()};
@@ -304,7 +289,7 @@ std::vector<qxvbench::Entry> intraAndChroma() {
     auto* pred = ctx.pred16x16[3];
     return onScene([pred](Scene& s) { pred(reinterpret_cast<uint8_t*>(s.mb16()), 2 * kStep); });
   };
-  pplane = {{"ffmpeg-best", ffPlane(ff().simd10)}, {"ffmpeg-c", ffPlane(ff().c10)}};
+  pplane = {{"ffmpeg-best", ffPlane(qxvbench::ffmpegPred(10, true))}, {"ffmpeg-c", ffPlane(qxvbench::ffmpegPred(10, false))}};
   pr8 = {{"ffmpeg-sse2", ffResidual(true, ff_h264_idct8_add_10_sse2)},
          {"ffmpeg-c", ffResidual(true, ff_h264_idct8_add_10_c)}};
 #endif

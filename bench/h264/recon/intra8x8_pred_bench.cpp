@@ -14,6 +14,7 @@
 
 #include "h264/recon/intra8x8_pred.h"
 #include "support/peer_kernels.h"
+#include "support/peers.h"
 #include "support/registry.h"
 
 namespace {
@@ -51,23 +52,6 @@ std::vector<uint8_t> predictOnce(F f) {
   return v;
 }
 
-#if QXVMD_BENCH_PEERS
-struct FFContexts {
-  FFContexts() {
-    av_force_cpu_flags(0);
-    ff_h264_pred_init(&c, FF_CODEC_ID_H264, 8, 1);
-    av_force_cpu_flags(FF_CPU_FLAGS_UP_TO_SSSE3);
-    ff_h264_pred_init(&simd, FF_CODEC_ID_H264, 8, 1);
-    av_force_cpu_flags(-1);
-  }
-  FFH264PredContext c{}, simd{};
-};
-const FFContexts& ff() {
-  static const FFContexts contexts;
-  return contexts;
-}
-#endif
-
 const char* const kNames[9] = {"Vertical",      "Horizontal",     "DC",           "DiagDownLeft", "DiagDownRight",
                                "VerticalRight", "HorizontalDown", "VerticalLeft", "HorizontalUp"};
 
@@ -79,8 +63,8 @@ std::vector<qxvbench::Entry> entries() {
     qxvbench::Entry e{std::string("Predict8x8") + kNames[m], timed(simd), timed(scalar)};
 #if QXVMD_BENCH_PEERS
     const std::vector<uint8_t> ours = predictOnce(simd);
-    const std::pair<const char*, const FFH264PredContext*> peers[2] = {{"ffmpeg-simd", &ff().simd},
-                                                                       {"ffmpeg-c", &ff().c}};
+    const std::pair<const char*, const FFH264PredContext*> peers[2] = {{"ffmpeg-simd", &qxvbench::ffmpegPred(8, true)},
+                                                                       {"ffmpeg-c", &qxvbench::ffmpegPred(8, false)}};
     for (const auto& [name, ctx] : peers) {
       const auto peer = [k = ctx->pred8x8l[m]](uint8_t* b) { k(b, 1, 1, kStep); };
       if (predictOnce(peer) != ours) std::fprintf(stderr, "note: peer %s predicts mode %d differently\n", name, m);

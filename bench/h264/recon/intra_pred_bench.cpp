@@ -17,6 +17,7 @@
 
 #include "h264/recon/intra_pred.h"
 #include "support/peer_kernels.h"
+#include "support/peers.h"
 #include "support/registry.h"
 
 namespace {
@@ -81,20 +82,6 @@ qxvbench::Entry entry(const std::string& kernel, Shape s, PredFn simd, PredFn sc
 }
 
 #if QXVMD_BENCH_PEERS
-struct FFContexts {
-  FFContexts() {
-    av_force_cpu_flags(0);
-    ff_h264_pred_init(&c, FF_CODEC_ID_H264, 8, 1);
-    av_force_cpu_flags(FF_CPU_FLAGS_UP_TO_SSSE3);  // the processor class of this library
-    ff_h264_pred_init(&simd, FF_CODEC_ID_H264, 8, 1);
-    av_force_cpu_flags(-1);
-  }
-  FFH264PredContext c{}, simd{};
-};
-const FFContexts& ff() {
-  static const FFContexts contexts;
-  return contexts;
-}
 
 // OpenH264's kernels are called directly (a call through the PLT; taking
 // their addresses in this non-PIE program would need canonical PLT entries).
@@ -119,6 +106,9 @@ const char* const kChromaNames[4] = {"DC", "Horizontal", "Vertical", "Plane"};
 
 std::vector<qxvbench::Entry> entries() {
   std::vector<qxvbench::Entry> list;
+#if QXVMD_BENCH_PEERS
+  const FFH264PredContext &ffSimd = qxvbench::ffmpegPred(8, true), &ffC = qxvbench::ffmpegPred(8, false);
+#endif
   const Shape b4{20, 20, 4, 4, false}, b16{16, 16, 16, 16, false}, b8{16, 16, 8, 8, false};
   for (int m = 0; m < 9; ++m) {
     std::vector<PeerFn> peers;
@@ -127,8 +117,8 @@ std::vector<qxvbench::Entry> entries() {
       auto* k = ctx.pred4x4[mode];
       return [k](uint8_t* b, uint8_t*) { k(b, b - kStep + 4, kStep); };
     };
-    peers.push_back({"ffmpeg-simd", b4, ffKernel(ff().simd, m)});
-    peers.push_back({"ffmpeg-c", b4, ffKernel(ff().c, m)});
+    peers.push_back({"ffmpeg-simd", b4, ffKernel(ffSimd, m)});
+    peers.push_back({"ffmpeg-c", b4, ffKernel(ffC, m)});
     static const Wrapped encoder[9] = {
         enc<WelsI4x4LumaPredV_sse2>,  enc<WelsI4x4LumaPredH_sse2>,  enc<WelsI4x4LumaPredDc_sse2>,
         enc<WelsI4x4LumaPredDDL_mmx>, enc<WelsI4x4LumaPredDDR_mmx>, enc<WelsI4x4LumaPredVR_mmx>,
@@ -161,8 +151,8 @@ std::vector<qxvbench::Entry> entries() {
 #if QXVMD_BENCH_PEERS
     // FFmpeg keeps its 16x16 predictors in the chroma mode order.
     const int slot = kFF16x16Slot[m];
-    peers.push_back({"ffmpeg-simd", b16, [k = ff().simd.pred16x16[slot]](uint8_t* b, uint8_t*) { k(b, kStep); }});
-    peers.push_back({"ffmpeg-c", b16, [k = ff().c.pred16x16[slot]](uint8_t* b, uint8_t*) { k(b, kStep); }});
+    peers.push_back({"ffmpeg-simd", b16, [k = ffSimd.pred16x16[slot]](uint8_t* b, uint8_t*) { k(b, kStep); }});
+    peers.push_back({"ffmpeg-c", b16, [k = ffC.pred16x16[slot]](uint8_t* b, uint8_t*) { k(b, kStep); }});
     static const Wrapped encoder[4] = {enc<WelsI16x16LumaPredV_sse2>, enc<WelsI16x16LumaPredH_sse2>,
                                        enc<WelsI16x16LumaPredDc_sse2>, enc<WelsI16x16LumaPredPlane_sse2>};
     static const Wrapped decoder[4] = {dec<WelsDecoderI16x16LumaPredV_sse2>, dec<WelsDecoderI16x16LumaPredH_sse2>,
@@ -183,8 +173,8 @@ std::vector<qxvbench::Entry> entries() {
   for (int m = 0; m < 4; ++m) {
     std::vector<PeerFn> peers;
 #if QXVMD_BENCH_PEERS
-    peers.push_back({"ffmpeg-simd", b8, [k = ff().simd.pred8x8[m]](uint8_t* b, uint8_t*) { k(b, kStep); }});
-    peers.push_back({"ffmpeg-c", b8, [k = ff().c.pred8x8[m]](uint8_t* b, uint8_t*) { k(b, kStep); }});
+    peers.push_back({"ffmpeg-simd", b8, [k = ffSimd.pred8x8[m]](uint8_t* b, uint8_t*) { k(b, kStep); }});
+    peers.push_back({"ffmpeg-c", b8, [k = ffC.pred8x8[m]](uint8_t* b, uint8_t*) { k(b, kStep); }});
     static const Wrapped encoder[4] = {enc<WelsIChromaPredDc_sse2>, enc<WelsIChromaPredH_mmx>,
                                        enc<WelsIChromaPredV_sse2>, enc<WelsIChromaPredPlane_sse2>};
     static const Wrapped decoder[4] = {dec<WelsDecoderIChromaPredDc_sse2>, dec<WelsDecoderIChromaPredH_mmx>,
