@@ -16,9 +16,4 @@ PlaneSet::PlaneSet() : src{}, src16{}, residual{}, gap{}, dst{}, dst16{}, dst16s
   for (int16_t& v : residual) v = static_cast<int16_t>(static_cast<int>(g.next() >> 23) - 256);
 }
 
-PlaneSet& planes() {
-  static PlaneSet p;
-  return p;
-}
-
 }  // namespace qxvbench

@@ -44,7 +44,10 @@ struct PlaneSet {
 };
 
 // The shared set, made on first use.
-PlaneSet& planes();
+inline PlaneSet& planes() {
+  static PlaneSet p;
+  return p;
+}
 
 // Deterministic residual-like values in -amplitude..amplitude.
 template <class T, int N>

@@ -12,31 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "h264/inter/chroma_interp_peers.h"
 #include "h264/inter/chroma_interp.h"
+#include "h264/inter/chroma_interp_peers.h"
 #include "qxvmd.h"
 #include "support/peer_kernels.h"
 #include "support/peers.h"
+#include "support/planes.h"
 #include "support/registry.h"
 
 namespace {
 
 constexpr int kStride = 64;
-
-struct Planes {
-  Planes() {
-    uint32_t s = 12345;
-    for (uint8_t& v : src) v = static_cast<uint8_t>((s = s * 1664525u + 1013904223u) >> 24);
-  }
-  alignas(64) uint8_t src[kStride * 40];
-  alignas(64) uint8_t dst[kStride * 16];
-  alignas(64) uint8_t dst2[kStride * 16];
-};
-
-Planes& planes() {
-  static Planes p;
-  return p;
-}
 
 #if QXVMD_BENCH_PEERS
 using FFChroma = void (*)(uint8_t*, const uint8_t*, ptrdiff_t, int, int, int);
@@ -46,7 +32,7 @@ using FFChroma = void (*)(uint8_t*, const uint8_t*, ptrdiff_t, int, int, int);
 template <class Peer>
 bool agrees(const InterpolateKernelArgs_H264& a, ownInterpolateKernel* ours, Peer peer) {
   InterpolateKernelArgs_H264 b = a;
-  b.dst = planes().dst2;
+  b.dst = qxvbench::planes().dst[1];
   ours(&a);
   peer(b.dst);
   for (int y = 0; y < a.height; ++y)
@@ -73,9 +59,9 @@ std::vector<qxvbench::Entry> entries() {
   for (const Case& c : cases) {
     const int slot = ownChromaSlot(c.w, c.dx, c.dy);
     InterpolateKernelArgs_H264 a;
-    a.src = planes().src + 8 * kStride + c.offset;
+    a.src = qxvbench::planes().src[0] + 8 * kStride + c.offset;
     a.srcStep = kStride;
-    a.dst = planes().dst;
+    a.dst = qxvbench::planes().dst[0];
     a.dstStep = kStride;
     a.dx = c.dx;
     a.dy = c.dy;
@@ -109,18 +95,20 @@ std::vector<qxvbench::Entry> entries() {
   for (const int w : {8, 4}) {
     const std::string size = std::to_string(w) + "x" + std::to_string(w);
     const qxvRegionSize roi{w, w};
-    list.push_back({"ChromaC2P2R" + size + "/centre", qxvbench::loop([roi] {
-                      qxviInterpolateChroma_H264_8u_C2P2R(planes().src + 8 * kStride + 8, kStride, planes().dst,
-                                                          planes().dst2, kStride, 3, 5, roi);
+    list.push_back({"ChromaC2P2R" + size + "/centre",
+                    qxvbench::loop([roi] {
+                      qxviInterpolateChroma_H264_8u_C2P2R(qxvbench::planes().src[0] + 8 * kStride + 8, kStride,
+                                                          qxvbench::planes().dst[0], qxvbench::planes().dst[1], kStride,
+                                                          3, 5, roi);
                     }),
                     {}});
     for (const bool inside : {true, false}) {
       qxvInterpBlockParams p{};
-      p.refPlane[0] = planes().src;
-      p.refPlane[1] = planes().src + 32;
+      p.refPlane[0] = qxvbench::planes().src[0];
+      p.refPlane[1] = qxvbench::planes().src[0] + 32;
       p.refStep = kStride;
-      p.dstPlane[0] = planes().dst;
-      p.dstPlane[1] = planes().dst2;
+      p.dstPlane[0] = qxvbench::planes().dst[0];
+      p.dstPlane[1] = qxvbench::planes().dst[1];
       p.dstStep = kStride;
       p.frameSize = {24, 24};
       p.blockSize = roi;

@@ -15,39 +15,25 @@
 #include "qxvmd.h"
 #include "support/peer_kernels.h"
 #include "support/peers.h"
+#include "support/planes.h"
 #include "support/registry.h"
 
 namespace {
 
 constexpr int kStride = 64;  // samples
 
-struct Planes {
-  Planes() {
-    uint32_t s = 777;
-    for (uint16_t& v : src) v = static_cast<uint16_t>((s = s * 1664525u + 1013904223u) >> 22);  // 0 .. 1023
-  }
-  alignas(64) uint16_t src[kStride * 48];
-  alignas(64) uint16_t dst[kStride * 16];
-  alignas(64) uint16_t dst2[kStride * 16];
-};
-
-Planes& planes() {
-  static Planes p;
-  return p;
-}
-
-const uint16_t* block() { return planes().src + 16 * kStride + 8; }
+const uint16_t* block() { return qxvbench::planes().src16[0] + 16 * kStride + 8; }
 
 #if QXVMD_BENCH_PEERS
 // Whether `peer`, writing the second destination, gives the block `ours`
 // wrote into the first.
 template <class Ours, class Peer>
 bool agrees(int w, int h, Ours ours, Peer peer) {
-  ours(planes().dst);
-  peer(planes().dst2);
+  ours(qxvbench::planes().dst16[0]);
+  peer(qxvbench::planes().dst16[1]);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      if (planes().dst[y * kStride + x] != planes().dst2[y * kStride + x]) return false;
+      if (qxvbench::planes().dst16[0][y * kStride + x] != qxvbench::planes().dst16[1][y * kStride + x]) return false;
   return true;
 }
 #endif
@@ -66,16 +52,20 @@ std::vector<qxvbench::Entry> entries() {
         LumaInterpolateTable_H264_16u[slot](block(), d, kStride, kStride, w, w, 10);
       };
       const std::string name = "Luma16_" + std::to_string(w) + "x" + std::to_string(w) + "/" + pos.name;
-      qxvbench::Entry e{name, qxvbench::loop([ours] { ours(planes().dst); }), qxvbench::loop([w, slot] {
-                          LumaInterpolateTable_H264_16u_scalar[slot](block(), planes().dst, kStride, kStride, w, w, 10);
+      qxvbench::Entry e{name, qxvbench::loop([ours] { ours(qxvbench::planes().dst16[0]); }), qxvbench::loop([w, slot] {
+                          LumaInterpolateTable_H264_16u_scalar[slot](block(), qxvbench::planes().dst16[0], kStride,
+                                                                     kStride, w, w, 10);
                         })};
 #if QXVMD_BENCH_PEERS
-      const ff_qpel_mc_func f = qxvbench::ffmpegQpel(10).put_h264_qpel_pixels_tab[w == 16 ? 0 : w == 8 ? 1 : 2][pos.dx + 4 * pos.dy];
+      const ff_qpel_mc_func f = qxvbench::ffmpegQpel(10).put_h264_qpel_pixels_tab[w == 16  ? 0
+                                                                                  : w == 8 ? 1
+                                                                                           : 2][pos.dx + 4 * pos.dy];
       auto peer = [f](uint16_t* d) {
         f(reinterpret_cast<uint8_t*>(d), reinterpret_cast<const uint8_t*>(block()), 2 * kStride);
       };
-      if (!agrees(w, w, ours, peer)) std::fprintf(stderr, "interp16 bench: ffmpeg differs from ours on %s\n", name.c_str());
-      e.peers.push_back({"ffmpeg-10bit", qxvbench::loop([peer] { peer(planes().dst); })});
+      if (!agrees(w, w, ours, peer))
+        std::fprintf(stderr, "interp16 bench: ffmpeg differs from ours on %s\n", name.c_str());
+      e.peers.push_back({"ffmpeg-10bit", qxvbench::loop([peer] { peer(qxvbench::planes().dst16[0]); })});
 #endif
       list.push_back(std::move(e));
     }
@@ -85,7 +75,7 @@ std::vector<qxvbench::Entry> entries() {
       InterpolateKernelArgs16_H264 a;
       a.src = block();
       a.srcStep = kStride;
-      a.dst = planes().dst;
+      a.dst = qxvbench::planes().dst16[0];
       a.dstStep = kStride;
       a.dx = pos.dx;
       a.dy = pos.dy;
@@ -103,7 +93,7 @@ std::vector<qxvbench::Entry> entries() {
                         qxvbench::loop([a, kind] { ChromaInterpolateTable_H264_16u_scalar[kind](&a); })};
 #if QXVMD_BENCH_PEERS
       using FF = void (*)(uint8_t*, const uint8_t*, ptrdiff_t, int, int, int);
-      const FF f = w == 8 ? ff_put_h264_chroma_mc8_10_sse2
+      const FF f = w == 8   ? ff_put_h264_chroma_mc8_10_sse2
                    : w == 4 ? ff_put_h264_chroma_mc4_10_mmxext
                             : ff_put_h264_chroma_mc2_10_mmxext;
       auto peer = [f, w, pos](uint16_t* d) {
@@ -112,7 +102,7 @@ std::vector<qxvbench::Entry> entries() {
       const char* peerName = w == 8 ? "ffmpeg-10bit-sse2" : "ffmpeg-10bit-mmxext";
       if (!agrees(w, w, ours, peer))
         std::fprintf(stderr, "interp16 bench: %s differs from ours on %s\n", peerName, name.c_str());
-      e.peers.push_back({peerName, qxvbench::loop([peer] { peer(planes().dst); })});
+      e.peers.push_back({peerName, qxvbench::loop([peer] { peer(qxvbench::planes().dst16[0]); })});
 #endif
       list.push_back(std::move(e));
     }

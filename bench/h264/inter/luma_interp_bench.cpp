@@ -11,25 +11,12 @@
 #include "h264/inter/luma_interp.h"
 #include "support/peer_kernels.h"
 #include "support/peers.h"
+#include "support/planes.h"
 #include "support/registry.h"
 
 namespace {
 
 constexpr int kStride = 64;
-
-struct Planes {
-  Planes() {
-    uint32_t s = 12345;
-    for (uint8_t& v : src) v = static_cast<uint8_t>((s = s * 1664525u + 1013904223u) >> 24);
-  }
-  alignas(64) uint8_t src[kStride * 48];
-  alignas(64) uint8_t dst[kStride * 16];
-};
-
-Planes& planes() {
-  static Planes p;
-  return p;
-}
 
 std::vector<qxvbench::Entry> entries() {
   std::vector<qxvbench::Entry> list;
@@ -42,14 +29,14 @@ std::vector<qxvbench::Entry> entries() {
     for (int pos = 0; pos < 16; ++pos) {
       const int dx = pos & 3, dy = pos >> 2, slot = ownLumaSlot(sz.w, dx, dy);
       InterpolateKernelArgs_H264 a;
-      a.src = planes().src + 8 * kStride + sz.offset;
+      a.src = qxvbench::planes().src[0] + 8 * kStride + sz.offset;
       a.srcStep = kStride;
-      a.dst = planes().dst;
+      a.dst = qxvbench::planes().dst[0];
       a.dstStep = kStride;
       a.width = sz.w;
       a.height = sz.h;
-      const std::string name = "Luma" + std::to_string(sz.w) + "x" + std::to_string(sz.h) + "/mc" +
-                               std::to_string(dx) + std::to_string(dy) + sz.suffix;
+      const std::string name = "Luma" + std::to_string(sz.w) + "x" + std::to_string(sz.h) + "/mc" + std::to_string(dx) +
+                               std::to_string(dy) + sz.suffix;
       qxvbench::Entry e{name, qxvbench::loop([a, slot] { LumaInterpolateTable_H264_8u[slot](&a); }),
                         qxvbench::loop([a, slot] { LumaInterpolateTable_H264_8u_scalar[slot](&a); })};
 #if QXVMD_BENCH_PEERS

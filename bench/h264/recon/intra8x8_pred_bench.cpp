@@ -1,7 +1,8 @@
 // H.264 8-bit Intra_8x8 predictors (reference filtering included): every
 // mode beside its scalar twin and FFmpeg's filtered 8x8 predictors (C and
 // SIMD up to SSSE3), on a block whose neighbours are all available. Each
-// variant predicts in place into its own 64-byte-step plane; before timing,
+// variant predicts in place into its own copy of the planes
+// (support/planes.h), with a 64-byte step; before timing,
 // each peer's prediction is compared once with ours and a difference is
 // reported on stderr.
 #include <benchmark/benchmark.h>
@@ -15,28 +16,22 @@
 #include "h264/recon/intra8x8_pred.h"
 #include "support/peer_kernels.h"
 #include "support/peers.h"
+#include "support/planes.h"
 #include "support/registry.h"
 
 namespace {
 
-constexpr int kStep = 64, kRows = 32, kX = 16, kY = 16;
+constexpr int kStep = 64, kX = 16, kY = 16;
 constexpr int32_t kAllAvailable = 1 | 2 | 32 | 64;
 
-struct Plane {
-  Plane() {
-    uint32_t x = 2027;
-    for (uint8_t& p : px) p = static_cast<uint8_t>((x = x * 1103515245u + 12345u) >> 24);
-  }
-  alignas(64) uint8_t px[kStep * kRows];
-  uint8_t* block() { return px + kY * kStep + kX; }
-};
+uint8_t* block(qxvbench::PlaneSet& p) { return p.src[0] + kY * kStep + kX; }
 
 template <class F>
 qxvbench::Runner timed(F f) {
   return [f](benchmark::State& state) {
-    auto p = std::make_unique<Plane>();
+    auto p = std::make_unique<qxvbench::PlaneSet>();
     for (auto _ : state) {
-      f(p->block());
+      f(block(*p));
       benchmark::ClobberMemory();
     }
   };
@@ -44,11 +39,11 @@ qxvbench::Runner timed(F f) {
 
 template <class F>
 std::vector<uint8_t> predictOnce(F f) {
-  auto p = std::make_unique<Plane>();
-  f(p->block());
+  auto p = std::make_unique<qxvbench::PlaneSet>();
+  f(block(*p));
   std::vector<uint8_t> v;
   for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) v.push_back(p->block()[y * kStep + x]);
+    for (int x = 0; x < 8; ++x) v.push_back(block(*p)[y * kStep + x]);
   return v;
 }
 

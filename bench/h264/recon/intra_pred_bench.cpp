@@ -2,7 +2,8 @@
 // beside its scalar twin and the peer kernels of the same meaning (FFmpeg's
 // h264pred table, C and SIMD; OpenH264's encoder and decoder predictors), on
 // a block whose neighbours are all available (the peers assume that). Each
-// variant predicts in place into its own 64-byte-step plane; before timing,
+// variant predicts in place into its own copy of the planes
+// (support/planes.h), with a 64-byte step; before timing,
 // each peer's prediction is compared once with ours and a difference is
 // reported on stderr.
 #include <benchmark/benchmark.h>
@@ -18,36 +19,28 @@
 #include "h264/recon/intra_pred.h"
 #include "support/peer_kernels.h"
 #include "support/peers.h"
+#include "support/planes.h"
 #include "support/registry.h"
 
 namespace {
 
-constexpr int kStep = 64, kRows = 48;
+constexpr int kStep = 64;
 constexpr int32_t kAllAvailable = 1 | 2 | 32 | 64;
-
-struct Plane {
-  Plane() {
-    uint32_t x = 2024;
-    for (uint8_t& p : px) p = static_cast<uint8_t>((x = x * 1103515245u + 12345u) >> 24);
-  }
-  alignas(64) uint8_t px[kStep * kRows];
-  alignas(16) uint8_t out[256];  // for predictors that write elsewhere
-};
 
 // Predicts the block at (bx, by) of a fresh plane: f(block, out buffer).
 using PredFn = std::function<void(uint8_t* blk, uint8_t* out)>;
 
 struct Shape {
   int x, y, w, h;
-  bool toBuffer;  // the prediction goes to Plane::out with stride w
+  bool toBuffer;  // the prediction goes to a destination plane with stride w
 };
 
 qxvbench::Runner timed(Shape s, PredFn f) {
   return [s, f](benchmark::State& state) {
-    auto p = std::make_unique<Plane>();
-    uint8_t* blk = p->px + s.y * kStep + s.x;
+    auto p = std::make_unique<qxvbench::PlaneSet>();
+    uint8_t* blk = p->src[0] + s.y * kStep + s.x;
     for (auto _ : state) {
-      f(blk, p->out);
+      f(blk, p->dst[0]);
       benchmark::ClobberMemory();
     }
   };
@@ -55,12 +48,12 @@ qxvbench::Runner timed(Shape s, PredFn f) {
 
 // The w x h prediction of `f` on a fresh plane.
 std::vector<uint8_t> predictOnce(Shape s, const PredFn& f) {
-  auto p = std::make_unique<Plane>();
-  uint8_t* blk = p->px + s.y * kStep + s.x;
-  f(blk, p->out);
+  auto p = std::make_unique<qxvbench::PlaneSet>();
+  uint8_t* blk = p->src[0] + s.y * kStep + s.x;
+  f(blk, p->dst[0]);
   std::vector<uint8_t> v;
   for (int y = 0; y < s.h; ++y)
-    for (int x = 0; x < s.w; ++x) v.push_back(s.toBuffer ? p->out[y * s.w + x] : blk[y * kStep + x]);
+    for (int x = 0; x < s.w; ++x) v.push_back(s.toBuffer ? p->dst[0][y * s.w + x] : blk[y * kStep + x]);
   return v;
 }
 
