@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kStep = 64;
 
-const char* const kPos[4] = {"FF", "FH", "HF", "HH"};
+using qxvbench::kHalfPelNames;
 
 #if QXVMD_BENCH_PEERS
 // Their index: bit 0 horizontal, bit 1 vertical; ours the reverse.
@@ -56,7 +56,7 @@ std::vector<qxvbench::Entry> entries() {
   for (int pos = 0; pos < 4; ++pos)
     for (int rc = 0; rc < 2; ++rc) {
       if (pos == 0 && rc == 1) continue;
-      qxvbench::Entry e{size + "/" + kPos[pos] + "/rc" + std::to_string(rc), qxvbench::loop([=] {
+      qxvbench::Entry e{size + "/" + kHalfPelNames[pos] + "/rc" + std::to_string(rc), qxvbench::loop([=] {
                           qxvbench::PlaneSet& p = qxvbench::planes();
                           one(p.src[0], kStep, p.residual, 2 * W, p.dst[0], kStep, pos << 2, rc);
                         }),
@@ -76,7 +76,8 @@ std::vector<qxvbench::Entry> entries() {
     for (int rc = 0; rc < 2; ++rc) {
       const int f = pr[0], b = pr[1];
       if (f == 0 && b == 0 && rc == 1) continue;
-      qxvbench::Entry e{size + "B/" + kPos[f] + "," + kPos[b] + "/rc" + std::to_string(rc), qxvbench::loop([=] {
+      qxvbench::Entry e{size + "B/" + kHalfPelNames[f] + "," + kHalfPelNames[b] + "/rc" + std::to_string(rc),
+                        qxvbench::loop([=] {
                           qxvbench::PlaneSet& p = qxvbench::planes();
                           two(p.src[0], kStep, f << 2, p.src[1], kStep, b << 2, p.residual, 2 * W, p.dst[0], kStep, rc);
                         }),
@@ -98,7 +99,7 @@ std::vector<qxvbench::Entry> entries() {
 std::vector<qxvbench::Entry> chromaEntries() {
   std::vector<qxvbench::Entry> list;
   for (int pos : {0, 3}) {
-    list.push_back({std::string("MC16x8UV/") + kPos[pos], qxvbench::loop([=] {
+    list.push_back({std::string("MC16x8UV/") + kHalfPelNames[pos], qxvbench::loop([=] {
                       qxvbench::PlaneSet& p = qxvbench::planes();
                       qxviMC16x8UV_8u_C1(p.src[0], kStep, p.residual, 32, p.dst[0], kStep, pos << 2, 0);
                     }),
@@ -108,7 +109,7 @@ std::vector<qxvbench::Entry> chromaEntries() {
                       k(p.src[0], kStep, p.residual, 32, 8, &tail);
                     })});
     list.push_back(
-        {std::string("MC8x8_P2C2R/") + kPos[pos], qxvbench::loop([=] {
+        {std::string("MC8x8_P2C2R/") + kHalfPelNames[pos], qxvbench::loop([=] {
            qxvbench::PlaneSet& p = qxvbench::planes();
            qxviMC8x8_16s8u_P2C2R(p.src[0], kStep, p.residual, p.residual + 64, 16, p.dst[0], kStep, pos << 2, 0);
          }),

@@ -38,9 +38,6 @@ Runner on16(F f) {
   return loop([f] { f(src16(), ref16()); });
 }
 
-// The half-sample positions of slots 0..3 (mcType >> 2).
-inline const char* const kPos[4] = {"FF", "FH", "HF", "HH"};
-
 #if QXVMD_BENCH_PEERS
 template <int32_t (*F)(uint8_t*, int32_t, uint8_t*, int32_t)>
 Peer openh264(const char* name) {

@@ -54,7 +54,7 @@ void addHpel(std::vector<Entry>& e, const char* name, SadExport<T>* exp,
       else
         return on16(f);
     };
-    e.push_back({std::string(name) + "/" + kPos[slot],
+    e.push_back({std::string(name) + "/" + kHalfPelNames[slot],
                  call([exp, slot](T* s, T* r) { exp(s, kStep, r, kStep, &sink, 4 * slot); }),
                  call([t](T* s, T* r) { t(s, kStep, r, kStep, &sink); }), peersOf(peers)});
   }

@@ -16,7 +16,7 @@ std::vector<Entry> entries() {
   static int32_t sad1;
   for (int slot = 0; slot < 4; ++slot)
     e.push_back(
-        {std::string("SAD8x8_8u32s_C2R/") + kPos[slot],
+        {std::string("SAD8x8_8u32s_C2R/") + kHalfPelNames[slot],
          on8([slot](uint8_t* s, uint8_t* r) { qxviSAD8x8_8u32s_C2R(s, kStep, r, kStep, &sink, &sad1, 4 * slot); }),
          on8([slot](uint8_t* s, uint8_t* r) { SADTable_8x8_C2_scalar[slot](s, kStep, r, kStep, &sink, &sad1); })});
   return e;

@@ -24,7 +24,7 @@ Peer ffmpegSse(const char* name, int w, int h) {
 std::vector<Entry> entries() {
   std::vector<Entry> e;
   for (int slot = 0; slot < 4; ++slot) {
-    const std::string pos = std::string("/") + kPos[slot];
+    const std::string pos = std::string("/") + kHalfPelNames[slot];
     std::vector<Peer> p8, p16;
 #if QXVMD_BENCH_PEERS
     if (slot == 0) {

@@ -24,7 +24,7 @@ std::vector<Entry> entries() {
                  ownqxviVarMean8x8_16s32s_scalar(reinterpret_cast<const int16_t*>(s), kStep, var, mean);
                })});
   for (int slot = 0; slot < 4; ++slot) {
-    const std::string pos = std::string("/") + kPos[slot];
+    const std::string pos = std::string("/") + kHalfPelNames[slot];
     e.push_back({"VarMeanDiff16x16_8u32s_C1R" + pos, on8([slot](uint8_t* s, uint8_t* r) {
                    qxviVarMeanDiff16x16_8u32s_C1R(s, kStep, r, kStep, sums, var, mean, 4 * slot);
                  }),

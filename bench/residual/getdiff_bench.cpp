@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kStep = 64;
 
-const char* const kPos[4] = {"FF", "FH", "HF", "HH"};
+using qxvbench::kHalfPelNames;
 
 template <int W>
 std::vector<qxvbench::Entry> entries() {
@@ -38,16 +38,17 @@ std::vector<qxvbench::Entry> entries() {
         ownGetDiffKernel* k =
             set[ownGetDiffScalarSlot(ownGetDiffIndex(pos << 2, withPred ? qxvbench::planes().residual : nullptr), true)]
                 .oneRef;
-        qxvbench::Entry e{
-            size + "/" + kPos[pos] + "/rc" + std::to_string(rc) + (withPred ? "/predictor" : ""), qxvbench::loop([=] {
-              qxvbench::PlaneSet& p = qxvbench::planes();
-              one(p.src[0], kStep, p.src[1], kStep, p.dst16s, 2 * W, withPred ? p.residual : nullptr, 2 * W, pos << 2,
-                  rc);
-            }),
-            qxvbench::loop([=] {
-              qxvbench::PlaneSet& p = qxvbench::planes();
-              k(p.src[1], kStep, p.src[0], kStep, p.dst16s, 2 * W, withPred ? p.residual : nullptr, 2 * W, rc);
-            })};
+        qxvbench::Entry e{size + "/" + kHalfPelNames[pos] + "/rc" + std::to_string(rc) + (withPred ? "/predictor" : ""),
+                          qxvbench::loop([=] {
+                            qxvbench::PlaneSet& p = qxvbench::planes();
+                            one(p.src[0], kStep, p.src[1], kStep, p.dst16s, 2 * W, withPred ? p.residual : nullptr,
+                                2 * W, pos << 2, rc);
+                          }),
+                          qxvbench::loop([=] {
+                            qxvbench::PlaneSet& p = qxvbench::planes();
+                            k(p.src[1], kStep, p.src[0], kStep, p.dst16s, 2 * W, withPred ? p.residual : nullptr, 2 * W,
+                              rc);
+                          })};
 #if QXVMD_BENCH_PEERS
         if (pos == 0 && !withPred)
           e.peers.push_back({"ffmpeg-sse2", qxvbench::loop([] {
@@ -66,7 +67,8 @@ std::vector<qxvbench::Entry> entries() {
       const int f = pr[0], b = pr[1];
       if (f == 0 && b == 0 && rc == 1) continue;
       ownGetDiffKernelB* k = set[ownGetDiffScalarSlot(ownGetDiffIndexB(f << 2, b << 2), false)].twoRefs;
-      list.push_back({size + "B/" + kPos[f] + "," + kPos[b] + "/rc" + std::to_string(rc), qxvbench::loop([=] {
+      list.push_back({size + "B/" + kHalfPelNames[f] + "," + kHalfPelNames[b] + "/rc" + std::to_string(rc),
+                      qxvbench::loop([=] {
                         qxvbench::PlaneSet& p = qxvbench::planes();
                         two(p.src[0], kStep, p.src[1], kStep, f << 2, p.src[2], kStep, b << 2, p.dst16s, 2 * W, rc);
                       }),
@@ -82,7 +84,7 @@ std::vector<qxvbench::Entry> entries() {
 std::vector<qxvbench::Entry> chromaEntries() {
   std::vector<qxvbench::Entry> list;
   for (int pos : {0, 3}) {
-    list.push_back({std::string("GetDiff8x8_C2P2/") + kPos[pos], qxvbench::loop([=] {
+    list.push_back({std::string("GetDiff8x8_C2P2/") + kHalfPelNames[pos], qxvbench::loop([=] {
                       qxvbench::PlaneSet& p = qxvbench::planes();
                       qxviGetDiff8x8_8u16s_C2P2(p.src[0], kStep, p.src[1], kStep, p.dst16s, 16, p.residual, 16,
                                                 pos << 2, 0);
@@ -91,7 +93,8 @@ std::vector<qxvbench::Entry> chromaEntries() {
                       qxvbench::PlaneSet& p = qxvbench::planes();
                       k(p.src[1], kStep, p.src[0], kStep, p.dst16s, 16, p.residual, 16, 0);
                     })});
-    list.push_back({std::string("GetDiff8x8B_C2P2/") + kPos[pos] + "," + kPos[pos], qxvbench::loop([=] {
+    list.push_back({std::string("GetDiff8x8B_C2P2/") + kHalfPelNames[pos] + "," + kHalfPelNames[pos],
+                    qxvbench::loop([=] {
                       qxvbench::PlaneSet& p = qxvbench::planes();
                       qxviGetDiff8x8B_8u16s_C2P2(p.src[0], kStep, p.src[1], kStep, pos << 2, p.src[2], kStep, pos << 2,
                                                  p.dst16s, 16, p.residual, 16, 0);

@@ -61,6 +61,10 @@ Runner cycle(F f) {
   return [f](benchmark::State& state) mutable { cycle(state, f); };
 }
 
+// Row names of the four half-sample positions (slots mcType >> 2): the
+// horizontal, then the vertical offset, F full- or H half-sample.
+inline const char* const kHalfPelNames[4] = {"FF", "FH", "HF", "HH"};
+
 struct Peer {
   std::string name;  // e.g. "ffmpeg-sse2", "x264-ssse3", "openh264-c"
   Runner run;

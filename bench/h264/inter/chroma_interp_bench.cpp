@@ -49,29 +49,28 @@ std::vector<qxvbench::Entry> entries() {
     const char* name;
   };
   const Case cases[] = {
-      {8, 8, 0, 0, 8, "copy"}, {8, 8, 3, 0, 8, "hor"}, {8, 8, 0, 5, 8, "ver"}, {8, 8, 3, 5, 8, "centre"},
-      {8, 4, 3, 5, 8, "centre"}, {8, 8, 3, 0, 60, "hor/line"}, {8, 8, 3, 5, 60, "centre/line"},
-      {4, 4, 0, 0, 8, "copy"}, {4, 4, 3, 0, 8, "hor"}, {4, 4, 0, 5, 8, "ver"}, {4, 4, 3, 5, 8, "centre"},
-      {4, 8, 3, 5, 8, "centre"}, {4, 4, 3, 5, 62, "centre/line"},
-      {2, 2, 0, 0, 8, "copy"}, {2, 2, 3, 0, 8, "hor"}, {2, 2, 0, 5, 8, "ver"}, {2, 2, 3, 5, 8, "centre"},
-      {2, 4, 3, 5, 8, "centre"},
+      {8, 8, 0, 0, 8, "copy"},         {8, 8, 3, 0, 8, "hor"},    {8, 8, 0, 5, 8, "ver"},
+      {8, 8, 3, 5, 8, "centre"},       {8, 4, 3, 5, 8, "centre"}, {8, 8, 3, 0, 60, "hor/line"},
+      {8, 8, 3, 5, 60, "centre/line"}, {4, 4, 0, 0, 8, "copy"},   {4, 4, 3, 0, 8, "hor"},
+      {4, 4, 0, 5, 8, "ver"},          {4, 4, 3, 5, 8, "centre"}, {4, 8, 3, 5, 8, "centre"},
+      {4, 4, 3, 5, 62, "centre/line"}, {2, 2, 0, 0, 8, "copy"},   {2, 2, 3, 0, 8, "hor"},
+      {2, 2, 0, 5, 8, "ver"},          {2, 2, 3, 5, 8, "centre"}, {2, 4, 3, 5, 8, "centre"},
   };
   for (const Case& c : cases) {
     const int slot = ownChromaSlot(c.w, c.dx, c.dy);
-    InterpolateKernelArgs_H264 a;
-    a.src = qxvbench::planes().src[0] + 8 * kStride + c.offset;
-    a.srcStep = kStride;
-    a.dst = qxvbench::planes().dst[0];
-    a.dstStep = kStride;
-    a.dx = c.dx;
-    a.dy = c.dy;
-    a.width = c.w;
-    a.height = c.h;
+    const InterpolateKernelArgs_H264 a{qxvbench::planes().src[0] + 8 * kStride + c.offset,
+                                       kStride,
+                                       qxvbench::planes().dst[0],
+                                       kStride,
+                                       c.dx,
+                                       c.dy,
+                                       c.w,
+                                       c.h};
     const std::string name = "Chroma" + std::to_string(c.w) + "x" + std::to_string(c.h) + "/" + c.name;
     qxvbench::Entry e{name, qxvbench::loop([a, slot] { ChromaInterpolateTable_H264_8u[slot](&a); }),
                       qxvbench::loop([a, slot] { ChromaInterpolateTable_H264_8u_scalar[slot](&a); })};
 #if QXVMD_BENCH_PEERS
-    const FFChroma ff = c.w == 8 ? ff_put_h264_chroma_mc8_rnd_ssse3
+    const FFChroma ff = c.w == 8   ? ff_put_h264_chroma_mc8_rnd_ssse3
                         : c.w == 4 ? ff_put_h264_chroma_mc4_ssse3
                                    : ff_put_h264_chroma_mc2_mmxext;
     const char* ffName = c.w == 2 ? "ffmpeg-mmxext" : "ffmpeg-ssse3";

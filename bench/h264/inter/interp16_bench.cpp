@@ -57,9 +57,8 @@ std::vector<qxvbench::Entry> entries() {
                                                                      kStride, w, w, 10);
                         })};
 #if QXVMD_BENCH_PEERS
-      const ff_qpel_mc_func f = qxvbench::ffmpegQpel(10).put_h264_qpel_pixels_tab[w == 16  ? 0
-                                                                                  : w == 8 ? 1
-                                                                                           : 2][pos.dx + 4 * pos.dy];
+      const int size = w == 16 ? 0 : w == 8 ? 1 : 2;
+      const ff_qpel_mc_func f = qxvbench::ffmpegQpel(10).put_h264_qpel_pixels_tab[size][pos.dx + 4 * pos.dy];
       auto peer = [f](uint16_t* d) {
         f(reinterpret_cast<uint8_t*>(d), reinterpret_cast<const uint8_t*>(block()), 2 * kStride);
       };
@@ -72,15 +71,7 @@ std::vector<qxvbench::Entry> entries() {
   const Pos chroma[] = {{0, 0, "copy"}, {3, 0, "hor"}, {0, 5, "ver"}, {3, 5, "centre"}};
   for (const int w : {8, 4, 2})
     for (const Pos& pos : chroma) {
-      InterpolateKernelArgs16_H264 a;
-      a.src = block();
-      a.srcStep = kStride;
-      a.dst = qxvbench::planes().dst16[0];
-      a.dstStep = kStride;
-      a.dx = pos.dx;
-      a.dy = pos.dy;
-      a.width = w;
-      a.height = w;
+      InterpolateKernelArgs16_H264 a{block(), kStride, qxvbench::planes().dst16[0], kStride, pos.dx, pos.dy, w, w};
       a.bitDepth = 10;
       const int kind = ownChromaKindOf(pos.dx, pos.dy);
       auto ours = [a, kind](uint16_t* d) {

@@ -28,13 +28,14 @@ std::vector<qxvbench::Entry> entries() {
   for (const Size& sz : sizes)
     for (int pos = 0; pos < 16; ++pos) {
       const int dx = pos & 3, dy = pos >> 2, slot = ownLumaSlot(sz.w, dx, dy);
-      InterpolateKernelArgs_H264 a;
-      a.src = qxvbench::planes().src[0] + 8 * kStride + sz.offset;
-      a.srcStep = kStride;
-      a.dst = qxvbench::planes().dst[0];
-      a.dstStep = kStride;
-      a.width = sz.w;
-      a.height = sz.h;
+      const InterpolateKernelArgs_H264 a{qxvbench::planes().src[0] + 8 * kStride + sz.offset,
+                                         kStride,
+                                         qxvbench::planes().dst[0],
+                                         kStride,
+                                         0,
+                                         0,
+                                         sz.w,
+                                         sz.h};
       const std::string name = "Luma" + std::to_string(sz.w) + "x" + std::to_string(sz.h) + "/mc" + std::to_string(dx) +
                                std::to_string(dy) + sz.suffix;
       qxvbench::Entry e{name, qxvbench::loop([a, slot] { LumaInterpolateTable_H264_8u[slot](&a); }),
