@@ -1,7 +1,7 @@
 // The benchmarks' samples: one set of 8- and 16-bit planes filled from one
-// seed, which every family reads (a variant that writes over its samples in
-// place works on a private PlaneSet of the same contents), and seeded fills
-// of coefficient-like blocks.
+// seed, whose sources every family reads and whose destinations it writes
+// (a variant that works on its samples in place takes a private PlaneSet of
+// the same contents), and seeded fills of coefficient-like blocks.
 #pragma once
 
 #include <cstddef>

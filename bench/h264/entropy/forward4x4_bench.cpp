@@ -4,7 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "forward4x4_peers.h"
 #include "h264/entropy/forward4x4.h"
 #include "support/peer_kernels.h"
 #include "support/planes.h"

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "h264/inter/chroma_interp.h"
-#include "h264/inter/chroma_interp_peers.h"
 #include "qxvmd.h"
 #include "support/peer_kernels.h"
 #include "support/peers.h"

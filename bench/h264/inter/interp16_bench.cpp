@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "h264/inter/chroma_interp_model.h"
-#include "h264/inter/chroma_interp_peers.h"
 #include "h264/inter/interp16.h"
 #include "qxvmd.h"
 #include "support/peer_kernels.h"

@@ -15,7 +15,6 @@
 
 #include "h264/recon/high_intra_pred.h"
 #include "h264/recon/high_residual.h"
-#include "high_recon_peers.h"
 #include "qxvmd.h"
 #include "support/peer_kernels.h"
 #include "support/peers.h"
