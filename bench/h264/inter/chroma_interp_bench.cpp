@@ -57,14 +57,8 @@ std::vector<qxvbench::Entry> entries() {
   };
   for (const Case& c : cases) {
     const int slot = ownChromaSlot(c.w, c.dx, c.dy);
-    const InterpolateKernelArgs_H264 a{qxvbench::planes().src[0] + 8 * kStride + c.offset,
-                                       kStride,
-                                       qxvbench::planes().dst[0],
-                                       kStride,
-                                       c.dx,
-                                       c.dy,
-                                       c.w,
-                                       c.h};
+    uint8_t* const src = qxvbench::planes().src[0] + 8 * kStride + c.offset;
+    const InterpolateKernelArgs_H264 a{src, kStride, qxvbench::planes().dst[0], kStride, c.dx, c.dy, c.w, c.h};
     const std::string name = "Chroma" + std::to_string(c.w) + "x" + std::to_string(c.h) + "/" + c.name;
     qxvbench::Entry e{name, qxvbench::loop([a, slot] { ChromaInterpolateTable_H264_8u[slot](&a); }),
                       qxvbench::loop([a, slot] { ChromaInterpolateTable_H264_8u_scalar[slot](&a); })};

@@ -28,16 +28,10 @@ std::vector<qxvbench::Entry> entries() {
   for (const Size& sz : sizes)
     for (int pos = 0; pos < 16; ++pos) {
       const int dx = pos & 3, dy = pos >> 2, slot = ownLumaSlot(sz.w, dx, dy);
-      const InterpolateKernelArgs_H264 a{qxvbench::planes().src[0] + 8 * kStride + sz.offset,
-                                         kStride,
-                                         qxvbench::planes().dst[0],
-                                         kStride,
-                                         0,
-                                         0,
-                                         sz.w,
-                                         sz.h};
-      const std::string name = "Luma" + std::to_string(sz.w) + "x" + std::to_string(sz.h) + "/mc" + std::to_string(dx) +
-                               std::to_string(dy) + sz.suffix;
+      uint8_t* const src = qxvbench::planes().src[0] + 8 * kStride + sz.offset;
+      const InterpolateKernelArgs_H264 a{src, kStride, qxvbench::planes().dst[0], kStride, 0, 0, sz.w, sz.h};
+      const std::string name = "Luma" + std::to_string(sz.w) + "x" + std::to_string(sz.h) + "/mc" +
+                               std::to_string(dx) + std::to_string(dy) + sz.suffix;
       qxvbench::Entry e{name, qxvbench::loop([a, slot] { LumaInterpolateTable_H264_8u[slot](&a); }),
                         qxvbench::loop([a, slot] { LumaInterpolateTable_H264_8u_scalar[slot](&a); })};
 #if QXVMD_BENCH_PEERS
