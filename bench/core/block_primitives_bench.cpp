@@ -154,6 +154,8 @@ const int kCopies = qxvbench::family("Block copies", [] {
 #if QXVMD_BENCH_PEERS
       const ff_op_pixels_func p = rc ? ffmpegHpel().put_no_rnd_pixels_tab[1][pos] : ffmpegHpel().put_pixels_tab[1][pos];
       peers.push_back({"ffmpeg", loop([p, a, h] { p(a.d, a.s1, kStep, h); })});
+#else
+      (void)h;
 #endif
       e.push_back({std::string(f.name) + "/" + kSlotNames[slot] + "/export",
                    loop([x, a, pos, rc] { benchmark::DoNotOptimize(x(a.s1, kStep, a.d, kStep, pos, rc)); }),

@@ -73,17 +73,17 @@ std::vector<qxvbench::Entry> entries() {
       InterpolateKernelArgs16_H264 a{block(), kStride, qxvbench::planes().dst16[0], kStride, pos.dx, pos.dy, w, w};
       a.bitDepth = 10;
       const int kind = ownChromaKindOf(pos.dx, pos.dy);
+      const std::string name = "Chroma16_" + std::to_string(w) + "x" + std::to_string(w) + "/" + pos.name;
+      qxvbench::Entry e{name, qxvbench::loop([a, kind] { ChromaInterpolateTable_H264_16u[kind](&a); }),
+                        qxvbench::loop([a, kind] { ChromaInterpolateTable_H264_16u_scalar[kind](&a); })};
+#if QXVMD_BENCH_PEERS
       auto ours = [a, kind](uint16_t* d) {
         InterpolateKernelArgs16_H264 b = a;
         b.dst = d;
         ChromaInterpolateTable_H264_16u[kind](&b);
       };
-      const std::string name = "Chroma16_" + std::to_string(w) + "x" + std::to_string(w) + "/" + pos.name;
-      qxvbench::Entry e{name, qxvbench::loop([a, kind] { ChromaInterpolateTable_H264_16u[kind](&a); }),
-                        qxvbench::loop([a, kind] { ChromaInterpolateTable_H264_16u_scalar[kind](&a); })};
-#if QXVMD_BENCH_PEERS
       using FF = void (*)(uint8_t*, const uint8_t*, ptrdiff_t, int, int, int);
-      const FF f = w == 8   ? ff_put_h264_chroma_mc8_10_sse2
+      const FF f = w == 8 ? ff_put_h264_chroma_mc8_10_sse2
                    : w == 4 ? ff_put_h264_chroma_mc4_10_mmxext
                             : ff_put_h264_chroma_mc2_10_mmxext;
       auto peer = [f, w, pos](uint16_t* d) {
