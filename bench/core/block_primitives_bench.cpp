@@ -1,7 +1,7 @@
 // Generic 8-bit block primitives, one registry per family (copies, averages,
 // residual addition, differences, 4x4 sums): every kernel beside its scalar
-// twin and the peer kernels of the same meaning. Planes are 64-byte aligned
-// with 64-byte steps; "unaligned" cases move every pointer off the 16-byte
+// twin and the peer kernels of the same meaning. Blocks lie in the shared
+// planes (support/planes.h) with 64-byte steps; "unaligned" cases move every pointer off the 16-byte
 // grid (peers run in the aligned cases only, where their alignment
 // contracts hold). Rows named ".../export" time the exported function of
 // the shipped shared library, loaded beside the internal archive, which is
@@ -9,8 +9,6 @@
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,6 +19,8 @@
 #include "core/block_sums.h"
 #include "qxvmd.h"
 #include "support/peer_kernels.h"
+#include "support/peers.h"
+#include "support/planes.h"
 #include "support/registry.h"
 
 namespace {
@@ -30,45 +30,17 @@ using qxvbench::loop;
 using qxvbench::Peer;
 
 constexpr int kStep = 64;
-constexpr size_t kPlaneBytes = kStep * 40;
 
-// Four planes of pseudo-random bytes: two sources, a destination and a
-// residual (read as int16 with small values), and contiguous blocks for the
-// peers that take them.
-struct Planes {
-  Planes() {
-    for (auto*& p : plane) p = static_cast<uint8_t*>(std::aligned_alloc(64, kPlaneBytes));
-    uint32_t x = 12345;
-    for (auto* p : plane)
-      for (size_t i = 0; i < kPlaneBytes; ++i) p[i] = static_cast<uint8_t>((x = x * 1103515245u + 12345u) >> 24);
-    auto* res = reinterpret_cast<int16_t*>(plane[3]);
-    for (size_t i = 0; i < kPlaneBytes / 2; ++i) res[i] = static_cast<int16_t>(res[i] % 300);
-    for (int i = 0; i < 64; ++i) block[i] = res[i];
-  }
-  ~Planes() {
-    for (auto* p : plane) std::free(p);
-  }
-  uint8_t* plane[4];
-  alignas(16) int16_t block[64];
-  alignas(16) uint8_t fenc[16 * 8], fdec[32 * 8];
-  alignas(16) uint16_t fenc16[16 * 8], fdec16[32 * 8];
-};
-
-Planes& planes() {
-  static Planes p;
-  return p;
-}
-
-// Pointers of one case: sources s1 and s2, destination d, residual r.
+// Pointers of one case into the shared planes: sources s1 and s2,
+// destination d, residual r (read) and diff (differences written).
 struct At {
   uint8_t *s1, *s2, *d;
-  int16_t* r;
+  int16_t *r, *diff;
 };
 At at(bool aligned) {
-  Planes& p = planes();
+  qxvbench::PlaneSet& p = qxvbench::planes();
   const int off = aligned ? 0 : 1;
-  return {p.plane[0] + off, p.plane[1] + 2 * off, p.plane[2] + 3 * off,
-          reinterpret_cast<int16_t*>(p.plane[3] + 2 * off)};
+  return {p.src[0] + off, p.src[1] + 2 * off, p.dst[0] + 3 * off, p.residual + off, p.dst16s + off};
 }
 
 const char* const kSlotNames[8] = {"full", "full", "X0", "X1", "Y0", "Y1", "XY0", "XY1"};
@@ -85,15 +57,7 @@ using CopyExport = qxvStatus(const qxv8u*, qxv32s, qxv8u*, qxv32s);
 using CopyHPExport = qxvStatus(const qxv8u*, qxv32s, qxv8u*, qxv32s, qxv32s, qxv32s);
 
 #if QXVMD_BENCH_PEERS
-const FFHpelDSPContext& hpel() {
-  static const FFHpelDSPContext c = [] {
-    FFHpelDSPContext h{};
-    av_force_cpu_flags(-1);
-    ff_hpeldsp_init(&h, FF_CODEC_FLAG_BITEXACT);
-    return h;
-  }();
-  return c;
-}
+using qxvbench::ffmpegHpel;
 #endif
 
 // The slots of a pair of eight-slot copy-signature tables (copies and
@@ -130,7 +94,7 @@ const int kCopies = qxvbench::family("Block copies", [] {
       // from the no_rnd table.
       const int pos = slot >> 1, size = s.w == 16 ? 0 : 1;
       const ff_op_pixels_func f =
-          (slot & 1) ? hpel().put_no_rnd_pixels_tab[size][pos] : hpel().put_pixels_tab[size][pos];
+          (slot & 1) ? ffmpegHpel().put_no_rnd_pixels_tab[size][pos] : ffmpegHpel().put_pixels_tab[size][pos];
       const int h = s.h;
       peers.push_back({"ffmpeg", loop([f, a, h] { f(a.d, a.s1, kStep, h); })});
       if (pos == 0) {
@@ -164,7 +128,7 @@ const int kCopies = qxvbench::family("Block copies", [] {
     if (!x) continue;
     std::vector<Peer> peers;
 #if QXVMD_BENCH_PEERS
-    const ff_op_pixels_func p = hpel().put_pixels_tab[f.w == 16 ? 0 : 1][0];
+    const ff_op_pixels_func p = ffmpegHpel().put_pixels_tab[f.w == 16 ? 0 : 1][0];
     const int h = f.w;
     peers.push_back({"ffmpeg", loop([p, a, h] { p(a.d, a.s1, kStep, h); })});
     if (f.w == 8)
@@ -172,8 +136,10 @@ const int kCopies = qxvbench::family("Block copies", [] {
     else
       peers.push_back({"x264-sse", loop([a] { x264_8_mc_copy_w16_sse(a.d, kStep, a.s1, kStep, 16); })});
 #endif
-    e.push_back({std::string(f.name) + "/export", loop([x, a] { benchmark::DoNotOptimize(x(a.s1, kStep, a.d, kStep)); }),
-                 {}, peers});
+    e.push_back({std::string(f.name) + "/export",
+                 loop([x, a] { benchmark::DoNotOptimize(x(a.s1, kStep, a.d, kStep)); }),
+                 {},
+                 peers});
   }
   struct HP {
     const char* name;
@@ -186,11 +152,14 @@ const int kCopies = qxvbench::family("Block copies", [] {
       const int pos = slot >> 1, rc = slot & 1, h = f.h;
       std::vector<Peer> peers;
 #if QXVMD_BENCH_PEERS
-      const ff_op_pixels_func p = rc ? hpel().put_no_rnd_pixels_tab[1][pos] : hpel().put_pixels_tab[1][pos];
+      const ff_op_pixels_func p = rc ? ffmpegHpel().put_no_rnd_pixels_tab[1][pos] : ffmpegHpel().put_pixels_tab[1][pos];
       peers.push_back({"ffmpeg", loop([p, a, h] { p(a.d, a.s1, kStep, h); })});
+#else
+      (void)h;
 #endif
       e.push_back({std::string(f.name) + "/" + kSlotNames[slot] + "/export",
-                   loop([x, a, pos, rc] { benchmark::DoNotOptimize(x(a.s1, kStep, a.d, kStep, pos, rc)); }), {},
+                   loop([x, a, pos, rc] { benchmark::DoNotOptimize(x(a.s1, kStep, a.d, kStep, pos, rc)); }),
+                   {},
                    peers});
     }
   }
@@ -217,9 +186,9 @@ const int kAverages = qxvbench::family("Block averages", [] {
       const int pos = slot >> 1, size = s.w == 16 ? 0 : 1, h = s.w;
       ff_op_pixels_func f = nullptr;
       if (!(slot & 1) || pos == 0)
-        f = hpel().avg_pixels_tab[size][pos];
+        f = ffmpegHpel().avg_pixels_tab[size][pos];
       else if (s.w == 16)
-        f = hpel().avg_no_rnd_pixels_tab[pos];
+        f = ffmpegHpel().avg_no_rnd_pixels_tab[pos];
       if (f) peers.push_back({"ffmpeg", loop([f, a, h] { f(a.d, a.s1, kStep, h); })});
 #else
       (void)slot, (void)a, (void)s;
@@ -262,7 +231,7 @@ const int kAdds = qxvbench::family("Residual addition", [] {
 #if QXVMD_BENCH_PEERS
     // The peers take the residual as 64 contiguous values.
     if (aligned) {
-      int16_t* b = planes().block;
+      int16_t* b = qxvbench::planes().residual;
       peers = {{"ffmpeg-sse2", loop([a, b] { ff_add_pixels_clamped_sse2(b, a.d, kStep); })},
                {"ffmpeg-c", loop([a, b] { ff_add_pixels_clamped_c(b, a.d, kStep); })}};
     }
@@ -271,7 +240,9 @@ const int kAdds = qxvbench::family("Residual addition", [] {
     using AddExport = qxvStatus(const qxv16s*, qxv32s, qxv8u*, qxv32s);
     if (AddExport* x = sharedExport<AddExport>("qxviAdd8x8_16s8u_C1IRS"); x && aligned)
       e.push_back({"qxviAdd8x8_16s8u_C1IRS/export",
-                   loop([x, a] { benchmark::DoNotOptimize(x(a.r, kStep, a.d, kStep)); }), {}, peers});
+                   loop([x, a] { benchmark::DoNotOptimize(x(a.r, kStep, a.d, kStep)); }),
+                   {},
+                   peers});
     auto addC = [a](ownAddCKernel* k) { return loop([k, a] { k(17, a.d, kStep); }); };
     e.push_back({"AddC8x8_C1IR/" + c, addC(ownqxviAddC8x8_16s8u), addC(ownqxviAddC8x8_16s8u_scalar)});
   }
@@ -283,17 +254,17 @@ const int kDiffs = qxvbench::family("Block differences", [] {
   for (bool aligned : {true, false}) {
     const At a = at(aligned);
     const std::string c = caseName(aligned);
-    auto sub8 = [a](ownSubKernel* k) { return loop([k, a] { k(a.s1, kStep, a.s2, kStep, a.r, kStep); }); };
+    auto sub8 = [a](ownSubKernel* k) { return loop([k, a] { k(a.s1, kStep, a.s2, kStep, a.diff, kStep); }); };
     auto sub16 = [a](ownSub16uKernel* k) {
       return loop([k, a] {
-        k(reinterpret_cast<uint16_t*>(a.s1), kStep, reinterpret_cast<uint16_t*>(a.s2), kStep, a.r, kStep);
+        k(reinterpret_cast<uint16_t*>(a.s1), kStep, reinterpret_cast<uint16_t*>(a.s2), kStep, a.diff, kStep);
       });
     };
     std::vector<Peer> peers, sadPeers;
 #if QXVMD_BENCH_PEERS
     // The peer writes 64 contiguous differences and takes one step.
     if (aligned) {
-      int16_t* b = planes().block;
+      int16_t* b = qxvbench::planes().dst16s;
       peers = {{"ffmpeg-sse2", loop([a, b] { ff_diff_pixels_sse2(b, a.s1, a.s2, kStep); })}};
       sadPeers = {{"ffmpeg+x264", loop([a, b] {
                      ff_diff_pixels_sse2(b, a.s1, a.s2, kStep);
@@ -307,7 +278,7 @@ const int kDiffs = qxvbench::family("Block differences", [] {
     e.push_back({"Sub8x8_16u16s/" + c, sub16(ownqxviSub8x8_16u16s), sub16(ownqxviSub8x8_16u16s_scalar)});
     e.push_back({"Sub4x4_16u16s/" + c, sub16(ownqxviSub4x4_16u16s), sub16(ownqxviSub4x4_16u16s_scalar)});
     auto sad = [a](ownSubSADKernel* k) {
-      return loop([k, a] { k(a.s1, kStep, a.s2, kStep, a.r, kStep, reinterpret_cast<int32_t*>(a.d)); });
+      return loop([k, a] { k(a.s1, kStep, a.s2, kStep, a.diff, kStep, reinterpret_cast<int32_t*>(a.d)); });
     };
     e.push_back({"SubSAD8x8_8u16s/" + c, sad(ownqxviSubSAD8x8_8u16s), sad(ownqxviSubSAD8x8_8u16s_scalar), sadPeers});
   }
@@ -321,16 +292,18 @@ const int kSums = qxvbench::family("Block sums", [] {
     const At a = at(aligned);
     const std::string c = caseName(aligned);
     int16_t* sums = reinterpret_cast<int16_t*>(a.d);
-    auto withDiff = [a, sums](ownSumsDiff8uKernel* k) { return loop([=] { k(a.s1, kStep, a.s2, kStep, sums, a.r); }); };
+    auto withDiff = [a, sums](ownSumsDiff8uKernel* k) {
+      return loop([=] { k(a.s1, kStep, a.s2, kStep, sums, a.diff); });
+    };
     auto sumsOnly = [a, sums](ownSums8uKernel* k) { return loop([=] { k(a.s1, kStep, a.s2, kStep, sums); }); };
     auto wide = [a](ownSumsDiff16uKernel* k) {
       return loop([=] {
         k(reinterpret_cast<uint16_t*>(a.s1), kStep, reinterpret_cast<uint16_t*>(a.s2), kStep,
-          reinterpret_cast<int32_t*>(a.d), a.r);
+          reinterpret_cast<int32_t*>(a.d), a.diff);
       });
     };
     auto c2p2 = [a, sums](ownSumsDiffC2P2Kernel* k) {
-      return loop([=] { k(a.s1, kStep, a.s2, kStep, a.s2 + 8, kStep, sums, a.r, sums + 4, a.r + 64); });
+      return loop([=] { k(a.s1, kStep, a.s2, kStep, a.s2 + 8, kStep, sums, a.diff, sums + 4, a.diff + 64); });
     };
     auto wideSums = [a](ownSumsDiff16uKernel* k) {
       return loop([=] {
@@ -343,15 +316,15 @@ const int kSums = qxvbench::family("Block sums", [] {
     // x264 takes fixed steps (16 and 32 samples) and returns the four sums
     // through a 2x2 Hadamard.
     if (aligned) {
-      Planes& p = planes();
+      qxvbench::PlaneSet& p = qxvbench::planes();
       peers = {{"x264-sse2", loop([&p] {
                   int16_t dc[4];
-                  x264_8_sub8x8_dct_dc_sse2(dc, p.fenc, p.fdec);
+                  x264_8_sub8x8_dct_dc_sse2(dc, p.src[2], p.src[3]);
                   benchmark::DoNotOptimize(dc);
                 })}};
       peers16 = {{"x264-10-sse2", loop([&p] {
                     int32_t dc[4];
-                    x264_10_sub8x8_dct_dc_sse2(dc, p.fenc16, p.fdec16);
+                    x264_10_sub8x8_dct_dc_sse2(dc, p.src16[0], p.src16[1]);
                     benchmark::DoNotOptimize(dc);
                   })}};
     }
@@ -380,14 +353,18 @@ const int kSums = qxvbench::family("Block sums", [] {
     using Sums16Export = qxvStatus(const qxv16u*, qxv32s, const qxv16u*, qxv32s, qxv32s*, qxv16s*);
     if (auto* x = sharedExport<Sums8Export>("qxviSumsDiff8x8Blocks4x4_8u16s_C1"))
       e.push_back({"qxviSumsDiff8x8Blocks4x4_8u16s_C1/sums/export",
-                   loop([=] { benchmark::DoNotOptimize(x(a.s1, kStep, a.s2, kStep, sums, nullptr)); }), {}, peers});
+                   loop([=] { benchmark::DoNotOptimize(x(a.s1, kStep, a.s2, kStep, sums, nullptr)); }),
+                   {},
+                   peers});
     if (auto* x = sharedExport<Sums16Export>("qxviSumsDiff8x8Blocks4x4_16u32s_C1R"))
-      e.push_back({"qxviSumsDiff8x8Blocks4x4_16u32s_C1R/sums/export", loop([=] {
+      e.push_back({"qxviSumsDiff8x8Blocks4x4_16u32s_C1R/sums/export",
+                   loop([=] {
                      benchmark::DoNotOptimize(x(reinterpret_cast<uint16_t*>(a.s1), kStep,
                                                 reinterpret_cast<uint16_t*>(a.s2), kStep,
                                                 reinterpret_cast<int32_t*>(a.d), nullptr));
                    }),
-                   {}, peers16});
+                   {},
+                   peers16});
   }
   return e;
 }());

@@ -3,53 +3,26 @@
 // predictions followed by its clamped residual add (put_pixels, or
 // put_no_rnd_pixels for roundControl 1, then avg_pixels for the second
 // reference, then add_pixels_clamped on each 8x8 block): the same result
-// for roundControl 0 (and 1 with one reference). Planes are 64-byte aligned
-// with 64-byte steps; the residual is contiguous.
+// for roundControl 0 (and 1 with one reference). Blocks lie in the shared
+// planes (support/planes.h) with 64-byte steps; the residual is contiguous.
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "mc/mc.h"
 #include "qxvmd.h"
 #include "support/peer_kernels.h"
+#include "support/peers.h"
+#include "support/planes.h"
 #include "support/registry.h"
 
 namespace {
 
 constexpr int kStep = 64;
 
-struct Planes {
-  Planes() {
-    uint32_t x = 2024;
-    auto next = [&x] { return (x = x * 1103515245u + 12345u) >> 16; };
-    for (uint8_t& v : refF) v = static_cast<uint8_t>(next());
-    for (uint8_t& v : refB) v = static_cast<uint8_t>(next());
-    for (int16_t& v : res) v = static_cast<int16_t>(static_cast<int>(next() % 121) - 60);
-  }
-  alignas(64) uint8_t refF[kStep * 18];
-  alignas(64) uint8_t refB[kStep * 18];
-  alignas(64) uint8_t dst[kStep * 16];
-  alignas(64) int16_t res[256];
-};
-
-Planes& planes() {
-  static Planes p;
-  return p;
-}
-
-const char* const kPos[4] = {"FF", "FH", "HF", "HH"};
+using qxvbench::kHalfPelNames;
 
 #if QXVMD_BENCH_PEERS
-const FFHpelDSPContext& hpel() {
-  static const FFHpelDSPContext ctx = [] {
-    FFHpelDSPContext c{};
-    av_force_cpu_flags(-1);
-    ff_hpeldsp_init(&c, FF_CODEC_FLAG_BITEXACT);
-    return c;
-  }();
-  return ctx;
-}
 // Their index: bit 0 horizontal, bit 1 vertical; ours the reverse.
 int ffPos(int pos) { return ((pos & 1) << 1) | (pos >> 1); }
 
@@ -57,13 +30,14 @@ int ffPos(int pos) { return ((pos & 1) << 1) | (pos >> 1); }
 template <int W>
 qxvbench::Peer ffmpegPeer(int posF, int posB, int rc) {
   const int size = W == 16 ? 0 : 1;
+  const FFHpelDSPContext* const hpel = &qxvbench::ffmpegHpel();
   return {"ffmpeg-ssse3", qxvbench::loop([=] {
-            Planes& p = planes();
-            const FFHpelDSPContext& c = hpel();
-            (rc ? c.put_no_rnd_pixels_tab : c.put_pixels_tab)[size][ffPos(posF)](p.dst, p.refF, kStep, W);
-            if (posB >= 0) c.avg_pixels_tab[size][ffPos(posB)](p.dst, p.refB, kStep, W);
+            qxvbench::PlaneSet& p = qxvbench::planes();
+            const FFHpelDSPContext& c = *hpel;
+            (rc ? c.put_no_rnd_pixels_tab : c.put_pixels_tab)[size][ffPos(posF)](p.dst[0], p.src[0], kStep, W);
+            if (posB >= 0) c.avg_pixels_tab[size][ffPos(posB)](p.dst[0], p.src[1], kStep, W);
             for (int b = 0; b < W * W / 64; ++b)
-              ff_add_pixels_clamped_sse2(p.res + 64 * b, p.dst + 8 * (b & 1) + 8 * kStep * (b >> 1), kStep);
+              ff_add_pixels_clamped_sse2(p.residual + 64 * b, p.dst[0] + 8 * (b & 1) + 8 * kStep * (b >> 1), kStep);
           })};
 }
 #endif
@@ -82,14 +56,14 @@ std::vector<qxvbench::Entry> entries() {
   for (int pos = 0; pos < 4; ++pos)
     for (int rc = 0; rc < 2; ++rc) {
       if (pos == 0 && rc == 1) continue;
-      qxvbench::Entry e{size + "/" + kPos[pos] + "/rc" + std::to_string(rc), qxvbench::loop([=] {
-                          Planes& p = planes();
-                          one(p.refF, kStep, p.res, 2 * W, p.dst, kStep, pos << 2, rc);
+      qxvbench::Entry e{size + "/" + kHalfPelNames[pos] + "/rc" + std::to_string(rc), qxvbench::loop([=] {
+                          qxvbench::PlaneSet& p = qxvbench::planes();
+                          one(p.src[0], kStep, p.residual, 2 * W, p.dst[0], kStep, pos << 2, rc);
                         }),
                         qxvbench::loop([=, k = table[ownMCIndex(pos << 2, rc)]] {
-                          Planes& p = planes();
-                          const MCKernelTailArgs tail{p.dst, kStep, pos << 2, rc};
-                          k(p.refF, kStep, p.res, 2 * W, W, &tail);
+                          qxvbench::PlaneSet& p = qxvbench::planes();
+                          const MCKernelTailArgs tail{p.dst[0], kStep, pos << 2, rc};
+                          k(p.src[0], kStep, p.residual, 2 * W, W, &tail);
                         })};
 #if QXVMD_BENCH_PEERS
       e.peers.push_back(ffmpegPeer<W>(pos, -1, rc));
@@ -102,14 +76,15 @@ std::vector<qxvbench::Entry> entries() {
     for (int rc = 0; rc < 2; ++rc) {
       const int f = pr[0], b = pr[1];
       if (f == 0 && b == 0 && rc == 1) continue;
-      qxvbench::Entry e{size + "B/" + kPos[f] + "," + kPos[b] + "/rc" + std::to_string(rc), qxvbench::loop([=] {
-                          Planes& p = planes();
-                          two(p.refF, kStep, f << 2, p.refB, kStep, b << 2, p.res, 2 * W, p.dst, kStep, rc);
+      qxvbench::Entry e{size + "B/" + kHalfPelNames[f] + "," + kHalfPelNames[b] + "/rc" + std::to_string(rc),
+                        qxvbench::loop([=] {
+                          qxvbench::PlaneSet& p = qxvbench::planes();
+                          two(p.src[0], kStep, f << 2, p.src[1], kStep, b << 2, p.residual, 2 * W, p.dst[0], kStep, rc);
                         }),
                         qxvbench::loop([=, k = tableB[ownMCIndexB(f << 2, b << 2, rc)]] {
-                          Planes& p = planes();
-                          const MCKernelTailArgsB tail{kStep, b << 2, p.res, 2 * W, p.dst, kStep, rc};
-                          k(p.refF, kStep, f << 2, p.refB, W, &tail);
+                          qxvbench::PlaneSet& p = qxvbench::planes();
+                          const MCKernelTailArgsB tail{kStep, b << 2, p.residual, 2 * W, p.dst[0], kStep, rc};
+                          k(p.src[0], kStep, f << 2, p.src[1], W, &tail);
                         })};
 #if QXVMD_BENCH_PEERS
       // FFmpeg's second average rounds as its first prediction: same meaning for rc 0 only.
@@ -124,24 +99,25 @@ std::vector<qxvbench::Entry> entries() {
 std::vector<qxvbench::Entry> chromaEntries() {
   std::vector<qxvbench::Entry> list;
   for (int pos : {0, 3}) {
-    list.push_back({std::string("MC16x8UV/") + kPos[pos], qxvbench::loop([=] {
-                      Planes& p = planes();
-                      qxviMC16x8UV_8u_C1(p.refF, kStep, p.res, 32, p.dst, kStep, pos << 2, 0);
+    list.push_back({std::string("MC16x8UV/") + kHalfPelNames[pos], qxvbench::loop([=] {
+                      qxvbench::PlaneSet& p = qxvbench::planes();
+                      qxviMC16x8UV_8u_C1(p.src[0], kStep, p.residual, 32, p.dst[0], kStep, pos << 2, 0);
                     }),
                     qxvbench::loop([=, k = MCTable_16xN_UV_scalar[ownMCIndex(pos << 2, 0)]] {
-                      Planes& p = planes();
-                      const MCKernelTailArgs tail{p.dst, kStep, pos << 2, 0};
-                      k(p.refF, kStep, p.res, 32, 8, &tail);
+                      qxvbench::PlaneSet& p = qxvbench::planes();
+                      const MCKernelTailArgs tail{p.dst[0], kStep, pos << 2, 0};
+                      k(p.src[0], kStep, p.residual, 32, 8, &tail);
                     })});
-    list.push_back({std::string("MC8x8_P2C2R/") + kPos[pos], qxvbench::loop([=] {
-                      Planes& p = planes();
-                      qxviMC8x8_16s8u_P2C2R(p.refF, kStep, p.res, p.res + 64, 16, p.dst, kStep, pos << 2, 0);
-                    }),
-                    qxvbench::loop([=, k = MCTable_8xN_P2C2_scalar[ownMCIndex(pos << 2, 0)]] {
-                      Planes& p = planes();
-                      const MCKernelArgs_P2C2 a{p.refF, kStep, p.res, p.res + 64, 16, p.dst, kStep, pos << 2, 0};
-                      k(8, &a);
-                    })});
+    list.push_back(
+        {std::string("MC8x8_P2C2R/") + kHalfPelNames[pos], qxvbench::loop([=] {
+           qxvbench::PlaneSet& p = qxvbench::planes();
+           qxviMC8x8_16s8u_P2C2R(p.src[0], kStep, p.residual, p.residual + 64, 16, p.dst[0], kStep, pos << 2, 0);
+         }),
+         qxvbench::loop([=, k = MCTable_8xN_P2C2_scalar[ownMCIndex(pos << 2, 0)]] {
+           qxvbench::PlaneSet& p = qxvbench::planes();
+           const MCKernelArgs_P2C2 a{p.src[0], kStep, p.residual, p.residual + 64, 16, p.dst[0], kStep, pos << 2, 0};
+           k(8, &a);
+         })});
   }
   return list;
 }

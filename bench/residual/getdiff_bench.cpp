@@ -1,8 +1,9 @@
 // Residual formation: the 16x16 and 8x8 entries at each position, one and
 // two references, beside the scalar kernel sets (the same values for
 // roundControl 0 and 1) and, at the full-sample position, beside FFmpeg's
-// diff_pixels (one 8x8 block per call, contiguous output). Planes are
-// 64-byte aligned with 64-byte steps; the residual is contiguous.
+// diff_pixels (one 8x8 block per call, contiguous output). Blocks lie in
+// the shared planes (support/planes.h) with 64-byte steps; the residual and
+// the predictor are contiguous.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,33 +11,14 @@
 #include "qxvmd.h"
 #include "residual/getdiff.h"
 #include "support/peer_kernels.h"
+#include "support/planes.h"
 #include "support/registry.h"
 
 namespace {
 
 constexpr int kStep = 64;
 
-struct Planes {
-  Planes() {
-    uint32_t x = 77;
-    auto next = [&x] { return static_cast<uint8_t>((x = x * 1103515245u + 12345u) >> 16); };
-    for (uint8_t& v : cur) v = next();
-    for (uint8_t& v : refF) v = next();
-    for (uint8_t& v : refB) v = next();
-  }
-  alignas(64) uint8_t cur[kStep * 16];
-  alignas(64) uint8_t refF[kStep * 18];
-  alignas(64) uint8_t refB[kStep * 18];
-  alignas(64) int16_t diff[256];
-  alignas(64) int16_t pred[256];
-};
-
-Planes& planes() {
-  static Planes p;
-  return p;
-}
-
-const char* const kPos[4] = {"FF", "FH", "HF", "HH"};
+using qxvbench::kHalfPelNames;
 
 template <int W>
 std::vector<qxvbench::Entry> entries() {
@@ -54,23 +36,26 @@ std::vector<qxvbench::Entry> entries() {
       for (bool withPred : {false, true}) {
         if (pos == 0 && rc == 1) continue;
         ownGetDiffKernel* k =
-            set[ownGetDiffScalarSlot(ownGetDiffIndex(pos << 2, withPred ? &planes() : nullptr), true)].oneRef;
-        qxvbench::Entry e{
-            size + "/" + kPos[pos] + "/rc" + std::to_string(rc) + (withPred ? "/predictor" : ""), qxvbench::loop([=] {
-              Planes& p = planes();
-              one(p.cur, kStep, p.refF, kStep, p.diff, 2 * W, withPred ? p.pred : nullptr, 2 * W, pos << 2, rc);
-            }),
-            qxvbench::loop([=] {
-              Planes& p = planes();
-              k(p.refF, kStep, p.cur, kStep, p.diff, 2 * W, withPred ? p.pred : nullptr, 2 * W, rc);
-            })};
+            set[ownGetDiffScalarSlot(ownGetDiffIndex(pos << 2, withPred ? qxvbench::planes().residual : nullptr), true)]
+                .oneRef;
+        qxvbench::Entry e{size + "/" + kHalfPelNames[pos] + "/rc" + std::to_string(rc) + (withPred ? "/predictor" : ""),
+                          qxvbench::loop([=] {
+                            qxvbench::PlaneSet& p = qxvbench::planes();
+                            one(p.src[0], kStep, p.src[1], kStep, p.dst16s, 2 * W, withPred ? p.residual : nullptr,
+                                2 * W, pos << 2, rc);
+                          }),
+                          qxvbench::loop([=] {
+                            qxvbench::PlaneSet& p = qxvbench::planes();
+                            k(p.src[1], kStep, p.src[0], kStep, p.dst16s, 2 * W, withPred ? p.residual : nullptr, 2 * W,
+                              rc);
+                          })};
 #if QXVMD_BENCH_PEERS
         if (pos == 0 && !withPred)
           e.peers.push_back({"ffmpeg-sse2", qxvbench::loop([] {
-                               Planes& p = planes();
+                               qxvbench::PlaneSet& p = qxvbench::planes();
                                for (int b = 0; b < W * W / 64; ++b) {
                                  const int off = 8 * (b & 1) + 8 * kStep * (b >> 1);
-                                 ff_diff_pixels_sse2(p.diff + 64 * b, p.cur + off, p.refF + off, kStep);
+                                 ff_diff_pixels_sse2(p.dst16s + 64 * b, p.src[0] + off, p.src[1] + off, kStep);
                                }
                              })});
 #endif
@@ -82,13 +67,14 @@ std::vector<qxvbench::Entry> entries() {
       const int f = pr[0], b = pr[1];
       if (f == 0 && b == 0 && rc == 1) continue;
       ownGetDiffKernelB* k = set[ownGetDiffScalarSlot(ownGetDiffIndexB(f << 2, b << 2), false)].twoRefs;
-      list.push_back({size + "B/" + kPos[f] + "," + kPos[b] + "/rc" + std::to_string(rc), qxvbench::loop([=] {
-                        Planes& p = planes();
-                        two(p.cur, kStep, p.refF, kStep, f << 2, p.refB, kStep, b << 2, p.diff, 2 * W, rc);
+      list.push_back({size + "B/" + kHalfPelNames[f] + "," + kHalfPelNames[b] + "/rc" + std::to_string(rc),
+                      qxvbench::loop([=] {
+                        qxvbench::PlaneSet& p = qxvbench::planes();
+                        two(p.src[0], kStep, p.src[1], kStep, f << 2, p.src[2], kStep, b << 2, p.dst16s, 2 * W, rc);
                       }),
                       qxvbench::loop([=] {
-                        Planes& p = planes();
-                        k(p.refF, kStep, p.refB, kStep, p.cur, kStep, p.diff, 2 * W, rc);
+                        qxvbench::PlaneSet& p = qxvbench::planes();
+                        k(p.src[1], kStep, p.src[2], kStep, p.src[0], kStep, p.dst16s, 2 * W, rc);
                       })});
     }
   return list;
@@ -98,31 +84,33 @@ std::vector<qxvbench::Entry> entries() {
 std::vector<qxvbench::Entry> chromaEntries() {
   std::vector<qxvbench::Entry> list;
   for (int pos : {0, 3}) {
-    list.push_back({std::string("GetDiff8x8_C2P2/") + kPos[pos], qxvbench::loop([=] {
-                      Planes& p = planes();
-                      qxviGetDiff8x8_8u16s_C2P2(p.cur, kStep, p.refF, kStep, p.diff, 16, p.pred, 16, pos << 2, 0);
+    list.push_back({std::string("GetDiff8x8_C2P2/") + kHalfPelNames[pos], qxvbench::loop([=] {
+                      qxvbench::PlaneSet& p = qxvbench::planes();
+                      qxviGetDiff8x8_8u16s_C2P2(p.src[0], kStep, p.src[1], kStep, p.dst16s, 16, p.residual, 16,
+                                                pos << 2, 0);
                     }),
                     qxvbench::loop([=, k = GetDiffSetTable_C2P2_scalar[ownGetDiffScalarSlotC2P2(pos, 8)]] {
-                      Planes& p = planes();
-                      k(p.refF, kStep, p.cur, kStep, p.diff, 16, p.pred, 16, 0);
+                      qxvbench::PlaneSet& p = qxvbench::planes();
+                      k(p.src[1], kStep, p.src[0], kStep, p.dst16s, 16, p.residual, 16, 0);
                     })});
-    list.push_back({std::string("GetDiff8x8B_C2P2/") + kPos[pos] + "," + kPos[pos], qxvbench::loop([=] {
-                      Planes& p = planes();
-                      qxviGetDiff8x8B_8u16s_C2P2(p.cur, kStep, p.refF, kStep, pos << 2, p.refB, kStep, pos << 2, p.diff,
-                                                 16, p.pred, 16, 0);
+    list.push_back({std::string("GetDiff8x8B_C2P2/") + kHalfPelNames[pos] + "," + kHalfPelNames[pos],
+                    qxvbench::loop([=] {
+                      qxvbench::PlaneSet& p = qxvbench::planes();
+                      qxviGetDiff8x8B_8u16s_C2P2(p.src[0], kStep, p.src[1], kStep, pos << 2, p.src[2], kStep, pos << 2,
+                                                 p.dst16s, 16, p.residual, 16, 0);
                     }),
                     qxvbench::loop([=, k = GetDiffSetTableB_C2P2_scalar[ownGetDiffScalarSlotBC2P2(5 * pos, 8)]] {
-                      Planes& p = planes();
-                      k(p.refF, kStep, p.refB, kStep, p.cur, kStep, p.diff, 16, p.pred, 16, 0);
+                      qxvbench::PlaneSet& p = qxvbench::planes();
+                      k(p.src[1], kStep, p.src[2], kStep, p.src[0], kStep, p.dst16s, 16, p.residual, 16, 0);
                     })});
   }
   list.push_back({"GetDiff4x4", qxvbench::loop([] {
-                    Planes& p = planes();
-                    qxviGetDiff4x4_8u16s_C1(p.cur, kStep, p.refF, kStep, p.diff, 8);
+                    qxvbench::PlaneSet& p = qxvbench::planes();
+                    qxviGetDiff4x4_8u16s_C1(p.src[0], kStep, p.src[1], kStep, p.dst16s, 8);
                   }),
                   qxvbench::loop([] {
-                    Planes& p = planes();
-                    ownqxviGetDiff4x4_8u16s_scalar(p.cur, kStep, p.refF, kStep, p.diff, 8);
+                    qxvbench::PlaneSet& p = qxvbench::planes();
+                    ownqxviGetDiff4x4_8u16s_scalar(p.src[0], kStep, p.src[1], kStep, p.dst16s, 8);
                   })});
   return list;
 }

@@ -20,6 +20,30 @@ namespace qxvbench {
 // the kernel's, not an indirect call's.
 using Runner = std::function<void(benchmark::State&)>;
 
+// The timing loops. Each runs the state loop itself and clobbers memory
+// after every call, so that stores to the outputs are kept.
+
+// Calls body(i) with i = 0, 1, 2, ... once per iteration, for kernels that
+// cycle through a set of inputs.
+template <class F>
+void cycle(benchmark::State& state, F&& body) {
+  unsigned i = 0;
+  for (auto _ : state) {
+    body(i++);
+    benchmark::ClobberMemory();
+  }
+}
+
+// Runs `call` once per iteration and keeps `out`, what it writes, alive.
+template <class F, class O>
+void runKernel(benchmark::State& state, F&& call, O& out) {
+  for (auto _ : state) {
+    call();
+    benchmark::DoNotOptimize(out);
+    benchmark::ClobberMemory();
+  }
+}
+
 // A runner that calls f() once per iteration.
 template <class F>
 Runner loop(F f) {
@@ -31,18 +55,15 @@ Runner loop(F f) {
   };
 }
 
-// A runner that calls f(i) with i = 0, 1, 2, ... once per iteration, for
-// kernels that cycle through a set of inputs.
+// A runner that calls f(i) with i = 0, 1, 2, ... once per iteration.
 template <class F>
 Runner cycle(F f) {
-  return [f](benchmark::State& state) mutable {
-    unsigned i = 0;
-    for (auto _ : state) {
-      f(i++);
-      benchmark::ClobberMemory();
-    }
-  };
+  return [f](benchmark::State& state) mutable { cycle(state, f); };
 }
+
+// Row names of the four half-sample positions (slots mcType >> 2): the
+// horizontal, then the vertical offset, F full- or H half-sample.
+inline const char* const kHalfPelNames[4] = {"FF", "FH", "HF", "HH"};
 
 struct Peer {
   std::string name;  // e.g. "ffmpeg-sse2", "x264-ssse3", "openh264-c"

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "h264/deblock/deblock16.h"
-#include "h264/deblock/deblock16_peers.h"
 #include "h264/deblock/field_deblock.h"
 #include "qxvmd.h"
 #include "support/peer_kernels.h"

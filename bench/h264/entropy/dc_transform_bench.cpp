@@ -9,13 +9,12 @@
 #include <vector>
 
 #include "h264/entropy/dc_transform.h"
-#include "kernel_bench.h"
 #include "support/peer_kernels.h"
 #include "support/registry.h"
 
 namespace {
 
-using h264bench::runKernel;
+using qxvbench::runKernel;
 
 struct Data {
   Data() {

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "h264/entropy/dequant_add4x4.h"
-#include "kernel_bench.h"
 #include "qxvmd.h"
 #include "support/peer_kernels.h"
+#include "support/peers.h"
 #include "support/registry.h"
 
 namespace {
 
-using h264bench::cycle;
+using qxvbench::cycle;
 
 constexpr int kBlocks = 64;
 
@@ -101,19 +101,15 @@ using qxvbench::Peer;
 // the block afterwards).
 std::vector<Peer> transformAddPeers() {
 #if QXVMD_BENCH_PEERS
-  static X264DctFunctions x264 = [] {
-    X264DctFunctions f{};
-    x264_8_dct_init(0, &f);
-    return f;
-  }();
+  auto* const x264Idct = qxvbench::x264Dct().add4x4_idct;
   Data& d = data();
   alignas(16) static int16_t block[16];
   return {{"ffmpeg-sse2", loop([&d] { ff_h264_idct_add_8_sse2(d.plane, block, 16); })},
           {"ffmpeg-avx", loop([&d] { ff_h264_idct_add_8_avx(d.plane, block, 16); })},
           {"openh264-sse2", loop([&d] { WelsIDctT4Rec_sse2(d.plane, 16, d.plane, 16, block); })},
-          {"x264-c", loop([] {
+          {"x264-c", loop([x264Idct] {
              alignas(16) static uint8_t fdec[32 * 4];
-             x264.add4x4_idct(fdec, block);
+             x264Idct(fdec, block);
            })}};
 #else
   return {};

@@ -4,16 +4,15 @@
 #include <cstring>
 #include <vector>
 
-#include "forward4x4_peers.h"
 #include "h264/entropy/forward4x4.h"
-#include "kernel_bench.h"
 #include "support/peer_kernels.h"
+#include "support/planes.h"
 #include "support/registry.h"
 
 namespace {
 
-using h264bench::fillResidual;
-using h264bench::runKernel;
+using qxvbench::fillResidual;
+using qxvbench::runKernel;
 
 alignas(16) constexpr int16_t kScan4x4[16] = {0, 1, 5, 6, 2, 4, 7, 12, 3, 8, 11, 13, 9, 10, 14, 15};
 

@@ -10,14 +10,13 @@
 #include <vector>
 
 #include "h264/entropy/inv_transform4x4.h"
-#include "kernel_bench.h"
 #include "qxvmd.h"
 #include "support/peer_kernels.h"
 #include "support/registry.h"
 
 namespace {
 
-using h264bench::cycle;
+using qxvbench::cycle;
 
 constexpr int kBlocks = 64;
 

@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "h264/entropy/quant8x8.h"
-#include "kernel_bench.h"
 #include "support/peer_kernels.h"
+#include "support/planes.h"
 #include "support/registry.h"
 
 namespace {
 
-using h264bench::fillResidual;
-using h264bench::runKernel;
+using qxvbench::fillResidual;
+using qxvbench::runKernel;
 
 // Scan ranks and scale rows of plausible size.
 struct Rows8x8 {

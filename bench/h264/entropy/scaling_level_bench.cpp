@@ -1,11 +1,10 @@
 // H.264 scaling-level generators beside their scalar twins.
 #include "h264/entropy/scaling_level.h"
-#include "kernel_bench.h"
 #include "support/registry.h"
 
 namespace {
 
-using h264bench::runKernel;
+using qxvbench::runKernel;
 
 template <ownGenScaleLevel4x4Kernel* F>
 void BM_GenScaleLevel4x4(benchmark::State& state) {

@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "h264/entropy/transform8x8.h"
-#include "kernel_bench.h"
 #include "support/peer_kernels.h"
+#include "support/planes.h"
 #include "support/registry.h"
 
 namespace {
 
-using h264bench::fillResidual;
-using h264bench::runKernel;
+using qxvbench::fillResidual;
+using qxvbench::runKernel;
 
 template <ownFwdLuma8x8_16sKernel* F>
 void BM_Fwd8x8_16s(benchmark::State& state) {

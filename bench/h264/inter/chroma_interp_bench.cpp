@@ -12,41 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "h264/inter/chroma_interp_peers.h"
 #include "h264/inter/chroma_interp.h"
 #include "qxvmd.h"
 #include "support/peer_kernels.h"
+#include "support/peers.h"
+#include "support/planes.h"
 #include "support/registry.h"
 
 namespace {
 
 constexpr int kStride = 64;
 
-struct Planes {
-  Planes() {
-    uint32_t s = 12345;
-    for (uint8_t& v : src) v = static_cast<uint8_t>((s = s * 1664525u + 1013904223u) >> 24);
-  }
-  alignas(64) uint8_t src[kStride * 40];
-  alignas(64) uint8_t dst[kStride * 16];
-  alignas(64) uint8_t dst2[kStride * 16];
-};
-
-Planes& planes() {
-  static Planes p;
-  return p;
-}
-
 #if QXVMD_BENCH_PEERS
-OpenH264ChromaMc openh264() {
-  static const OpenH264ChromaMc f = [] {
-    TagMcFunc funcs{};
-    WelsCommon::InitMcFunc(&funcs, OPENH264_CPU_UP_TO_SSSE3);
-    return reinterpret_cast<OpenH264ChromaMc>(funcs.pfChromaMc);
-  }();
-  return f;
-}
-
 using FFChroma = void (*)(uint8_t*, const uint8_t*, ptrdiff_t, int, int, int);
 
 // Whether a peer writes the block our kernel writes (into the second
@@ -54,7 +31,7 @@ using FFChroma = void (*)(uint8_t*, const uint8_t*, ptrdiff_t, int, int, int);
 template <class Peer>
 bool agrees(const InterpolateKernelArgs_H264& a, ownInterpolateKernel* ours, Peer peer) {
   InterpolateKernelArgs_H264 b = a;
-  b.dst = planes().dst2;
+  b.dst = qxvbench::planes().dst[1];
   ours(&a);
   peer(b.dst);
   for (int y = 0; y < a.height; ++y)
@@ -71,29 +48,22 @@ std::vector<qxvbench::Entry> entries() {
     const char* name;
   };
   const Case cases[] = {
-      {8, 8, 0, 0, 8, "copy"}, {8, 8, 3, 0, 8, "hor"}, {8, 8, 0, 5, 8, "ver"}, {8, 8, 3, 5, 8, "centre"},
-      {8, 4, 3, 5, 8, "centre"}, {8, 8, 3, 0, 60, "hor/line"}, {8, 8, 3, 5, 60, "centre/line"},
-      {4, 4, 0, 0, 8, "copy"}, {4, 4, 3, 0, 8, "hor"}, {4, 4, 0, 5, 8, "ver"}, {4, 4, 3, 5, 8, "centre"},
-      {4, 8, 3, 5, 8, "centre"}, {4, 4, 3, 5, 62, "centre/line"},
-      {2, 2, 0, 0, 8, "copy"}, {2, 2, 3, 0, 8, "hor"}, {2, 2, 0, 5, 8, "ver"}, {2, 2, 3, 5, 8, "centre"},
-      {2, 4, 3, 5, 8, "centre"},
+      {8, 8, 0, 0, 8, "copy"},         {8, 8, 3, 0, 8, "hor"},    {8, 8, 0, 5, 8, "ver"},
+      {8, 8, 3, 5, 8, "centre"},       {8, 4, 3, 5, 8, "centre"}, {8, 8, 3, 0, 60, "hor/line"},
+      {8, 8, 3, 5, 60, "centre/line"}, {4, 4, 0, 0, 8, "copy"},   {4, 4, 3, 0, 8, "hor"},
+      {4, 4, 0, 5, 8, "ver"},          {4, 4, 3, 5, 8, "centre"}, {4, 8, 3, 5, 8, "centre"},
+      {4, 4, 3, 5, 62, "centre/line"}, {2, 2, 0, 0, 8, "copy"},   {2, 2, 3, 0, 8, "hor"},
+      {2, 2, 0, 5, 8, "ver"},          {2, 2, 3, 5, 8, "centre"}, {2, 4, 3, 5, 8, "centre"},
   };
   for (const Case& c : cases) {
     const int slot = ownChromaSlot(c.w, c.dx, c.dy);
-    InterpolateKernelArgs_H264 a;
-    a.src = planes().src + 8 * kStride + c.offset;
-    a.srcStep = kStride;
-    a.dst = planes().dst;
-    a.dstStep = kStride;
-    a.dx = c.dx;
-    a.dy = c.dy;
-    a.width = c.w;
-    a.height = c.h;
+    uint8_t* const src = qxvbench::planes().src[0] + 8 * kStride + c.offset;
+    const InterpolateKernelArgs_H264 a{src, kStride, qxvbench::planes().dst[0], kStride, c.dx, c.dy, c.w, c.h};
     const std::string name = "Chroma" + std::to_string(c.w) + "x" + std::to_string(c.h) + "/" + c.name;
     qxvbench::Entry e{name, qxvbench::loop([a, slot] { ChromaInterpolateTable_H264_8u[slot](&a); }),
                       qxvbench::loop([a, slot] { ChromaInterpolateTable_H264_8u_scalar[slot](&a); })};
 #if QXVMD_BENCH_PEERS
-    const FFChroma ff = c.w == 8 ? ff_put_h264_chroma_mc8_rnd_ssse3
+    const FFChroma ff = c.w == 8   ? ff_put_h264_chroma_mc8_rnd_ssse3
                         : c.w == 4 ? ff_put_h264_chroma_mc4_ssse3
                                    : ff_put_h264_chroma_mc2_mmxext;
     const char* ffName = c.w == 2 ? "ffmpeg-mmxext" : "ffmpeg-ssse3";
@@ -101,7 +71,7 @@ std::vector<qxvbench::Entry> entries() {
     if (!agrees(a, ChromaInterpolateTable_H264_8u[slot], ffCall))
       std::fprintf(stderr, "chroma bench: %s differs from ours on %s\n", ffName, name.c_str());
     e.peers.push_back({ffName, qxvbench::loop([ffCall, a] { ffCall(a.dst); })});
-    const OpenH264ChromaMc mc = openh264();
+    const auto mc = reinterpret_cast<OpenH264ChromaMc>(qxvbench::openh264Mc().pfChromaMc);
     auto ohCall = [mc, a](uint8_t* d) {
       mc(a.src, kStride, d, kStride, static_cast<int16_t>(a.dx), static_cast<int16_t>(a.dy), a.width, a.height);
     };
@@ -117,18 +87,20 @@ std::vector<qxvbench::Entry> entries() {
   for (const int w : {8, 4}) {
     const std::string size = std::to_string(w) + "x" + std::to_string(w);
     const qxvRegionSize roi{w, w};
-    list.push_back({"ChromaC2P2R" + size + "/centre", qxvbench::loop([roi] {
-                      qxviInterpolateChroma_H264_8u_C2P2R(planes().src + 8 * kStride + 8, kStride, planes().dst,
-                                                          planes().dst2, kStride, 3, 5, roi);
+    list.push_back({"ChromaC2P2R" + size + "/centre",
+                    qxvbench::loop([roi] {
+                      qxviInterpolateChroma_H264_8u_C2P2R(qxvbench::planes().src[0] + 8 * kStride + 8, kStride,
+                                                          qxvbench::planes().dst[0], qxvbench::planes().dst[1], kStride,
+                                                          3, 5, roi);
                     }),
                     {}});
     for (const bool inside : {true, false}) {
       qxvInterpBlockParams p{};
-      p.refPlane[0] = planes().src;
-      p.refPlane[1] = planes().src + 32;
+      p.refPlane[0] = qxvbench::planes().src[0];
+      p.refPlane[1] = qxvbench::planes().src[0] + 32;
       p.refStep = kStride;
-      p.dstPlane[0] = planes().dst;
-      p.dstPlane[1] = planes().dst2;
+      p.dstPlane[0] = qxvbench::planes().dst[0];
+      p.dstPlane[1] = qxvbench::planes().dst[1];
       p.dstStep = kStride;
       p.frameSize = {24, 24};
       p.blockSize = roi;

@@ -10,54 +10,29 @@
 #include <vector>
 
 #include "h264/inter/chroma_interp_model.h"
-#include "h264/inter/chroma_interp_peers.h"
 #include "h264/inter/interp16.h"
 #include "qxvmd.h"
 #include "support/peer_kernels.h"
+#include "support/peers.h"
+#include "support/planes.h"
 #include "support/registry.h"
 
 namespace {
 
 constexpr int kStride = 64;  // samples
 
-struct Planes {
-  Planes() {
-    uint32_t s = 777;
-    for (uint16_t& v : src) v = static_cast<uint16_t>((s = s * 1664525u + 1013904223u) >> 22);  // 0 .. 1023
-  }
-  alignas(64) uint16_t src[kStride * 48];
-  alignas(64) uint16_t dst[kStride * 16];
-  alignas(64) uint16_t dst2[kStride * 16];
-};
-
-Planes& planes() {
-  static Planes p;
-  return p;
-}
-
-const uint16_t* block() { return planes().src + 16 * kStride + 8; }
+const uint16_t* block() { return qxvbench::planes().src16[0] + 16 * kStride + 8; }
 
 #if QXVMD_BENCH_PEERS
-const FFH264QpelContext& ffmpegQpel10() {
-  static const FFH264QpelContext c = [] {
-    FFH264QpelContext ctx{};
-    av_force_cpu_flags(FF_CPU_FLAGS_UP_TO_SSSE3);
-    ff_h264qpel_init(&ctx, 10);
-    av_force_cpu_flags(-1);
-    return ctx;
-  }();
-  return c;
-}
-
 // Whether `peer`, writing the second destination, gives the block `ours`
 // wrote into the first.
 template <class Ours, class Peer>
 bool agrees(int w, int h, Ours ours, Peer peer) {
-  ours(planes().dst);
-  peer(planes().dst2);
+  ours(qxvbench::planes().dst16[0]);
+  peer(qxvbench::planes().dst16[1]);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      if (planes().dst[y * kStride + x] != planes().dst2[y * kStride + x]) return false;
+      if (qxvbench::planes().dst16[0][y * kStride + x] != qxvbench::planes().dst16[1][y * kStride + x]) return false;
   return true;
 }
 #endif
@@ -76,42 +51,37 @@ std::vector<qxvbench::Entry> entries() {
         LumaInterpolateTable_H264_16u[slot](block(), d, kStride, kStride, w, w, 10);
       };
       const std::string name = "Luma16_" + std::to_string(w) + "x" + std::to_string(w) + "/" + pos.name;
-      qxvbench::Entry e{name, qxvbench::loop([ours] { ours(planes().dst); }), qxvbench::loop([w, slot] {
-                          LumaInterpolateTable_H264_16u_scalar[slot](block(), planes().dst, kStride, kStride, w, w, 10);
+      qxvbench::Entry e{name, qxvbench::loop([ours] { ours(qxvbench::planes().dst16[0]); }), qxvbench::loop([w, slot] {
+                          LumaInterpolateTable_H264_16u_scalar[slot](block(), qxvbench::planes().dst16[0], kStride,
+                                                                     kStride, w, w, 10);
                         })};
 #if QXVMD_BENCH_PEERS
-      const ff_qpel_mc_func f = ffmpegQpel10().put_h264_qpel_pixels_tab[w == 16 ? 0 : w == 8 ? 1 : 2][pos.dx + 4 * pos.dy];
+      const int size = w == 16 ? 0 : w == 8 ? 1 : 2;
+      const ff_qpel_mc_func f = qxvbench::ffmpegQpel(10).put_h264_qpel_pixels_tab[size][pos.dx + 4 * pos.dy];
       auto peer = [f](uint16_t* d) {
         f(reinterpret_cast<uint8_t*>(d), reinterpret_cast<const uint8_t*>(block()), 2 * kStride);
       };
-      if (!agrees(w, w, ours, peer)) std::fprintf(stderr, "interp16 bench: ffmpeg differs from ours on %s\n", name.c_str());
-      e.peers.push_back({"ffmpeg-10bit", qxvbench::loop([peer] { peer(planes().dst); })});
+      if (!agrees(w, w, ours, peer))
+        std::fprintf(stderr, "interp16 bench: ffmpeg differs from ours on %s\n", name.c_str());
+      e.peers.push_back({"ffmpeg-10bit", qxvbench::loop([peer] { peer(qxvbench::planes().dst16[0]); })});
 #endif
       list.push_back(std::move(e));
     }
   const Pos chroma[] = {{0, 0, "copy"}, {3, 0, "hor"}, {0, 5, "ver"}, {3, 5, "centre"}};
   for (const int w : {8, 4, 2})
     for (const Pos& pos : chroma) {
-      InterpolateKernelArgs16_H264 a;
-      a.src = block();
-      a.srcStep = kStride;
-      a.dst = planes().dst;
-      a.dstStep = kStride;
-      a.dx = pos.dx;
-      a.dy = pos.dy;
-      a.width = w;
-      a.height = w;
+      InterpolateKernelArgs16_H264 a{block(), kStride, qxvbench::planes().dst16[0], kStride, pos.dx, pos.dy, w, w};
       a.bitDepth = 10;
       const int kind = ownChromaKindOf(pos.dx, pos.dy);
+      const std::string name = "Chroma16_" + std::to_string(w) + "x" + std::to_string(w) + "/" + pos.name;
+      qxvbench::Entry e{name, qxvbench::loop([a, kind] { ChromaInterpolateTable_H264_16u[kind](&a); }),
+                        qxvbench::loop([a, kind] { ChromaInterpolateTable_H264_16u_scalar[kind](&a); })};
+#if QXVMD_BENCH_PEERS
       auto ours = [a, kind](uint16_t* d) {
         InterpolateKernelArgs16_H264 b = a;
         b.dst = d;
         ChromaInterpolateTable_H264_16u[kind](&b);
       };
-      const std::string name = "Chroma16_" + std::to_string(w) + "x" + std::to_string(w) + "/" + pos.name;
-      qxvbench::Entry e{name, qxvbench::loop([a, kind] { ChromaInterpolateTable_H264_16u[kind](&a); }),
-                        qxvbench::loop([a, kind] { ChromaInterpolateTable_H264_16u_scalar[kind](&a); })};
-#if QXVMD_BENCH_PEERS
       using FF = void (*)(uint8_t*, const uint8_t*, ptrdiff_t, int, int, int);
       const FF f = w == 8 ? ff_put_h264_chroma_mc8_10_sse2
                    : w == 4 ? ff_put_h264_chroma_mc4_10_mmxext
@@ -122,7 +92,7 @@ std::vector<qxvbench::Entry> entries() {
       const char* peerName = w == 8 ? "ffmpeg-10bit-sse2" : "ffmpeg-10bit-mmxext";
       if (!agrees(w, w, ours, peer))
         std::fprintf(stderr, "interp16 bench: %s differs from ours on %s\n", peerName, name.c_str());
-      e.peers.push_back({peerName, qxvbench::loop([peer] { peer(planes().dst); })});
+      e.peers.push_back({peerName, qxvbench::loop([peer] { peer(qxvbench::planes().dst16[0]); })});
 #endif
       list.push_back(std::move(e));
     }

@@ -10,46 +10,13 @@
 
 #include "h264/inter/luma_interp.h"
 #include "support/peer_kernels.h"
+#include "support/peers.h"
+#include "support/planes.h"
 #include "support/registry.h"
 
 namespace {
 
 constexpr int kStride = 64;
-
-struct Planes {
-  Planes() {
-    uint32_t s = 12345;
-    for (uint8_t& v : src) v = static_cast<uint8_t>((s = s * 1664525u + 1013904223u) >> 24);
-  }
-  alignas(64) uint8_t src[kStride * 48];
-  alignas(64) uint8_t dst[kStride * 16];
-};
-
-Planes& planes() {
-  static Planes p;
-  return p;
-}
-
-#if QXVMD_BENCH_PEERS
-const FFH264QpelContext& ffmpeg() {
-  static const FFH264QpelContext c = [] {
-    FFH264QpelContext ctx{};
-    av_force_cpu_flags(FF_CPU_FLAGS_UP_TO_SSSE3);
-    ff_h264qpel_init(&ctx, 8);
-    av_force_cpu_flags(-1);
-    return ctx;
-  }();
-  return c;
-}
-const TagMcFunc& openh264() {
-  static const TagMcFunc f = [] {
-    TagMcFunc funcs{};
-    WelsCommon::InitMcFunc(&funcs, OPENH264_CPU_UP_TO_SSSE3);
-    return funcs;
-  }();
-  return f;
-}
-#endif
 
 std::vector<qxvbench::Entry> entries() {
   std::vector<qxvbench::Entry> list;
@@ -61,13 +28,8 @@ std::vector<qxvbench::Entry> entries() {
   for (const Size& sz : sizes)
     for (int pos = 0; pos < 16; ++pos) {
       const int dx = pos & 3, dy = pos >> 2, slot = ownLumaSlot(sz.w, dx, dy);
-      InterpolateKernelArgs_H264 a;
-      a.src = planes().src + 8 * kStride + sz.offset;
-      a.srcStep = kStride;
-      a.dst = planes().dst;
-      a.dstStep = kStride;
-      a.width = sz.w;
-      a.height = sz.h;
+      uint8_t* const src = qxvbench::planes().src[0] + 8 * kStride + sz.offset;
+      const InterpolateKernelArgs_H264 a{src, kStride, qxvbench::planes().dst[0], kStride, 0, 0, sz.w, sz.h};
       const std::string name = "Luma" + std::to_string(sz.w) + "x" + std::to_string(sz.h) + "/mc" +
                                std::to_string(dx) + std::to_string(dy) + sz.suffix;
       qxvbench::Entry e{name, qxvbench::loop([a, slot] { LumaInterpolateTable_H264_8u[slot](&a); }),
@@ -75,10 +37,10 @@ std::vector<qxvbench::Entry> entries() {
 #if QXVMD_BENCH_PEERS
       if (sz.w == sz.h) {
         const int size = sz.w == 16 ? 0 : sz.w == 8 ? 1 : 2;
-        const ff_qpel_mc_func f = ffmpeg().put_h264_qpel_pixels_tab[size][dx + 4 * dy];
+        const ff_qpel_mc_func f = qxvbench::ffmpegQpel(8).put_h264_qpel_pixels_tab[size][dx + 4 * dy];
         e.peers.push_back({"ffmpeg-ssse3", qxvbench::loop([f, a] { f(a.dst, a.src, kStride); })});
       }
-      const auto mc = openh264().pfLumaMc;
+      const auto mc = qxvbench::openh264Mc().pfLumaMc;
       e.peers.push_back({"openh264-ssse3", qxvbench::loop([mc, a, dx, dy] {
                            mc(a.src, kStride, a.dst, kStride, static_cast<int16_t>(dx), static_cast<int16_t>(dy),
                               a.width, a.height);

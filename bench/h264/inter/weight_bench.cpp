@@ -2,7 +2,7 @@
 // and the peers' SIMD kernels: FFmpeg's h264 weight and biweight kernels,
 // x264's and OpenH264's pixel averages.
 //
-// Blocks lie in 64-byte-aligned planes with a 64-byte step. The peers weight
+// Every variant works on its own copy of the planes. The peers weight
 // in place (FFmpeg's biweight writes over its second source), ours write a
 // third block except where the export is in place itself; a check at start-up
 // reports any peer whose samples differ from ours on the same inputs.
@@ -19,31 +19,46 @@
 #include "h264/inter/weight.h"
 #include "qxvmd.h"
 #include "support/peer_kernels.h"
+#include "support/planes.h"
 #include "support/registry.h"
 
 namespace {
 
 constexpr int kStep = 64;
-constexpr size_t kBytes = kStep * 16;
-
-// Two sources, our destination and a peer's in-place block.
+// Two sources a and b, our destination d and a peer's in-place block p in
+// a private copy of the planes (support/planes.h): 8-bit ones with a 64-byte
+// step, or 16-bit ones of 16 x 16 contiguous samples. d and p start as
+// copies of b.
+template <class T>
 struct Planes {
-  alignas(64) uint8_t a[kBytes], b[kBytes], d[kBytes], p[kBytes];
   Planes() {
-    uint32_t x = 2024;
-    for (size_t i = 0; i < kBytes; ++i) {
-      a[i] = static_cast<uint8_t>((x = x * 1103515245u + 12345u) >> 24);
-      b[i] = static_cast<uint8_t>((x = x * 1103515245u + 12345u) >> 24);
-    }
-    std::memcpy(d, b, kBytes);
-    std::memcpy(p, b, kBytes);
+    std::memcpy(d, b, qxvbench::kPlaneBytes);
+    std::memcpy(p, b, qxvbench::kPlaneBytes);
+  }
+  qxvbench::PlaneSet set;
+  T *a = source(0), *b = source(1), *d = dest(0), *p = dest(1);
+
+ private:
+  T* source(int i) {
+    if constexpr (sizeof(T) == 1)
+      return set.src[i];
+    else
+      return set.src16[i];
+  }
+  T* dest(int i) {
+    if constexpr (sizeof(T) == 1)
+      return set.dst[i];
+    else
+      return set.dst16[i];
   }
 };
+using Planes8 = Planes<uint8_t>;
+using Planes16 = Planes<uint16_t>;
 
 // A runner on its own planes.
 template <class F>
 qxvbench::Runner on(F f) {
-  return qxvbench::loop([f, planes = std::make_shared<Planes>()] { f(*planes); });
+  return qxvbench::loop([f, planes = std::make_shared<Planes8>()] { f(*planes); });
 }
 
 bool sameBlock(const uint8_t* x, const uint8_t* y, int w, int h) {
@@ -55,7 +70,7 @@ bool sameBlock(const uint8_t* x, const uint8_t* y, int w, int h) {
 // Runs ours and a peer once on fresh planes and reports a difference.
 template <class Ours, class Peer>
 void crossCheck(const std::string& what, int w, int h, Ours ours, Peer peer) {
-  Planes x, y;
+  Planes8 x, y;
   ours(x);
   peer(y);
   if (!sameBlock(x.d, y.p, w, h)) std::fprintf(stderr, "weight bench: %s differs from ours\n", what.c_str());
@@ -86,7 +101,7 @@ std::vector<qxvbench::Entry> weightEntries() {
     const int slot = ownBiDirWeightSlot(c.w, c.h);
     const int32_t shift = c.logWD + 1, off = ownCombinedOffset(c.o1, c.o2);
     auto ours = [=](ownWeightKernel_8u* k) {
-      return [=](Planes& p) { k(p.a, p.b, p.d, kStep, kStep, kStep, shift, c.w1, c.w2, off, c.w, c.h); };
+      return [=](Planes8& p) { k(p.a, p.b, p.d, kStep, kStep, kStep, shift, c.w1, c.w2, off, c.w, c.h); };
     };
     qxvbench::Entry e{c.name, on(ours(BiDirWeightTable_H264_P3P1[slot])),
                       on(ours(BiDirWeightTable_H264_P3P1_scalar[slot]))};
@@ -97,7 +112,7 @@ std::vector<qxvbench::Entry> weightEntries() {
     if (c.w == 4) peers = {{"ffmpeg-mmxext", ff_h264_biweight_4_mmxext}};
     if (c.w2 < 0 || c.w1 > 127) peers.clear();  // outside the peers' weight range
     for (const auto& [name, fn] : peers) {
-      auto peer = [=, fn = fn](Planes& p) { fn(p.p, p.a, kStep, c.h, c.logWD, c.w2, c.w1, c.o1 + c.o2); };
+      auto peer = [=, fn = fn](Planes8& p) { fn(p.p, p.a, kStep, c.h, c.logWD, c.w2, c.w1, c.o1 + c.o2); };
       crossCheck(std::string(c.name) + " " + name, c.w, c.h, ours(BiDirWeightTable_H264_P3P1[slot]), peer);
       e.peers.push_back({name, on(peer)});
     }
@@ -114,13 +129,13 @@ std::vector<qxvbench::Entry> weightEntries() {
        {UniCase{"UniDirWeight16x16", 16, 16, 6, 90, -5}, UniCase{"UniDirWeight8x8", 8, 8, 6, 90, -5}}) {
     const int slot = ownBiDirWeightSlot(c.w, c.h);
     auto ours = [=](ownWeightKernel_8u* k) {
-      return [=](Planes& p) { k(p.d, p.d, p.d, kStep, kStep, kStep, c.logWD, c.weight, 0, c.offset, c.w, c.h); };
+      return [=](Planes8& p) { k(p.d, p.d, p.d, kStep, kStep, kStep, c.logWD, c.weight, 0, c.offset, c.w, c.h); };
     };
     qxvbench::Entry e{c.name, on(ours(BiDirWeightTable_H264_P3P1[slot])),
                       on(ours(BiDirWeightTable_H264_P3P1_scalar[slot]))};
 #if QXVMD_BENCH_PEERS
     auto* fn = c.w == 16 ? ff_h264_weight_16_sse2 : ff_h264_weight_8_sse2;
-    auto peer = [=](Planes& p) { fn(p.p, kStep, c.h, c.logWD, c.weight, c.offset); };
+    auto peer = [=](Planes8& p) { fn(p.p, kStep, c.h, c.logWD, c.weight, c.offset); };
     crossCheck(std::string(c.name) + " ffmpeg-sse2", c.w, c.h, ours(BiDirWeightTable_H264_P3P1[slot]), peer);
     e.peers.push_back({"ffmpeg-sse2", on(peer)});
 #endif
@@ -129,12 +144,12 @@ std::vector<qxvbench::Entry> weightEntries() {
 
   // The exports themselves: checks and dispatch around the same kernels.
   out.push_back({"qxviBiDirWeightBlock_H264_8u_P3P1R 16x16",
-                 on([](Planes& p) {
+                 on([](Planes8& p) {
                    qxviBiDirWeightBlock_H264_8u_P3P1R(p.a, p.b, p.d, kStep, kStep, kStep, 5, 40, 3, 27, -1, {16, 16});
                  }),
                  {}});
   out.push_back({"qxviUniDirWeightBlock_H264_8u_C1IR 16x16",
-                 on([](Planes& p) {
+                 on([](Planes8& p) {
                    qxviUniDirWeightBlock_H264_8u_C1IR(p.d, kStep, 6, 90, -5, {16, 16});
                  }),
                  {}});
@@ -143,14 +158,6 @@ std::vector<qxvbench::Entry> weightEntries() {
 
 // ---------------------------------------------------------------------------
 // 16-bit weighting at 10 bits and the 16-bit average.
-
-struct Planes16 {
-  alignas(64) uint16_t a[16 * 16], b[16 * 16], d[16 * 16], p[16 * 16];
-  Planes16() {
-    for (int i = 0; i < 256; ++i)
-      a[i] = static_cast<uint16_t>((i * 37) & 1023), b[i] = d[i] = p[i] = static_cast<uint16_t>((i * 91 + 5) & 1023);
-  }
-};
 
 template <class F>
 qxvbench::Runner on16(F f) {
@@ -182,7 +189,7 @@ std::vector<qxvbench::Entry> weight16Entries() {
     Planes16 x, y;
     ours(x);
     peer(y);
-    if (std::memcmp(x.d, y.p, sizeof x.d) != 0)
+    if (std::memcmp(x.d, y.p, 16 * 16 * sizeof(uint16_t)) != 0)
       std::fprintf(stderr, "weight bench: 10-bit %s differs from ours\n", name);
   };
   check(biWith(ownqxviWeightBlock_H264_16u), peerBi, "bi");
@@ -210,7 +217,7 @@ std::vector<qxvbench::Entry> averageEntries() {
     ownBlockAverageKernel* twin =
         fixed ? BlockAverageTable_H264_P3P1_scalar[ownBlockAverageSlot(c.w, c.h)] : ownqxviAverageBlock_H264_8u_scalar;
     auto ours = [=](ownBlockAverageKernel* k) {
-      return [=](Planes& p) { k(p.a, p.b, p.d, c.w, c.h, kStep, kStep, kStep); };
+      return [=](Planes8& p) { k(p.a, p.b, p.d, c.w, c.h, kStep, kStep, kStep); };
     };
     qxvbench::Entry e{c.name, on(ours(simd)), on(ours(twin))};
 #if QXVMD_BENCH_PEERS
@@ -230,12 +237,12 @@ std::vector<qxvbench::Entry> averageEntries() {
       open = PixelAvgWidthEq4_mmx, openName = "openh264-mmx";
     }
     for (const auto& [name, fn] : x264) {
-      auto peer = [fn = fn](Planes& p) { fn(p.p, kStep, p.a, kStep, p.b, kStep, 32); };
+      auto peer = [fn = fn](Planes8& p) { fn(p.p, kStep, p.a, kStep, p.b, kStep, 32); };
       crossCheck(std::string(c.name) + " " + name, c.w, c.h, ours(simd), peer);
       e.peers.push_back({name, on(peer)});
     }
     if (open) {
-      auto peer = [=](Planes& p) { open(p.p, kStep, p.a, kStep, p.b, kStep, c.h); };
+      auto peer = [=](Planes8& p) { open(p.p, kStep, p.a, kStep, p.b, kStep, c.h); };
       crossCheck(std::string(c.name) + " " + openName, c.w, c.h, ours(simd), peer);
       e.peers.push_back({openName, on(peer)});
     }
@@ -243,7 +250,7 @@ std::vector<qxvbench::Entry> averageEntries() {
     out.push_back(std::move(e));
   }
   out.push_back({"qxviInterpolateBlock_H264_8u_P3P1R 16x16",
-                 on([](Planes& p) { qxviInterpolateBlock_H264_8u_P3P1R(p.a, p.b, p.d, 16, 16, kStep, kStep, kStep); }),
+                 on([](Planes8& p) { qxviInterpolateBlock_H264_8u_P3P1R(p.a, p.b, p.d, 16, 16, kStep, kStep, kStep); }),
                  {}});
   return out;
 }

@@ -15,9 +15,10 @@
 
 #include "h264/recon/high_intra_pred.h"
 #include "h264/recon/high_residual.h"
-#include "high_recon_peers.h"
 #include "qxvmd.h"
 #include "support/peer_kernels.h"
+#include "support/peers.h"
+#include "support/planes.h"
 #include "support/registry.h"
 
 namespace {
@@ -25,12 +26,12 @@ namespace {
 constexpr int kStep = 64;  // samples
 constexpr int kQp8 = 28, kQp10 = 40, kDepth = 10;
 
+// The samples in a private copy of the planes (support/planes.h); levels
+// and scales from their own seed.
 struct Scene {
   Scene() {
-    uint32_t x = 91;
-    const auto next = [&] { return (x = x * 1103515245u + 12345u) >> 16; };
-    for (uint8_t& p : px8) p = static_cast<uint8_t>(next());
-    for (uint16_t& p : px16) p = static_cast<uint16_t>(next() & 1023);
+    qxvbench::Lcg g(91);
+    const auto next = [&] { return g.next() >> 16; };
     for (int i = 0; i < 16 * 64; ++i) {
       const int v = next() % 4 == 0 ? static_cast<int>(next() % 25) - 12 : 0;
       c16[i] = static_cast<int16_t>(v);
@@ -39,16 +40,15 @@ struct Scene {
     for (int16_t& s : scales) s = static_cast<int16_t>(16 * (10 + next() % 10));
     for (uint16_t& s : uscales) s = static_cast<uint16_t>(16 * (10 + next() % 10));
   }
-  alignas(64) uint8_t px8[kStep * 48];
-  alignas(64) uint16_t px16[kStep * 48];
+  qxvbench::PlaneSet planes;
   alignas(16) int16_t c16[16 * 64];
   alignas(16) int32_t c32[16 * 64];
   alignas(16) int16_t scales[64];
   alignas(16) uint16_t uscales[64];
-  uint8_t* mb8() { return px8 + 16 * kStep + 16; }
-  uint16_t* mb16() { return px16 + 16 * kStep + 16; }
-  uint8_t* cr8() { return px8 + 16 * kStep + 40; }  // the second chroma plane, beside the first
-  uint16_t* cr16() { return px16 + 16 * kStep + 40; }
+  uint8_t* mb8() { return planes.src[0] + 16 * kStep + 16; }
+  uint16_t* mb16() { return planes.src16[0] + 16 * kStep + 16; }
+  uint8_t* cr8() { return planes.src[0] + 16 * kStep + 40; }  // the second chroma plane, beside the first
+  uint16_t* cr16() { return planes.src16[0] + 16 * kStep + 40; }
   qxvH264HighReconstructParams record(int32_t** cursor, uint32_t cbp) {
     *cursor = c32;
     return {cursor, mb16(), kStep, cbp, kQp10, scales, 0, kDepth};
@@ -71,22 +71,6 @@ int off4x4(int k) { return (8 * (k / 8) + 4 * ((k / 2) % 2)) * kStep + 8 * ((k /
 int off8x8(int b) { return 8 * (b >> 1) * kStep + 8 * (b & 1); }
 
 #if QXVMD_BENCH_PEERS
-struct FFContexts {
-  FFContexts() {
-    av_force_cpu_flags(0);
-    ff_h264_pred_init(&c8, FF_CODEC_ID_H264, 8, 1);
-    ff_h264_pred_init(&c10, FF_CODEC_ID_H264, 10, 1);
-    av_force_cpu_flags(FF_CPU_FLAGS_UP_TO_SSSE3);
-    ff_h264_pred_init(&simd8, FF_CODEC_ID_H264, 8, 1);
-    ff_h264_pred_init(&simd10, FF_CODEC_ID_H264, 10, 1);
-    av_force_cpu_flags(-1);
-  }
-  FFH264PredContext c8{}, c10{}, simd8{}, simd10{};
-};
-const FFContexts& ff() {
-  static const FFContexts contexts;
-  return contexts;
-}
 // Four 8x8 blocks: FFmpeg's filtered DC predictor (slot 2) with the upper-left
 // and upper-right samples available, then its inverse transform add.
 template <class P>
@@ -139,8 +123,8 @@ std::vector<qxvbench::Entry> entries() {
   });
   std::vector<qxvbench::Peer> intraPeers, inter4Peers, inter8Peers;
 #if QXVMD_BENCH_PEERS
-  intraPeers = {{"ffmpeg-ssse3", ffIntra8x8<uint8_t>(ff().simd8, ff_h264_idct8_add_8_sse2)},
-                {"ffmpeg-c", ffIntra8x8<uint8_t>(ff().c8, ff_h264_idct8_add_8_c)}};
+  intraPeers = {{"ffmpeg-ssse3", ffIntra8x8<uint8_t>(qxvbench::ffmpegPred(8, true), ff_h264_idct8_add_8_sse2)},
+                {"ffmpeg-c", ffIntra8x8<uint8_t>(qxvbench::ffmpegPred(8, false), ff_h264_idct8_add_8_c)}};
   const auto ffInter = [](bool eight, void (*k)(uint8_t*, int16_t*, int)) {
     return onScene([eight, k](Scene& s) {
       for (int i = 0; i < (eight ? 4 : 16); ++i)
@@ -211,8 +195,8 @@ std::vector<qxvbench::Entry> intraAndChroma() {
     for (int p = 0; p < 2; ++p)
       for (int k = 0; k < 4; ++k) {
         uint16_t* b = planes[p] + 4 * (k >> 1) * kStep + 4 * (k & 1);
-        qxviTransformQuantInvAddPred4x4_H264_32s_C1IR(b, 2 * kStep, s.c32 + 8 + 16 * (4 * p + k), s.c32 + 4 * p + k,
-                                                      b, 2 * kStep, kQp10 - 12, 1, kDepth, s.uscales);
+        qxviTransformQuantInvAddPred4x4_H264_32s_C1IR(b, 2 * kStep, s.c32 + 8 + 16 * (4 * p + k), s.c32 + 4 * p + k, b,
+                                                      2 * kStep, kQp10 - 12, 1, kDepth, s.uscales);
       }
   });
   std::vector<qxvbench::Peer> p4, p8, p16, pc, pc422;
@@ -229,22 +213,22 @@ std::vector<qxvbench::Entry> intraAndChroma() {
       }
     });
   };
-  p4 = {{"ffmpeg-sse2", ff4(ff().simd10, ff_h264_idct_add_10_sse2)}, {"ffmpeg-c", ff4(ff().c10, ff_h264_idct_add_10_c)}};
-  p8 = {{"ffmpeg-sse2", ffIntra8x8<uint16_t>(ff().simd10, ff_h264_idct8_add_10_sse2)},
-        {"ffmpeg-c", ffIntra8x8<uint16_t>(ff().c10, ff_h264_idct8_add_10_c)}};
+  p4 = {{"ffmpeg-sse2", ff4(qxvbench::ffmpegPred(10, true), ff_h264_idct_add_10_sse2)},
+        {"ffmpeg-c", ff4(qxvbench::ffmpegPred(10, false), ff_h264_idct_add_10_c)}};
+  p8 = {{"ffmpeg-sse2", ffIntra8x8<uint16_t>(qxvbench::ffmpegPred(10, true), ff_h264_idct8_add_10_sse2)},
+        {"ffmpeg-c", ffIntra8x8<uint16_t>(qxvbench::ffmpegPred(10, false), ff_h264_idct8_add_10_c)}};
   const auto ff16 = [](const FFH264PredContext& ctx, void (*idct)(uint8_t*, int16_t*, int)) {
     auto* pred = ctx.pred16x16[3];
     return onScene([pred, idct](Scene& s) {
       pred(reinterpret_cast<uint8_t*>(s.mb16()), 2 * kStep);
-      ff_h264_luma_dc_dequant_idct_10_c(reinterpret_cast<int16_t*>(s.c32 + 16),
-                                        reinterpret_cast<int16_t*>(s.c32), 40);
+      ff_h264_luma_dc_dequant_idct_10_c(reinterpret_cast<int16_t*>(s.c32 + 16), reinterpret_cast<int16_t*>(s.c32), 40);
       for (int k = 0; k < 16; ++k)
         idct(reinterpret_cast<uint8_t*>(s.mb16() + off4x4(k)), reinterpret_cast<int16_t*>(s.c32 + 16 + 16 * k),
              2 * kStep);
     });
   };
-  p16 = {{"ffmpeg-sse2", ff16(ff().simd10, ff_h264_idct_add_10_sse2)},
-         {"ffmpeg-c", ff16(ff().c10, ff_h264_idct_add_10_c)}};
+  p16 = {{"ffmpeg-sse2", ff16(qxvbench::ffmpegPred(10, true), ff_h264_idct_add_10_sse2)},
+         {"ffmpeg-c", ff16(qxvbench::ffmpegPred(10, false), ff_h264_idct_add_10_c)}};
   const auto ffChroma = [](bool is422, void (*idct)(uint8_t*, int16_t*, int)) {
     return onScene([is422, idct](Scene& s) {
       uint16_t* planes[2] = {s.mb16(), s.cr16()};
@@ -272,7 +256,8 @@ std::vector<qxvbench::Entry> intraAndChroma() {
   };
   const auto residual8x8 = [](ownHighResidual8x8Kernel* k) {
     return onScene([k](Scene& s) {
-      for (int b = 0; b < 4; ++b) k(s.mb16() + off8x8(b), kStep, s.c32 + 64 * b, s.scales, kQp10 / 6, (1 << kDepth) - 1);
+      for (int b = 0; b < 4; ++b)
+        k(s.mb16() + off8x8(b), kStep, s.c32 + 64 * b, s.scales, kQp10 / 6, (1 << kDepth) - 1);
     });
   };
   const auto residual16s8u = [](ownHighResidual4x4_16s8uKernel* k) {
@@ -297,14 +282,16 @@ std::vector<qxvbench::Entry> intraAndChroma() {
              reinterpret_cast<int16_t*>(s.c32 + (eight ? 64 : 16) * b), 2 * kStep);
     });
   };
-  pr4 = {{"ffmpeg-sse2", ffResidual(false, ff_h264_idct_add_10_sse2)}, {"ffmpeg-c", ffResidual(false, ff_h264_idct_add_10_c)}};
+  pr4 = {{"ffmpeg-sse2", ffResidual(false, ff_h264_idct_add_10_sse2)},
+         {"ffmpeg-c", ffResidual(false, ff_h264_idct_add_10_c)}};
   // "best": what FFmpeg's initialisation selects at 10 bits with SIMD
   // allowed.
   const auto ffPlane = [](const FFH264PredContext& ctx) {
     auto* pred = ctx.pred16x16[3];
     return onScene([pred](Scene& s) { pred(reinterpret_cast<uint8_t*>(s.mb16()), 2 * kStep); });
   };
-  pplane = {{"ffmpeg-best", ffPlane(ff().simd10)}, {"ffmpeg-c", ffPlane(ff().c10)}};
+  pplane = {{"ffmpeg-best", ffPlane(qxvbench::ffmpegPred(10, true))},
+            {"ffmpeg-c", ffPlane(qxvbench::ffmpegPred(10, false))}};
   pr8 = {{"ffmpeg-sse2", ffResidual(true, ff_h264_idct8_add_10_sse2)},
          {"ffmpeg-c", ffResidual(true, ff_h264_idct8_add_10_c)}};
 #endif

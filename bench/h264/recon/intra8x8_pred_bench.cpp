@@ -1,7 +1,8 @@
 // H.264 8-bit Intra_8x8 predictors (reference filtering included): every
 // mode beside its scalar twin and FFmpeg's filtered 8x8 predictors (C and
 // SIMD up to SSSE3), on a block whose neighbours are all available. Each
-// variant predicts in place into its own 64-byte-step plane; before timing,
+// variant predicts in place into its own copy of the planes
+// (support/planes.h), with a 64-byte step; before timing,
 // each peer's prediction is compared once with ours and a difference is
 // reported on stderr.
 #include <benchmark/benchmark.h>
@@ -14,28 +15,23 @@
 
 #include "h264/recon/intra8x8_pred.h"
 #include "support/peer_kernels.h"
+#include "support/peers.h"
+#include "support/planes.h"
 #include "support/registry.h"
 
 namespace {
 
-constexpr int kStep = 64, kRows = 32, kX = 16, kY = 16;
+constexpr int kStep = 64, kX = 16, kY = 16;
 constexpr int32_t kAllAvailable = 1 | 2 | 32 | 64;
 
-struct Plane {
-  Plane() {
-    uint32_t x = 2027;
-    for (uint8_t& p : px) p = static_cast<uint8_t>((x = x * 1103515245u + 12345u) >> 24);
-  }
-  alignas(64) uint8_t px[kStep * kRows];
-  uint8_t* block() { return px + kY * kStep + kX; }
-};
+uint8_t* block(qxvbench::PlaneSet& p) { return p.src[0] + kY * kStep + kX; }
 
 template <class F>
 qxvbench::Runner timed(F f) {
   return [f](benchmark::State& state) {
-    auto p = std::make_unique<Plane>();
+    auto p = std::make_unique<qxvbench::PlaneSet>();
     for (auto _ : state) {
-      f(p->block());
+      f(block(*p));
       benchmark::ClobberMemory();
     }
   };
@@ -43,30 +39,13 @@ qxvbench::Runner timed(F f) {
 
 template <class F>
 std::vector<uint8_t> predictOnce(F f) {
-  auto p = std::make_unique<Plane>();
-  f(p->block());
+  auto p = std::make_unique<qxvbench::PlaneSet>();
+  f(block(*p));
   std::vector<uint8_t> v;
   for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) v.push_back(p->block()[y * kStep + x]);
+    for (int x = 0; x < 8; ++x) v.push_back(block(*p)[y * kStep + x]);
   return v;
 }
-
-#if QXVMD_BENCH_PEERS
-struct FFContexts {
-  FFContexts() {
-    av_force_cpu_flags(0);
-    ff_h264_pred_init(&c, FF_CODEC_ID_H264, 8, 1);
-    av_force_cpu_flags(FF_CPU_FLAGS_UP_TO_SSSE3);
-    ff_h264_pred_init(&simd, FF_CODEC_ID_H264, 8, 1);
-    av_force_cpu_flags(-1);
-  }
-  FFH264PredContext c{}, simd{};
-};
-const FFContexts& ff() {
-  static const FFContexts contexts;
-  return contexts;
-}
-#endif
 
 const char* const kNames[9] = {"Vertical",      "Horizontal",     "DC",           "DiagDownLeft", "DiagDownRight",
                                "VerticalRight", "HorizontalDown", "VerticalLeft", "HorizontalUp"};
@@ -79,8 +58,8 @@ std::vector<qxvbench::Entry> entries() {
     qxvbench::Entry e{std::string("Predict8x8") + kNames[m], timed(simd), timed(scalar)};
 #if QXVMD_BENCH_PEERS
     const std::vector<uint8_t> ours = predictOnce(simd);
-    const std::pair<const char*, const FFH264PredContext*> peers[2] = {{"ffmpeg-simd", &ff().simd},
-                                                                       {"ffmpeg-c", &ff().c}};
+    const std::pair<const char*, const FFH264PredContext*> peers[2] = {{"ffmpeg-simd", &qxvbench::ffmpegPred(8, true)},
+                                                                       {"ffmpeg-c", &qxvbench::ffmpegPred(8, false)}};
     for (const auto& [name, ctx] : peers) {
       const auto peer = [k = ctx->pred8x8l[m]](uint8_t* b) { k(b, 1, 1, kStep); };
       if (predictOnce(peer) != ours) std::fprintf(stderr, "note: peer %s predicts mode %d differently\n", name, m);

@@ -2,7 +2,8 @@
 // beside its scalar twin and the peer kernels of the same meaning (FFmpeg's
 // h264pred table, C and SIMD; OpenH264's encoder and decoder predictors), on
 // a block whose neighbours are all available (the peers assume that). Each
-// variant predicts in place into its own 64-byte-step plane; before timing,
+// variant predicts in place into its own copy of the planes
+// (support/planes.h), with a 64-byte step; before timing,
 // each peer's prediction is compared once with ours and a difference is
 // reported on stderr.
 #include <benchmark/benchmark.h>
@@ -17,36 +18,29 @@
 
 #include "h264/recon/intra_pred.h"
 #include "support/peer_kernels.h"
+#include "support/peers.h"
+#include "support/planes.h"
 #include "support/registry.h"
 
 namespace {
 
-constexpr int kStep = 64, kRows = 48;
+constexpr int kStep = 64;
 constexpr int32_t kAllAvailable = 1 | 2 | 32 | 64;
-
-struct Plane {
-  Plane() {
-    uint32_t x = 2024;
-    for (uint8_t& p : px) p = static_cast<uint8_t>((x = x * 1103515245u + 12345u) >> 24);
-  }
-  alignas(64) uint8_t px[kStep * kRows];
-  alignas(16) uint8_t out[256];  // for predictors that write elsewhere
-};
 
 // Predicts the block at (bx, by) of a fresh plane: f(block, out buffer).
 using PredFn = std::function<void(uint8_t* blk, uint8_t* out)>;
 
 struct Shape {
   int x, y, w, h;
-  bool toBuffer;  // the prediction goes to Plane::out with stride w
+  bool toBuffer;  // the prediction goes to a destination plane with stride w
 };
 
 qxvbench::Runner timed(Shape s, PredFn f) {
   return [s, f](benchmark::State& state) {
-    auto p = std::make_unique<Plane>();
-    uint8_t* blk = p->px + s.y * kStep + s.x;
+    auto p = std::make_unique<qxvbench::PlaneSet>();
+    uint8_t* blk = p->src[0] + s.y * kStep + s.x;
     for (auto _ : state) {
-      f(blk, p->out);
+      f(blk, p->dst[0]);
       benchmark::ClobberMemory();
     }
   };
@@ -54,12 +48,12 @@ qxvbench::Runner timed(Shape s, PredFn f) {
 
 // The w x h prediction of `f` on a fresh plane.
 std::vector<uint8_t> predictOnce(Shape s, const PredFn& f) {
-  auto p = std::make_unique<Plane>();
-  uint8_t* blk = p->px + s.y * kStep + s.x;
-  f(blk, p->out);
+  auto p = std::make_unique<qxvbench::PlaneSet>();
+  uint8_t* blk = p->src[0] + s.y * kStep + s.x;
+  f(blk, p->dst[0]);
   std::vector<uint8_t> v;
   for (int y = 0; y < s.h; ++y)
-    for (int x = 0; x < s.w; ++x) v.push_back(s.toBuffer ? p->out[y * s.w + x] : blk[y * kStep + x]);
+    for (int x = 0; x < s.w; ++x) v.push_back(s.toBuffer ? p->dst[0][y * s.w + x] : blk[y * kStep + x]);
   return v;
 }
 
@@ -81,20 +75,6 @@ qxvbench::Entry entry(const std::string& kernel, Shape s, PredFn simd, PredFn sc
 }
 
 #if QXVMD_BENCH_PEERS
-struct FFContexts {
-  FFContexts() {
-    av_force_cpu_flags(0);
-    ff_h264_pred_init(&c, FF_CODEC_ID_H264, 8, 1);
-    av_force_cpu_flags(FF_CPU_FLAGS_UP_TO_SSSE3);  // the processor class of this library
-    ff_h264_pred_init(&simd, FF_CODEC_ID_H264, 8, 1);
-    av_force_cpu_flags(-1);
-  }
-  FFH264PredContext c{}, simd{};
-};
-const FFContexts& ff() {
-  static const FFContexts contexts;
-  return contexts;
-}
 
 // OpenH264's kernels are called directly (a call through the PLT; taking
 // their addresses in this non-PIE program would need canonical PLT entries).
@@ -119,6 +99,9 @@ const char* const kChromaNames[4] = {"DC", "Horizontal", "Vertical", "Plane"};
 
 std::vector<qxvbench::Entry> entries() {
   std::vector<qxvbench::Entry> list;
+#if QXVMD_BENCH_PEERS
+  const FFH264PredContext &ffSimd = qxvbench::ffmpegPred(8, true), &ffC = qxvbench::ffmpegPred(8, false);
+#endif
   const Shape b4{20, 20, 4, 4, false}, b16{16, 16, 16, 16, false}, b8{16, 16, 8, 8, false};
   for (int m = 0; m < 9; ++m) {
     std::vector<PeerFn> peers;
@@ -127,8 +110,8 @@ std::vector<qxvbench::Entry> entries() {
       auto* k = ctx.pred4x4[mode];
       return [k](uint8_t* b, uint8_t*) { k(b, b - kStep + 4, kStep); };
     };
-    peers.push_back({"ffmpeg-simd", b4, ffKernel(ff().simd, m)});
-    peers.push_back({"ffmpeg-c", b4, ffKernel(ff().c, m)});
+    peers.push_back({"ffmpeg-simd", b4, ffKernel(ffSimd, m)});
+    peers.push_back({"ffmpeg-c", b4, ffKernel(ffC, m)});
     static const Wrapped encoder[9] = {
         enc<WelsI4x4LumaPredV_sse2>,  enc<WelsI4x4LumaPredH_sse2>,  enc<WelsI4x4LumaPredDc_sse2>,
         enc<WelsI4x4LumaPredDDL_mmx>, enc<WelsI4x4LumaPredDDR_mmx>, enc<WelsI4x4LumaPredVR_mmx>,
@@ -161,8 +144,8 @@ std::vector<qxvbench::Entry> entries() {
 #if QXVMD_BENCH_PEERS
     // FFmpeg keeps its 16x16 predictors in the chroma mode order.
     const int slot = kFF16x16Slot[m];
-    peers.push_back({"ffmpeg-simd", b16, [k = ff().simd.pred16x16[slot]](uint8_t* b, uint8_t*) { k(b, kStep); }});
-    peers.push_back({"ffmpeg-c", b16, [k = ff().c.pred16x16[slot]](uint8_t* b, uint8_t*) { k(b, kStep); }});
+    peers.push_back({"ffmpeg-simd", b16, [k = ffSimd.pred16x16[slot]](uint8_t* b, uint8_t*) { k(b, kStep); }});
+    peers.push_back({"ffmpeg-c", b16, [k = ffC.pred16x16[slot]](uint8_t* b, uint8_t*) { k(b, kStep); }});
     static const Wrapped encoder[4] = {enc<WelsI16x16LumaPredV_sse2>, enc<WelsI16x16LumaPredH_sse2>,
                                        enc<WelsI16x16LumaPredDc_sse2>, enc<WelsI16x16LumaPredPlane_sse2>};
     static const Wrapped decoder[4] = {dec<WelsDecoderI16x16LumaPredV_sse2>, dec<WelsDecoderI16x16LumaPredH_sse2>,
@@ -183,8 +166,8 @@ std::vector<qxvbench::Entry> entries() {
   for (int m = 0; m < 4; ++m) {
     std::vector<PeerFn> peers;
 #if QXVMD_BENCH_PEERS
-    peers.push_back({"ffmpeg-simd", b8, [k = ff().simd.pred8x8[m]](uint8_t* b, uint8_t*) { k(b, kStep); }});
-    peers.push_back({"ffmpeg-c", b8, [k = ff().c.pred8x8[m]](uint8_t* b, uint8_t*) { k(b, kStep); }});
+    peers.push_back({"ffmpeg-simd", b8, [k = ffSimd.pred8x8[m]](uint8_t* b, uint8_t*) { k(b, kStep); }});
+    peers.push_back({"ffmpeg-c", b8, [k = ffC.pred8x8[m]](uint8_t* b, uint8_t*) { k(b, kStep); }});
     static const Wrapped encoder[4] = {enc<WelsIChromaPredDc_sse2>, enc<WelsIChromaPredH_mmx>,
                                        enc<WelsIChromaPredV_sse2>, enc<WelsIChromaPredPlane_sse2>};
     static const Wrapped decoder[4] = {dec<WelsDecoderIChromaPredDc_sse2>, dec<WelsDecoderIChromaPredH_mmx>,

@@ -16,6 +16,7 @@
 #include "h264/recon/luma_residual.h"
 #include "h264/recon/recon_dc.h"
 #include "qxvmd.h"
+#include "support/planes.h"
 #include "support/registry.h"
 
 namespace {
@@ -23,19 +24,20 @@ namespace {
 constexpr int kStep = 64;
 constexpr int kQp = 28;
 
+// The samples in a private copy of the planes (support/planes.h); levels
+// and scales from their own seed.
 struct Scene {
   Scene() {
-    uint32_t x = 77;
-    const auto next = [&] { return (x = x * 1103515245u + 12345u) >> 16; };
-    for (uint8_t& p : px) p = static_cast<uint8_t>(next());
+    qxvbench::Lcg g(77);
+    const auto next = [&] { return g.next() >> 16; };
     for (int16_t& c : coeffs) c = static_cast<int16_t>(next() % 4 == 0 ? static_cast<int>(next() % 25) - 12 : 0);
     for (int16_t& s : scales) s = static_cast<int16_t>(16 * (10 + next() % 10));
   }
-  alignas(64) uint8_t px[kStep * 48];
+  qxvbench::PlaneSet planes;
   alignas(16) int16_t coeffs[16 * 64];
   alignas(16) int16_t scales[64];
-  uint8_t* mb() { return px + 16 * kStep + 16; }
-  uint8_t* cr() { return px + 16 * kStep + 40; }  // the second chroma plane, beside the first
+  uint8_t* mb() { return planes.src[0] + 16 * kStep + 16; }
+  uint8_t* cr() { return planes.src[0] + 16 * kStep + 40; }  // the second chroma plane, beside the first
 };
 
 // Position of 4x4 block k (decoding order) in the macroblock.
