@@ -2062,8 +2062,10 @@ QXVMD_API qxvStatus qxviEdgesDetect16x16_8u_C1R(const qxv8u *pSrc, qxv32s srcSte
  * size outside 0..32, or a position past 63: the block then holds what was
  * stored, *pLastPos is not written, the intra predictor holds its new value
  * once the DC was decoded, and the cursor stands after the failing code
- * (less the one bit an empty table entry gives back). One readable word
- * after the end-of-block code's word is needed.
+ * and its escape fields (after the bits looked up, less the one bit an
+ * empty entry gives back, for bits that match no code; an MPEG-1 DC size
+ * that matches nothing leaves it where qxviDecodeHuffmanOne_1u32s does).
+ * One readable word after the end-of-block code's word is needed.
  */
 QXVMD_API qxvStatus qxviReconstructDCTBlockIntra_MPEG1_32s(qxv32u **ppBitStream, qxv32s *pBitOffset,
                                                            const qxv32u *pDCSizeTable, const qxv32u *pACTable,

@@ -26,11 +26,18 @@ alignas(16) const float DefaultIntraMatrixRecip_MPEG2[64] = {
 
 namespace {
 
-// Non-zero 16-bit lanes of v, counted.
-QXV_INLINE int32_t nonZeroLanes(__m128i v) {
-  const int zeroBytes = _mm_movemask_epi8(_mm_cmpeq_epi16(v, _mm_setzero_si128()));
-  return 8 - __builtin_popcount(static_cast<unsigned>(zeroBytes)) / 2;
-}
+// Counts the non-zero 16-bit lanes of the 8 vectors of a block: each zero
+// lane adds -1 to its lane of the accumulator.
+struct NonZeroCounter {
+  __m128i zeros = _mm_setzero_si128();
+  QXV_INLINE void add(__m128i v) { zeros = _mm_add_epi16(zeros, _mm_cmpeq_epi16(v, _mm_setzero_si128())); }
+  QXV_INLINE int32_t count() const {
+    __m128i s = _mm_madd_epi16(zeros, _mm_set1_epi16(1));
+    s = _mm_add_epi32(s, _mm_shuffle_epi32(s, _MM_SHUFFLE(1, 0, 3, 2)));
+    s = _mm_add_epi32(s, _mm_shuffle_epi32(s, _MM_SHUFFLE(2, 3, 0, 1)));
+    return 64 + _mm_cvtsi128_si32(s);
+  }
+};
 
 // Four levels of the float path: truncation with the processor's
 // out-of-range result, 32-bit lanes.
@@ -43,7 +50,7 @@ QXV_INLINE void quantFloat(int16_t* p, int32_t QP, const float* r, int32_t* pCou
   const __m128 s = _mm_set1_ps(16.0f / static_cast<float>(QP));
   const __m128i hi = _mm_set1_epi16(2047), lo = _mm_set1_epi16(-2047);
   const int16_t dc = p[0];
-  int32_t count = 0;
+  NonZeroCounter count;
   for (int i = 0; i < 64; i += 8) {
     const __m128i x = ownLoad16If<Aligned>(p + i);
     const __m128 r0 = Aligned ? _mm_load_ps(r + i) : _mm_loadu_ps(r + i);
@@ -52,33 +59,33 @@ QXV_INLINE void quantFloat(int16_t* p, int32_t QP, const float* r, int32_t* pCou
     const __m128i q1 = floatLevels(ownWiden16Hi(x), s, r1);
     __m128i q = _mm_max_epi16(_mm_min_epi16(_mm_packs_epi32(q0, q1), hi), lo);
     if (Intra && i == 0) q = _mm_insert_epi16(q, 0, 0);
-    count += nonZeroLanes(q);
+    count.add(q);
     ownStore16If<Aligned>(p + i, q);
   }
   if (Intra) p[0] = dc;
-  *pCount = count;
+  *pCount = count.count();
 }
 
 template <bool Aligned>
 QXV_INLINE void quantFlat(int16_t* p, int32_t M, int32_t* pCount) {
   const __m128i m = _mm_set1_epi16(static_cast<int16_t>(static_cast<uint16_t>(M)));
   const __m128i top = _mm_set1_epi16(2047), floor = _mm_set1_epi16(-32767);
-  int32_t count = 0;
+  NonZeroCounter count;
   for (int i = 0; i < 64; i += 8) {
     const __m128i x = ownLoad16If<Aligned>(p + i);
     const __m128i a = _mm_abs_epi16(_mm_max_epi16(x, floor));
     const __m128i q = _mm_sign_epi16(_mm_min_epi16(_mm_mulhi_epu16(a, m), top), x);
-    count += nonZeroLanes(q);
+    count.add(q);
     ownStore16If<Aligned>(p + i, q);
   }
-  *pCount = count;
+  *pCount = count.count();
 }
 
 template <bool Aligned>
 QXV_INLINE void quantOne(const int16_t* p, int32_t* pCount) {
-  int32_t count = 0;
-  for (int i = 0; i < 64; i += 8) count += nonZeroLanes(ownLoad16If<Aligned>(p + i));
-  *pCount = count;
+  NonZeroCounter count;
+  for (int i = 0; i < 64; i += 8) count.add(ownLoad16If<Aligned>(p + i));
+  *pCount = count.count();
 }
 
 // Lane-wise min(a, b) of non-negative 32-bit values.
