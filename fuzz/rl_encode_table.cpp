@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int32_t code, run, level;
   };
   std::vector<Rec> recs;
-  const int groups = 1 + in.byte() % 24;
+  const int groups = 1 + in.byte() % 40;  // lengths beyond 32 too
   for (int g = 1; g <= groups; ++g) {
     const int count = in.byte() % 8;
     list.push_back(count);

@@ -211,6 +211,12 @@ TEST(MpegBlockWriters, WorkedBits) {
     EXPECT_EQ(putNonIntra(t.p, blk, 0).bits(4), "10" "10");          // count 0: position 0, end of block
   }
   EXPECT_EQ(pairBits(t.p, 0, -1), "111");
+  // Escaped levels are written modulo 2^12 (callers keep them within
+  // -2047..2047): 2048 reads back as -2048, -2049 as 2047.
+  EXPECT_EQ(pairBits(t.p, 3, 2047), "000001" "000011" "011111111111");
+  EXPECT_EQ(pairBits(t.p, 3, 2048), "000001" "000011" "100000000000");
+  EXPECT_EQ(pairBits(t.p, 3, -2049), "000001" "000011" "011111111111");
+  EXPECT_EQ(pairBits(t.p, 0, 2), "000001" "000000" "000000000010");  // beyond the centre's magnitude
   // Intra DC against predictor 128, B.12 sizes: 125 gives size 2 and 00,
   // 131 size 2 and 11, 127 size 1 and 0; the predictor follows.
   const std::vector<uint32_t> sizes = dcSizePairs(kDCSizeLuma);
