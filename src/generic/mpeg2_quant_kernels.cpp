@@ -88,39 +88,51 @@ QXV_INLINE void quantOne(const int16_t* p, int32_t* pCount) {
   *pCount = count.count();
 }
 
-// Lane-wise min(a, b) of non-negative 32-bit values.
-QXV_INLINE __m128i minPos32(__m128i a, __m128i b) {
-  const __m128i gt = _mm_cmpgt_epi32(a, b);
-  return _mm_or_si128(_mm_and_si128(gt, b), _mm_andnot_si128(gt, a));
+// Lane-wise min(a, 0x8000) of unsigned 16-bit values.
+QXV_INLINE __m128i minU16Half(__m128i a) {
+  const __m128i half = _mm_set1_epi16(static_cast<int16_t>(0x8000));
+  return _mm_sub_epi16(a, _mm_subs_epu16(a, half));
+}
+// where(m, a, b): a in the lanes where m is all ones, else b.
+QXV_INLINE __m128i select(__m128i m, __m128i a, __m128i b) {
+  return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b));
 }
 
-// Inverse quantisation of eight values. With magnitudes P = |L| |W| (u32,
-// at most 2^30) the exact result is sign * min(floor(X |QP| / 2^D), 2048),
+// Inverse quantisation of eight values in 16-bit lanes. With magnitudes
+// P = |L| |W| the exact result is sign * min(floor(X |QP| / 2^D), 2048),
 // clamped to 2047 above, where X = P (intra, D = 4) or 2P + |W| for L != 0
-// (non-intra, D = 5). Saturation starts at X |QP| >= T = 2^(D + 11), so X
-// may be cut to T and |QP| to 2^15 (X >= 1, and X >= 3 in the non-intra
-// case, whenever it is not 0) without changing any result; the product then
-// fits 32 bits.
+// (non-intra, D = 5). Saturation starts at X |QP| >= 2^(D + 11); so P may be
+// cut to 2^15 and |QP| to 2^15 (qc) without changing any result (X is at
+// least 1, and at least 3 in the non-intra case, whenever it is not 0). The
+// products of 16-bit magnitudes are formed as high and low halves, and only
+// the low half of the shifted product is kept when the high parts are zero.
 template <bool Intra>
 QXV_INLINE __m128i inverse8(__m128i l, __m128i w, __m128i qc, __m128i qSign) {
-  constexpr int kShift = Intra ? 4 : 5;
-  const __m128i t = _mm_set1_epi32(2048 << kShift);
+  const __m128i zero = _mm_setzero_si128();
   const __m128i al = _mm_abs_epi16(l), aw = _mm_abs_epi16(w);
-  const __m128i pl = _mm_mullo_epi16(al, aw), ph = _mm_mulhi_epu16(al, aw);
-  __m128i x[2] = {_mm_unpacklo_epi16(pl, ph), _mm_unpackhi_epi16(pl, ph)};
-  if (!Intra) {
-    const __m128i nz = _mm_cmpeq_epi16(l, _mm_setzero_si128());
-    const __m128i w32[2] = {_mm_unpacklo_epi16(aw, _mm_setzero_si128()),
-                            _mm_unpackhi_epi16(aw, _mm_setzero_si128())};
-    const __m128i zero32[2] = {_mm_unpacklo_epi16(nz, nz), _mm_unpackhi_epi16(nz, nz)};
-    for (int h = 0; h < 2; ++h) {
-      const __m128i p = minPos32(x[h], _mm_set1_epi32(32768));
-      x[h] = _mm_andnot_si128(zero32[h], _mm_add_epi32(_mm_add_epi32(p, p), w32[h]));
-    }
+  const __m128i ph = _mm_mulhi_epu16(al, aw), pl = _mm_mullo_epi16(al, aw);
+  // Pc = min(P, 2^15), in 16 bits.
+  const __m128i pc = select(_mm_cmpeq_epi16(ph, zero), minU16Half(pl), _mm_set1_epi16(static_cast<int16_t>(0x8000)));
+  // A = Pc qc (at most 2^30) as high and low halves.
+  const __m128i ah = _mm_mulhi_epu16(pc, qc), alo = _mm_mullo_epi16(pc, qc);
+  __m128i low, high;
+  if (Intra) {
+    // X qc = A; saturated when A >= 2^15.
+    low = alo;
+    high = _mm_or_si128(ah, _mm_srli_epi16(alo, 15));
+  } else {
+    // X qc = 2A + B with B = |W| qc (0 for L = 0); saturated when >= 2^16.
+    const __m128i bw = _mm_andnot_si128(_mm_cmpeq_epi16(l, zero), aw);
+    const __m128i bh = _mm_mulhi_epu16(bw, qc), blo = _mm_mullo_epi16(bw, qc);
+    const __m128i s1 = _mm_add_epi16(alo, alo);
+    const __m128i bias = _mm_set1_epi16(static_cast<int16_t>(0x8000));
+    low = _mm_add_epi16(s1, blo);
+    // Carry out of the low sum: low < blo as unsigned values.
+    const __m128i carry = _mm_cmpgt_epi16(_mm_xor_si128(blo, bias), _mm_xor_si128(low, bias));
+    high = _mm_or_si128(_mm_or_si128(ah, bh), _mm_or_si128(_mm_srli_epi16(alo, 15), carry));
   }
-  __m128i f[2];
-  for (int h = 0; h < 2; ++h) f[h] = _mm_srli_epi32(ownMulLo32(minPos32(x[h], t), qc), kShift);
-  const __m128i mag = _mm_min_epi16(_mm_packs_epi32(f[0], f[1]), _mm_set1_epi16(2048));
+  constexpr int kShift = Intra ? 4 : 5;
+  const __m128i mag = select(_mm_cmpeq_epi16(high, zero), _mm_srli_epi16(low, kShift), _mm_set1_epi16(2048));
   const __m128i sign = _mm_or_si128(_mm_xor_si128(_mm_xor_si128(l, w), qSign), _mm_set1_epi16(1));
   return _mm_min_epi16(_mm_sign_epi16(mag, sign), _mm_set1_epi16(2047));
 }
@@ -128,7 +140,7 @@ QXV_INLINE __m128i inverse8(__m128i l, __m128i w, __m128i qc, __m128i qSign) {
 template <bool Intra, bool Aligned>
 QXV_INLINE void quantInv(int16_t* p, int32_t QP, const int16_t* w) {
   const int64_t aq = QP < 0 ? -static_cast<int64_t>(QP) : QP;
-  const __m128i qc = _mm_set1_epi32(static_cast<int32_t>(aq < 32768 ? aq : 32768));
+  const __m128i qc = _mm_set1_epi16(static_cast<int16_t>(static_cast<uint16_t>(aq < 32768 ? aq : 32768)));
   const __m128i qSign = QP < 0 ? _mm_set1_epi16(-1) : _mm_setzero_si128();
   const __m128i flat = _mm_set1_epi16(16);
   const int16_t dc = p[0];
