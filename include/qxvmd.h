@@ -2103,6 +2103,110 @@ QXVMD_API qxvStatus qxviDCT8x4x2To4x4Inv_DV_16s_C1I(qxv16s *pSrcDst);
 /* @end generic-transforms */
 
 /* ------------------------------------------------------------------------ */
+/* MPEG-1/2 blocks: decoding with dequantisation, the run-level encode      */
+/* table and block writers, MPEG-2 quantisation                             */
+/* @section mpeg12-blocks */
+
+/*
+ * Block decoders: read one 8x8 block's codes from a word stream (the word
+ * read cursor of the Huffman decoders), dequantise them and store them at
+ * the raster positions scan[position] (pScan: 64 entries 0..63, only their
+ * low six bits are used) of pDstBlock (64 coefficients, cleared first).
+ * pDCSizeTable is a one-value table of DC sizes, the coefficient tables are
+ * run-level tables (run 254 end of block, run 255 escape). Reconstruction
+ * (products exact, division truncating, then saturation to -2048..2047):
+ * MPEG-1 intra 2*L*Q*W/16, MPEG-2 intra 2*L*Q*W/32, MPEG-1 non-intra
+ * (2L+sign L)*Q*W/16, MPEG-2 non-intra (2L+sign L)*Q*W/32; MPEG-1 makes
+ * even values odd (toward zero) before saturating; MPEG-2 applies mismatch
+ * control to coefficient 63 at end of block. The MPEG-1 intra DC is
+ * *pDCPred + 8 * differential (16 bits, not saturated), kept in *pDCPred;
+ * the MPEG-2 intra DC is (*pDCPred + differential) << dcShift, saturated,
+ * the predictor kept in quantised units (a negative dcShift shifts right).
+ * Non-intra blocks take a first code of 1s as run 0, level +-1. A null
+ * matrix of the MPEG-2 non-intra decoder means all 16.
+ * Returns 0 after the end-of-block code (*pLastPos: the last position
+ * decoded; the MPEG-2 non-intra decoder reports 0 as 1), -8 for a null
+ * pointer (nothing read or written), -74 for bits that match no code, a DC
+ * size outside 0..32, or a position past 63: the block then holds what was
+ * stored, *pLastPos is not written, the intra predictor holds its new value
+ * once the DC was decoded, and the cursor stands after the failing code
+ * and its escape fields (after the bits looked up, less the one bit an
+ * empty entry gives back, for bits that match no code; an MPEG-1 DC size
+ * that matches nothing leaves it where qxviDecodeHuffmanOne_1u32s does).
+ * One readable word after the end-of-block code's word is needed.
+ */
+QXVMD_API qxvStatus qxviReconstructDCTBlockIntra_MPEG1_32s(qxv32u **ppBitStream, qxv32s *pBitOffset,
+                                                           const qxv32u *pDCSizeTable, const qxv32u *pACTable,
+                                                           const qxv32s *pScan, qxv32s QP, const qxv16s *pQuantMatrix,
+                                                           qxv16s *pDCPred, qxv16s *pDstBlock, qxv32s *pLastPos);
+QXVMD_API qxvStatus qxviReconstructDCTBlockIntra_MPEG2_32s(qxv32u **ppBitStream, qxv32s *pBitOffset,
+                                                           const qxv32u *pDCSizeTable, const qxv32u *pACTable,
+                                                           const qxv32s *pScan, qxv32s QP, const qxv16s *pQuantMatrix,
+                                                           qxv16s *pDCPred, qxv32s dcShift, qxv16s *pDstBlock,
+                                                           qxv32s *pLastPos);
+QXVMD_API qxvStatus qxviReconstructDCTBlock_MPEG1_32s(qxv32u **ppBitStream, qxv32s *pBitOffset,
+                                                      const qxv32u *pDCTable, const qxv32u *pACTable,
+                                                      const qxv32s *pScan, qxv32s QP, const qxv16s *pQuantMatrix,
+                                                      qxv16s *pDstBlock, qxv32s *pLastPos);
+QXVMD_API qxvStatus qxviReconstructDCTBlock_MPEG2_32s(qxv32u **ppBitStream, qxv32s *pBitOffset,
+                                                      const qxv32u *pDCTable, const qxv32u *pACTable,
+                                                      const qxv32s *pScan, qxv32s QP, const qxv16s *pQuantMatrix,
+                                                      qxv16s *pDstBlock, qxv32s *pLastPos);
+
+/*
+ * Run-level encode table from a run-level code list (the code-list format of
+ * the Huffman tables; records code, run, level; run 254 end of block, run
+ * 255 escape), freed with qxviHuffmanTableFree_32s. Records with a run
+ * outside 0..63 (other than 254, 255), a level of 0, a level beyond half the
+ * run's code count, a code value above 16 bits or a length above 32 are
+ * not stored; a run whose codes do not cover both signs of every magnitude
+ * up to its largest is coded only up to the largest magnitude it covers
+ * fully, the rest escaped. -8 for a null pointer, -9 when the table cannot
+ * be allocated (nothing stored).
+ */
+QXVMD_API qxvStatus qxviCreateRLEncodeTable(const qxv32s *pSrcTable, qxv32u **ppDstSpec);
+
+/*
+ * MPEG-2 block writers through the word write cursor (free bits 32..1; the
+ * free bits and every later word must be zero). The intra writer codes the
+ * DC differential block[0] - *pDCPred (DC size code from pDCSizeTable,
+ * pairs of code and length indexed by size) and updates *pDCPred; then both
+ * code the non-zero coefficients in scan order (the non-intra writer codes
+ * block[0] = +-1 as 1s) until `count` are coded or position 63 is passed,
+ * pairs the table lacks as the 24-bit escape (levels modulo 2^12: keep them
+ * within -2047..2047), and the end-of-block code (eobLen bits of eobCode; a
+ * length outside 1..32 writes nothing). -8 for a null pointer (nothing
+ * written), else 0.
+ */
+QXVMD_API qxvStatus qxviPutIntraBlock(qxv32u **ppBitStream, qxv32s *pOffset, const qxv16s *pSrcBlock,
+                                      qxv32s *pDCPred, const qxv32u *pDCSizeTable, const qxv32u *pACTable,
+                                      const qxv32s *pScan, qxv32s eobLen, qxv32u eobCode, qxv32s count);
+QXVMD_API qxvStatus qxviPutNonIntraBlock(qxv32u **ppBitStream, qxv32s *pOffset, const qxv16s *pSrcBlock,
+                                         const qxv32u *pACTable, const qxv32s *pScan, qxv32s eobLen, qxv32u eobCode,
+                                         qxv32s count);
+
+/*
+ * MPEG-2 quantisation of a 64-coefficient block in place. Forward: levels
+ * trunc((x * (16.0f / QP)) * r[i]) (single precision, the two products in
+ * this order; out-of-range conversions give -2147483648), saturated and
+ * clamped to -2047..2047; the intra quantiser keeps element 0 and counts
+ * non-zero levels of 1..63 (a null matrix: the default intra reciprocals);
+ * the non-intra one without a matrix uses a 16-bit fixed-point reciprocal
+ * for QP >= 2 and leaves the block unchanged (only counting) for QP <= 1.
+ * -8 for a null block or count, -10 for QP 0 (nothing written).
+ * Inverse: L*W*QP/16 (intra, element 0 kept) or (2L+sign L)*W*QP/32 (W 16
+ * without a matrix), exact, truncated, saturated to -2048..2047, then
+ * mismatch control on element 63. -8 for a null block (or intra matrix).
+ */
+QXVMD_API qxvStatus qxviQuantIntra_MPEG2_16s_C1I(qxv16s *pSrcDst, qxv32s QP, const qxv32f *pQuantMatrix,
+                                                 qxv32s *pCount);
+QXVMD_API qxvStatus qxviQuant_MPEG2_16s_C1I(qxv16s *pSrcDst, qxv32s QP, const qxv32f *pQuantMatrix, qxv32s *pCount);
+QXVMD_API qxvStatus qxviQuantInvIntra_MPEG2_16s_C1I(qxv16s *pSrcDst, qxv32s QP, const qxv16s *pQuantMatrix);
+QXVMD_API qxvStatus qxviQuantInv_MPEG2_16s_C1I(qxv16s *pSrcDst, qxv32s QP, const qxv16s *pQuantMatrix);
+
+/* @end mpeg12-blocks */
+
+/* ------------------------------------------------------------------------ */
 /* VC-1 transforms: inverse and forward transforms, 8x8 Hadamard cost        */
 /* @section vc1-transform */
 
