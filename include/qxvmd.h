@@ -1052,13 +1052,12 @@ QXVMD_API qxvStatus qxviInterpolateLumaBottom_H264_8u_C1R(const qxv8u *pSrc, qxv
 
 /*
  * Luma prediction of one block given by frame position and motion vector.
- * A zero vector copies the block at blockPos, which must lie inside the
- * frame. Otherwise the source area (the block moved by the vector's whole
- * part, mv >> 2, widened by 2 before and 3 after in each direction whose
- * fraction, mv & 3, is not 0) is read straight from the reference when it
- * lies inside the frame, and else through a copy of it in which samples
- * outside the frame repeat the nearest frame sample; the reference is then
- * read only inside the frame. Block width 4, 8 or 16; height a positive
+ * The source area (the block moved by the vector's whole part, mv >> 2,
+ * widened by 2 before and 3 after in each direction whose fraction, mv & 3,
+ * is not 0; with a zero vector the block at blockPos) is read straight from
+ * the reference when it lies inside the frame, and else through a copy of it
+ * in which samples outside the frame repeat the nearest frame sample; the
+ * reference is then read only inside the frame. Block width 4, 8 or 16; height a positive
  * multiple of 4, at most 16 for 16-wide and at most 36 for 4- and 8-wide
  * blocks. Returns -8 for a null pParams, refPlane[0] or dstPlane[0], -6 for
  * another block size, and -6 for a frame narrower or shorter than 1 sample
@@ -1111,11 +1110,10 @@ QXVMD_API qxvStatus qxviInterpolateChromaBottom_H264_8u_C1R(const qxv8u *pSrc, q
  * Cb and Cr prediction of one block given by frame position and motion
  * vector (eighth samples), from the planes refPlane[0] (Cb) and refPlane[1]
  * (Cr) into dstPlane[0] and dstPlane[1]; both planes share refStep, both
- * blocks dstStep. A zero vector copies the blocks at blockPos, which must lie
- * inside the frame. Otherwise the source area (the block moved by the
- * vector's whole part, mv >> 3, one sample longer in each direction whose
- * fraction, mv & 7, is not 0) is read straight from the planes when it lies
- * inside the frame, and else through a copy of it in which samples outside
+ * blocks dstStep. The source area (the block moved by the vector's whole
+ * part, mv >> 3, one sample longer in each direction whose fraction, mv & 7,
+ * is not 0; with a zero vector the blocks at blockPos) is read straight from
+ * the planes when it lies inside the frame, and else through a copy of it in which samples outside
  * the frame repeat the nearest frame sample; the planes are then read only
  * inside the frame. Block width 2, 4 or 8; height a positive even number of
  * at most 16. Returns -8 for a null pParams or plane pointer, -6 for another

@@ -2,7 +2,9 @@
 # Builds the libFuzzer targets with clang (AddressSanitizer and UBSan) in
 # build/fuzz and runs each for the given number of seconds (default 20),
 # starting from the committed seeds in fuzz/corpus/<target> (read only) and
-# the corpus it keeps in build/fuzz/corpus/fuzz_<target>.
+# the corpus it keeps in build/fuzz/corpus/fuzz_<target>, with the
+# dictionary fuzz/<target>.dict and the options in fuzz/<target>.options
+# (libFuzzer flags, one line) where there are such files.
 # Fails on any crash or sanitizer report; prints the executions (and
 # executions per second) per target and in total.
 set -euo pipefail
@@ -23,6 +25,10 @@ for target in build/fuzz/fuzz/fuzz_*; do
   mkdir -p "$corpus"
   dirs=("$corpus")
   [ -d "$seeds" ] && dirs+=("$seeds")
+  dict="fuzz/${name#fuzz_}.dict"
+  [ -f "$dict" ] && dirs=("-dict=$dict" "${dirs[@]}")
+  flags="fuzz/${name#fuzz_}.options"
+  if [ -f "$flags" ]; then read -r -a extra <"$flags"; dirs=("${extra[@]}" "${dirs[@]}"); fi
   log="build/fuzz/$name.log"
   if ! "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 "${dirs[@]}" >"$log" 2>&1; then
     tail -n 60 "$log"

@@ -1,10 +1,10 @@
 // Damaged fixtures: bits flipped in slice data, or streams cut short, must
 // end in a named error or at the end of the stream, never read or write
 // outside the parser's buffers (the sanitizer build watches), and every
-// picture the parser does return must be whole. The flipped streams also go
-// through the whole decoder, which hands the library's reconstruction,
-// interpolation and deblocking exports whatever the damage made of the
-// syntax.
+// picture the parser does return must be whole. The flipped and the cut
+// streams also go through the whole decoder in each of its four option sets,
+// which hands the library's reconstruction, interpolation and deblocking
+// exports whatever the damage made of the syntax.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -50,11 +50,17 @@ Error parseDamaged(const std::vector<uint8_t>& data, int& pictures) {
   return {};
 }
 
+// The four option sets of the decode tests: every entry family.
+const DecoderOptions kOptionSets[] = {{InterEntries::Block, false, false, ChromaEntries::Planar},
+                                      {InterEntries::Expanded, true, false, ChromaEntries::Interleaved},
+                                      {InterEntries::Block, true, true, ChromaEntries::Interleaved},
+                                      {InterEntries::Expanded, false, true, ChromaEntries::Planar}};
+
 // Decodes to the end through the whole decoder (reconstruction, inter
 // prediction, loop filter: the library's exports on whatever the damage
 // made of the syntax); every picture it hands out has the stream's size.
-Error decodeDamaged(const std::vector<uint8_t>& data, int width, int height) {
-  Decoder d;
+Error decodeDamaged(const std::vector<uint8_t>& data, int width, int height, const DecoderOptions& options) {
+  Decoder d(options);
   d.open(data);
   for (int guard = 0; guard < 1000; ++guard) {
     Frame f;
@@ -97,9 +103,11 @@ TEST(ConformanceDamage, FlippedBitsEndInANamedErrorOrAWholeStream) {
         ++errors;
         EXPECT_FALSE(e.what.empty()) << name;
       }
-      const Error d = decodeDamaged(data, md5.width, md5.height);
-      EXPECT_TRUE(d.kind != ErrorKind::None && !d.what.empty()) << name;
-      if (d.kind != ErrorKind::EndOfStream && d.kind != ErrorKind::Unsupported) ++decodeErrors;
+      for (const DecoderOptions& o : kOptionSets) {
+        const Error d = decodeDamaged(data, md5.width, md5.height, o);
+        EXPECT_TRUE(d.kind != ErrorKind::None && !d.what.empty()) << name;
+        if (d.kind != ErrorKind::EndOfStream && d.kind != ErrorKind::Unsupported) ++decodeErrors;
+      }
     }
   }
   EXPECT_GT(errors, 0);  // damage is found, not always absorbed
@@ -110,6 +118,8 @@ TEST(ConformanceDamage, StreamsCutShort) {
   for (const char* name : kNames) {
     const std::vector<uint8_t> clean = readStream(name);
     const auto cleanUnits = splitAnnexB(clean.data(), clean.size());
+    fixtures::FrameMd5 md5;
+    ASSERT_TRUE(fixtures::readFrameMd5(name, md5)) << name;
     int cleanPictures = 0;
     ASSERT_EQ(parseDamaged(clean, cleanPictures).kind, ErrorKind::EndOfStream) << name;
     for (size_t keep = clean.size() * 3 / 10; keep < clean.size(); keep += clean.size() / 23) {
@@ -125,6 +135,11 @@ TEST(ConformanceDamage, StreamsCutShort) {
       int pictures = 0;
       const Error e = parseDamaged(data, pictures);
       EXPECT_LE(pictures, cleanPictures) << name;
+      for (const DecoderOptions& o : kOptionSets) {
+        // The whole decoder reaches the parser's verdict.
+        const Error d = decodeDamaged(data, md5.width, md5.height, o);
+        EXPECT_EQ(d.kind, e.kind) << name << " cut at " << keep << ": " << d.what << " / " << e.what;
+      }
       // The picture whose slice lost its end is incomplete: a named fault. A
       // cut parameter set is refused, or may by chance still parse.
       if (insideParams) {

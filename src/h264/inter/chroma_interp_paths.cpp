@@ -123,11 +123,8 @@ void ownInterpolateChromaEdge_H264_8u(bool top, const uint8_t* src, int32_t srcS
 
 qxvStatus ownInterpolateChromaBlock_H264_8u(const qxvInterpBlockParams& p) {
   InterpolateKernelArgs_H264 a = ownChromaArgs(nullptr, p.refStep, nullptr, p.dstStep, 0, 0, p.blockSize);
-  if (p.mv.x == 0 && p.mv.y == 0) {
-    // No edge test: the block lies inside the frame.
-    runPlanes(a, p.refPlane, p.dstPlane, int64_t{p.blockPos.y} * p.refStep + p.blockPos.x);
-    return qxvStatusOk;
-  }
+  // A zero vector takes the path of any whole-sample vector: the blocks are
+  // copied where they lie inside the frame, else replicated at the edges.
   const ChromaMove m = splitVector(a, p);
   const int mask = ownSetSourceArea(a, m.x, m.y, a.width, a.height, a.dx != 0, a.dy != 0, kChromaInterpMargins,
                                     p.frameSize);
@@ -148,12 +145,7 @@ qxvStatus ownInterpolateChromaBlock_H264_8u_C2P2(const qxvInterpBlockParams& p) 
   InterpolateKernelArgs_H264 a = ownChromaArgs(nullptr, p.refStep, nullptr, p.dstStep, 0, 0, p.blockSize);
   a.dst = p.dstPlane[0];
   a.dst2 = p.dstPlane[1];
-  if (p.mv.x == 0 && p.mv.y == 0) {
-    // No edge test: the block lies inside the frame.
-    a.src = p.refPlane[0] + int64_t{p.blockPos.y} * p.refStep + 2 * int64_t{p.blockPos.x};
-    ownqxviInterpolateChromaInterleaved_H264_8u_C2P2(&a);
-    return qxvStatusOk;
-  }
+  // A zero vector takes the path of any whole-sample vector (as above).
   const ChromaMove m = splitVector(a, p);
   const int mask = ownSetSourceArea(a, m.x, m.y, a.width, a.height, a.dx != 0, a.dy != 0, kChromaInterpMargins,
                                     p.frameSize);

@@ -75,12 +75,8 @@ qxvStatus ownInterpolateLumaBlock_H264_16u(const qxvInterpBlockParams16& p) {
   InterpolateKernelArgs16_H264 a = blockArgs(p);
   a.src = p.refPlane[0];
   a.dst = p.dstPlane[0];
-  if (p.mv.x == 0 && p.mv.y == 0) {
-    // No edge test: the block lies inside the frame.
-    a.src += p.blockPos.y * a.srcStep + p.blockPos.x;
-    LumaBlockInterpolateTable_H264_16u[0](&a);
-    return qxvStatusOk;
-  }
+  // A zero vector takes the path of any whole-sample vector: the block is
+  // copied where it lies inside the frame, else replicated at the edges.
   // Whole part by an arithmetic shift, fraction by the low bits: -1 gives
   // whole -1 and fraction 3.
   const int32_t dx = p.mv.x & 3, dy = p.mv.y & 3;
@@ -102,16 +98,7 @@ qxvStatus ownInterpolateLumaBlock_H264_16u(const qxvInterpBlockParams16& p) {
 
 qxvStatus ownInterpolateChromaBlock_H264_16u(const qxvInterpBlockParams16& p) {
   InterpolateKernelArgs16_H264 a = blockArgs(p);
-  if (p.mv.x == 0 && p.mv.y == 0) {
-    // No edge test: the blocks lie inside the frame.
-    const int64_t offset = p.blockPos.y * a.srcStep + p.blockPos.x;
-    for (int k = 0; k < 2; ++k) {
-      a.src = p.refPlane[k] + offset;
-      a.dst = p.dstPlane[k];
-      ChromaInterpolateTable_H264_16u[kChromaCopy](&a);
-    }
-    return qxvStatusOk;
-  }
+  // A zero vector takes the path of any whole-sample vector (as for luma).
   a.dx = p.mv.x & 7;
   a.dy = p.mv.y & 7;
   a.index = ownChromaKindOf(a.dx, a.dy);

@@ -22,12 +22,8 @@ void ownInterpolateLumaBands(ownInterpolateKernel* kernel, InterpolateKernelArgs
 qxvStatus ownInterpolateLumaBlock_H264_8u(const qxvInterpBlockParams& p) {
   InterpolateKernelArgs_H264 a =
       ownLumaArgs(p.refPlane[0], p.refStep, p.dstPlane[0], p.dstStep, p.blockSize.width, p.blockSize.height);
-  if (p.mv.x == 0 && p.mv.y == 0) {
-    // No edge test: the block lies inside the frame.
-    a.src += p.blockPos.y * a.srcStep + p.blockPos.x;
-    ownInterpolateLumaBands(LumaInterpolateTable_H264_8u[ownLumaSlot(a.width, 0, 0)], a);
-    return qxvStatusOk;
-  }
+  // A zero vector takes the path of any whole-sample vector: the block is
+  // copied where it lies inside the frame, else replicated at the edges.
   // Whole part by an arithmetic shift, fraction by the low bits: -1 gives
   // whole -1 and fraction 3.
   const int32_t dx = p.mv.x & 3, dy = p.mv.y & 3;

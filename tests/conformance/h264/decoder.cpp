@@ -21,7 +21,7 @@ CallCounts DecoderStats::calls() const {
   return all;
 }
 
-Decoder::Decoder(DecoderOptions options) : options_(options) {}
+Decoder::Decoder(DecoderOptions options) : options_(options) { parser_.setMaxMacroblocks(options.maxMacroblocks); }
 Decoder::~Decoder() = default;
 
 void Decoder::open(const std::vector<uint8_t>& data) {

@@ -51,6 +51,10 @@ struct DecoderOptions {
   // Chroma deblocking of 8-bit 4:2:0 pictures one plane at a time or
   // interleaved.
   ChromaEntries filterChroma = ChromaEntries::Planar;
+  // Pictures of more macroblocks are refused (Unsupported); 0: any size the
+  // parser takes (up to 8192 samples a side). Bounds the work and memory of
+  // a picture, e.g. for fuzzing.
+  int maxMacroblocks = 0;
 };
 
 struct DecoderStats {

@@ -18,33 +18,36 @@ const std::array<uint8_t, 64> kFlat64 = [] {
 }();
 
 // scaling_list(): fills `list` (zig-zag order) and reports
-// useDefaultScalingMatrixFlag.
+// useDefaultScalingMatrixFlag; delta_scale outside -128..127 is refused.
 template <size_t N>
-bool readScalingList(RbspReader& r, std::array<uint8_t, N>& list) {
+Error readScalingList(RbspReader& r, std::array<uint8_t, N>& list, bool& useDefault) {
   int last = 8, next = 8;
-  bool useDefault = false;
+  useDefault = false;
   for (size_t j = 0; j < N; ++j) {
     if (next != 0) {
-      const int delta = r.se();
+      const int32_t delta = r.se();
+      if (delta < -128 || delta > 127) return Error::corrupt("delta_scale outside -128..127");
       next = (last + delta + 256) % 256;
       useDefault = j == 0 && next == 0;
     }
     list[j] = static_cast<uint8_t>(next == 0 ? last : next);
     last = list[j];
   }
-  return useDefault;
+  return {};
 }
 
 // Reads the present lists of an SPS or PPS and applies the fall-back rule:
 // `fallback` gives lists 0, 3, 6 and 7 when absent: the defaults (rule A),
 // or the sequence's lists (rule B, a PPS whose SPS carries lists).
-void readScalingLists(RbspReader& r, int count, const ScalingLists& fallback, ScalingLists& out) {
+Error readScalingLists(RbspReader& r, int count, const ScalingLists& fallback, ScalingLists& out) {
   for (int i = 0; i < count; ++i) {
     const bool present = r.flag();
+    bool useDefault = false;
     if (i < 6) {
       auto& l = out.list4x4[static_cast<size_t>(i)];
       if (present) {
-        if (readScalingList(r, l)) l = i < 3 ? kDefault4x4Intra : kDefault4x4Inter;
+        QXVCONF_TRY(readScalingList(r, l, useDefault));
+        if (useDefault) l = i < 3 ? kDefault4x4Intra : kDefault4x4Inter;
       } else {
         l = (i == 0 || i == 3) ? fallback.list4x4[static_cast<size_t>(i)] : out.list4x4[static_cast<size_t>(i - 1)];
       }
@@ -52,12 +55,14 @@ void readScalingLists(RbspReader& r, int count, const ScalingLists& fallback, Sc
       const size_t k = static_cast<size_t>(i - 6);
       auto& l = out.list8x8[k];
       if (present) {
-        if (readScalingList(r, l)) l = (k & 1) == 0 ? kDefault8x8Intra : kDefault8x8Inter;
+        QXVCONF_TRY(readScalingList(r, l, useDefault));
+        if (useDefault) l = (k & 1) == 0 ? kDefault8x8Intra : kDefault8x8Inter;
       } else {
         l = k < 2 ? fallback.list8x8[k] : out.list8x8[k - 2];
       }
     }
   }
+  return {};
 }
 
 ScalingLists defaultLists() {
@@ -93,11 +98,12 @@ bool highProfile(int p) {
   }
 }
 
-void skipHrd(RbspReader& r) {
-  const uint32_t count = r.ue() + 1;
+Error skipHrd(RbspReader& r) {
+  const uint32_t countMinus1 = r.ue();
+  if (countMinus1 > 31) return Error::corrupt("cpb_cnt_minus1 above 31");
   r.u(4);  // bit_rate_scale
   r.u(4);  // cpb_size_scale
-  for (uint32_t i = 0; i < count && i < 32; ++i) {
+  for (uint32_t i = 0; i <= countMinus1; ++i) {
     r.ue();    // bit_rate_value_minus1
     r.ue();    // cpb_size_value_minus1
     r.flag();  // cbr_flag
@@ -106,9 +112,10 @@ void skipHrd(RbspReader& r) {
   r.u(5);  // cpb_removal_delay_length_minus1
   r.u(5);  // dpb_output_delay_length_minus1
   r.u(5);  // time_offset_length
+  return {};
 }
 
-void parseVui(RbspReader& r, Sps& s) {
+Error parseVui(RbspReader& r, Sps& s) {
   if (r.flag()) {                // aspect_ratio_info_present_flag
     if (r.u(8) == 255) r.u(32);  // Extended_SAR: sar_width, sar_height
   }
@@ -128,9 +135,9 @@ void parseVui(RbspReader& r, Sps& s) {
     r.flag();      // fixed_frame_rate_flag
   }
   const bool nalHrd = r.flag();
-  if (nalHrd) skipHrd(r);
+  if (nalHrd) QXVCONF_TRY(skipHrd(r));
   const bool vclHrd = r.flag();
-  if (vclHrd) skipHrd(r);
+  if (vclHrd) QXVCONF_TRY(skipHrd(r));
   if (nalHrd || vclHrd) r.flag();  // low_delay_hrd_flag
   r.flag();                        // pic_struct_present_flag
   s.bitstreamRestriction = r.flag();
@@ -140,9 +147,13 @@ void parseVui(RbspReader& r, Sps& s) {
     r.ue();    // max_bits_per_mb_denom
     r.ue();    // log2_max_mv_length_horizontal
     r.ue();    // log2_max_mv_length_vertical
-    s.maxNumReorderFrames = static_cast<int>(r.ue());
-    s.maxDecFrameBuffering = static_cast<int>(r.ue());
+    const uint32_t reorder = r.ue(), buffering = r.ue();
+    // Both at most MaxDpbFrames, which is at most 16.
+    if (reorder > 16 || buffering > 16) return Error::corrupt("max_num_reorder_frames or max_dec_frame_buffering above 16");
+    s.maxNumReorderFrames = static_cast<int>(reorder);
+    s.maxDecFrameBuffering = static_cast<int>(buffering);
   }
+  return {};
 }
 
 }  // namespace
@@ -185,7 +196,7 @@ Error parseSps(RbspReader& r, Sps& s) {
     s.bitDepthChroma = 8 + static_cast<int>(bdC);
     s.transformBypass = r.flag();
     s.scalingMatrixPresent = r.flag();
-    if (s.scalingMatrixPresent) readScalingLists(r, cf != 3 ? 8 : 12, defaultLists(), s.scaling);
+    if (s.scalingMatrixPresent) QXVCONF_TRY(readScalingLists(r, cf != 3 ? 8 : 12, defaultLists(), s.scaling));
   }
   const uint32_t log2Fn = r.ue();
   if (log2Fn > 12) return Error::corrupt("log2_max_frame_num_minus4");
@@ -205,33 +216,40 @@ Error parseSps(RbspReader& r, Sps& s) {
     if (n > 255) return Error::corrupt("num_ref_frames_in_pic_order_cnt_cycle");
     for (uint32_t i = 0; i < n; ++i) s.offsetForRefFrame.push_back(r.se());
   }
-  s.maxNumRefFrames = static_cast<int>(r.ue());
+  // MaxDpbFrames is at most 16.
+  const uint32_t maxRefs = r.ue();
+  if (maxRefs > 16) return Error::corrupt("max_num_ref_frames above 16");
+  s.maxNumRefFrames = static_cast<int>(maxRefs);
   s.gapsInFrameNumAllowed = r.flag();
-  s.widthMbs = static_cast<int>(r.ue()) + 1;
-  s.heightMapUnits = static_cast<int>(r.ue()) + 1;
+  // Sizes and crop offsets stay in the width they were read in until they
+  // are known to be small.
+  const uint32_t widthMinus1 = r.ue(), heightMinus1 = r.ue();
   s.frameMbsOnly = r.flag();
   if (!s.frameMbsOnly) s.mbAdaptiveFrameField = r.flag();
   s.direct8x8Inference = r.flag();
   s.cropping = r.flag();
-  if (s.cropping) {
-    s.cropLeft = static_cast<int>(r.ue());
-    s.cropRight = static_cast<int>(r.ue());
-    s.cropTop = static_cast<int>(r.ue());
-    s.cropBottom = static_cast<int>(r.ue());
-  }
+  uint32_t crop[4] = {0, 0, 0, 0};  // left, right, top, bottom
+  if (s.cropping)
+    for (uint32_t& c : crop) c = r.ue();
   s.vuiPresent = r.flag();
-  if (s.vuiPresent) parseVui(r, s);
+  if (s.vuiPresent) QXVCONF_TRY(parseVui(r, s));
   if (!r.trailingBits()) return Error::corrupt("SPS does not end at its rbsp_stop_one_bit");
 
   // What the decoder handles.
-  if (s.widthMbs > 512 || s.heightMapUnits > 512) return Error::unsupported("pictures above 8192 samples a side");
+  if (widthMinus1 > 511 || heightMinus1 > 511) return Error::unsupported("pictures above 8192 samples a side");
+  s.widthMbs = static_cast<int>(widthMinus1) + 1;
+  s.heightMapUnits = static_cast<int>(heightMinus1) + 1;
   if (!s.frameMbsOnly) return Error::unsupported("interlaced coding (frame_mbs_only_flag 0)");
   if (s.chromaFormatIdc == 3) return Error::unsupported("4:4:4 chroma sampling (chroma_format_idc 3)");
   if (s.bitDepthLuma != s.bitDepthChroma) return Error::unsupported("different luma and chroma bit depths");
   if (s.bitDepthLuma > 14) return Error::unsupported("bit depth above 14");
-  if (s.cropUnitX() * (s.cropLeft + s.cropRight) >= 16 * s.widthMbs ||
-      s.cropUnitY() * (s.cropTop + s.cropBottom) >= 16 * s.heightMbs())
+  if (uint64_t{crop[0]} + crop[1] >= static_cast<uint64_t>(16 * s.widthMbs / s.cropUnitX()) ||
+      uint64_t{crop[2]} + crop[3] >= static_cast<uint64_t>(16 * s.heightMbs() / s.cropUnitY()))
     return Error::corrupt("frame cropping removes the whole picture");
+  s.cropLeft = static_cast<int>(crop[0]);
+  s.cropRight = static_cast<int>(crop[1]);
+  s.cropTop = static_cast<int>(crop[2]);
+  s.cropBottom = static_cast<int>(crop[3]);
   return {};
 }
 
@@ -247,16 +265,20 @@ Error parsePps(RbspReader& r, const std::array<const Sps*, 32>& spsTable, Pps& p
   p.cabac = r.flag();
   if (p.cabac) return Error::unsupported("CABAC entropy coding (entropy_coding_mode_flag 1)");
   p.bottomFieldPicOrderPresent = r.flag();
-  p.numSliceGroups = static_cast<int>(r.ue()) + 1;
-  if (p.numSliceGroups > 1) return Error::unsupported("slice groups (num_slice_groups_minus1 above 0)");
+  if (r.ue() != 0) return Error::unsupported("slice groups (num_slice_groups_minus1 above 0)");
   const uint32_t l0 = r.ue(), l1 = r.ue();
   if (l0 > 31 || l1 > 31) return Error::corrupt("num_ref_idx_default_active_minus1 above 31");
   p.numRefIdxActive[0] = static_cast<int>(l0) + 1;
   p.numRefIdxActive[1] = static_cast<int>(l1) + 1;
   p.weightedPred = r.flag();
   p.weightedBipredIdc = static_cast<int>(r.u(2));
-  p.picInitQp = 26 + r.se();
-  p.picInitQs = 26 + r.se();
+  // pic_init_qp_minus26 and pic_init_qs_minus26: -(26 + QpBdOffsetY)..25
+  // and -26..25.
+  const int32_t initQp = r.se(), initQs = r.se();
+  if (initQp < -26 - sps.qpBdOffsetY() || initQp > 25) return Error::corrupt("pic_init_qp_minus26");
+  if (initQs < -26 || initQs > 25) return Error::corrupt("pic_init_qs_minus26");
+  p.picInitQp = 26 + initQp;
+  p.picInitQs = 26 + initQs;
   p.chromaQpIndexOffset = r.se();
   p.deblockingControlPresent = r.flag();
   p.constrainedIntraPred = r.flag();
@@ -267,12 +289,11 @@ Error parsePps(RbspReader& r, const std::array<const Sps*, 32>& spsTable, Pps& p
     p.transform8x8Mode = r.flag();
     p.scalingMatrixPresent = r.flag();
     if (p.scalingMatrixPresent)
-      readScalingLists(r, 6 + (sps.chromaFormatIdc != 3 ? 2 : 6) * (p.transform8x8Mode ? 1 : 0),
-                       sps.scalingMatrixPresent ? sps.scaling : defaultLists(), p.scaling);
+      QXVCONF_TRY(readScalingLists(r, 6 + (sps.chromaFormatIdc != 3 ? 2 : 6) * (p.transform8x8Mode ? 1 : 0),
+                                   sps.scalingMatrixPresent ? sps.scaling : defaultLists(), p.scaling));
     p.secondChromaQpIndexOffset = r.se();
   }
   if (!r.trailingBits()) return Error::corrupt("PPS does not end at its rbsp_stop_one_bit");
-  if (p.picInitQp < 26 - 26 - sps.qpBdOffsetY() || p.picInitQp > 51) return Error::corrupt("pic_init_qp_minus26");
   if (p.chromaQpIndexOffset < -12 || p.chromaQpIndexOffset > 12 || p.secondChromaQpIndexOffset < -12 ||
       p.secondChromaQpIndexOffset > 12)
     return Error::corrupt("chroma_qp_index_offset outside -12..12");

@@ -1,6 +1,7 @@
 #include "conformance/h264/refs.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace qxvconf {
 
@@ -9,6 +10,13 @@ namespace {
 bool hasMmco5(const SliceHeader& h) {
   return std::any_of(h.mmcos.begin(), h.mmcos.end(), [](const MemoryManagementOp& m) { return m.op == 5; });
 }
+
+// Order counts and their terms are computed in 64 bits; the standard keeps
+// every picture order count inside 32 bits (8.2.1), and a term beyond 2^40
+// cannot lead back into that range.
+constexpr int64_t kPocTermLimit = int64_t{1} << 40;
+bool pocTermOk(int64_t v) { return v > -kPocTermLimit && v < kPocTermLimit; }
+bool pocOk(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
 }  // namespace
 
@@ -52,51 +60,56 @@ Error ReferenceState::begin(const Sps& sps, const SliceHeader& h, int id, int& p
 
   // Picture order count.
   const bool afterMmco5 = prevHadMmco5_;
-  int top = 0, bottom = 0;
+  int64_t top = 0, bottom = 0;
   if (sps.pocType == 0) {
-    int prevMsb = prevPocMsb_, prevLsb = prevPocLsb_;
+    int64_t prevMsb = prevPocMsb_, prevLsb = prevPocLsb_;
     if (h.idr) prevMsb = prevLsb = 0;
-    const int maxLsb = 1 << sps.log2MaxPocLsb;
-    const int lsb = static_cast<int>(h.pocLsb);
-    int msb = prevMsb;
+    const int64_t maxLsb = int64_t{1} << sps.log2MaxPocLsb;
+    const int64_t lsb = h.pocLsb;
+    int64_t msb = prevMsb;
     if (lsb < prevLsb && prevLsb - lsb >= maxLsb / 2)
       msb = prevMsb + maxLsb;
     else if (lsb > prevLsb && lsb - prevLsb > maxLsb / 2)
       msb = prevMsb - maxLsb;
     top = msb + lsb;
     bottom = top + h.deltaPocBottom;
+    if (!pocOk(top) || !pocOk(bottom)) return Error::corrupt("picture order count outside 32 bits");
     if (h.nalRefIdc != 0) {
       prevPocMsb_ = msb;
       prevPocLsb_ = lsb;
     }
   } else {
-    const int prevOffset = afterMmco5 ? 0 : prevFrameNumOffset_;
+    const int64_t prevOffset = afterMmco5 ? 0 : prevFrameNumOffset_;
     if (h.idr)
       frameNumOffset_ = 0;
     else if (prevFrameNum_ > h.frameNum)
-      frameNumOffset_ = prevOffset + static_cast<int>(maxFrameNum);
+      frameNumOffset_ = prevOffset + maxFrameNum;
     else
       frameNumOffset_ = prevOffset;
+    if (!pocTermOk(frameNumOffset_)) return Error::corrupt("FrameNumOffset outside the order count range");
     if (sps.pocType == 1) {
-      const int cycle = static_cast<int>(sps.offsetForRefFrame.size());
-      int absFrameNum = cycle != 0 ? frameNumOffset_ + static_cast<int>(h.frameNum) : 0;
+      const int64_t cycle = static_cast<int64_t>(sps.offsetForRefFrame.size());
+      int64_t absFrameNum = cycle != 0 ? frameNumOffset_ + h.frameNum : 0;
       if (h.nalRefIdc == 0 && absFrameNum > 0) --absFrameNum;
-      int expected = 0;
+      int64_t expected = 0;
       if (absFrameNum > 0) {
-        int perCycle = 0;
-        for (int v : sps.offsetForRefFrame) perCycle += v;
-        const int cycleCnt = (absFrameNum - 1) / cycle, inCycle = (absFrameNum - 1) % cycle;
-        expected = cycleCnt * perCycle;
-        for (int i = 0; i <= inCycle; ++i) expected += sps.offsetForRefFrame[static_cast<size_t>(i)];
+        int64_t perCycle = 0;  // at most 255 terms of 32 bits
+        for (int32_t v : sps.offsetForRefFrame) perCycle += v;
+        const int64_t cycleCnt = (absFrameNum - 1) / cycle, inCycle = (absFrameNum - 1) % cycle;
+        // cycleCnt < 2^40 and |perCycle| < 2^39: the product may not fit.
+        if (__builtin_mul_overflow(cycleCnt, perCycle, &expected) || !pocTermOk(expected))
+          return Error::corrupt("picture order count outside 32 bits");
+        for (int64_t i = 0; i <= inCycle; ++i) expected += sps.offsetForRefFrame[static_cast<size_t>(i)];
       }
       if (h.nalRefIdc == 0) expected += sps.offsetForNonRefPic;
       top = expected + h.deltaPoc[0];
       bottom = top + sps.offsetForTopToBottomField + h.deltaPoc[1];
     } else {
-      top = bottom = h.idr ? 0 : 2 * (frameNumOffset_ + static_cast<int>(h.frameNum)) - (h.nalRefIdc == 0 ? 1 : 0);
+      top = bottom = h.idr ? 0 : 2 * (frameNumOffset_ + h.frameNum) - (h.nalRefIdc == 0 ? 1 : 0);
     }
+    if (!pocOk(top) || !pocOk(bottom)) return Error::corrupt("picture order count outside 32 bits");
   }
-  poc_ = std::min(top, bottom);
+  poc_ = static_cast<int>(std::min(top, bottom));
   if (hasMmco5(h)) {
     // The picture's order count restarts at 0 after the operation.
     if (sps.pocType == 0 && h.nalRefIdc != 0) {
@@ -136,8 +149,9 @@ Error ReferenceState::list0(const Sps& sps, const SliceHeader& h, std::vector<in
     if (refIdx >= n) return Error::corrupt("more reference list modifications than entries");
     const RefFrame* pick = nullptr;
     if (m.idc < 2) {
+      // abs_diff_pic_num_minus1: 0..MaxPicNum - 1.
+      if (m.value >= maxFrameNum) return Error::corrupt("abs_diff_pic_num_minus1 too large");
       const int absDiff = static_cast<int>(m.value) + 1;
-      if (absDiff > maxPicNum) return Error::corrupt("abs_diff_pic_num_minus1 too large");
       int noWrap = m.idc == 0 ? picNumPred - absDiff : picNumPred + absDiff;
       if (noWrap < 0) noWrap += maxPicNum;
       if (noWrap >= maxPicNum) noWrap -= maxPicNum;
@@ -147,7 +161,7 @@ Error ReferenceState::list0(const Sps& sps, const SliceHeader& h, std::vector<in
         if (picNum(*f, h.frameNum, maxFrameNum) == target) pick = f;
     } else {
       for (const RefFrame* f : longTerm)
-        if (f->longTermFrameIdx == static_cast<int>(m.value)) pick = f;
+        if (static_cast<int64_t>(f->longTermFrameIdx) == int64_t{m.value}) pick = f;
     }
     if (!pick) return Error::corrupt("reference list modification names no reference frame");
     for (size_t c = n; c > refIdx; --c) list[c] = list[c - 1];
@@ -184,26 +198,34 @@ Error ReferenceState::end(const Sps& sps, const SliceHeader& h) {
                                  [&](const RefFrame& f) { return f.longTerm && f.longTermFrameIdx == idx; }),
                   refs_.end());
     };
+    // picNumX = CurrPicNum - (difference_of_pic_nums_minus1 + 1); short-term
+    // frames have picture numbers above CurrPicNum - MaxPicNum.
+    const auto picNumX = [&](const MemoryManagementOp& m) {
+      return m.differenceOfPicNumsMinus1 < maxFrameNum ? currPicNum - static_cast<int>(m.differenceOfPicNumsMinus1) - 1
+                                                       : INT32_MIN;
+    };
+    // LongTermFrameIdx: at most MaxLongTermFrameIdx.
+    const auto longTermIdxOk = [&](uint32_t idx) { return int64_t{idx} <= maxLongTermFrameIdx_; };
     for (const MemoryManagementOp& m : h.mmcos) {
       switch (m.op) {
         case 1: {
-          const auto it = shortByPicNum(currPicNum - static_cast<int>(m.differenceOfPicNumsMinus1) - 1);
+          const auto it = shortByPicNum(picNumX(m));
           if (it == refs_.end()) return Error::corrupt("memory_management_control_operation 1 names no frame");
           refs_.erase(it);
           break;
         }
         case 2: {
           const auto it = std::find_if(refs_.begin(), refs_.end(), [&](const RefFrame& f) {
-            return f.longTerm && f.longTermFrameIdx == static_cast<int>(m.longTermPicNum);
+            return f.longTerm && static_cast<int64_t>(f.longTermFrameIdx) == int64_t{m.longTermPicNum};
           });
           if (it == refs_.end()) return Error::corrupt("memory_management_control_operation 2 names no frame");
           refs_.erase(it);
           break;
         }
         case 3: {
+          if (!longTermIdxOk(m.longTermFrameIdx)) return Error::corrupt("LongTermFrameIdx above its maximum");
           const int idx = static_cast<int>(m.longTermFrameIdx);
-          if (idx > maxLongTermFrameIdx_) return Error::corrupt("LongTermFrameIdx above its maximum");
-          auto it = shortByPicNum(currPicNum - static_cast<int>(m.differenceOfPicNumsMinus1) - 1);
+          auto it = shortByPicNum(picNumX(m));
           if (it == refs_.end()) return Error::corrupt("memory_management_control_operation 3 names no frame");
           const int chosen = it->id;
           const uint32_t chosenFn = it->frameNum;
@@ -215,6 +237,9 @@ Error ReferenceState::end(const Sps& sps, const SliceHeader& h) {
           break;
         }
         case 4:
+          // max_long_term_frame_idx_plus1: 0..max_num_ref_frames.
+          if (m.maxLongTermFrameIdxPlus1 > static_cast<uint32_t>(sps.maxNumRefFrames))
+            return Error::corrupt("max_long_term_frame_idx_plus1 above max_num_ref_frames");
           maxLongTermFrameIdx_ = static_cast<int>(m.maxLongTermFrameIdxPlus1) - 1;
           refs_.erase(std::remove_if(
                           refs_.begin(), refs_.end(),
@@ -228,8 +253,7 @@ Error ReferenceState::end(const Sps& sps, const SliceHeader& h) {
           cur.poc = 0;
           break;
         case 6:
-          if (static_cast<int>(m.longTermFrameIdx) > maxLongTermFrameIdx_)
-            return Error::corrupt("LongTermFrameIdx above its maximum");
+          if (!longTermIdxOk(m.longTermFrameIdx)) return Error::corrupt("LongTermFrameIdx above its maximum");
           dropLongTermIdx(static_cast<int>(m.longTermFrameIdx));
           cur.longTerm = true;
           cur.longTermFrameIdx = static_cast<int>(m.longTermFrameIdx);

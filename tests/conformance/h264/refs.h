@@ -46,10 +46,10 @@ class ReferenceState {
   // The current picture.
   int id_ = -1;
   int poc_ = 0;
-  int frameNumOffset_ = 0;
+  int64_t frameNumOffset_ = 0;
   // Carried from earlier pictures.
-  int prevPocMsb_ = 0, prevPocLsb_ = 0;  // previous reference picture (type 0)
-  int prevFrameNumOffset_ = 0;
+  int64_t prevPocMsb_ = 0, prevPocLsb_ = 0;  // previous reference picture (type 0)
+  int64_t prevFrameNumOffset_ = 0;
   uint32_t prevFrameNum_ = 0;     // previous picture
   uint32_t prevRefFrameNum_ = 0;  // previous reference picture
   bool prevHadMmco5_ = false;     // previous picture

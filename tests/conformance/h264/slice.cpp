@@ -10,7 +10,7 @@ Error parseSliceHeader(RbspReader& r, int nalType, int nalRefIdc, const std::arr
   h.nalType = nalType;
   h.nalRefIdc = nalRefIdc;
   h.idr = nalType == 5;
-  h.firstMb = static_cast<int>(r.ue());
+  const uint32_t firstMb = r.ue();  // checked against the picture's size below
   const uint32_t st = r.ue();
   if (st > 9) return Error::corrupt("slice_type " + std::to_string(st));
   h.sliceTypeRaw = static_cast<int>(st);
@@ -57,9 +57,10 @@ Error parseSliceHeader(RbspReader& r, int nalType, int nalRefIdc, const std::arr
     // pred_weight_table()
     if (pps.weightedPred) {
       h.hasWeights = true;
-      h.lumaLog2Denom = static_cast<int>(r.ue());
-      if (sps.chromaArrayType() != 0) h.chromaLog2Denom = static_cast<int>(r.ue());
-      if (h.lumaLog2Denom > 7 || h.chromaLog2Denom > 7) return Error::corrupt("log2_weight_denom above 7");
+      const uint32_t lumaDenom = r.ue(), chromaDenom = sps.chromaArrayType() != 0 ? r.ue() : 0u;
+      if (lumaDenom > 7 || chromaDenom > 7) return Error::corrupt("log2_weight_denom above 7");
+      h.lumaLog2Denom = static_cast<int>(lumaDenom);
+      h.chromaLog2Denom = static_cast<int>(chromaDenom);
       for (int i = 0; i < h.numRefIdxActive; ++i) {
         PredWeight w;
         w.lumaWeight = 1 << h.lumaLog2Denom;
@@ -114,9 +115,11 @@ Error parseSliceHeader(RbspReader& r, int nalType, int nalRefIdc, const std::arr
     }
   }
   // cabac_init_idc: entropy_coding_mode_flag is 0 (the PPS parser refuses CABAC).
-  h.sliceQpDelta = r.se();
-  h.sliceQp = pps.picInitQp + h.sliceQpDelta;
-  if (h.sliceQp < -sps.qpBdOffsetY() || h.sliceQp > 51) return Error::corrupt("slice QP outside its range");
+  const int32_t qpDelta = r.se();
+  const int64_t sliceQp = int64_t{pps.picInitQp} + qpDelta;
+  if (sliceQp < -sps.qpBdOffsetY() || sliceQp > 51) return Error::corrupt("slice QP outside its range");
+  h.sliceQpDelta = static_cast<int>(qpDelta);
+  h.sliceQp = static_cast<int>(sliceQp);
   if (pps.deblockingControlPresent) {
     const uint32_t idc = r.ue();
     if (idc > 2) return Error::corrupt("disable_deblocking_filter_idc " + std::to_string(idc));
@@ -133,7 +136,8 @@ Error parseSliceHeader(RbspReader& r, int nalType, int nalRefIdc, const std::arr
   h.headerBits = r.bitPos();
   if (r.overrun()) return Error::corrupt("slice header runs past the slice");
   const int mbs = sps.widthMbs * sps.heightMbs();
-  if (h.firstMb >= mbs) return Error::corrupt("first_mb_in_slice past the picture");
+  if (firstMb >= static_cast<uint32_t>(mbs)) return Error::corrupt("first_mb_in_slice past the picture");
+  h.firstMb = static_cast<int>(firstMb);
   return {};
 }
 

@@ -1,6 +1,7 @@
 #include "conformance/h264/stream.h"
 
 #include <fstream>
+#include <string>
 #include <iterator>
 
 namespace qxvconf {
@@ -12,6 +13,7 @@ void StreamParser::open(const std::vector<uint8_t>& data) {
   next_ = 0;
   refs_ = ReferenceState{};
   pictures_ = 0;
+  sequence_ = Shape{};
   for (auto& s : sps_) s.reset();
   for (auto& p : pps_) p.reset();
 }
@@ -103,6 +105,15 @@ Error StreamParser::nextPicture(ParsedPicture& pic) {
       const Pps& pps = *pps_[static_cast<size_t>(h.ppsId)];
       const Sps& sps = *sps_[static_cast<size_t>(pps.spsId)];
       if (pic.slices.empty()) {
+        const int mbs = sps.widthMbs * sps.heightMbs();
+        if (maxMbs_ > 0 && mbs > maxMbs_)
+          return Error::unsupported("pictures of more than " + std::to_string(maxMbs_) + " macroblocks");
+        const Shape shape{sps.widthMbs, sps.heightMbs(), sps.bitDepthLuma, sps.bitDepthChroma, sps.chromaFormatIdc};
+        if (h.idr)
+          sequence_ = shape;
+        else if (pictures_ > 0 && shape != sequence_)
+          return Error::corrupt(
+              "a picture that is not IDR changes the picture size, bit depth or chroma format of its sequence");
         pic.id = pictures_;
         pic.reference = h.nalRefIdc != 0;
         QXVCONF_TRY(refs_.begin(sps, h, pic.id, pic.poc));

@@ -24,9 +24,16 @@ class StreamParser {
   // Reads a file; false when it cannot be read.
   bool openFile(const std::string& path);
 
+  // Pictures of more than `n` macroblocks are refused (Unsupported); 0, the
+  // default, takes any size the parser handles. Kept across open().
+  void setMaxMacroblocks(int n) { maxMbs_ = n; }
+
   // Parses the next picture in decoding order into `pic`. Returns
   // EndOfStream after the last one; an Unsupported or Corrupt error names
-  // what stopped it.
+  // what stopped it. A sequence starts at an IDR picture: a picture that is
+  // not IDR and whose SPS gives another picture size, bit depth or chroma
+  // format than that of the last IDR picture is Corrupt (its references
+  // belong to another sequence).
   Error nextPicture(ParsedPicture& pic);
 
   size_t nalCount() const { return units_.size(); }
@@ -44,6 +51,13 @@ class StreamParser {
   CavlcTables tables_;
   ReferenceState refs_;
   int pictures_ = 0;
+  int maxMbs_ = 0;
+  // What the references of the current sequence share (set at IDR pictures).
+  struct Shape {
+    int widthMbs = 0, heightMbs = 0, bitDepthLuma = 0, bitDepthChroma = 0, chromaFormatIdc = -1;
+    bool operator==(const Shape&) const = default;
+  };
+  Shape sequence_;
 };
 
 }  // namespace qxvconf

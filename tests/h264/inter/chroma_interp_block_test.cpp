@@ -146,8 +146,8 @@ TEST(ChromaBlock, NamedCases) {
   EXPECT_EQ(cr.at(0, 0), f.cr.plane.at(0, 0));
 }
 
-// A zero vector copies both blocks at blockPos without looking at the frame
-// size (none is given here).
+// A zero vector copies both blocks at blockPos when they lie inside the
+// frame (touching its right and bottom edges here).
 TEST(ChromaBlock, ZeroVectorCopies) {
   QXV_SEEDED_RNG(rng);
   GuardedPlane<uint8_t> cb(20, 24, 21), cr(20, 24, 21);
@@ -162,7 +162,7 @@ TEST(ChromaBlock, ZeroVectorCopies) {
     p.dstPlane[0] = outCb.origin();
     p.dstPlane[1] = outCr.origin();
     p.dstStep = bs.width;
-    p.frameSize = {0, 0};
+    p.frameSize = {5 + bs.width, 3 + bs.height};
     p.blockSize = bs;
     p.blockPos = {5, 3};
     ASSERT_EQ(qxviInterpolateChromaBlock_H264_8u_P2R(&p), qxvStatusOk);
@@ -203,7 +203,7 @@ TEST(ChromaBlock, ChecksInOrder) {
       {"2x6", false, 0, 2, 6, {16, 16}, 9, qxvStatusOk},
       {"empty frame, out-of-frame path", false, 0, 4, 4, {0, 16}, 1, qxvStatusBadDimensions},
       {"frame height -1", false, 0, 4, 4, {16, -1}, 1, qxvStatusBadDimensions},
-      {"empty frame, zero vector", false, 0, 4, 4, {0, 0}, 0, qxvStatusOk},
+      {"empty frame, zero vector", false, 0, 4, 4, {0, 0}, 0, qxvStatusBadDimensions},
   };
   for (const Case& c : cases) {
     cb.fillRandom(rng, 0, 255);

@@ -149,12 +149,10 @@ TEST(ChromaInterleavedBlock, EqualsThePlanarBlockEntry) {
         p.blockPos = {static_cast<int>(rng.range(-6, fs.width + 2)), static_cast<int>(rng.range(-6, fs.height + 2))};
         p.mv.x = rep == 0 ? 0 : static_cast<int>(rng.range(-100, 100));
         p.mv.y = rep == 0 ? 0 : static_cast<int>(rng.range(-100, 100));
-        if (rep == 0) p.blockPos = {0, 0};  // a zero vector needs the block inside the frame
         const std::string what = std::to_string(bs.width) + "x" + std::to_string(bs.height) + " at (" +
                                  std::to_string(p.blockPos.x) + ", " + std::to_string(p.blockPos.y) + ") mv (" +
                                  std::to_string(p.mv.x) + ", " + std::to_string(p.mv.y) + ") in " +
                                  std::to_string(fs.width) + "x" + std::to_string(fs.height);
-        if (rep == 0 && (bs.width > fs.width || bs.height > fs.height)) continue;
         const int dstStep = n & 4 ? -bs.width : bs.width + 1;
         GuardedPlane<uint8_t> cb(bs.width, bs.height, dstStep, kGuardPlacements[rng.coin()]),
             cr(bs.width, bs.height, dstStep, kGuardPlacements[rng.coin()]);
@@ -247,7 +245,7 @@ TEST(ChromaInterleavedBlock, ChecksInOrder) {
       {"height -4", false, 0, 4, -4, {16, 16}, 1, qxvStatusBadDimensions},
       {"empty frame, out-of-frame path", false, 0, 4, 4, {16, 0}, 1, qxvStatusBadDimensions},
       {"8x16 crossing the right edge", false, 0, 8, 16, {12, 16}, 9, qxvStatusOk},
-      {"empty frame, zero vector", false, 0, 4, 4, {0, 0}, 0, qxvStatusOk},
+      {"empty frame, zero vector", false, 0, 4, 4, {0, 0}, 0, qxvStatusBadDimensions},
   };
   for (const Case& c : cases) {
     cb.fillRandom(rng, 0, 255);

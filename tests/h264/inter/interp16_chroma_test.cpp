@@ -235,7 +235,6 @@ TEST(Chroma16Interpolate, EqualsThe8BitEntries) {
         b8.blockPos = {static_cast<int>(rng.range(-6, 20)), static_cast<int>(rng.range(-6, 18))};
         b8.mv.x = static_cast<int>(rng.range(-20, 20)) * 8 + dx;
         b8.mv.y = static_cast<int>(rng.range(-20, 20)) * 8 + dy;
-        if (b8.mv.x == 0 && b8.mv.y == 0) b8.mv.x = 8;  // a zero vector needs the block inside the frame
         qxvInterpBlockParams16 b16{};
         b16.refPlane[0] = cb16.origin();
         b16.refPlane[1] = cr16.origin();
@@ -393,7 +392,7 @@ TEST(Chroma16Block, ChecksInOrder) {
       {"height 18: beyond the scratch", false, 0, 4, 18, {16, 16}, 1, qxvStatusBadDimensions},
       {"empty frame, out-of-frame path", false, 0, 4, 4, {16, 0}, 1, qxvStatusBadDimensions},
       {"8x16 crossing the bottom edge", false, 0, 8, 16, {16, 16}, 9, qxvStatusOk},
-      {"empty frame, zero vector", false, 0, 4, 4, {0, 0}, 0, qxvStatusOk},
+      {"empty frame, zero vector", false, 0, 4, 4, {0, 0}, 0, qxvStatusBadDimensions},
   };
   for (const Case& c : cases) {
     outCb.fillRandom(rng, 0, 65535);

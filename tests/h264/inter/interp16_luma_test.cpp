@@ -265,7 +265,6 @@ TEST(Luma16Interpolate, EqualsThe8BitEntriesAtDepth8) {
         b8.blockPos = {static_cast<int>(rng.range(-8, 24)), static_cast<int>(rng.range(-8, 20))};
         b8.mv.x = static_cast<int>(rng.range(-40, 40)) * 4 + dx;
         b8.mv.y = static_cast<int>(rng.range(-40, 40)) * 4 + dy;
-        if (b8.mv.x == 0 && b8.mv.y == 0) b8.mv.x = 4;  // a zero vector needs the block inside the frame
         qxvInterpBlockParams16 b16{};
         b16.refPlane[0] = pic16.origin();
         b16.refStep = kW;
@@ -362,7 +361,8 @@ TEST(Luma16Block, MatchesTheStandardOverTheClampedPicture) {
         EXPECT_TRUE(holds(out, std::vector<uint16_t>(want.begin(), want.end()), what));
       }
   }
-  // A zero vector copies at blockPos without looking at the frame size.
+  // A zero vector copies at blockPos when the block lies inside the frame
+  // (touching its right and bottom edges here).
   Plane16 plane(20, 20, 40), out(8, 8, 16);
   plane.fillRandom(rng, 0, 65535);
   qxvInterpBlockParams16 p{};
@@ -370,6 +370,7 @@ TEST(Luma16Block, MatchesTheStandardOverTheClampedPicture) {
   p.refStep = 20;
   p.dstPlane[0] = out.origin();
   p.dstStep = 8;
+  p.frameSize = {13, 11};
   p.blockSize = {8, 8};
   p.blockPos = {5, 3};
   p.bitDepth = 1;  // no clip on the copy
@@ -429,7 +430,7 @@ TEST(Luma16Block, ChecksInOrder) {
       {"empty frame, out-of-frame path", false, false, false, 8, 8, {32, 0}, 1, qxvStatusBadDimensions},
       {"4x16 is served", false, false, false, 4, 16, {32, 32}, 1, qxvStatusOk},
       {"16x12 is served", false, false, false, 16, 12, {32, 32}, 1, qxvStatusOk},
-      {"empty frame, zero vector", false, false, false, 8, 8, {0, 0}, 0, qxvStatusOk},
+      {"empty frame, zero vector", false, false, false, 8, 8, {0, 0}, 0, qxvStatusBadDimensions},
   };
   for (const Case& c : cases) {
     dst.fillRandom(rng, 0, 65535);

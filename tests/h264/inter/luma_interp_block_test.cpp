@@ -123,8 +123,8 @@ TEST(LumaBlock, NamedCases) {
   for (const Case& c : cases) EXPECT_TRUE(predictsBlock(f, rng, c.bw, c.bh, c.x, c.y, c.mvx, c.mvy)) << c.what;
 }
 
-// A zero vector copies the block at blockPos without looking at the frame
-// size (none is given here).
+// A zero vector copies the block at blockPos when it lies inside the frame
+// (the block touching its right and bottom edges here).
 TEST(LumaBlock, ZeroVectorCopies) {
   QXV_SEEDED_RNG(rng);
   GuardedPlane<uint8_t> plane(40, 40, 40);
@@ -136,7 +136,7 @@ TEST(LumaBlock, ZeroVectorCopies) {
     p.refStep = 40;
     p.dstPlane[0] = out.origin();
     p.dstStep = bs.width;
-    p.frameSize = {0, 0};
+    p.frameSize = {3 + bs.width, 2 + bs.height};
     p.blockSize = bs;
     p.blockPos = {3, 2};
     ASSERT_EQ(qxviInterpolateLumaBlock_H264_8u_P1R(&p), qxvStatusOk);
@@ -171,7 +171,7 @@ TEST(LumaBlock, ChecksInOrder) {
       {"8x36", false, false, false, 8, 36, {32, 32}, 1, qxvStatusOk},
       {"empty frame, out-of-frame path", false, false, false, 8, 8, {0, 32}, 1, qxvStatusBadDimensions},
       {"frame height 0", false, false, false, 8, 8, {32, -1}, 1, qxvStatusBadDimensions},
-      {"empty frame, zero vector", false, false, false, 8, 8, {0, 0}, 0, qxvStatusOk},
+      {"empty frame, zero vector", false, false, false, 8, 8, {0, 0}, 0, qxvStatusBadDimensions},
   };
   for (const Case& c : cases) {
     dst.fillRandom(rng, 0, 255);
