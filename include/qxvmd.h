@@ -2034,6 +2034,45 @@ QXVMD_API qxvStatus qxviEdgesDetect16x16_8u_C1R(const qxv8u *pSrc, qxv32s srcSte
 /* @end metrics-other */
 
 
+/* @begin mpeg4-coeff-decode
+ * MPEG-4 part 2 coefficient decoding through the byte cursor: *ppStream is
+ * the current byte, *pBitPos (0..7) the number of its bits already used from
+ * the most significant one. Null pointers (the cursor's two, *ppStream, then
+ * the outputs) give -8 and a position outside 0..7 -193, before anything is
+ * written. The coefficient decoders clear the 64-coefficient block (all but
+ * coefficient 0 with separateDC), store position k of decoding order at the
+ * raster index the scan gives (k itself with no scan), and set *pLastIndex
+ * to the last position (-1 for none). -191 marks a bad code: the cursor is
+ * not moved, the block holds what was stored, *pLastIndex the position
+ * counter (beyond 63 for a run past the block). The decoders read at most 3
+ * bytes past the byte holding the next bit (the backward decoders at most 3
+ * bytes before the byte holding the next bit they read).
+ */
+/* TCOEF codes with the three escapes, or forward reversible codes (useRVLC
+ * nonzero). Inter scan: 0 zigzag, 1 alternate vertical, other none. Intra
+ * scan: also 2 alternate horizontal; separateDC nonzero keeps coefficient 0
+ * and starts at position 0. */
+QXVMD_API qxvStatus qxviDecodeCoeffsInter_MPEG4_1u16s(qxv8u **ppStream, qxv32s *pBitPos, qxv16s *pCoeffs,
+                                                      qxv32s *pLastIndex, qxv32s useRVLC, qxv32s scan);
+QXVMD_API qxvStatus qxviDecodeCoeffsIntra_MPEG4_1u16s(qxv8u **ppStream, qxv32s *pBitPos, qxv16s *pCoeffs,
+                                                      qxv32s *pLastIndex, qxv32s useRVLC, qxv32s separateDC,
+                                                      qxv32s scan);
+/* Backward reversible decoding, no scan: the cursor addresses the block's
+ * last bit (the sign bit of its final code) and ends on the sign bit of the
+ * code before the block's first code, which must have last = 1 (it ends the
+ * previous block). */
+QXVMD_API qxvStatus qxviDecodeCoeffsInterRVLCBack_MPEG4_1u16s(qxv8u **ppStream, qxv32s *pBitPos, qxv16s *pCoeffs,
+                                                              qxv32s *pLastIndex);
+QXVMD_API qxvStatus qxviDecodeCoeffsIntraRVLCBack_MPEG4_1u16s(qxv8u **ppStream, qxv32s *pBitPos, qxv16s *pCoeffs,
+                                                              qxv32s *pLastIndex, qxv32s separateDC);
+/* Intra DC differential: luma size codes, chroma for any nonzero chromaFlag.
+ * -191 for a size code with too many zeros (nothing written) or a zero
+ * marker after a differential of more than 8 bits (*pDC already written). */
+QXVMD_API qxvStatus qxviDecodeDCIntra_MPEG4_1u16s(qxv8u **ppStream, qxv32s *pBitPos, qxv16s *pDC,
+                                                  qxv32s chromaFlag);
+/* @end mpeg4-coeff-decode */
+
+
 #ifdef __cplusplus
 }
 #endif
