@@ -2073,6 +2073,34 @@ QXVMD_API qxvStatus qxviDecodeDCIntra_MPEG4_1u16s(qxv8u **ppStream, qxv32s *pBit
 /* @end mpeg4-coeff-decode */
 
 
+/* @begin h263-h261-coeff-decode
+ * H.263 and H.261 coefficient decoding through the byte cursor, with the
+ * checks, clearing, last index and failure rules of the MPEG-4 decoders; a
+ * run past 63 reports the previous position in *pLastIndex.
+ * H.263 scan: 0 zigzag, 1 alternate vertical, 2 alternate horizontal, other
+ * none; modQuant nonzero admits the extended escape level. The intra
+ * function with advIntra decodes the whole block with the advanced intra
+ * table; without it decodes from position 0 and keeps coefficient 0 (the DC)
+ * whatever the status.
+ * H.261 scan: -1 none, other zigzag; blocks end with end of block. The intra
+ * function reads the 8-bit DC first (0 and 128 invalid: *pLastIndex -1,
+ * -191, nothing else written), keeps it consumed and writes it (255 as 128)
+ * to coefficient 0 whatever the AC status.
+ * The DC decoder reads 8 bits: 0 and 128 give -191; 255 stands for 128.
+ */
+QXVMD_API qxvStatus qxviDecodeCoeffsInter_H263_1u16s(qxv8u **ppStream, qxv32s *pBitPos, qxv16s *pCoeffs,
+                                                     qxv32s *pLastIndex, qxv32s modQuant, qxv32s scan);
+QXVMD_API qxvStatus qxviDecodeCoeffsIntra_H263_1u16s(qxv8u **ppStream, qxv32s *pBitPos, qxv16s *pCoeffs,
+                                                     qxv32s *pLastIndex, qxv32s advIntra, qxv32s modQuant,
+                                                     qxv32s scan);
+QXVMD_API qxvStatus qxviDecodeCoeffsInter_H261_1u16s(qxv8u **ppStream, qxv32s *pBitPos, qxv16s *pCoeffs,
+                                                     qxv32s *pLastIndex, qxv32s scan);
+QXVMD_API qxvStatus qxviDecodeCoeffsIntra_H261_1u16s(qxv8u **ppStream, qxv32s *pBitPos, qxv16s *pCoeffs,
+                                                     qxv32s *pLastIndex, qxv32s scan);
+QXVMD_API qxvStatus qxviDecodeDCIntra_H263_1u16s(qxv8u **ppStream, qxv32s *pBitPos, qxv16s *pDC);
+/* @end h263-h261-coeff-decode */
+
+
 #ifdef __cplusplus
 }
 #endif

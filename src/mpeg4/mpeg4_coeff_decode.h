@@ -95,11 +95,14 @@ qxvStatus ownqxviDecodeCoeffsRVLCBack_MPEG4(uint8_t** ppStream, int32_t* pBitPos
 qxvStatus ownqxviDecodeDCIntra_MPEG4(uint8_t** ppStream, int32_t* pBitPos, int16_t* pDC, int32_t chromaFlag);
 
 // The forward decoding loop of the MPEG-4, H.263 and H.261 coefficient
-// decoders: code(reader, last, run, value) reads one code (false: a bad
-// code); the value goes to position k + run + 1 until a code has last = 1.
+// decoders: code(reader, last, run, value) reads one code and returns
+// kCodeBad, kCodeRead, or kCodeEnd for an end of block (the block is then
+// complete); the value goes to position k + run + 1 until a code has
+// last = 1.
 // A position past 63 fails with *pLastIndex = that position, or with the
 // previous position when `reportPrevious`; a bad code with the last position
 // filled. The cursor is stored only on success.
+inline constexpr int kCodeBad = 0, kCodeRead = 1, kCodeEnd = 2;
 template <class Code>
 QXV_INLINE qxvStatus ownDecodeCoeffsForward(uint8_t** ppStream, int32_t* pBitPos, int16_t* pCoeffs,
                                             int32_t* pLastIndex, const uint8_t* scan, int32_t k, bool reportPrevious,
@@ -107,7 +110,12 @@ QXV_INLINE qxvStatus ownDecodeCoeffsForward(uint8_t** ppStream, int32_t* pBitPos
   ownByteReader r = ownByteReader::load(ppStream, pBitPos);
   uint32_t last = 0, run = 0;
   int16_t value = 0;
-  while (code(r, last, run, value)) {
+  for (int got; (got = code(r, last, run, value)) != kCodeBad;) {
+    if (got == kCodeEnd) {
+      *pLastIndex = k;
+      r.store(ppStream, pBitPos);
+      return qxvStatusOk;
+    }
     const int32_t next = k + static_cast<int32_t>(run) + 1;
     if (next >= 64) {
       *pLastIndex = reportPrevious ? k : next;

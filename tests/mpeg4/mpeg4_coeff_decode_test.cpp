@@ -88,12 +88,7 @@ Out call(const Args& a, const std::vector<uint8_t>& data, size_t startByte, int 
 // bytes past the byte holding bit `lastBit` of s (the last bit the call may
 // consume); bits after s are random.
 Out forward(const Args& a, const BitString& s, int pos, size_t lastBit, Rng& rng) {
-  const size_t lastByte = (pos + lastBit) / 8;
-  BitString t = s;
-  while (t.size() + pos < (lastByte + 4) * 8) t.put(static_cast<uint32_t>(rng.coin()), 1);
-  std::vector<uint8_t> bytes = t.bytes(pos, static_cast<uint8_t>(rng.u32()), 0, 0);
-  bytes.resize(lastByte + 4);
-  return call(a, bytes, 0, pos, false);
+  return call(a, forwardBytes(s, pos, lastBit, rng.next()), 0, pos, false);
 }
 
 const uint8_t* scanTable(Fn fn, int32_t scan) {

@@ -271,6 +271,19 @@ std::vector<uint8_t> BitString::bytes(int startPos, uint8_t leadByte, int tailBy
   return out;
 }
 
+std::vector<uint8_t> forwardBytes(const BitString& s, int pos, size_t lastBit, uint64_t seed) {
+  auto next = [&seed] {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<uint32_t>(seed >> 33);
+  };
+  const size_t lastByte = (pos + lastBit) / 8;
+  BitString t = s;
+  while (t.size() + pos < (lastByte + 4) * 8) t.put(next() & 1u, 1);
+  std::vector<uint8_t> bytes = t.bytes(pos, static_cast<uint8_t>(next()), 0, 0);
+  bytes.resize(lastByte + 4);
+  return bytes;
+}
+
 namespace {
 
 void putCode(BitString& s, const RefCode& c, int level) {

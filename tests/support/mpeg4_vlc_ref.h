@@ -58,6 +58,12 @@ class BitString {
   std::vector<uint8_t> b_;
 };
 
+// The bytes that hold `s` from bit position `pos` (the lead bits and the
+// bits after s pseudo-random from `seed`), ending 3 bytes past the byte that
+// holds bit `lastBit` of s: the furthest a forward reader may look when that
+// is the last bit it consumes.
+std::vector<uint8_t> forwardBytes(const BitString& s, int pos, size_t lastBit, uint64_t seed);
+
 // A coded coefficient: last flag, zero run before it, signed level.
 struct Event {
   int last, run, level;
