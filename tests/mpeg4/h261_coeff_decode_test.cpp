@@ -50,22 +50,15 @@ Out run(bool intra, int32_t scan, const BitString& s, int pos, size_t lastBit, R
   return o;
 }
 
-bool isPrefix(const std::string& bits, uint32_t window, int width) {
-  for (size_t n = 0; n < bits.size(); ++n)
-    if (static_cast<int>(n) >= width || ((window >> (width - 1 - n)) & 1u) != static_cast<uint32_t>(bits[n] == '1'))
-      return false;
-  return true;
-}
-
 TEST(H261CoeffTables, EveryWindowFindsItsCodeSignOrEndOfBlock) {
   EXPECT_EQ(tcoeffH261().count, 63);
   for (uint32_t c = 0; c < 16384; ++c) {
-    int hits = isPrefix("000001", c, 14) ? 1 : 0;
-    const bool eob = isPrefix("10", c, 14);
+    int hits = windowBeginsWith(c, 14, "000001") ? 1 : 0;
+    const bool eob = windowBeginsWith(c, 14, "10");
     hits += eob;
     const RefCode* code = nullptr;
     for (const RefCode& r : tcoeffH261())
-      if (isPrefix(std::string(r.bits) + "0", c, 14) || isPrefix(std::string(r.bits) + "1", c, 14)) ++hits, code = &r;
+      if (windowBeginsWith(c, 14, std::string(r.bits) + "0") || windowBeginsWith(c, 14, std::string(r.bits) + "1")) ++hits, code = &r;
     if (c < 32) {
       EXPECT_EQ(hits, 0) << c;
       continue;
@@ -159,13 +152,6 @@ TEST(H261CoeffDecode, RandomBlocksWithEscapesRoundTrip) {
   EXPECT_GT(firsts, 50);
 }
 
-std::string clean(const char* bits) {
-  std::string s;
-  for (; *bits; ++bits)
-    if (*bits == '0' || *bits == '1') s += *bits;
-  return s;
-}
-
 constexpr qxvStatus kOk = qxvStatusOk, kBad = qxvStatusBadCoefficientCode;
 
 TEST(H261CoeffDecode, WorkedExamplesAndFailures) {
@@ -203,7 +189,7 @@ TEST(H261CoeffDecode, WorkedExamplesAndFailures) {
     for (int pos = 0; pos < 8; ++pos) {
       SCOPED_TRACE(c.name + std::string(" pos ") + std::to_string(pos));
       BitString s;
-      s.put(clean(c.bits.c_str()).c_str());
+      s.put(c.bits.c_str());
       const Out o = run(c.intra, 0, s, pos, s.size() - 1, rng);
       EXPECT_EQ(o.st, c.st);
       Block want{};

@@ -63,13 +63,6 @@ const uint8_t* scanTable(int32_t scan) {
   return scan == 0 ? qxvScanZigzag : scan == 1 ? qxvScanAltVertical : scan == 2 ? qxvScanAltHorizontal : nullptr;
 }
 
-bool isPrefix(const std::string& bits, uint32_t window, int width) {
-  for (size_t n = 0; n < bits.size(); ++n)
-    if (static_cast<int>(n) >= width || ((window >> (width - 1 - n)) & 1u) != static_cast<uint32_t>(bits[n] == '1'))
-      return false;
-  return true;
-}
-
 TEST(H263CoeffTables, EveryWindowFindsItsCodeAndSign) {
   struct Kind {
     const char* name;
@@ -80,10 +73,10 @@ TEST(H263CoeffTables, EveryWindowFindsItsCodeAndSign) {
     SCOPED_TRACE(k.name);
     EXPECT_EQ(k.list.count, 102);
     for (uint32_t c = 0; c < 8192; ++c) {
-      int hits = isPrefix("0000011", c, 13) ? 1 : 0;
+      int hits = windowBeginsWith(c, 13, "0000011") ? 1 : 0;
       const RefCode* code = nullptr;
       for (const RefCode& r : k.list)
-        if (isPrefix(std::string(r.bits) + "0", c, 13) || isPrefix(std::string(r.bits) + "1", c, 13))
+        if (windowBeginsWith(c, 13, std::string(r.bits) + "0") || windowBeginsWith(c, 13, std::string(r.bits) + "1"))
           ++hits, code = &r;
       if (c < 16) {
         EXPECT_EQ(hits, 0) << c;
@@ -192,13 +185,6 @@ TEST(H263CoeffDecode, RandomBlocksWithEveryEscapeRoundTrip) {
   for (int f = 0; f < 3; ++f) EXPECT_GT(forms[f], 50) << "form " << f;
 }
 
-std::string clean(const char* bits) {
-  std::string s;
-  for (; *bits; ++bits)
-    if (*bits == '0' || *bits == '1') s += *bits;
-  return s;
-}
-
 constexpr qxvStatus kOk = qxvStatusOk, kBad = qxvStatusBadCoefficientCode;
 
 TEST(H263CoeffDecode, WorkedExamplesAndFailures) {
@@ -237,7 +223,7 @@ TEST(H263CoeffDecode, WorkedExamplesAndFailures) {
     for (int pos = 0; pos < 8; ++pos) {
       SCOPED_TRACE(std::string(c.name) + " pos " + std::to_string(pos));
       BitString s;
-      s.put(clean(c.bits).c_str());
+      s.put(c.bits);
       Args a;
       a.intra = c.intra;
       a.advIntra = c.adv;

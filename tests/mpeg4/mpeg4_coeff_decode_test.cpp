@@ -130,13 +130,6 @@ std::vector<Event> randomEvents(Rng& rng, int start, int maxLevel) {
 // ---------------------------------------------------------------------------
 // Tables against the transcribed lists.
 
-bool isPrefix(const char* bits, uint32_t window, int width) {
-  int n = 0;
-  for (; bits[n]; ++n)
-    if (n >= width || ((window >> (width - 1 - n)) & 1u) != static_cast<uint32_t>(bits[n] == '1')) return false;
-  return true;
-}
-
 TEST(Mpeg4CoeffTables, EveryTcoefWindowBeginsWithOneCodeOfTheList) {
   struct Kind {
     const char* name;
@@ -147,10 +140,10 @@ TEST(Mpeg4CoeffTables, EveryTcoefWindowBeginsWithOneCodeOfTheList) {
     SCOPED_TRACE(k.name);
     EXPECT_EQ(k.list.count, 102);
     for (uint32_t c = 0; c < 4096; ++c) {
-      int hits = isPrefix("0000011", c, 12) ? 1 : 0;
+      int hits = windowBeginsWith(c, 12, "0000011") ? 1 : 0;
       const RefCode* code = nullptr;
       for (const RefCode& r : k.list)
-        if (isPrefix(r.bits, c, 12)) ++hits, code = &r;
+        if (windowBeginsWith(c, 12, r.bits)) ++hits, code = &r;
       if (c < 8) {
         EXPECT_EQ(hits, 0) << c;
         continue;
@@ -459,13 +452,6 @@ struct Example {
   int64_t moved;
 };
 
-std::string clean(const char* bits) {
-  std::string s;
-  for (; *bits; ++bits)
-    if (*bits == '0' || *bits == '1') s += *bits;
-  return s;
-}
-
 constexpr qxvStatus kOk = qxvStatusOk, kBad = qxvStatusBadCoefficientCode;
 
 const Example kExamples[] = {
@@ -514,7 +500,7 @@ TEST(Mpeg4CoeffDecode, WorkedExamplesAndFailures) {
     for (int pos = 0; pos < 8; ++pos) {
       SCOPED_TRACE(std::string(x.name) + " pos " + std::to_string(pos));
       BitString s;
-      s.put(clean(x.bits).c_str());
+      s.put(x.bits);
       Args a;
       a.fn = x.fn;
       a.useRVLC = x.rvlc;
@@ -568,7 +554,7 @@ TEST(Mpeg4CoeffDecode, BackwardExamplesAndFailures) {
     for (int pos = 0; pos < 8; ++pos) {
       SCOPED_TRACE(std::string(x.name) + " pos " + std::to_string(pos));
       BitString s;
-      s.put(clean(x.bits).c_str());
+      s.put(x.bits);
       std::vector<uint8_t> bytes(4, static_cast<uint8_t>(rng.u32()));
       const std::vector<uint8_t> b = s.bytes(pos, static_cast<uint8_t>(rng.u32()), 0, 0);
       bytes.insert(bytes.end(), b.begin(), b.end());
@@ -673,7 +659,7 @@ TEST(Mpeg4DCDecode, WorkedExamplesAndFailures) {
     for (int pos = 0; pos < 8; ++pos) {
       SCOPED_TRACE(std::string(c.bits) + " pos " + std::to_string(pos));
       BitString s;
-      s.put(clean(c.bits).c_str());
+      s.put(c.bits);
       Args a;
       a.fn = Fn::DC;
       a.chroma = c.chroma;

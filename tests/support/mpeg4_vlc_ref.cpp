@@ -249,7 +249,8 @@ void BitString::put(uint32_t v, int n) {
   for (int i = n - 1; i >= 0; --i) b_.push_back(static_cast<uint8_t>((v >> i) & 1u));
 }
 void BitString::put(const char* bits) {
-  for (; *bits; ++bits) b_.push_back(static_cast<uint8_t>(*bits == '1'));
+  for (; *bits; ++bits)
+    if (*bits == '0' || *bits == '1') b_.push_back(static_cast<uint8_t>(*bits == '1'));
 }
 void BitString::put(const BitString& o) { b_.insert(b_.end(), o.b_.begin(), o.b_.end()); }
 
@@ -269,6 +270,13 @@ std::vector<uint8_t> BitString::bytes(int startPos, uint8_t leadByte, int tailBy
   for (size_t i = 0; i < all.size(); ++i) out[i / 8] = static_cast<uint8_t>(out[i / 8] | (all[i] << (7 - i % 8)));
   for (int i = 0; i < tailBytes; ++i) out.push_back(tailFill);
   return out;
+}
+
+bool windowBeginsWith(uint32_t window, int width, const std::string& bits) {
+  for (size_t n = 0; n < bits.size(); ++n)
+    if (static_cast<int>(n) >= width || ((window >> (width - 1 - n)) & 1u) != static_cast<uint32_t>(bits[n] == '1'))
+      return false;
+  return true;
 }
 
 std::vector<uint8_t> forwardBytes(const BitString& s, int pos, size_t lastBit, uint64_t seed) {

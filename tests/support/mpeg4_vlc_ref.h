@@ -44,7 +44,7 @@ int maxRun(CodeList list, int last, int level);
 class BitString {
  public:
   void put(uint32_t v, int n);  // low n bits of v, most significant first
-  void put(const char* bits);   // '0' and '1'
+  void put(const char* bits);   // '0' and '1'; other characters are skipped
   void put(const BitString& o);
   size_t size() const { return b_.size(); }
   int bit(size_t i) const { return b_[i]; }
@@ -57,6 +57,10 @@ class BitString {
  private:
   std::vector<uint8_t> b_;
 };
+
+// Whether the `width`-bit window (first bit most significant) begins with
+// `bits`.
+bool windowBeginsWith(uint32_t window, int width, const std::string& bits);
 
 // The bytes that hold `s` from bit position `pos` (the lead bits and the
 // bits after s pseudo-random from `seed`), ending 3 bytes past the byte that
