@@ -2101,6 +2101,45 @@ QXVMD_API qxvStatus qxviDecodeDCIntra_H263_1u16s(qxv8u **ppStream, qxv32s *pBitP
 /* @end h263-h261-coeff-decode */
 
 
+/* @begin coeff-encode
+ * MPEG-4, H.263 and H.261 coefficient and intra DC encoding through the byte
+ * cursor: the top *pBitPos bits of the current byte are kept, each byte
+ * that receives code bits is written whole, the bits after the last code bit
+ * are zero, and the cursor moves past the code; no byte without code bits is
+ * written and no buffer space is checked. Null pointers give -8, a position
+ * outside 0..7 -193, a codedCount outside 1..64 (1..63 for MPEG-4 intra
+ * with separateDC) -11, all before writing. codedCount is the number of
+ * nonzero levels to code from the start position; the last one coded is
+ * flagged (H.261: end of block follows). H.263 and MPEG-4 return -11 without
+ * writing when no nonzero level lies from the start position. Levels are
+ * written as the low bits of their fields.
+ * Scans: H.261 -1 none, other zigzag; H.263 0 zigzag, 1 alternate vertical,
+ * 2 alternate horizontal, other none; MPEG-4 -1 none, 1 alternate vertical,
+ * 2 alternate horizontal (intra only), other zigzag.
+ */
+QXVMD_API qxvStatus qxviEncodeCoeffsInter_H261_16s1u(const qxv16s *pCoeffs, qxv8u **ppStream, qxv32s *pBitPos,
+                                                     qxv32s codedCount, qxv32s scan);
+/* Coefficient 0 is the DC level (1..254, 128 written as 11111111), counted in codedCount. */
+QXVMD_API qxvStatus qxviEncodeCoeffsIntra_H261_16s1u(const qxv16s *pCoeffs, qxv8u **ppStream, qxv32s *pBitPos,
+                                                     qxv32s codedCount, qxv32s scan);
+QXVMD_API qxvStatus qxviEncodeCoeffsInter_H263_16s1u(const qxv16s *pCoeffs, qxv8u **ppStream, qxv32s *pBitPos,
+                                                     qxv32s codedCount, qxv32s modQuant, qxv32s scan);
+/* advIntra: the advanced intra table from position 0; otherwise from position 1. */
+QXVMD_API qxvStatus qxviEncodeCoeffsIntra_H263_16s1u(const qxv16s *pCoeffs, qxv8u **ppStream, qxv32s *pBitPos,
+                                                     qxv32s codedCount, qxv32s advIntra, qxv32s modQuant,
+                                                     qxv32s scan);
+QXVMD_API qxvStatus qxviEncodeCoeffsInter_MPEG4_16s1u(const qxv16s *pCoeffs, qxv8u **ppStream, qxv32s *pBitPos,
+                                                      qxv32s codedCount, qxv32s useRVLC, qxv32s scan);
+QXVMD_API qxvStatus qxviEncodeCoeffsIntra_MPEG4_16s1u(const qxv16s *pCoeffs, qxv8u **ppStream, qxv32s *pBitPos,
+                                                      qxv32s codedCount, qxv32s useRVLC, qxv32s separateDC,
+                                                      qxv32s scan);
+/* 8 bits: 11111111 for 128, otherwise the low 8 bits of dc. */
+QXVMD_API qxvStatus qxviEncodeDCIntra_H263_16s1u(qxv16s dc, qxv8u **ppStream, qxv32s *pBitPos);
+/* The DC differential with its size code (chroma for chromaFlag 1); -11 for |dc| > 4095. */
+QXVMD_API qxvStatus qxviEncodeDCIntra_MPEG4_16s1u(qxv16s dc, qxv8u **ppStream, qxv32s *pBitPos, qxv32s chromaFlag);
+/* @end coeff-encode */
+
+
 #ifdef __cplusplus
 }
 #endif
