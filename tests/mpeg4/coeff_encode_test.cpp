@@ -455,6 +455,8 @@ TEST(CoeffEncode, WorkedExamples) {
       {"MPEG-4 (0,0,30): escape 3", mpeg4Inter(2, 0), {{0, 30}, {1, 1}},
        "0000011 11 0 000000 1 000000011110 1 0111 0"},
       {"MPEG-4 (1,0,-2047): escape 3", mpeg4Inter(1, 0), {{0, -2047}}, "0000011 11 1 000000 1 100000000001 1"},
+      {"MPEG-4 level 3000: its low 12 bits", mpeg4Inter(1, 0), {{0, 3000}}, "0000011 11 1 000000 1 101110111000 1"},
+      {"H.261 level -200: its low 8 bits", h261Inter(2), {{0, 1}, {1, -200}}, "10 000001 000000 00111000 10"},
       {"MPEG-4 intra separate DC starts at 1", mpeg4Intra(1, 0, 1), {{0, 99}, {1, 1}}, "0111 0"},
       {"reversible intra (1,44,1) has a code", mpeg4Intra(1, 1, 0), {{44, 1}}, "011111101111101 0"},
       {"reversible escape", mpeg4Inter(1, 1), {{3, -300}}, "00001 1 000011 1 00100101100 1 0000 1"},
