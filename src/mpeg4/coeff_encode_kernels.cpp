@@ -67,8 +67,8 @@ constexpr ownRunLevelCodes CoefEncodeTable_H263[2] = {makeCodes(ownTcoefInterCod
                                                       makeCodes(ownTcoefAdvIntraCodes)};
 constexpr ownTcoefEncode_MPEG4 CoefEncodeTable_MPEG4[2] = {makeTcoef(ownTcoefIntraCodes),
                                                            makeTcoef(ownTcoefInterCodes)};
-constexpr ownRunLevelCodes CoefRVLCEncodeTables_MPEG4[2] = {makeCodes(ownRvlcInterCodes),
-                                                            makeCodes(ownRvlcIntraCodes)};
+constexpr ownRunLevelCodes CoefRVLCEncodeTables_MPEG4[2] = {makeCodes(ownRvlcInterCodes.c),
+                                                            makeCodes(ownRvlcIntraCodes.c)};
 constexpr ownH261Encode CoefEncodeTable_H261 = makeH261();
 constexpr ownCodeLength DCSizeTable_MPEG4[2][13] = {
     {{3, 2}, {2, 2}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}, {1, 8}, {1, 9}, {1, 10}, {1, 11}, {1, 12}},

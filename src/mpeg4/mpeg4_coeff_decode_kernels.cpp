@@ -46,7 +46,7 @@ constexpr ownEscapeLimits_MPEG4 makeLimits(const ownVlcCode (&codes)[N]) {
 // rest follows it; backward, the key is its last 8 bits and the rest
 // precedes it.
 struct RvlcOrder {
-  int idx[169];  // position in ownRvlcInterCodes
+  int idx[169];  // index into ownRvlcInterCodes
 };
 constexpr uint32_t rvKey(const ownVlcCode& c, bool back) {
   return back ? (c.code & 0xFFu) : (static_cast<uint32_t>(c.code) >> (c.length - 8));
@@ -63,13 +63,13 @@ constexpr RvlcOrder makeOrder(bool back) {
   RvlcOrder o{};
   int n = 0;
   for (int i = 0; i < 169; ++i)
-    if (ownRvlcInterCodes[i].length <= 8) o.idx[n++] = i;
+    if (ownRvlcInterCodes.c[i].length <= 8) o.idx[n++] = i;
   const int shortCount = n;
   for (int i = 0; i < 169; ++i) {
-    if (ownRvlcInterCodes[i].length <= 8) continue;
-    const uint32_t key = rvSortKey(ownRvlcInterCodes[i], back);
+    if (ownRvlcInterCodes.c[i].length <= 8) continue;
+    const uint32_t key = rvSortKey(ownRvlcInterCodes.c[i], back);
     int j = n++;
-    for (; j > shortCount && rvSortKey(ownRvlcInterCodes[o.idx[j - 1]], back) > key; --j) o.idx[j] = o.idx[j - 1];
+    for (; j > shortCount && rvSortKey(ownRvlcInterCodes.c[o.idx[j - 1]], back) > key; --j) o.idx[j] = o.idx[j - 1];
     o.idx[j] = i;
   }
   return o;
@@ -89,7 +89,7 @@ constexpr ownRvlcPrefix_MPEG4 makePrefix(bool back) {
   for (int w = 0; w < 256; ++w) t.first[w] = 255;
   int slots = 0, tables = 0;
   for (int n = 0; n < 169; ++n) {
-    const ownVlcCode& c = ownRvlcInterCodes[o.idx[n]];
+    const ownVlcCode& c = ownRvlcInterCodes.c[o.idx[n]];
     if (c.length <= 8) {
       for (uint32_t w = 0; w < 256; ++w) {
         const bool hit = back ? ((w & ((1u << c.length) - 1u)) == c.code) : ((w >> (8 - c.length)) == c.code);
@@ -105,7 +105,7 @@ constexpr ownRvlcPrefix_MPEG4 makePrefix(bool back) {
     for (int x = 0; x < 128; ++x) {
       table[x] = 255;
       for (int m = n; m < 169; ++m) {
-        const ownVlcCode& d = ownRvlcInterCodes[o.idx[m]];
+        const ownVlcCode& d = ownRvlcInterCodes.c[o.idx[m]];
         if (d.length > 8 && rvKey(d, back) == key && rvMatches(static_cast<uint32_t>(x), rvRest(d, back), d.length - 8, back))
           table[x] = static_cast<uint8_t>(m - n);
       }
@@ -136,7 +136,7 @@ constexpr ownRvlcEntries_MPEG4 makeRvlcEntries(const ownVlcCode (&codes)[169], b
   const RvlcOrder& o = back ? kBackOrder : kForwardOrder;
   ownRvlcEntries_MPEG4 r{};
   for (int n = 0; n < 169; ++n) {
-    const ownVlcCode& word = ownRvlcInterCodes[o.idx[n]];
+    const ownVlcCode& word = ownRvlcInterCodes.c[o.idx[n]];
     const ownVlcCode& m = codes[findCode(codes, word)];
     r.e[n] = {m.last, m.run, m.level, static_cast<uint8_t>(word.length <= 8 ? word.length : word.length - 8)};
   }
@@ -151,10 +151,10 @@ constexpr ownEscapeLimits_MPEG4 EscapeLimits_MPEG4[2] = {makeLimits(ownTcoefInte
 constexpr ownRvlcPrefix_MPEG4 RVLCPrefixTable_MPEG4 = makePrefix(false);
 constexpr ownRvlcPrefix_MPEG4 RVLCBackPrefixTable_MPEG4 = makePrefix(true);
 
-constexpr ownRvlcEntries_MPEG4 CoefRVLCTableInter_MPEG4 = makeRvlcEntries(ownRvlcInterCodes, false);
-constexpr ownRvlcEntries_MPEG4 CoefRVLCTableIntra_MPEG4 = makeRvlcEntries(ownRvlcIntraCodes, false);
-constexpr ownRvlcEntries_MPEG4 CoefRVLCBackTableInter_MPEG4 = makeRvlcEntries(ownRvlcInterCodes, true);
-constexpr ownRvlcEntries_MPEG4 CoefRVLCBackTableIntra_MPEG4 = makeRvlcEntries(ownRvlcIntraCodes, true);
+constexpr ownRvlcEntries_MPEG4 CoefRVLCTableInter_MPEG4 = makeRvlcEntries(ownRvlcInterCodes.c, false);
+constexpr ownRvlcEntries_MPEG4 CoefRVLCTableIntra_MPEG4 = makeRvlcEntries(ownRvlcIntraCodes.c, false);
+constexpr ownRvlcEntries_MPEG4 CoefRVLCBackTableInter_MPEG4 = makeRvlcEntries(ownRvlcInterCodes.c, true);
+constexpr ownRvlcEntries_MPEG4 CoefRVLCBackTableIntra_MPEG4 = makeRvlcEntries(ownRvlcIntraCodes.c, true);
 
 static_assert(RVLCPrefixTable_MPEG4.slot[16].table < 16 && RVLCBackPrefixTable_MPEG4.slot[16].table < 16);
 
