@@ -16,6 +16,7 @@
 
 #include "generic/scan.h"
 #include "qxvmd.h"
+#include "support/byte_cursor_checks.h"
 #include "support/guarded.h"
 #include "support/mpeg4_vlc_ref.h"
 #include "support/rng.h"
@@ -202,32 +203,13 @@ TEST(H261CoeffDecode, WorkedExamplesAndFailures) {
 }
 
 TEST(H261CoeffDecode, CheckOrder) {
-  uint8_t stream[8] = {0x40, 0x20, 0, 0, 0, 0, 0, 0};
-  for (int fn = 0; fn < 2; ++fn)
-    for (int fault = 0; fault < 7; ++fault)
-      for (int32_t pos0 : {0, 9}) {
-        if (fault >= 5 && pos0) continue;
-        uint8_t* p = fault == 4 ? nullptr : stream;
-        int32_t pos = fault == 5 ? -1 : fault == 6 ? 8 : pos0;
-        const int32_t posIn = pos;
-        int16_t coeffs[64];
-        for (int16_t& c : coeffs) c = 0x1111;
-        int32_t last = 0x2222;
-        uint8_t** pp = fault == 0 ? nullptr : &p;
-        int32_t* pPos = fault == 1 ? nullptr : &pos;
-        int16_t* pc = fault == 2 ? nullptr : coeffs;
-        int32_t* pl = fault == 3 ? nullptr : &last;
-        const qxvStatus st = fn ? qxviDecodeCoeffsIntra_H261_1u16s(pp, pPos, pc, pl, 0)
-                                : qxviDecodeCoeffsInter_H261_1u16s(pp, pPos, pc, pl, 0);
-        SCOPED_TRACE("fn " + std::to_string(fn) + " fault " + std::to_string(fault));
-        EXPECT_EQ(st, fault <= 4 ? qxvStatusMissingPointer : qxvStatusBadBitPosition);
-        for (int16_t c : coeffs) ASSERT_EQ(c, 0x1111);
-        EXPECT_EQ(last, 0x2222);
-        EXPECT_EQ(pos, posIn);
-        if (fault != 4) {
-          EXPECT_EQ(p, stream);
-        }
-      }
+  using qxvtest::expectCursorDecoderChecks;
+  expectCursorDecoderChecks([](uint8_t** pp, int32_t* pb, int16_t* c, int32_t* l) {
+    return qxviDecodeCoeffsInter_H261_1u16s(pp, pb, c, l, 0);
+  }, true);
+  expectCursorDecoderChecks([](uint8_t** pp, int32_t* pb, int16_t* c, int32_t* l) {
+    return qxviDecodeCoeffsIntra_H261_1u16s(pp, pb, c, l, -1);
+  }, true);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "generic/scan.h"
 #include "qxvmd.h"
+#include "support/byte_cursor_checks.h"
 #include "support/guarded.h"
 #include "support/mpeg4_vlc_ref.h"
 #include "support/rng.h"
@@ -266,36 +267,16 @@ TEST(H263DCDecode, EightBitLevels) {
 }
 
 TEST(H263CoeffDecode, CheckOrder) {
-  uint8_t stream[8] = {0x70, 0, 0, 0, 0, 0, 0, 0};
-  for (int fn = 0; fn < 3; ++fn)
-    for (int fault = 0; fault < 7; ++fault)
-      for (int32_t pos0 : {0, 9}) {
-        // 0..4: null ppStream, pBitPos, block/pDC, pLastIndex, *ppStream;
-        // 5, 6: position -1, 8 (at a valid position only).
-        if ((fn == 2 && fault == 3) || (fault >= 5 && pos0)) continue;
-        uint8_t* p = fault == 4 ? nullptr : stream;
-        int32_t pos = fault == 5 ? -1 : fault == 6 ? 8 : pos0;
-        const int32_t posIn = pos;
-        int16_t coeffs[64];
-        for (int16_t& c : coeffs) c = 0x1111;
-        int32_t last = 0x2222;
-        uint8_t** pp = fault == 0 ? nullptr : &p;
-        int32_t* pPos = fault == 1 ? nullptr : &pos;
-        int16_t* pc = fault == 2 ? nullptr : coeffs;
-        int32_t* pl = fault == 3 ? nullptr : &last;
-        qxvStatus st = qxvStatusOk;
-        if (fn == 0) st = qxviDecodeCoeffsInter_H263_1u16s(pp, pPos, pc, pl, 1, 0);
-        if (fn == 1) st = qxviDecodeCoeffsIntra_H263_1u16s(pp, pPos, pc, pl, 0, 1, 0);
-        if (fn == 2) st = qxviDecodeDCIntra_H263_1u16s(pp, pPos, pc);
-        SCOPED_TRACE("fn " + std::to_string(fn) + " fault " + std::to_string(fault));
-        EXPECT_EQ(st, fault <= 4 ? qxvStatusMissingPointer : qxvStatusBadBitPosition);
-        for (int16_t c : coeffs) ASSERT_EQ(c, 0x1111);
-        EXPECT_EQ(last, 0x2222);
-        EXPECT_EQ(pos, posIn);
-        if (fault != 4) {
-          EXPECT_EQ(p, stream);
-        }
-      }
+  using qxvtest::expectCursorDecoderChecks;
+  expectCursorDecoderChecks([](uint8_t** pp, int32_t* pb, int16_t* c, int32_t* l) {
+    return qxviDecodeCoeffsInter_H263_1u16s(pp, pb, c, l, 1, 0);
+  }, true);
+  expectCursorDecoderChecks([](uint8_t** pp, int32_t* pb, int16_t* c, int32_t* l) {
+    return qxviDecodeCoeffsIntra_H263_1u16s(pp, pb, c, l, 0, 1, 0);
+  }, true);
+  expectCursorDecoderChecks([](uint8_t** pp, int32_t* pb, int16_t* c, int32_t*) {
+    return qxviDecodeDCIntra_H263_1u16s(pp, pb, c);
+  }, false);
 }
 
 }  // namespace

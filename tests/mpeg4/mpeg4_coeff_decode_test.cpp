@@ -17,6 +17,7 @@
 
 #include "generic/scan.h"
 #include "qxvmd.h"
+#include "support/byte_cursor_checks.h"
 #include "support/guarded.h"
 #include "support/mpeg4_vlc_ref.h"
 #include "support/rng.h"
@@ -676,43 +677,22 @@ TEST(Mpeg4DCDecode, WorkedExamplesAndFailures) {
 // check writes nothing.
 
 TEST(Mpeg4CoeffDecode, CheckOrder) {
-  uint8_t stream[8] = {0x70, 0, 0, 0, 0, 0, 0, 0};
-  for (int fn = 0; fn < 5; ++fn)
-    for (int fault = 0; fault < 7; ++fault) {
-      // Faults: 0..3 a null argument (ppStream, pBitPos, block/pDC,
-      // pLastIndex), 4 a null *ppStream, 5 position -1, 6 position 8; with a
-      // null pointer also at a bad position.
-      for (int32_t badPos : {0, 9}) {
-        if (fn == 4 && fault == 3) continue;
-        uint8_t* p = fault == 4 ? nullptr : stream;
-        int32_t pos = fault == 5 ? -1 : fault == 6 ? 8 : badPos;
-        int16_t coeffs[64];
-        for (int16_t& c : coeffs) c = 0x1111;
-        int32_t last = 0x2222;
-        uint8_t** pp = fault == 0 ? nullptr : &p;
-        int32_t* pPos = fault == 1 ? nullptr : &pos;
-        int16_t* pc = fault == 2 ? nullptr : coeffs;
-        int32_t* pl = fault == 3 ? nullptr : &last;
-        qxvStatus st = qxvStatusOk;
-        switch (fn) {
-          case 0: st = qxviDecodeCoeffsInter_MPEG4_1u16s(pp, pPos, pc, pl, 0, 0); break;
-          case 1: st = qxviDecodeCoeffsIntra_MPEG4_1u16s(pp, pPos, pc, pl, 1, 1, 0); break;
-          case 2: st = qxviDecodeCoeffsInterRVLCBack_MPEG4_1u16s(pp, pPos, pc, pl); break;
-          case 3: st = qxviDecodeCoeffsIntraRVLCBack_MPEG4_1u16s(pp, pPos, pc, pl, 0); break;
-          case 4: st = qxviDecodeDCIntra_MPEG4_1u16s(pp, pPos, pc, 0); break;
-        }
-        SCOPED_TRACE("fn " + std::to_string(fn) + " fault " + std::to_string(fault));
-        const bool nullFault = fault <= 4;
-        if (!nullFault && badPos) continue;
-        EXPECT_EQ(st, nullFault ? qxvStatusMissingPointer : qxvStatusBadBitPosition);
-        for (int16_t c : coeffs) ASSERT_EQ(c, 0x1111);
-        EXPECT_EQ(last, 0x2222);
-        if (fault != 4) {
-          EXPECT_EQ(p, stream);
-        }
-        EXPECT_EQ(pos, fault == 5 ? -1 : fault == 6 ? 8 : badPos);
-      }
-    }
+  using qxvtest::expectCursorDecoderChecks;
+  expectCursorDecoderChecks([](uint8_t** pp, int32_t* pb, int16_t* c, int32_t* l) {
+    return qxviDecodeCoeffsInter_MPEG4_1u16s(pp, pb, c, l, 0, 0);
+  }, true);
+  expectCursorDecoderChecks([](uint8_t** pp, int32_t* pb, int16_t* c, int32_t* l) {
+    return qxviDecodeCoeffsIntra_MPEG4_1u16s(pp, pb, c, l, 1, 1, 0);
+  }, true);
+  expectCursorDecoderChecks([](uint8_t** pp, int32_t* pb, int16_t* c, int32_t* l) {
+    return qxviDecodeCoeffsInterRVLCBack_MPEG4_1u16s(pp, pb, c, l);
+  }, true);
+  expectCursorDecoderChecks([](uint8_t** pp, int32_t* pb, int16_t* c, int32_t* l) {
+    return qxviDecodeCoeffsIntraRVLCBack_MPEG4_1u16s(pp, pb, c, l, 0);
+  }, true);
+  expectCursorDecoderChecks([](uint8_t** pp, int32_t* pb, int16_t* c, int32_t*) {
+    return qxviDecodeDCIntra_MPEG4_1u16s(pp, pb, c, 0);
+  }, false);
 }
 
 }  // namespace
