@@ -84,21 +84,24 @@ namespace {
 // when there is none.
 template <class Emit>
 QXV_INLINE bool walk(const int16_t* pCoeffs, const uint8_t* scan, int32_t start, int32_t codedCount, Emit emit) {
-  int32_t lastPos = -1;
-  for (int32_t i = start, n = 0; i < 64 && n < codedCount; ++i)
-    if (pCoeffs[scan ? scan[i] : i]) lastPos = i, ++n;
-  if (lastPos < 0) return false;
+  // One pass gathers the (run, level) pairs, then they are emitted with the
+  // last one flagged.
+  uint8_t runs[64];
+  int16_t levels[64];
+  int32_t n = 0;
   uint32_t run = 0;
-  for (int32_t i = start; i <= lastPos; ++i) {
+  for (int32_t i = start; i < 64 && n < codedCount; ++i) {
     const int16_t v = pCoeffs[scan ? scan[i] : i];
     if (!v) {
       ++run;
       continue;
     }
-    emit(run, static_cast<int32_t>(v), i == lastPos);
+    runs[n] = static_cast<uint8_t>(run);
+    levels[n++] = v;
     run = 0;
   }
-  return true;
+  for (int32_t k = 0; k < n; ++k) emit(runs[k], static_cast<int32_t>(levels[k]), k == n - 1);
+  return n > 0;
 }
 
 // Walks the block into a writer at the cursor: emit(writer, run, level,
