@@ -2204,6 +2204,111 @@ QXVMD_API qxvStatus qxviQuantInv_MPEG2_16s_C1I(qxv16s *pSrcDst, qxv32s QP, const
 
 /* @end mpeg12-blocks */
 
+/* @begin mpeg4-coeff-decode
+ * MPEG-4 part 2 coefficient decoding through the byte cursor: *ppStream is
+ * the current byte, *pBitPos (0..7) the number of its bits already used from
+ * the most significant one. Null pointers (the cursor's two, *ppStream, then
+ * the outputs) give -8 and a position outside 0..7 -193, before anything is
+ * written. The coefficient decoders clear the 64-coefficient block (all but
+ * coefficient 0 with separateDC), store position k of decoding order at the
+ * raster index the scan gives (k itself with no scan), and set *pLastIndex
+ * to the last position (-1 for none). -191 marks a bad code: the cursor is
+ * not moved, the block holds what was stored, *pLastIndex the position
+ * counter (beyond 63 for a run past the block). The decoders read at most 3
+ * bytes past the byte holding the next bit (the backward decoders at most 3
+ * bytes before the byte holding the next bit they read).
+ */
+/* TCOEF codes with the three escapes, or forward reversible codes (useRVLC
+ * nonzero). Inter scan: 0 zigzag, 1 alternate vertical, other none. Intra
+ * scan: also 2 alternate horizontal; separateDC nonzero keeps coefficient 0
+ * and starts at position 0. */
+QXVMD_API qxvStatus qxviDecodeCoeffsInter_MPEG4_1u16s(qxv8u **ppStream, qxv32s *pBitPos, qxv16s *pCoeffs,
+                                                      qxv32s *pLastIndex, qxv32s useRVLC, qxv32s scan);
+QXVMD_API qxvStatus qxviDecodeCoeffsIntra_MPEG4_1u16s(qxv8u **ppStream, qxv32s *pBitPos, qxv16s *pCoeffs,
+                                                      qxv32s *pLastIndex, qxv32s useRVLC, qxv32s separateDC,
+                                                      qxv32s scan);
+/* Backward reversible decoding, no scan: the cursor addresses the block's
+ * last bit (the sign bit of its final code) and ends on the sign bit of the
+ * code before the block's first code, which must have last = 1 (it ends the
+ * previous block). */
+QXVMD_API qxvStatus qxviDecodeCoeffsInterRVLCBack_MPEG4_1u16s(qxv8u **ppStream, qxv32s *pBitPos, qxv16s *pCoeffs,
+                                                              qxv32s *pLastIndex);
+QXVMD_API qxvStatus qxviDecodeCoeffsIntraRVLCBack_MPEG4_1u16s(qxv8u **ppStream, qxv32s *pBitPos, qxv16s *pCoeffs,
+                                                              qxv32s *pLastIndex, qxv32s separateDC);
+/* Intra DC differential: luma size codes, chroma for any nonzero chromaFlag.
+ * -191 for a size code with too many zeros (nothing written) or a zero
+ * marker after a differential of more than 8 bits (*pDC already written). */
+QXVMD_API qxvStatus qxviDecodeDCIntra_MPEG4_1u16s(qxv8u **ppStream, qxv32s *pBitPos, qxv16s *pDC,
+                                                  qxv32s chromaFlag);
+/* @end mpeg4-coeff-decode */
+
+
+/* @begin h263-h261-coeff-decode
+ * H.263 and H.261 coefficient decoding through the byte cursor, with the
+ * checks, clearing, last index and failure rules of the MPEG-4 decoders; a
+ * run past 63 reports the previous position in *pLastIndex.
+ * H.263 scan: 0 zigzag, 1 alternate vertical, 2 alternate horizontal, other
+ * none; modQuant nonzero admits the extended escape level. The intra
+ * function with advIntra decodes the whole block with the advanced intra
+ * table; without it decodes from position 0 and keeps coefficient 0 (the DC)
+ * whatever the status.
+ * H.261 scan: -1 none, other zigzag; blocks end with end of block. The intra
+ * function reads the 8-bit DC first (0 and 128 invalid: *pLastIndex -1,
+ * -191, nothing else written), keeps it consumed and writes it (255 as 128)
+ * to coefficient 0 whatever the AC status.
+ * The DC decoder reads 8 bits: 0 and 128 give -191; 255 stands for 128.
+ */
+QXVMD_API qxvStatus qxviDecodeCoeffsInter_H263_1u16s(qxv8u **ppStream, qxv32s *pBitPos, qxv16s *pCoeffs,
+                                                     qxv32s *pLastIndex, qxv32s modQuant, qxv32s scan);
+QXVMD_API qxvStatus qxviDecodeCoeffsIntra_H263_1u16s(qxv8u **ppStream, qxv32s *pBitPos, qxv16s *pCoeffs,
+                                                     qxv32s *pLastIndex, qxv32s advIntra, qxv32s modQuant,
+                                                     qxv32s scan);
+QXVMD_API qxvStatus qxviDecodeCoeffsInter_H261_1u16s(qxv8u **ppStream, qxv32s *pBitPos, qxv16s *pCoeffs,
+                                                     qxv32s *pLastIndex, qxv32s scan);
+QXVMD_API qxvStatus qxviDecodeCoeffsIntra_H261_1u16s(qxv8u **ppStream, qxv32s *pBitPos, qxv16s *pCoeffs,
+                                                     qxv32s *pLastIndex, qxv32s scan);
+QXVMD_API qxvStatus qxviDecodeDCIntra_H263_1u16s(qxv8u **ppStream, qxv32s *pBitPos, qxv16s *pDC);
+/* @end h263-h261-coeff-decode */
+
+
+/* @begin coeff-encode
+ * MPEG-4, H.263 and H.261 coefficient and intra DC encoding through the byte
+ * cursor: the top *pBitPos bits of the current byte are kept, each byte
+ * that receives code bits is written whole, the bits after the last code bit
+ * are zero, and the cursor moves past the code; no byte without code bits is
+ * written and no buffer space is checked. Null pointers give -8, a position
+ * outside 0..7 -193, a codedCount outside 1..64 (1..63 for MPEG-4 intra
+ * with separateDC) -11, all before writing. codedCount is the number of
+ * nonzero levels to code from the start position; the last one coded is
+ * flagged (H.261: end of block follows). H.263 and MPEG-4 return -11 without
+ * writing when no nonzero level lies from the start position. Levels are
+ * written as the low bits of their fields.
+ * Scans: H.261 -1 none, other zigzag; H.263 0 zigzag, 1 alternate vertical,
+ * 2 alternate horizontal, other none; MPEG-4 -1 none, 1 alternate vertical,
+ * 2 alternate horizontal (intra only), other zigzag.
+ */
+QXVMD_API qxvStatus qxviEncodeCoeffsInter_H261_16s1u(const qxv16s *pCoeffs, qxv8u **ppStream, qxv32s *pBitPos,
+                                                     qxv32s codedCount, qxv32s scan);
+/* Coefficient 0 is the DC level (1..254, 128 written as 11111111), counted in codedCount. */
+QXVMD_API qxvStatus qxviEncodeCoeffsIntra_H261_16s1u(const qxv16s *pCoeffs, qxv8u **ppStream, qxv32s *pBitPos,
+                                                     qxv32s codedCount, qxv32s scan);
+QXVMD_API qxvStatus qxviEncodeCoeffsInter_H263_16s1u(const qxv16s *pCoeffs, qxv8u **ppStream, qxv32s *pBitPos,
+                                                     qxv32s codedCount, qxv32s modQuant, qxv32s scan);
+/* advIntra: the advanced intra table from position 0; otherwise from position 1. */
+QXVMD_API qxvStatus qxviEncodeCoeffsIntra_H263_16s1u(const qxv16s *pCoeffs, qxv8u **ppStream, qxv32s *pBitPos,
+                                                     qxv32s codedCount, qxv32s advIntra, qxv32s modQuant,
+                                                     qxv32s scan);
+QXVMD_API qxvStatus qxviEncodeCoeffsInter_MPEG4_16s1u(const qxv16s *pCoeffs, qxv8u **ppStream, qxv32s *pBitPos,
+                                                      qxv32s codedCount, qxv32s useRVLC, qxv32s scan);
+QXVMD_API qxvStatus qxviEncodeCoeffsIntra_MPEG4_16s1u(const qxv16s *pCoeffs, qxv8u **ppStream, qxv32s *pBitPos,
+                                                      qxv32s codedCount, qxv32s useRVLC, qxv32s separateDC,
+                                                      qxv32s scan);
+/* 8 bits: 11111111 for 128, otherwise the low 8 bits of dc. */
+QXVMD_API qxvStatus qxviEncodeDCIntra_H263_16s1u(qxv16s dc, qxv8u **ppStream, qxv32s *pBitPos);
+/* The DC differential with its size code (chroma for chromaFlag 1); -11 for |dc| > 4095. */
+QXVMD_API qxvStatus qxviEncodeDCIntra_MPEG4_16s1u(qxv16s dc, qxv8u **ppStream, qxv32s *pBitPos, qxv32s chromaFlag);
+/* @end coeff-encode */
+
 /* ------------------------------------------------------------------------ */
 /* VC-1 transforms: inverse and forward transforms, 8x8 Hadamard cost        */
 /* @section vc1-transform */
