@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -117,9 +118,11 @@ TEST(QuantFwdVC1, StepTables) {
 // Every step, both rules, inter and intra, every 16-bit value, through the
 // scalar twins: the documented level, the DC of intra blocks unchanged, and
 // the round trip through SMPTE 421M's reconstruction within one step plus h
-// (within one step for the exact rows' non-zero levels).
+// (within one step for the exact rows' non-zero levels). The uniform rule's
+// levels that differ from the quotient number 3448, 3120, 2426, 1598 and 1700
+// at the floor rows (0 elsewhere).
 TEST(QuantFwdVC1, EveryValueAtEveryStep) {
-  int floorDeviations = 0;
+  const std::map<int, int> uniformDeviations = {{19, 3448}, {21, 3120}, {27, 2426}, {41, 1598}, {55, 1700}};
   for (int dq = 2; dq <= 62; ++dq)
     for (bool nonuniform : {false, true})
       for (bool intra : {false, true}) {
@@ -128,6 +131,7 @@ TEST(QuantFwdVC1, EveryValueAtEveryStep) {
         ownQuantFwdKernel* k = slotOf({8, 8, intra}, nonuniform, QuantVariant_VC1[dq], true);
         const int32_t arg = nonuniform ? dq : dq - 2;
         const int first = intra ? 1 : 0;  // the intra DC position holds a marker
+        int deviations = 0;
         int64_t x = INT16_MIN;
         while (x <= INT16_MAX) {
           int16_t b[64];
@@ -142,14 +146,17 @@ TEST(QuantFwdVC1, EveryValueAtEveryStep) {
           }
           for (int i = first; i < n; ++i) {
             ASSERT_TRUE(documentedLevel(xs[i], dq, nonuniform, b[i])) << "x " << xs[i] << " level " << b[i];
-            if (b[i] != ref::quantLevel(xs[i], dq, nonuniform)) ++floorDeviations;
+            if (b[i] != ref::quantLevel(xs[i], dq, nonuniform)) ++deviations;
             const int64_t err = xs[i] - ref::dequantStep(b[i], dq, nonuniform);
             const int64_t bound = b[i] != 0 && !kFloorRows.count(dq) ? dq - 1 : dq + (dq >> 1);
             ASSERT_LE(err < 0 ? -err : err, bound) << "x " << xs[i] << " level " << b[i];
           }
         }
+        if (!nonuniform) {
+          const auto it = uniformDeviations.find(dq);
+          EXPECT_EQ(deviations, it == uniformDeviations.end() ? 0 : it->second);
+        }
       }
-  EXPECT_GT(floorDeviations, 0);
 }
 
 // The SSSE3 kernels (through the exports) on every 7th value, offset per
