@@ -2374,6 +2374,68 @@ QXVMD_API qxvStatus qxviHadamard8x8Sum_VC1_8u16s(const qxv8u *pSrc, qxv32s srcSt
 
 /* @end vc1-transform */
 
+/* ------------------------------------------------------------------------ */
+/* VC-1 inverse and forward quantisation                                     */
+/* @begin vc1-quant */
+
+/*
+ * Inverse quantisation of one coefficient block, with its non-zero extent.
+ * With q the low 16 bits of doubleQuant as a signed value and h = q >> 1:
+ * uniform y = low16(x * q), non-uniform y = low16(x * q + sign(x) * h);
+ * products and sums wrap, and doubleQuant is not range-checked. The _C1IR
+ * forms work in place, the _C1R forms read pSrc and write every coefficient
+ * of pDst. Steps are byte counts. *pDstSizeNZ receives {width, height}: 1 +
+ * the last column and 1 + the last row holding a non-zero output coefficient
+ * (0 when none; a product that wraps to 0 counts as zero).
+ * Inter blocks are 4x4, 4x8, 8x4 or 8x8 (blockSize); intra blocks are 8x8 and
+ * keep their DC unchanged, their extent judging column 0 of row 0 by the
+ * converted DC and counting row 0 always (height >= 1).
+ * Returns -8 for a null block pointer or pDstSizeNZ, then (inter) -6 for a
+ * height, then a width, other than 4 or 8; nothing is written on error.
+ */
+QXVMD_API qxvStatus qxviQuantInvInterNonuniform_VC1_16s_C1IR(qxv16s *pSrcDst, qxv32s srcDstStep, qxv32s doubleQuant,
+                                                             qxvRegionSize blockSize, qxvRegionSize *pDstSizeNZ);
+QXVMD_API qxvStatus qxviQuantInvInterNonuniform_VC1_16s_C1R(const qxv16s *pSrc, qxv32s srcStep, qxv16s *pDst,
+                                                            qxv32s dstStep, qxv32s doubleQuant,
+                                                            qxvRegionSize blockSize, qxvRegionSize *pDstSizeNZ);
+QXVMD_API qxvStatus qxviQuantInvInterUniform_VC1_16s_C1IR(qxv16s *pSrcDst, qxv32s srcDstStep, qxv32s doubleQuant,
+                                                          qxvRegionSize blockSize, qxvRegionSize *pDstSizeNZ);
+QXVMD_API qxvStatus qxviQuantInvInterUniform_VC1_16s_C1R(const qxv16s *pSrc, qxv32s srcStep, qxv16s *pDst,
+                                                         qxv32s dstStep, qxv32s doubleQuant, qxvRegionSize blockSize,
+                                                         qxvRegionSize *pDstSizeNZ);
+QXVMD_API qxvStatus qxviQuantInvIntraNonuniform_VC1_16s_C1IR(qxv16s *pSrcDst, qxv32s srcDstStep, qxv32s doubleQuant,
+                                                             qxvRegionSize *pDstSizeNZ);
+QXVMD_API qxvStatus qxviQuantInvIntraNonuniform_VC1_16s_C1R(const qxv16s *pSrc, qxv32s srcStep, qxv16s *pDst,
+                                                            qxv32s dstStep, qxv32s doubleQuant,
+                                                            qxvRegionSize *pDstSizeNZ);
+QXVMD_API qxvStatus qxviQuantInvIntraUniform_VC1_16s_C1IR(qxv16s *pSrcDst, qxv32s srcDstStep, qxv32s doubleQuant,
+                                                          qxvRegionSize *pDstSizeNZ);
+QXVMD_API qxvStatus qxviQuantInvIntraUniform_VC1_16s_C1R(const qxv16s *pSrc, qxv32s srcStep, qxv16s *pDst,
+                                                         qxv32s dstStep, qxv32s doubleQuant,
+                                                         qxvRegionSize *pDstSizeNZ);
+
+/*
+ * Forward quantisation of one coefficient block in place, without division.
+ * Uniform: level = trunc(x / doubleQuant); non-uniform: x is first moved
+ * toward zero by h = doubleQuant >> 1 (x - h for x > 0, x + h for x < 0) and
+ * the result divided the same way. For the steps 19, 21, 27, 41 and 55 the
+ * level is one closer to zero than the quotient at the non-zero multiples of
+ * the step (for 55 also at some magnitudes of 18756 and above). Inter blocks
+ * are 4x4, 4x8, 8x4 or 8x8 (blockSize); intra blocks are 8x8 and keep their
+ * DC. The step is in bytes.
+ * Returns -8 for a null pSrcDst, then -11 for doubleQuant outside 2..62, then
+ * (inter) -6 for a height, then a width, other than 4 or 8; nothing is
+ * written on error.
+ */
+QXVMD_API qxvStatus qxviQuantInterNonuniform_VC1_16s_C1IR(qxv16s *pSrcDst, qxv32s srcDstStep, qxv32s doubleQuant,
+                                                          qxvRegionSize blockSize);
+QXVMD_API qxvStatus qxviQuantInterUniform_VC1_16s_C1IR(qxv16s *pSrcDst, qxv32s srcDstStep, qxv32s doubleQuant,
+                                                       qxvRegionSize blockSize);
+QXVMD_API qxvStatus qxviQuantIntraNonuniform_VC1_16s_C1IR(qxv16s *pSrcDst, qxv32s srcDstStep, qxv32s doubleQuant);
+QXVMD_API qxvStatus qxviQuantIntraUniform_VC1_16s_C1IR(qxv16s *pSrcDst, qxv32s srcDstStep, qxv32s doubleQuant);
+
+/* @end vc1-quant */
+
 
 #ifdef __cplusplus
 }
