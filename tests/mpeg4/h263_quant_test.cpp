@@ -350,7 +350,7 @@ constexpr InvKernel kInvKernels[] = {
 
 TwinOptions twinOptions(int qp) {
   return qp == 1 || qp == 7 || qp == 8 || qp == 31 ? TwinOptions(Coverage::Full, {}, 30)
-                                                     : TwinOptions(Coverage::Quick, {Fill::Random, Fill::Opposed}, 30);
+                                                     : TwinOptions(Coverage::Full, {Fill::Random}, 30);
 }
 std::vector<TwinArg> blockArg(int qp) {
   return {qp % 2 ? twinInOut<int16_t>(64).packed().values(-2048, 2047) : twinInOut<int16_t>(64).packed().mixed(40)};

@@ -455,10 +455,10 @@ constexpr InvKernel kInvKernels[] = {
 };
 
 // Full coverage (alignments and every fill) at the QPs where the kernel
-// forms change, random and opposed fills in guarded memory elsewhere.
+// forms change, random fills at every placement elsewhere.
 TwinOptions twinOptions(int qp, int bpp) {
   const bool edge = qp <= 2 || qp == 8 || qp == 9 || qp == 31 || qp == 128 || qp == 129 || qp == qpMax(bpp);
-  return edge ? TwinOptions(Coverage::Full, {}, 30) : TwinOptions(Coverage::Quick, {Fill::Random, Fill::Opposed}, 30);
+  return edge ? TwinOptions(Coverage::Full, {}, 30) : TwinOptions(Coverage::Full, {Fill::Random}, 30);
 }
 
 std::vector<TwinArg> blockArg(int rep) {
