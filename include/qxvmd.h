@@ -2309,6 +2309,82 @@ QXVMD_API qxvStatus qxviEncodeDCIntra_H263_16s1u(qxv16s dc, qxv8u **ppStream, qx
 QXVMD_API qxvStatus qxviEncodeDCIntra_MPEG4_16s1u(qxv16s dc, qxv8u **ppStream, qxv32s *pBitPos, qxv32s chromaFlag);
 /* @end coeff-encode */
 
+/* @section mpeg4-quant */
+/*
+ * MPEG-4 part 2 and H.263 quantisation.
+ *
+ * Quantisation specifications are placed by the library in caller memory of
+ * the queried size (any alignment): the object starts at (pSpec + 15) & ~15,
+ * holds no pointers and must not be moved; every user takes the pointer that
+ * was passed to the initialiser. There is no release function.
+ */
+typedef struct qxvQuantFwdSpec qxvQuantFwdSpec;
+typedef struct qxvQuantInvSpec qxvQuantInvSpec;
+
+/* Byte counts of the forward (412) and inverse (156) specifications, slack
+ * for the placement included; -8 for a null pSize. The inter and intra names
+ * of each pair are one function. */
+QXVMD_API qxvStatus qxviQuantInterGetSize_MPEG4(qxv32s *pSize);
+QXVMD_API qxvStatus qxviQuantIntraGetSize_MPEG4(qxv32s *pSize);
+QXVMD_API qxvStatus qxviQuantInvInterGetSize_MPEG4(qxv32s *pSize);
+QXVMD_API qxvStatus qxviQuantInvIntraGetSize_MPEG4(qxv32s *pSize);
+
+/*
+ * Initialise a forward inter ("UAMC"), forward intra ("TAMC"), inverse inter
+ * ("SAMC") or inverse intra ("RAMC") specification. pQuantMatrix: 64 weights
+ * 1..255 by stored coefficient index, or null for the method without matrix.
+ * -8 for a null pSpec, -11 for bitsPerPixel outside 4..12, -192 for a zero
+ * weight; on any error the memory is left as it was.
+ */
+QXVMD_API qxvStatus qxviQuantInterInit_MPEG4(const qxv8u *pQuantMatrix, void *pSpec, qxv32s bitsPerPixel);
+QXVMD_API qxvStatus qxviQuantIntraInit_MPEG4(const qxv8u *pQuantMatrix, void *pSpec, qxv32s bitsPerPixel);
+QXVMD_API qxvStatus qxviQuantInvInterInit_MPEG4(const qxv8u *pQuantMatrix, void *pSpec, qxv32s bitsPerPixel);
+QXVMD_API qxvStatus qxviQuantInvIntraInit_MPEG4(const qxv8u *pQuantMatrix, void *pSpec, qxv32s bitsPerPixel);
+
+/*
+ * MPEG-4 forward quantisation of one 8x8 block in place (64 coefficients,
+ * row by row); *pCount receives the number of nonzero levels (intra: the AC
+ * levels plus 1 for a nonzero DC level; chromaFlag 0 luma, else chroma).
+ * -8 for a null pointer, -17 for a specification of another kind (a forward
+ * function reads the 412 bytes of a forward object), -192 for QP outside
+ * 1..2^(bitsPerPixel - 3) - 1; nothing is written on error.
+ */
+QXVMD_API qxvStatus qxviQuantInter_MPEG4_16s_C1I(qxv16s *pSrcDst, const qxvQuantFwdSpec *pSpec, qxv32s QP,
+                                                 qxv32s *pCount);
+QXVMD_API qxvStatus qxviQuantIntra_MPEG4_16s_C1I(qxv16s *pSrcDst, const qxvQuantFwdSpec *pSpec, qxv32s QP,
+                                                 qxv32s *pCount, qxv32s chromaFlag);
+
+/*
+ * MPEG-4 inverse quantisation in place of rows 0..lastIndex / 8 (lastIndex:
+ * highest raster index of a nonzero level; above 63 acts as 63, negative
+ * processes no row), with mismatch control on coefficient 63 for the matrix
+ * method. Results are clamped to -2^(bitsPerPixel + 3)..2^(bitsPerPixel + 3) - 1.
+ * Statuses as for the forward functions.
+ */
+QXVMD_API qxvStatus qxviQuantInvInter_MPEG4_16s_C1I(qxv16s *pSrcDst, qxv32s lastIndex, const qxvQuantInvSpec *pSpec,
+                                                    qxv32s QP);
+QXVMD_API qxvStatus qxviQuantInvIntra_MPEG4_16s_C1I(qxv16s *pSrcDst, qxv32s lastIndex, const qxvQuantInvSpec *pSpec,
+                                                    qxv32s QP, qxv32s chromaFlag);
+
+/*
+ * H.263 quantisation of one 8x8 block in place, QP 1..31. The forward pair
+ * writes levels (bounded to +-127 below QP 8, or under advIntra at any QP,
+ * unless modQuant) and the count of nonzero levels (intra without advIntra:
+ * the INTRADC value 1..254 in index 0, counted as one). The inverse pair
+ * reconstructs rows 0..lastIndex / 8 (above 63 acts as 63), saturating to 16
+ * bits and clamping to -2048..2047 unless modQuant; without advIntra the
+ * intra DC becomes 8 x DC (low 16 bits). -8 for a null pointer, -192 for QP
+ * outside 1..31, -11 for a negative lastIndex; nothing is written on error.
+ */
+QXVMD_API qxvStatus qxviQuantInter_H263_16s_C1I(qxv16s *pSrcDst, qxv32s QP, qxv32s *pCount, qxv32s modQuant);
+QXVMD_API qxvStatus qxviQuantIntra_H263_16s_C1I(qxv16s *pSrcDst, qxv32s QP, qxv32s *pCount, qxv32s advIntra,
+                                                qxv32s modQuant);
+QXVMD_API qxvStatus qxviQuantInvInter_H263_16s_C1I(qxv16s *pSrcDst, qxv32s lastIndex, qxv32s QP, qxv32s modQuant);
+QXVMD_API qxvStatus qxviQuantInvIntra_H263_16s_C1I(qxv16s *pSrcDst, qxv32s lastIndex, qxv32s QP, qxv32s advIntra,
+                                                   qxv32s modQuant);
+
+/* @end mpeg4-quant */
+
 /* ------------------------------------------------------------------------ */
 /* VC-1 transforms: inverse and forward transforms, 8x8 Hadamard cost        */
 /* @section vc1-transform */
