@@ -1,5 +1,6 @@
-// H.264 8-bit deblocking of one macroblock: luma edges (luma_deblock.cpp) and
-// 4:2:0 chroma edges, one-channel and interleaved (chroma_deblock.cpp).
+// H.264 8-bit deblocking of one macroblock: luma edges and 4:2:0 chroma
+// edges, one-channel and interleaved (exports deblock.cpp, SSSE3 kernels
+// deblock_kernels.cpp, scalar twins deblock_scalar.cpp).
 //
 // Each kernel filters, in place, all edges of one direction: luma edges at
 // columns (rows) 0, 4, 8, 12 over 16 lines, chroma edges at chroma columns

@@ -1,12 +1,19 @@
-// SSSE3 kernels of the 8-bit luma deblocking entries.
+// SSSE3 kernels of the 8-bit luma and 4:2:0 chroma deblocking entries.
 //
-// Horizontal edges: each edge is filtered on 16 columns at once, the rows
+// Luma horizontal edges: each edge is filtered on 16 columns at once, the rows
 // p3..q3 loaded as 16-byte vectors (p3 and q3 only for the strong filter).
 // Vertical edges: the 16x16 block is transposed into 16 column vectors (the
 // lanes are rows) plus the 4 columns left of it for each 8-row half whose
 // edge-0 entries are not both 0; the four edges are filtered in order on the
 // columns, and the block is transposed back and stored (16 bytes per row, and
 // the 4 left bytes of the halves that edge 0 filtered).
+//
+// Chroma: the two edges of a one-channel call share no sample (edge 0 writes lines
+// -1 and 0, edge 1 reads lines 2..5), so both are filtered at once: lanes
+// 0..7 hold the 8 lines of edge 0, lanes 8..15 those of edge 1, with the
+// thresholds of each edge in its lanes. Interleaved calls filter one edge per
+// vector: 16 lanes are the 8 lines of Cb and of Cr (vertical: Cb rows, then
+// Cr rows; horizontal: the 16 bytes of a row).
 #include <tmmintrin.h>
 
 #include "core/simd.h"
@@ -175,6 +182,204 @@ void ownqxviFilterDeblockingLuma_VerEdge_H264_8u(uint8_t* pSrcDst, int32_t step,
       const uint32_t w = static_cast<uint32_t>(_mm_cvtsi128_si32(r[k]));
       r[k] = _mm_srli_si128(r[k], 4);
       if (leftRows & (1 << (4 * k + i))) std::memcpy(ownDbRow(pSrcDst, step, 4 * k + i) - 4, &w, 4);
+    }
+  }
+}
+
+namespace {
+
+QXV_INLINE void store2(uint8_t* p, int v) {
+  const uint16_t w = static_cast<uint16_t>(v);
+  std::memcpy(p, &w, 2);
+}
+QXV_INLINE void store4(uint8_t* p, __m128i v) {
+  const uint32_t w = static_cast<uint32_t>(_mm_cvtsi128_si32(v));
+  std::memcpy(p, &w, 4);
+}
+
+// Per-lane thresholds: edge 0 (entry 0) in lanes 0..7, edge 1 (entry 1) in
+// lanes 8..15.
+QXV_INLINE __m128i twoEdges(const uint8_t* t) {
+  const __m128i v = _mm_cvtsi32_si128(t[0] | (t[1] << 8));
+  return _mm_xor_si128(_mm_shuffle_epi8(v, _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1)),
+                       ownDbSplat(0x80));
+}
+
+// The 8 bytes at p (any alignment) into the high half of lo, and the high
+// half of v to p.
+QXV_INLINE __m128i loadHigh8(__m128i lo, const uint8_t* p) { return _mm_unpacklo_epi64(lo, ownLoad8(p)); }
+QXV_INLINE void storeHigh8(uint8_t* p, __m128i v) { ownStore8(p, _mm_unpackhi_epi64(v, v)); }
+
+// bS of both edges (entries 0..3 and 8..11), two lanes per entry; tc0
+// entries 0..7 likewise.
+QXV_INLINE __m128i bsTwoEdges(uint32_t b0, uint32_t b1) {
+  return ownDbSpread2(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(b0)),
+                                         _mm_cvtsi32_si128(static_cast<int>(b1))));
+}
+
+QXV_INLINE __m128i allOnesIf(bool c) { return c ? _mm_set1_epi8(-1) : _mm_setzero_si128(); }
+
+}  // namespace
+
+void ownqxviFilterDeblockingChroma_HorEdge_H264_8u_C1(uint8_t* pSrcDst, int32_t step, const uint8_t* pAlpha,
+                                                      const uint8_t* pBeta, const uint8_t* pT, const uint8_t* pBS) {
+  const uint32_t b0 = ownDbWord(pBS), b1 = ownDbWord(pBS + 8);
+  if ((b0 | b1) == 0) return;
+  // p1 = [row -2 | row 2], p0 = [row -1 | row 3], q0 = [row 0 | row 4],
+  // q1 = [row 1 | row 5]; rows -2, -1 only when edge 0 is filtered.
+  const __m128i z = _mm_setzero_si128();
+  __m128i p1 = z, p0 = z;
+  if (b0) p1 = ownLoad8(ownDbRow(pSrcDst, step, -2)), p0 = ownLoad8(ownDbRow(pSrcDst, step, -1));
+  p1 = loadHigh8(p1, ownDbRow(pSrcDst, step, 2));
+  p0 = loadHigh8(p0, ownDbRow(pSrcDst, step, 3));
+  __m128i q0 = loadHigh8(ownLoad8(pSrcDst), ownDbRow(pSrcDst, step, 4));
+  const __m128i q1 = loadHigh8(ownLoad8(ownDbRow(pSrcDst, step, 1)), ownDbRow(pSrcDst, step, 5));
+  const __m128i strong = _mm_unpacklo_epi64(allOnesIf(b0 == 0x04040404u), z);
+  const int m = _mm_movemask_epi8(ownDbChroma(p1, p0, q0, q1, twoEdges(pAlpha),
+                                              twoEdges(pBeta), ownDbSpread2(ownLoad8(pT)),
+                                              bsTwoEdges(b0, b1), strong));
+  if (m & 0xFF) {
+    ownStore8(ownDbRow(pSrcDst, step, -1), p0);
+    ownStore8(pSrcDst, q0);
+  }
+  if (m & 0xFF00) {
+    storeHigh8(ownDbRow(pSrcDst, step, 3), p0);
+    storeHigh8(ownDbRow(pSrcDst, step, 4), q0);
+  }
+}
+
+void ownqxviFilterDeblockingChroma_VerEdge_H264_8u_C1(uint8_t* pSrcDst, int32_t step, const uint8_t* pAlpha,
+                                                      const uint8_t* pBeta, const uint8_t* pT, const uint8_t* pBS) {
+  const uint32_t b0 = ownDbWord(pBS), b1 = ownDbWord(pBS + 8);
+  if ((b0 | b1) == 0) return;
+  // Rows as the 8 bytes of columns -2..5 (edge 0: -2..1, edge 1: 2..5). With
+  // pSrcDst and the step multiples of 64, edge 0 is read as the aligned 8
+  // bytes at -8 and at 0, so that no access crosses a 64-byte line.
+  const bool aligned = b0 && ((reinterpret_cast<uintptr_t>(pSrcDst) | static_cast<uint32_t>(step)) & 63) == 0;
+  __m128i r[8];
+  for (int y = 0; y < 8; ++y) {
+    uint8_t* row = ownDbRow(pSrcDst, step, y);
+    if (aligned)
+      r[y] = _mm_srli_si128(_mm_unpacklo_epi64(ownLoad8(row - 8), ownLoad8(row)), 6);
+    else if (b0)
+      r[y] = ownLoad8(row - 2);
+    else
+      r[y] = _mm_slli_si128(ownDbLoad4(row + 2), 4);
+  }
+  // 8x8 transpose: a = byte pairs of rows (0,1), (2,3), (4,5), (6,7); b =
+  // columns 0..3 / 4..7 of rows 0..3 / 4..7; c = [column 2i | column 2i + 1].
+  const __m128i a0 = _mm_unpacklo_epi8(r[0], r[1]), a1 = _mm_unpacklo_epi8(r[2], r[3]);
+  const __m128i a2 = _mm_unpacklo_epi8(r[4], r[5]), a3 = _mm_unpacklo_epi8(r[6], r[7]);
+  const __m128i b00 = _mm_unpacklo_epi16(a0, a1), b01 = _mm_unpackhi_epi16(a0, a1);
+  const __m128i b10 = _mm_unpacklo_epi16(a2, a3), b11 = _mm_unpackhi_epi16(a2, a3);
+  const __m128i c0 = _mm_unpacklo_epi32(b00, b10), c1 = _mm_unpackhi_epi32(b00, b10);
+  const __m128i c2 = _mm_unpacklo_epi32(b01, b11), c3 = _mm_unpackhi_epi32(b01, b11);
+  const __m128i p1 = _mm_unpacklo_epi64(c0, c2), q1 = _mm_unpackhi_epi64(c1, c3);
+  __m128i p0 = _mm_unpackhi_epi64(c0, c2), q0 = _mm_unpacklo_epi64(c1, c3);
+  const __m128i strong = _mm_unpacklo_epi64(allOnesIf(b0 == 0x04040404u), _mm_setzero_si128());
+  const int m = _mm_movemask_epi8(ownDbChroma(p1, p0, q0, q1, twoEdges(pAlpha),
+                                              twoEdges(pBeta), ownDbSpread2(ownLoad8(pT)),
+                                              bsTwoEdges(b0, b1), strong));
+  if (!m) return;
+  if (aligned) {
+    // Edge 0 as single bytes at -1 and 0, edge 1 as 2-byte stores at 3.
+    __m128i e0 = _mm_unpacklo_epi8(p0, q0), e1 = _mm_unpackhi_epi8(p0, q0);
+    for (int y = 0; y < 8; ++y) {
+      uint8_t* row = ownDbRow(pSrcDst, step, y);
+      const int w = _mm_cvtsi128_si32(e0);
+      row[-1] = static_cast<uint8_t>(w);
+      row[0] = static_cast<uint8_t>(w >> 8);
+      store2(row + 3, _mm_cvtsi128_si32(e1));
+      e0 = _mm_srli_si128(e0, 2);
+      e1 = _mm_srli_si128(e1, 2);
+    }
+    return;
+  }
+  // Back to rows of columns -2..5 (p1 and q1 rewritten with their own
+  // values): byte pairs, 4-byte groups per edge, then 8-byte rows.
+  const __m128i lo01 = _mm_unpacklo_epi8(p1, p0), lo23 = _mm_unpacklo_epi8(q0, q1);
+  const __m128i hi01 = _mm_unpackhi_epi8(p1, p0), hi23 = _mm_unpackhi_epi8(q0, q1);
+  const __m128i e0a = _mm_unpacklo_epi16(lo01, lo23), e0b = _mm_unpackhi_epi16(lo01, lo23);
+  const __m128i e1a = _mm_unpacklo_epi16(hi01, hi23), e1b = _mm_unpackhi_epi16(hi01, hi23);
+  if (b0) {
+    const __m128i rows[4] = {_mm_unpacklo_epi32(e0a, e1a), _mm_unpackhi_epi32(e0a, e1a),
+                             _mm_unpacklo_epi32(e0b, e1b), _mm_unpackhi_epi32(e0b, e1b)};
+    for (int k = 0; k < 4; ++k) {
+      ownStore8(ownDbRow(pSrcDst, step, 2 * k) - 2, rows[k]);
+      ownStore8(ownDbRow(pSrcDst, step, 2 * k + 1) - 2, _mm_unpackhi_epi64(rows[k], rows[k]));
+    }
+  } else {
+    // Edge 1 only: the 4 bytes at columns 2..5.
+    __m128i w[2] = {e1a, e1b};
+    for (int y = 0; y < 8; ++y) {
+      store4(ownDbRow(pSrcDst, step, y) + 2, w[y >> 2]);
+      w[y >> 2] = _mm_srli_si128(w[y >> 2], 4);
+    }
+  }
+}
+
+void ownqxviFilterDeblockingChroma_HorEdge_H264_8u_C2(uint8_t* pSrcDst, int32_t step, const uint8_t* pAlpha,
+                                                      const uint8_t* pBeta, const uint8_t* pT, const uint8_t* pBS) {
+  for (int e = 0; e < 2; ++e) {
+    const uint32_t b = ownDbWord(pBS + 8 * e);
+    if (b == 0) continue;
+    uint8_t* q = ownDbRow(pSrcDst, step, 4 * e);
+    const __m128i p1 = ownLoad16(ownDbRow(q, step, -2)), q1 = ownLoad16(ownDbRow(q, step, 1));
+    __m128i p0 = ownLoad16(ownDbRow(q, step, -1)), q0 = ownLoad16(q);
+    // Strong per half of the row: chroma columns 0..3 on entries 0, 1 both 4,
+    // columns 4..7 on entries 2, 3.
+    const __m128i strong = e ? _mm_setzero_si128()
+                             : _mm_unpacklo_epi64(allOnesIf((b & 0xFFFFu) == 0x0404u), allOnesIf((b >> 16) == 0x0404u));
+    const int m = _mm_movemask_epi8(ownDbChroma(p1, p0, q0, q1, ownDbThreshold(pAlpha[e]), ownDbThreshold(pBeta[e]),
+                                                ownDbSpread4(ownDbLoad4(pT + 4 * e)),
+                                                ownDbSpread4(_mm_cvtsi32_si128(static_cast<int>(b))), strong));
+    if (!m) continue;
+    ownStore16(ownDbRow(q, step, -1), p0);
+    ownStore16(q, q0);
+  }
+}
+
+void ownqxviFilterDeblockingChroma_VerEdge_H264_8u_C2(uint8_t* pSrcDst, int32_t step, const uint8_t* pAlpha,
+                                                      const uint8_t* pBeta, const uint8_t* pT, const uint8_t* pBS) {
+  const uint32_t b0 = ownDbWord(pBS), b1 = ownDbWord(pBS + 8);
+  if ((b0 | b1) == 0) return;
+  // Rows as the 16 bytes -4..11 (edge 0: bytes -4..3, edge 1: 4..11; Cb at
+  // even, Cr at odd offsets); bytes -4..-1 only when edge 0 is filtered.
+  __m128i v[8];
+  for (int y = 0; y < 8; ++y) {
+    uint8_t* row = ownDbRow(pSrcDst, step, y);
+    v[y] = b0 ? ownLoad16(row - 4) : _mm_slli_si128(ownLoad8(row + 4), 8);
+  }
+  // 8x16 transpose: three rounds of byte interleaves of vectors i and i + 4
+  // leave vector i = [byte 2i of rows 0..7 | byte 2i + 1 of rows 0..7], that
+  // is one position of one edge, Cb in lanes 0..7 and Cr in lanes 8..15.
+  for (int round = 0; round < 3; ++round) {
+    __m128i t[8];
+    for (int j = 0; j < 4; ++j) {
+      t[2 * j] = _mm_unpacklo_epi8(v[j], v[j + 4]);
+      t[2 * j + 1] = _mm_unpackhi_epi8(v[j], v[j + 4]);
+    }
+    for (int j = 0; j < 8; ++j) v[j] = t[j];
+  }
+  const __m128i rowPairs = _mm_setr_epi8(0, 0, 1, 1, 2, 2, 3, 3, 0, 0, 1, 1, 2, 2, 3, 3);
+  for (int e = 0; e < 2; ++e) {
+    const uint32_t b = e ? b1 : b0;
+    if (b == 0) continue;
+    __m128i* x = v + 4 * e;
+    __m128i p0 = x[1], q0 = x[2];
+    const int m = _mm_movemask_epi8(
+        ownDbChroma(x[0], p0, q0, x[3], ownDbThreshold(pAlpha[e]), ownDbThreshold(pBeta[e]),
+                    _mm_shuffle_epi8(ownDbLoad4(pT + 4 * e), rowPairs),
+                    _mm_shuffle_epi8(_mm_cvtsi32_si128(static_cast<int>(b)), rowPairs),
+                    allOnesIf(e == 0 && b == 0x04040404u)));
+    if (!m) continue;
+    // Per row the 4 bytes Cb p0', Cr p0', Cb q0', Cr q0' at byte 8e - 2.
+    const __m128i pp = _mm_unpacklo_epi8(p0, _mm_srli_si128(p0, 8));
+    const __m128i qq = _mm_unpacklo_epi8(q0, _mm_srli_si128(q0, 8));
+    __m128i w[2] = {_mm_unpacklo_epi16(pp, qq), _mm_unpackhi_epi16(pp, qq)};
+    for (int y = 0; y < 8; ++y) {
+      if ((m | (m >> 8)) & (1 << y)) store4(ownDbRow(pSrcDst, step, y) + 8 * e - 2, w[y >> 2]);
+      w[y >> 2] = _mm_srli_si128(w[y >> 2], 4);
     }
   }
 }
