@@ -1,15 +1,18 @@
 // The 16-bit High deblocking kernels (SSSE3): luma, 4:2:0 and 4:2:2 chroma
-// vertical and horizontal edges, and the field-pair left edges.
+// vertical and horizontal edges, and the field-pair left edges. Every kernel
+// decides from bS, before loading, which rows and 4-sample groups it reads
+// (deblock16.h); lanes of what it does not read hold 0 and are never stored.
 //
-// Horizontal edges: each edge is filtered 8 columns at a time (an 8-column
-// half of a luma edge is skipped when its two bS entries are 0), the rows
-// p3..q3 loaded as vectors (p3 and q3 only where a bS is 4). Vertical edges:
-// 8 rows at a time (each 8-row half of a 16-row block whose entries are not
-// all 0; the 4 rows of a chroma field-pair edge in the low lanes), the rows
-// transposed into column vectors (luma columns -4..15, chroma -2..5; the
-// columns left of the block only when edge 0 has a nonzero entry among
-// those rows), the edges filtered in order on the columns, and the rows that
-// some edge filtered transposed back and stored.
+// Horizontal edges: each edge is filtered 8 columns at a time, the rows
+// p3..q3 loaded as vectors (p3 and q3 only where a bS is 4); of a luma
+// 8-column half only the 4-column groups with a nonzero entry. Vertical
+// edges: 8 rows at a time (each 8-row half of a 16-row block; the 4 rows of
+// a chroma field-pair edge in the low lanes), the 4-sample groups of each
+// row that its edges read (luma columns -4..15, chroma -2..5; for the
+// field-pair edges whole rows with a nonzero entry) transposed into column
+// vectors, the edges filtered in order on the columns, and the same groups
+// of the rows that some edge filtered transposed back and stored (luma
+// columns -4..-1 only on rows that edge 0 filtered).
 #include <tmmintrin.h>
 
 #include "h264/deblock/deblock16.h"
@@ -47,9 +50,6 @@ QXV_INLINE int lumaLines(LumaLanes& v, const uint8_t* bs, const uint16_t* tc0, c
   return lumaLines(v, spread2x4(bs), spread2x4(tc0), bs[0] == 4 || bs[1] == 4, t, maxs);
 }
 
-// 4 samples at p in the high lanes (the low ones 0).
-QXV_INLINE __m128i highHalf(const uint16_t* p) { return _mm_slli_si128(ownLoad8(p), 8); }
-
 // Rows r[0..7] of 4 samples (low lanes) to columns v[0..3] of 8 rows.
 QXV_INLINE void transpose8x4(const __m128i* r, __m128i* v) {
   const __m128i a0 = _mm_unpacklo_epi16(r[0], r[1]), a1 = _mm_unpacklo_epi16(r[2], r[3]);
@@ -83,25 +83,17 @@ void ownqxviFilterDeblockingLumaHorEdge_H264_16u(uint16_t* p, int32_t step, cons
       const uint8_t* hb = eb + 2 * h;
       if ((hb[0] | hb[1]) == 0) continue;
       uint16_t* q = row(p, step, 4 * e) + 8 * h;
+      // The 4-column groups read: bit k for the group of entry hb[k].
+      const int groups = (hb[0] ? 1 : 0) | (hb[1] ? 2 : 0);
       const bool strong = hb[0] == 4 || hb[1] == 4;
-      LumaLanes v;
-      v.p3 = strong ? ownLoad16(row(q, step, -4)) : _mm_setzero_si128();
-      v.p2 = ownLoad16(row(q, step, -3));
-      v.p1 = ownLoad16(row(q, step, -2));
-      v.p0 = ownLoad16(row(q, step, -1));
-      v.q0 = ownLoad16(q);
-      v.q1 = ownLoad16(row(q, step, 1));
-      v.q2 = ownLoad16(row(q, step, 2));
-      v.q3 = strong ? ownLoad16(row(q, step, 3)) : _mm_setzero_si128();
-      if (!lumaLines(v, hb, pT + 4 * e + 2 * h, t, maxs)) continue;
-      if (strong) {
-        ownStore16(row(q, step, -3), v.p2);
-        ownStore16(row(q, step, 2), v.q2);
-      }
-      ownStore16(row(q, step, -2), v.p1);
-      ownStore16(row(q, step, -1), v.p0);
-      ownStore16(q, v.q0);
-      ownStore16(row(q, step, 1), v.q1);
+      ownDbWholeOrPart(groups == 3, [&](auto whole) {
+        constexpr bool kWhole = decltype(whole)::value;
+        auto load = [&](int y) { return ownDbLoadHalvesIf<kWhole>(row(q, step, y), groups); };
+        auto store = [&](int y, __m128i x) { ownDbStoreHalvesIf<kWhole>(row(q, step, y), x, groups); };
+        LumaLanes v;
+        ownDbLoadLumaRows(v, load, strong);
+        if (lumaLines(v, hb, pT + 4 * e + 2 * h, t, maxs)) ownDbStoreLumaRows(v, store, strong);
+      });
     }
   }
 }
@@ -111,20 +103,32 @@ void ownqxviFilterDeblockingLumaVerEdge_H264_16u(uint16_t* p, int32_t step, cons
                                                  int32_t maxSample) {
   const __m128i maxs = maxSampleLanes(maxSample);
   for (int h = 0; h < 2; ++h) {
-    // Entries 4e + 2h, 4e + 2h + 1 serve rows 8h .. 8h + 7 of edge e.
-    int edges = 0;
-    for (int e = 0; e < 4; ++e)
-      if ((pBS[4 * e + 2 * h] | pBS[4 * e + 2 * h + 1]) != 0) edges |= 1 << e;
+    // Per 4-row group g of the half: the 4-column groups its edges read, bit
+    // 0 for columns -4..-1 (edge 0), bit k + 1 for columns 4k..4k + 3
+    // (edges k and k + 1). Entries 4e + 2h, 4e + 2h + 1 serve the half.
+    int edges = 0, cols[2];
+    for (int g = 0; g < 2; ++g) {
+      int ge = 0;
+      for (int e = 0; e < 4; ++e)
+        if (pBS[4 * e + 2 * h + g]) ge |= 1 << e;
+      edges |= ge;
+      cols[g] = (ge & 1) | (((ge | (ge >> 1)) & 0xF) << 1);
+    }
     if (!edges) continue;
-    const bool left = edges & 1;
     uint16_t* r0 = row(p, step, 8 * h);
-    // Columns -4..3 (0..3 in the high lanes without edge 0), 4..11, 12..15.
+    // Columns -4..3, 4..11, 12..15 (the groups not read hold 0).
+    const bool whole = (cols[0] & cols[1]) == 0x1F;
     __m128i a[8], b[8], c[8];
     for (int i = 0; i < 8; ++i) {
       const uint16_t* r = row(r0, step, i);
-      a[i] = left ? ownLoad16(r - 4) : highHalf(r);
-      b[i] = ownLoad16(r + 4);
-      c[i] = ownLoad8(r + 12);
+      if (QXV_LIKELY(whole)) {
+        a[i] = ownLoad16(r - 4), b[i] = ownLoad16(r + 4), c[i] = ownLoad8(r + 12);
+        continue;
+      }
+      const int k = cols[i >> 2];
+      a[i] = ownDbLoadHalves(r - 4, k & 3);
+      b[i] = ownDbLoadHalves(r + 4, (k >> 2) & 3);
+      c[i] = k & 16 ? ownLoad8(r + 12) : _mm_setzero_si128();
     }
     transpose8x8(a);
     transpose8x8(b);
@@ -151,12 +155,11 @@ void ownqxviFilterDeblockingLumaVerEdge_H264_16u(uint16_t* p, int32_t step, cons
       const int bits = 3 << (2 * i);
       if (!(changed & bits)) continue;
       uint16_t* r = row(r0, step, i);
-      if (leftRows & bits)
-        ownStore16(r - 4, a[i]);
-      else
-        ownStore8(r, _mm_srli_si128(a[i], 8));
-      ownStore16(r + 4, b[i]);
-      ownStore8(r + 12, i & 1 ? _mm_srli_si128(c[i >> 1], 8) : c[i >> 1]);
+      const int k = cols[i >> 2];
+      // Columns -4..-1 only where edge 0 filtered the row.
+      ownDbStoreHalves(r - 4, a[i], (k & 2) | (leftRows & bits ? 1 : 0));
+      ownDbStoreHalves(r + 4, b[i], (k >> 2) & 3);
+      if (k & 16) ownStore8(r + 12, i & 1 ? _mm_srli_si128(c[i >> 1], 8) : c[i >> 1]);
     }
   }
 }
@@ -188,17 +191,24 @@ QXV_INLINE void chromaHor(uint16_t* p, int32_t step, const uint16_t* pAlpha, con
 }
 
 // Chroma vertical edges at columns 0 and 4 on rows 0..7 of p with the bS
-// lanes bs[e] and tc0 lanes tc[e], of the edges whose bit is set in `edges`
-// (those with a nonzero entry on these rows); strong per lane with bS 4.
+// lanes bs[e] and tc0 lanes tc[e]; bit e of rowEdges[i] is set when edge e
+// has a nonzero entry on row i, and only those edges' 4 columns of the row
+// (-2..1 for edge 0, 2..5 for edge 1) are read and written; strong per lane
+// with bS 4.
 QXV_INLINE void chromaVerRows(uint16_t* p, int32_t step, const uint16_t* pAlpha, const uint16_t* pBeta,
-                              const __m128i (&bs)[2], const __m128i (&tc)[2], int edges, __m128i maxs) {
-  const bool left = edges & 1;
-  // Columns -2..5 (2..5 in the high lanes without edge 0).
+                              const __m128i (&bs)[2], const __m128i (&tc)[2], const int (&rowEdges)[8],
+                              __m128i maxs) {
+  int edges = 0;
+  for (int i = 0; i < 8; ++i) edges |= rowEdges[i];
+  if (!edges) return;
+  // Columns -2..5 (the 4 columns of an edge not read hold 0).
+  int whole = 3;
+  for (int i = 0; i < 8; ++i) whole &= rowEdges[i];
   __m128i c[8];
-  for (int i = 0; i < 8; ++i) {
-    const uint16_t* r = row(p, step, i);
-    c[i] = left ? ownLoad16(r - 2) : highHalf(r + 2);
-  }
+  if (QXV_LIKELY(whole == 3))
+    for (int i = 0; i < 8; ++i) c[i] = ownLoad16(row(p, step, i) - 2);
+  else
+    for (int i = 0; i < 8; ++i) c[i] = ownDbLoadHalves(row(p, step, i) - 2, rowEdges[i]);
   transpose8x8(c);
   int changed = 0;
   for (int e = 0; e < 2; ++e) {
@@ -213,14 +223,8 @@ QXV_INLINE void chromaVerRows(uint16_t* p, int32_t step, const uint16_t* pAlpha,
   }
   if (!changed) return;
   transpose8x8(c);
-  for (int i = 0; i < 8; ++i) {
-    if (!(changed & (3 << (2 * i)))) continue;
-    uint16_t* r = row(p, step, i);
-    if (left)
-      ownStore16(r - 2, c[i]);
-    else
-      ownStore8(r + 2, _mm_srli_si128(c[i], 8));
-  }
+  for (int i = 0; i < 8; ++i)
+    if (changed & (3 << (2 * i))) ownDbStoreHalves(row(p, step, i) - 2, c[i], rowEdges[i]);
 }
 
 }  // namespace
@@ -241,10 +245,10 @@ void ownqxviFilterDeblockingChroma422HorEdge_H264_16u(uint16_t* p, int32_t step,
 void ownqxviFilterDeblockingChromaVerEdge_H264_16u(uint16_t* p, int32_t step, const uint16_t* pAlpha,
                                                    const uint16_t* pBeta, const uint16_t* pT, const uint8_t* pBS,
                                                    int32_t maxSample) {
-  const int edges = ((pBS[0] | pBS[1] | pBS[2] | pBS[3]) ? 1 : 0) | ((pBS[8] | pBS[9] | pBS[10] | pBS[11]) ? 2 : 0);
-  if (!edges) return;
+  int rowEdges[8];
+  for (int i = 0; i < 8; ++i) rowEdges[i] = (pBS[i >> 1] ? 1 : 0) | (pBS[8 + (i >> 1)] ? 2 : 0);
   const __m128i bs[2] = {spread4x2(pBS), spread4x2(pBS + 8)}, tc[2] = {spread4x2(pT), spread4x2(pT + 4)};
-  chromaVerRows(p, step, pAlpha, pBeta, bs, tc, edges, maxSampleLanes(maxSample));
+  chromaVerRows(p, step, pAlpha, pBeta, bs, tc, rowEdges, maxSampleLanes(maxSample));
 }
 
 // 16 rows, entries 8e + g per 4 rows: two 8-row halves, each on its own
@@ -254,11 +258,14 @@ void ownqxviFilterDeblockingChroma422VerEdge_H264_16u(uint16_t* p, int32_t step,
                                                       int32_t maxSample) {
   const __m128i maxs = maxSampleLanes(maxSample);
   for (int h = 0; h < 2; ++h) {
-    const int edges = ((pBS[2 * h] | pBS[2 * h + 1]) ? 1 : 0) | ((pBS[8 + 2 * h] | pBS[9 + 2 * h]) ? 2 : 0);
-    if (!edges) continue;
+    int rowEdges[8];
+    for (int i = 0; i < 8; ++i) {
+      const int g = 2 * h + (i >> 2);
+      rowEdges[i] = (pBS[g] ? 1 : 0) | (pBS[8 + g] ? 2 : 0);
+    }
     const __m128i bs[2] = {spread2x4(pBS + 2 * h), spread2x4(pBS + 8 + 2 * h)};
     const __m128i tc[2] = {spread2x4(pT + 2 * h), spread2x4(pT + 4 + 2 * h)};
-    chromaVerRows(row(p, step, 8 * h), step, pAlpha, pBeta, bs, tc, edges, maxs);
+    chromaVerRows(row(p, step, 8 * h), step, pAlpha, pBeta, bs, tc, rowEdges, maxs);
   }
 }
 
@@ -269,7 +276,11 @@ void ownqxviFilterDeblockingLumaVerEdgeMBAFF_H264_16u(uint16_t* p, int32_t step,
                                                       int32_t maxSample) {
   if ((pBS[0] | pBS[1] | pBS[2] | pBS[3]) == 0) return;
   __m128i c[8];
-  for (int i = 0; i < 8; ++i) c[i] = ownLoad16(row(p, step, i) - 4);
+  // Rows whose entry is 0 are not read (their lanes hold 0).
+  if (QXV_LIKELY(pBS[0] && pBS[1] && pBS[2] && pBS[3]))
+    for (int i = 0; i < 8; ++i) c[i] = ownLoad16(row(p, step, i) - 4);
+  else
+    for (int i = 0; i < 8; ++i) c[i] = pBS[i >> 1] ? ownLoad16(row(p, step, i) - 4) : _mm_setzero_si128();
   transpose8x8(c);
   LumaLanes v{c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]};
   const bool anyStrong = pBS[0] == 4 || pBS[1] == 4 || pBS[2] == 4 || pBS[3] == 4;
@@ -289,7 +300,10 @@ void ownqxviFilterDeblockingChromaVerEdgeMBAFF_H264_16u(uint16_t* p, int32_t ste
                                                         int32_t maxSample) {
   if ((pBS[0] | pBS[1] | pBS[2] | pBS[3]) == 0) return;
   __m128i r[4], c[4];
-  for (int i = 0; i < 4; ++i) r[i] = ownLoad8(row(p, step, i) - 2);
+  if (QXV_LIKELY(pBS[0] && pBS[1] && pBS[2] && pBS[3]))
+    for (int i = 0; i < 4; ++i) r[i] = ownLoad8(row(p, step, i) - 2);
+  else
+    for (int i = 0; i < 4; ++i) r[i] = pBS[i] ? ownLoad8(row(p, step, i) - 2) : _mm_setzero_si128();
   // 4x4 transpose: c[k] lane i is sample k of row i.
   const __m128i a0 = _mm_unpacklo_epi16(r[0], r[1]), a1 = _mm_unpacklo_epi16(r[2], r[3]);
   c[0] = _mm_unpacklo_epi32(a0, a1), c[2] = _mm_unpackhi_epi32(a0, a1);

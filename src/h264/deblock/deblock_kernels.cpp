@@ -1,19 +1,25 @@
-// SSSE3 kernels of the 8-bit luma and 4:2:0 chroma deblocking entries.
+// SSSE3 kernels of the 8-bit luma and 4:2:0 chroma deblocking entries. Every
+// kernel decides from bS, before loading, which rows, 8-line halves or 4-byte
+// groups it reads (deblock.h); lanes of what it does not read hold 0 and are
+// never stored (their bS lanes are 0).
 //
-// Luma horizontal edges: each edge is filtered on 16 columns at once, the rows
-// p3..q3 loaded as 16-byte vectors (p3 and q3 only for the strong filter).
-// Vertical edges: the 16x16 block is transposed into 16 column vectors (the
-// lanes are rows) plus the 4 columns left of it for each 8-row half whose
-// edge-0 entries are not both 0; the four edges are filtered in order on the
-// columns, and the block is transposed back and stored (16 bytes per row, and
-// the 4 left bytes of the halves that edge 0 filtered).
+// Luma horizontal edges: each edge is filtered on 16 columns at once, the
+// rows p3..q3 loaded as 16-byte vectors (8 bytes when one half is skipped;
+// p3 and q3 only for the strong filter).
+// Luma vertical edges: the 16x16 block is transposed into 16 column vectors
+// (the lanes are rows) plus the 4 columns left of it for each 8-row half
+// whose edge-0 entries are not both 0; a row is one 16-byte load when its
+// half reads all four 4-column groups, else assembled from 4-byte loads of
+// the groups its edges read. The edges are filtered in order on the
+// columns, and the block is transposed back and stored (the same groups,
+// and the 4 left bytes of the rows that edge 0 filtered).
 //
-// Chroma: the two edges of a one-channel call share no sample (edge 0 writes lines
-// -1 and 0, edge 1 reads lines 2..5), so both are filtered at once: lanes
-// 0..7 hold the 8 lines of edge 0, lanes 8..15 those of edge 1, with the
-// thresholds of each edge in its lanes. Interleaved calls filter one edge per
-// vector: 16 lanes are the 8 lines of Cb and of Cr (vertical: Cb rows, then
-// Cr rows; horizontal: the 16 bytes of a row).
+// Chroma: the two edges of a one-channel call share no sample (edge 0
+// writes lines -1 and 0, edge 1 reads lines 2..5), so both are filtered at
+// once: lanes 0..7 hold the 8 lines of edge 0, lanes 8..15 those of edge 1,
+// with the thresholds of each edge in its lanes. Interleaved calls filter
+// one edge per vector: 16 lanes are the 8 lines of Cb and of Cr (vertical:
+// Cb rows, then Cr rows; horizontal: the 16 bytes of a row, 8 per half).
 #include <tmmintrin.h>
 
 #include "core/simd.h"
@@ -75,33 +81,25 @@ void ownqxviFilterDeblockingLuma_HorEdge_H264_8u(uint8_t* pSrcDst, int32_t step,
   for (int e = 0; e < 4; ++e) {
     const uint32_t b4 = ownDbWord(pBS + 4 * e);
     if (b4 == 0) continue;
+    // 8-column halves read: bit h for columns 8h..8h+7 (entries 2h, 2h + 1).
+    const int halves = ((b4 & 0xFFFFu) ? 1 : 0) | ((b4 >> 16) ? 2 : 0);
     uint8_t* q = ownDbRow(pSrcDst, step, 4 * e);
     const EdgeParams ep = edgeParams(e, pAlpha, pBeta, pT, pBS);
     const bool strong = e == 0 && b4 == 0x04040404u;
-    ownDbLumaLanes v;
-    v.p2 = ownLoad16(ownDbRow(q, step, -3));
-    v.p1 = ownLoad16(ownDbRow(q, step, -2));
-    v.p0 = ownLoad16(ownDbRow(q, step, -1));
-    v.q0 = ownLoad16(q);
-    v.q1 = ownLoad16(ownDbRow(q, step, 1));
-    v.q2 = ownLoad16(ownDbRow(q, step, 2));
-    if (strong) {
-      v.p3 = ownLoad16(ownDbRow(q, step, -4));
-      v.q3 = ownLoad16(ownDbRow(q, step, 3));
+    ownDbWholeOrPart(halves == 3, [&](auto whole) {
+      constexpr bool kWhole = decltype(whole)::value;
+      auto load = [&](int y) { return ownDbLoadHalvesIf<kWhole>(ownDbRow(q, step, y), halves); };
+      auto store = [&](int y, __m128i v) { ownDbStoreHalvesIf<kWhole>(ownDbRow(q, step, y), v, halves); };
+      ownDbLumaLanes v;
+      ownDbLoadLumaRows(v, load, strong);
       const __m128i m = ownDbDecide(v.p1, v.p0, v.q0, v.q1, ep.alpha, ep.beta, ep.bs);
-      if (!_mm_movemask_epi8(m)) continue;
-      ownDbLumaStrong(v, m, ep.beta, ownDbThreshold((pAlpha[0] >> 2) + 2u));
-      ownStore16(ownDbRow(q, step, -3), v.p2);
-      ownStore16(ownDbRow(q, step, 2), v.q2);
-    } else {
-      const __m128i m = ownDbDecide(v.p1, v.p0, v.q0, v.q1, ep.alpha, ep.beta, ep.bs);
-      if (!_mm_movemask_epi8(m)) continue;
-      ownDbLumaNormal(v, m, ep.beta, ep.tc0);
-    }
-    ownStore16(ownDbRow(q, step, -2), v.p1);
-    ownStore16(ownDbRow(q, step, -1), v.p0);
-    ownStore16(q, v.q0);
-    ownStore16(ownDbRow(q, step, 1), v.q1);
+      if (!_mm_movemask_epi8(m)) return;
+      if (strong)
+        ownDbLumaStrong(v, m, ep.beta, ownDbThreshold((pAlpha[0] >> 2) + 2u));
+      else
+        ownDbLumaNormal(v, m, ep.beta, ep.tc0);
+      ownDbStoreLumaRows(v, store, strong);
+    });
   }
 }
 
@@ -110,11 +108,30 @@ void ownqxviFilterDeblockingLuma_VerEdge_H264_8u(uint8_t* pSrcDst, int32_t step,
   uint32_t b[4];
   for (int e = 0; e < 4; ++e) b[e] = ownDbWord(pBS + 4 * e);
   if ((b[0] | b[1] | b[2] | b[3]) == 0) return;
-  // Halves of edge 0 that are read: bit h for rows 8h..8h+7.
+  // Per 8-row half h: the edges with a nonzero entry 4e + 2h or 4e + 2h + 1,
+  // and the 4-column groups they read (bit k: columns 4k..4k + 3, read by
+  // edges k and k + 1; columns -4..-1 by edge 0 alone).
+  int cols[2];
+  for (int h = 0; h < 2; ++h) {
+    int edges = 0;
+    for (int e = 0; e < 4; ++e)
+      if ((b[e] >> (16 * h)) & 0xFFFFu) edges |= 1 << e;
+    cols[h] = (edges | (edges >> 1)) & 0xF;
+  }
   const int left = ((b[0] & 0xFFFFu) ? 1 : 0) | ((b[0] >> 16) ? 2 : 0);
 
+  const bool whole = (cols[0] & cols[1]) == 0xF;
   __m128i c[16];
-  for (int y = 0; y < 16; ++y) c[y] = ownLoad16(ownDbRow(pSrcDst, step, y));
+  for (int y = 0; y < 16; ++y) {
+    const uint8_t* r = ownDbRow(pSrcDst, step, y);
+    const int k = cols[y >> 3];
+    if (QXV_LIKELY(whole))
+      c[y] = ownLoad16(r);
+    else
+      c[y] = _mm_setr_epi32(k & 1 ? static_cast<int>(ownDbWord(r)) : 0, k & 2 ? static_cast<int>(ownDbWord(r + 4)) : 0,
+                            k & 4 ? static_cast<int>(ownDbWord(r + 8)) : 0,
+                            k & 8 ? static_cast<int>(ownDbWord(r + 12)) : 0);
+  }
   transpose16x16(c);
   // Columns -4..-1: rows of 4 bytes gathered four rows per vector, then a
   // 4x4 transpose of 32-bit groups.
@@ -167,8 +184,18 @@ void ownqxviFilterDeblockingLuma_VerEdge_H264_8u(uint8_t* pSrcDst, int32_t step,
   if (!changed) return;
 
   transpose16x16(c);
-  for (int y = 0; y < 16; ++y)
-    if (changed & (1 << y)) ownStore16(ownDbRow(pSrcDst, step, y), c[y]);
+  for (int y = 0; y < 16; ++y) {
+    if (!(changed & (1 << y))) continue;
+    uint8_t* r = ownDbRow(pSrcDst, step, y);
+    const int k = cols[y >> 3];
+    if (QXV_LIKELY(whole) || k == 0xF) {
+      ownStore16(r, c[y]);
+      continue;
+    }
+    __m128i w = c[y];
+    for (int g = 0; g < 4; ++g, w = _mm_srli_si128(w, 4))
+      if (k & (1 << g)) ownStore4(r + 4 * g, w);
+  }
   if (!leftRows) return;
   // Columns -4..-1 back to rows: 16-bit pairs (-4, -3) and (-2, -1), then
   // their 32-bit interleave gives four rows per vector.
@@ -226,14 +253,18 @@ void ownqxviFilterDeblockingChroma_HorEdge_H264_8u_C1(uint8_t* pSrcDst, int32_t 
   const uint32_t b0 = ownDbWord(pBS), b1 = ownDbWord(pBS + 8);
   if ((b0 | b1) == 0) return;
   // p1 = [row -2 | row 2], p0 = [row -1 | row 3], q0 = [row 0 | row 4],
-  // q1 = [row 1 | row 5]; rows -2, -1 only when edge 0 is filtered.
+  // q1 = [row 1 | row 5]; the rows of an edge whose entries are all 0 are
+  // not read (their lanes hold 0).
   const __m128i z = _mm_setzero_si128();
-  __m128i p1 = z, p0 = z;
-  if (b0) p1 = ownLoad8(ownDbRow(pSrcDst, step, -2)), p0 = ownLoad8(ownDbRow(pSrcDst, step, -1));
-  p1 = loadHigh8(p1, ownDbRow(pSrcDst, step, 2));
-  p0 = loadHigh8(p0, ownDbRow(pSrcDst, step, 3));
-  __m128i q0 = loadHigh8(ownLoad8(pSrcDst), ownDbRow(pSrcDst, step, 4));
-  const __m128i q1 = loadHigh8(ownLoad8(ownDbRow(pSrcDst, step, 1)), ownDbRow(pSrcDst, step, 5));
+  __m128i p1 = z, p0 = z, q0 = z, q1 = z;
+  if (b0) {
+    p1 = ownLoad8(ownDbRow(pSrcDst, step, -2)), p0 = ownLoad8(ownDbRow(pSrcDst, step, -1));
+    q0 = ownLoad8(pSrcDst), q1 = ownLoad8(ownDbRow(pSrcDst, step, 1));
+  }
+  if (b1) {
+    p1 = loadHigh8(p1, ownDbRow(pSrcDst, step, 2)), p0 = loadHigh8(p0, ownDbRow(pSrcDst, step, 3));
+    q0 = loadHigh8(q0, ownDbRow(pSrcDst, step, 4)), q1 = loadHigh8(q1, ownDbRow(pSrcDst, step, 5));
+  }
   const __m128i strong = _mm_unpacklo_epi64(allOnesIf(b0 == 0x04040404u), z);
   const int m = _mm_movemask_epi8(ownDbChroma(p1, p0, q0, q1, twoEdges(pAlpha),
                                               twoEdges(pBeta), ownDbSpread2(ownLoad8(pT)),
@@ -252,17 +283,20 @@ void ownqxviFilterDeblockingChroma_VerEdge_H264_8u_C1(uint8_t* pSrcDst, int32_t 
                                                       const uint8_t* pBeta, const uint8_t* pT, const uint8_t* pBS) {
   const uint32_t b0 = ownDbWord(pBS), b1 = ownDbWord(pBS + 8);
   if ((b0 | b1) == 0) return;
-  // Rows as the 8 bytes of columns -2..5 (edge 0: -2..1, edge 1: 2..5). With
-  // pSrcDst and the step multiples of 64, edge 0 is read as the aligned 8
-  // bytes at -8 and at 0, so that no access crosses a 64-byte line.
+  // Rows as the 8 bytes of columns -2..5 (edge 0: -2..1, edge 1: 2..5; the
+  // 4 bytes of an edge whose entries are all 0 are not read). With pSrcDst
+  // and the step multiples of 64, edge 0 is read as the aligned 8 bytes at
+  // -8 and at 0, so that no access crosses a 64-byte line.
   const bool aligned = b0 && ((reinterpret_cast<uintptr_t>(pSrcDst) | static_cast<uint32_t>(step)) & 63) == 0;
   __m128i r[8];
   for (int y = 0; y < 8; ++y) {
     uint8_t* row = ownDbRow(pSrcDst, step, y);
     if (aligned)
       r[y] = _mm_srli_si128(_mm_unpacklo_epi64(ownLoad8(row - 8), ownLoad8(row)), 6);
-    else if (b0)
+    else if (b0 && b1)
       r[y] = ownLoad8(row - 2);
+    else if (b0)
+      r[y] = ownDbLoad4(row - 2);
     else
       r[y] = _mm_slli_si128(ownDbLoad4(row + 2), 4);
   }
@@ -301,7 +335,7 @@ void ownqxviFilterDeblockingChroma_VerEdge_H264_8u_C1(uint8_t* pSrcDst, int32_t 
   const __m128i hi01 = _mm_unpackhi_epi8(p1, p0), hi23 = _mm_unpackhi_epi8(q0, q1);
   const __m128i e0a = _mm_unpacklo_epi16(lo01, lo23), e0b = _mm_unpackhi_epi16(lo01, lo23);
   const __m128i e1a = _mm_unpacklo_epi16(hi01, hi23), e1b = _mm_unpackhi_epi16(hi01, hi23);
-  if (b0) {
+  if (b0 && b1) {
     const __m128i rows[4] = {_mm_unpacklo_epi32(e0a, e1a), _mm_unpackhi_epi32(e0a, e1a),
                              _mm_unpacklo_epi32(e0b, e1b), _mm_unpackhi_epi32(e0b, e1b)};
     for (int k = 0; k < 4; ++k) {
@@ -309,10 +343,11 @@ void ownqxviFilterDeblockingChroma_VerEdge_H264_8u_C1(uint8_t* pSrcDst, int32_t 
       ownStore8(ownDbRow(pSrcDst, step, 2 * k + 1) - 2, _mm_unpackhi_epi64(rows[k], rows[k]));
     }
   } else {
-    // Edge 1 only: the 4 bytes at columns 2..5.
-    __m128i w[2] = {e1a, e1b};
+    // One edge: its 4 bytes at columns -2..1 (edge 0) or 2..5 (edge 1).
+    __m128i w[2] = {b0 ? e0a : e1a, b0 ? e0b : e1b};
+    const int x = b0 ? -2 : 2;
     for (int y = 0; y < 8; ++y) {
-      store4(ownDbRow(pSrcDst, step, y) + 2, w[y >> 2]);
+      store4(ownDbRow(pSrcDst, step, y) + x, w[y >> 2]);
       w[y >> 2] = _mm_srli_si128(w[y >> 2], 4);
     }
   }
@@ -324,18 +359,25 @@ void ownqxviFilterDeblockingChroma_HorEdge_H264_8u_C2(uint8_t* pSrcDst, int32_t 
     const uint32_t b = ownDbWord(pBS + 8 * e);
     if (b == 0) continue;
     uint8_t* q = ownDbRow(pSrcDst, step, 4 * e);
-    const __m128i p1 = ownLoad16(ownDbRow(q, step, -2)), q1 = ownLoad16(ownDbRow(q, step, 1));
-    __m128i p0 = ownLoad16(ownDbRow(q, step, -1)), q0 = ownLoad16(q);
+    // Row halves read: bit h for bytes 8h..8h + 7 (entries 2h, 2h + 1).
+    const int halves = ((b & 0xFFFFu) ? 1 : 0) | ((b >> 16) ? 2 : 0);
     // Strong per half of the row: chroma columns 0..3 on entries 0, 1 both 4,
     // columns 4..7 on entries 2, 3.
     const __m128i strong = e ? _mm_setzero_si128()
                              : _mm_unpacklo_epi64(allOnesIf((b & 0xFFFFu) == 0x0404u), allOnesIf((b >> 16) == 0x0404u));
-    const int m = _mm_movemask_epi8(ownDbChroma(p1, p0, q0, q1, ownDbThreshold(pAlpha[e]), ownDbThreshold(pBeta[e]),
-                                                ownDbSpread4(ownDbLoad4(pT + 4 * e)),
-                                                ownDbSpread4(_mm_cvtsi32_si128(static_cast<int>(b))), strong));
-    if (!m) continue;
-    ownStore16(ownDbRow(q, step, -1), p0);
-    ownStore16(q, q0);
+    ownDbWholeOrPart(halves == 3, [&](auto whole) {
+      constexpr bool kWhole = decltype(whole)::value;
+      const __m128i p1 = ownDbLoadHalvesIf<kWhole>(ownDbRow(q, step, -2), halves);
+      const __m128i q1 = ownDbLoadHalvesIf<kWhole>(ownDbRow(q, step, 1), halves);
+      __m128i p0 = ownDbLoadHalvesIf<kWhole>(ownDbRow(q, step, -1), halves);
+      __m128i q0 = ownDbLoadHalvesIf<kWhole>(q, halves);
+      const int m = _mm_movemask_epi8(ownDbChroma(p1, p0, q0, q1, ownDbThreshold(pAlpha[e]), ownDbThreshold(pBeta[e]),
+                                                  ownDbSpread4(ownDbLoad4(pT + 4 * e)),
+                                                  ownDbSpread4(_mm_cvtsi32_si128(static_cast<int>(b))), strong));
+      if (!m) return;
+      ownDbStoreHalvesIf<kWhole>(ownDbRow(q, step, -1), p0, halves);
+      ownDbStoreHalvesIf<kWhole>(q, q0, halves);
+    });
   }
 }
 
@@ -344,12 +386,11 @@ void ownqxviFilterDeblockingChroma_VerEdge_H264_8u_C2(uint8_t* pSrcDst, int32_t 
   const uint32_t b0 = ownDbWord(pBS), b1 = ownDbWord(pBS + 8);
   if ((b0 | b1) == 0) return;
   // Rows as the 16 bytes -4..11 (edge 0: bytes -4..3, edge 1: 4..11; Cb at
-  // even, Cr at odd offsets); bytes -4..-1 only when edge 0 is filtered.
+  // even, Cr at odd offsets); the 8 bytes of an edge whose entries are all 0
+  // are not read.
   __m128i v[8];
-  for (int y = 0; y < 8; ++y) {
-    uint8_t* row = ownDbRow(pSrcDst, step, y);
-    v[y] = b0 ? ownLoad16(row - 4) : _mm_slli_si128(ownLoad8(row + 4), 8);
-  }
+  const int halves = (b0 ? 1 : 0) | (b1 ? 2 : 0);
+  for (int y = 0; y < 8; ++y) v[y] = ownDbLoadHalves(ownDbRow(pSrcDst, step, y) - 4, halves);
   // 8x16 transpose: three rounds of byte interleaves of vectors i and i + 4
   // leave vector i = [byte 2i of rows 0..7 | byte 2i + 1 of rows 0..7], that
   // is one position of one edge, Cb in lanes 0..7 and Cr in lanes 8..15.

@@ -5,12 +5,17 @@
 // results are x0' = (x2 + 2x1 + 2x0 + 2y0 + y1 + 4) >> 3,
 // x1' = (x2 + x1 + x0 + y0 + 2) >> 2 and x2' = (2x3 + 3x2 + x1 + x0 + y0 + 4) >> 3.
 // Every sum is non-negative and fits its lane, so the arithmetic shifts of
-// the policies are exact.
+// the policies are exact. Also the partial row accesses both kernel sets use
+// to read only the parts of a row that the boundary strengths select.
 #pragma once
 
 #include <tmmintrin.h>
 
+#include <cstdint>
+#include <type_traits>
+
 #include "core/arith.h"
+#include "core/simd.h"
 
 template <class P>
 QXV_INLINE void ownDbStrongSums(__m128i x3, __m128i x2, __m128i x1, __m128i x0, __m128i y0, __m128i y1, __m128i two,
@@ -20,4 +25,71 @@ QXV_INLINE void ownDbStrongSums(__m128i x3, __m128i x2, __m128i x1, __m128i x0, 
   n0 = P::template sra<3>(P::add(P::add(P::add(x2, y1), P::add(s, s)), four));
   const __m128i x3x2 = P::add(x3, x2);
   n2 = P::template sra<3>(P::add(P::add(P::add(x3x2, x3x2), P::add(x2, s)), four));
+}
+
+// The 16 bytes at p, or only the halves of mask `halves` (bit 0: bytes
+// 0..7, bit 1: bytes 8..15; the others read as 0), and the store of those
+// halves: rows whose 8-line halves are skipped are neither read nor written
+// there.
+QXV_INLINE __m128i ownDbLoadHalves(const void* p, int halves) {
+  const uint8_t* b = static_cast<const uint8_t*>(p);
+  if (halves == 3) return ownLoad16(b);
+  if (halves == 1) return ownLoad8(b);
+  return halves ? _mm_slli_si128(ownLoad8(b + 8), 8) : _mm_setzero_si128();
+}
+QXV_INLINE void ownDbStoreHalves(void* p, __m128i v, int halves) {
+  uint8_t* b = static_cast<uint8_t*>(p);
+  if (halves == 3) {
+    ownStore16(b, v);
+    return;
+  }
+  if (halves & 1) ownStore8(b, v);
+  if (halves & 2) ownStore8Hi(b + 8, v);
+}
+
+// The same with the whole 16 bytes known at compile time (Whole: one 16-byte
+// access, the mask unused).
+template <bool Whole>
+QXV_INLINE __m128i ownDbLoadHalvesIf(const void* p, int halves) {
+  if constexpr (Whole) {
+    (void)halves;
+    return ownLoad16(p);
+  } else {
+    return ownDbLoadHalves(p, halves);
+  }
+}
+template <bool Whole>
+QXV_INLINE void ownDbStoreHalvesIf(void* p, __m128i v, int halves) {
+  if constexpr (Whole) {
+    (void)halves;
+    ownStore16(p, v);
+  } else {
+    ownDbStoreHalves(p, v, halves);
+  }
+}
+
+// Runs f(std::true_type) when `whole` holds, f(std::false_type) otherwise, so
+// that the common path of a kernel (every part read) has no tests inside.
+template <class F>
+QXV_INLINE void ownDbWholeOrPart(bool whole, F&& f) {
+  if (whole)
+    f(std::true_type{});
+  else
+    f(std::false_type{});
+}
+
+// The rows p3..q3 of a horizontal luma edge through load(y) (y = -4..3 from
+// q0; p3 and q3 only when `strong`, else 0), and the rows p2..q2 (p2 and q2
+// only when `strong`) back through store(y, v).
+template <class Lanes, class Load>
+QXV_INLINE void ownDbLoadLumaRows(Lanes& v, Load&& load, bool strong) {
+  v.p3 = strong ? load(-4) : _mm_setzero_si128();
+  v.p2 = load(-3), v.p1 = load(-2), v.p0 = load(-1);
+  v.q0 = load(0), v.q1 = load(1), v.q2 = load(2);
+  v.q3 = strong ? load(3) : _mm_setzero_si128();
+}
+template <class Lanes, class Store>
+QXV_INLINE void ownDbStoreLumaRows(const Lanes& v, Store&& store, bool strong) {
+  if (strong) store(-3, v.p2), store(2, v.q2);
+  store(-2, v.p1), store(-1, v.p0), store(0, v.q0), store(1, v.q1);
 }
