@@ -22,6 +22,9 @@ using namespace own16db;
 
 namespace {
 
+// The samples of a row that is not read.
+alignas(16) constexpr uint16_t kZeroRow[8] = {};  // 16 bytes of 0
+
 struct Thresholds {
   __m128i alpha, beta, small;
 };
@@ -71,9 +74,13 @@ QXV_INLINE void transpose4x8(const __m128i* v, __m128i* r) {
 
 }  // namespace
 
-void ownqxviFilterDeblockingLumaHorEdge_H264_16u(uint16_t* p, int32_t step, const uint16_t* pAlpha,
-                                                 const uint16_t* pBeta, const uint16_t* pT, const uint8_t* pBS,
-                                                 int32_t maxSample) {
+namespace {
+
+// The luma horizontal edges; kPartial: some 8-column half has one 4-column
+// group whose entry is 0 (only the other group of it is read).
+template <bool kPartial>
+QXV_INLINE void lumaHor(uint16_t* p, int32_t step, const uint16_t* pAlpha, const uint16_t* pBeta, const uint16_t* pT,
+                        const uint8_t* pBS, int32_t maxSample) {
   const __m128i maxs = maxSampleLanes(maxSample);
   for (int e = 0; e < 4; ++e) {
     const uint8_t* eb = pBS + 4 * e;
@@ -84,83 +91,125 @@ void ownqxviFilterDeblockingLumaHorEdge_H264_16u(uint16_t* p, int32_t step, cons
       if ((hb[0] | hb[1]) == 0) continue;
       uint16_t* q = row(p, step, 4 * e) + 8 * h;
       // The 4-column groups read: bit k for the group of entry hb[k].
-      const int groups = (hb[0] ? 1 : 0) | (hb[1] ? 2 : 0);
+      const int groups = kPartial ? (hb[0] ? 1 : 0) | (hb[1] ? 2 : 0) : 3;
+      auto load = [&](int y) { return ownDbLoadHalvesIf<!kPartial>(row(q, step, y), groups); };
+      auto store = [&](int y, __m128i x) { ownDbStoreHalvesIf<!kPartial>(row(q, step, y), x, groups); };
       const bool strong = hb[0] == 4 || hb[1] == 4;
-      ownDbWholeOrPart(groups == 3, [&](auto whole) {
-        constexpr bool kWhole = decltype(whole)::value;
-        auto load = [&](int y) { return ownDbLoadHalvesIf<kWhole>(row(q, step, y), groups); };
-        auto store = [&](int y, __m128i x) { ownDbStoreHalvesIf<kWhole>(row(q, step, y), x, groups); };
-        LumaLanes v;
-        ownDbLoadLumaRows(v, load, strong);
-        if (lumaLines(v, hb, pT + 4 * e + 2 * h, t, maxs)) ownDbStoreLumaRows(v, store, strong);
-      });
+      LumaLanes v;
+      ownDbLoadLumaRows(v, load, strong);
+      if (lumaLines(v, hb, pT + 4 * e + 2 * h, t, maxs)) ownDbStoreLumaRows(v, store, strong);
     }
   }
 }
+
+}  // namespace
+
+void ownqxviFilterDeblockingLumaHorEdge_H264_16u(uint16_t* p, int32_t step, const uint16_t* pAlpha,
+                                                 const uint16_t* pBeta, const uint16_t* pT, const uint8_t* pBS,
+                                                 int32_t maxSample) {
+  // Both entries of every half 0 or both nonzero (bit 7 of each byte pair).
+  uint32_t differ = 0;
+  for (int e = 0; e < 4; ++e) {
+    const uint32_t nz = ownDbNonzeroBytes(ownDbWord(pBS + 4 * e));
+    differ |= (nz ^ (nz >> 8)) & 0x00800080u;
+  }
+  if (QXV_LIKELY(differ == 0))
+    lumaHor<false>(p, step, pAlpha, pBeta, pT, pBS, maxSample);
+  else
+    lumaHor<true>(p, step, pAlpha, pBeta, pT, pBS, maxSample);
+}
+
+namespace {
+
+// Rows 0..7 of r0 (8-row half h) of the luma vertical edges: `edges` those
+// with a nonzero entry 4e + 2h or 4e + 2h + 1; cols[g], per 4-row group of
+// the half, the 4-column groups its edges read (bit 0: columns -4..-1, bit
+// k + 1: columns 4k..4k + 3). kPartial: the two groups differ, or some
+// group reads less than columns 0..15.
+template <bool kPartial>
+QXV_INLINE void lumaVerHalf(uint16_t* r0, int32_t step, const uint16_t* pAlpha, const uint16_t* pBeta,
+                            const uint16_t* pT, const uint8_t* pBS, int h, int edges, const int (&cols)[2],
+                            __m128i maxs) {
+  const bool left = edges & 1;
+  // Columns -4..3 (0..3 in the high lanes without edge 0), 4..11, 12..15;
+  // the groups not read hold 0.
+  __m128i a[8], b[8], c[8];
+  for (int i = 0; i < 8; ++i) {
+    const uint16_t* r = row(r0, step, i);
+    if constexpr (!kPartial) {
+      a[i] = left ? ownLoad16(r - 4) : _mm_slli_si128(ownLoad8(r), 8);
+      b[i] = ownLoad16(r + 4), c[i] = ownLoad8(r + 12);
+    } else {
+      const int k = cols[i >> 2];
+      a[i] = ownDbLoadHalves(r - 4, k & 3);
+      b[i] = ownDbLoadHalves(r + 4, (k >> 2) & 3);
+      c[i] = ownLoad8(ownDbReadAt(k & 16, reinterpret_cast<const uint8_t*>(r + 12)));
+    }
+  }
+  transpose8x8(a);
+  transpose8x8(b);
+  __m128i col[20];
+  for (int k = 0; k < 8; ++k) col[k] = a[k], col[8 + k] = b[k];
+  transpose8x4(c, col + 16);
+  int changed = 0, leftRows = 0;
+  for (int e = 0; e < 4; ++e) {
+    if (!(edges & (1 << e))) continue;
+    __m128i* x = col + 4 * e;
+    LumaLanes v{x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7]};
+    const int mm = lumaLines(v, pBS + 4 * e + 2 * h, pT + 4 * e + 2 * h, thresholds(e, pAlpha, pBeta), maxs);
+    if (!mm) continue;
+    x[1] = v.p2, x[2] = v.p1, x[3] = v.p0, x[4] = v.q0, x[5] = v.q1, x[6] = v.q2;
+    changed |= mm;
+    if (e == 0) leftRows = mm;
+  }
+  if (!changed) return;
+  for (int k = 0; k < 8; ++k) a[k] = col[k], b[k] = col[8 + k];
+  transpose8x8(a);
+  transpose8x8(b);
+  transpose4x8(col + 16, c);
+  for (int i = 0; i < 8; ++i) {
+    const int bits = 3 << (2 * i);
+    if (!(changed & bits)) continue;
+    uint16_t* r = row(r0, step, i);
+    const __m128i ci = i & 1 ? _mm_srli_si128(c[i >> 1], 8) : c[i >> 1];
+    // Columns -4..-1 only where edge 0 filtered the row.
+    if constexpr (!kPartial) {
+      if (leftRows & bits)
+        ownStore16(r - 4, a[i]);
+      else
+        ownStore8(r, _mm_srli_si128(a[i], 8));
+      ownStore16(r + 4, b[i]);
+      ownStore8(r + 12, ci);
+    } else {
+      const int k = cols[i >> 2];
+      ownDbStoreHalves(r - 4, a[i], (k & 2) | (leftRows & bits ? 1 : 0));
+      ownDbStoreHalves(r + 4, b[i], (k >> 2) & 3);
+      if (k & 16) ownStore8(r + 12, ci);
+    }
+  }
+}
+
+}  // namespace
 
 void ownqxviFilterDeblockingLumaVerEdge_H264_16u(uint16_t* p, int32_t step, const uint16_t* pAlpha,
                                                  const uint16_t* pBeta, const uint16_t* pT, const uint8_t* pBS,
                                                  int32_t maxSample) {
   const __m128i maxs = maxSampleLanes(maxSample);
   for (int h = 0; h < 2; ++h) {
-    // Per 4-row group g of the half: the 4-column groups its edges read, bit
-    // 0 for columns -4..-1 (edge 0), bit k + 1 for columns 4k..4k + 3
-    // (edges k and k + 1). Entries 4e + 2h, 4e + 2h + 1 serve the half.
+    // Per 4-row group g of the half: the 4-column groups its edges read.
     int edges = 0, cols[2];
     for (int g = 0; g < 2; ++g) {
       int ge = 0;
-      for (int e = 0; e < 4; ++e)
-        if (pBS[4 * e + 2 * h + g]) ge |= 1 << e;
+      for (int e = 0; e < 4; ++e) ge |= static_cast<int>(pBS[4 * e + 2 * h + g] != 0) << e;
       edges |= ge;
       cols[g] = (ge & 1) | (((ge | (ge >> 1)) & 0xF) << 1);
     }
     if (!edges) continue;
     uint16_t* r0 = row(p, step, 8 * h);
-    // Columns -4..3, 4..11, 12..15 (the groups not read hold 0).
-    const bool whole = (cols[0] & cols[1]) == 0x1F;
-    __m128i a[8], b[8], c[8];
-    for (int i = 0; i < 8; ++i) {
-      const uint16_t* r = row(r0, step, i);
-      if (QXV_LIKELY(whole)) {
-        a[i] = ownLoad16(r - 4), b[i] = ownLoad16(r + 4), c[i] = ownLoad8(r + 12);
-        continue;
-      }
-      const int k = cols[i >> 2];
-      a[i] = ownDbLoadHalves(r - 4, k & 3);
-      b[i] = ownDbLoadHalves(r + 4, (k >> 2) & 3);
-      c[i] = k & 16 ? ownLoad8(r + 12) : _mm_setzero_si128();
-    }
-    transpose8x8(a);
-    transpose8x8(b);
-    __m128i col[20];
-    for (int k = 0; k < 8; ++k) col[k] = a[k], col[8 + k] = b[k];
-    transpose8x4(c, col + 16);
-    int changed = 0, leftRows = 0;
-    for (int e = 0; e < 4; ++e) {
-      if (!(edges & (1 << e))) continue;
-      __m128i* x = col + 4 * e;
-      LumaLanes v{x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7]};
-      const int mm = lumaLines(v, pBS + 4 * e + 2 * h, pT + 4 * e + 2 * h, thresholds(e, pAlpha, pBeta), maxs);
-      if (!mm) continue;
-      x[1] = v.p2, x[2] = v.p1, x[3] = v.p0, x[4] = v.q0, x[5] = v.q1, x[6] = v.q2;
-      changed |= mm;
-      if (e == 0) leftRows = mm;
-    }
-    if (!changed) continue;
-    for (int k = 0; k < 8; ++k) a[k] = col[k], b[k] = col[8 + k];
-    transpose8x8(a);
-    transpose8x8(b);
-    transpose4x8(col + 16, c);
-    for (int i = 0; i < 8; ++i) {
-      const int bits = 3 << (2 * i);
-      if (!(changed & bits)) continue;
-      uint16_t* r = row(r0, step, i);
-      const int k = cols[i >> 2];
-      // Columns -4..-1 only where edge 0 filtered the row.
-      ownDbStoreHalves(r - 4, a[i], (k & 2) | (leftRows & bits ? 1 : 0));
-      ownDbStoreHalves(r + 4, b[i], (k >> 2) & 3);
-      if (k & 16) ownStore8(r + 12, i & 1 ? _mm_srli_si128(c[i >> 1], 8) : c[i >> 1]);
-    }
+    if (QXV_LIKELY(cols[0] == cols[1] && (cols[0] | 1) == 0x1F))
+      lumaVerHalf<false>(r0, step, pAlpha, pBeta, pT, pBS, h, edges, cols, maxs);
+    else
+      lumaVerHalf<true>(r0, step, pAlpha, pBeta, pT, pBS, h, edges, cols, maxs);
   }
 }
 
@@ -191,24 +240,23 @@ QXV_INLINE void chromaHor(uint16_t* p, int32_t step, const uint16_t* pAlpha, con
 }
 
 // Chroma vertical edges at columns 0 and 4 on rows 0..7 of p with the bS
-// lanes bs[e] and tc0 lanes tc[e]; bit e of rowEdges[i] is set when edge e
-// has a nonzero entry on row i, and only those edges' 4 columns of the row
-// (-2..1 for edge 0, 2..5 for edge 1) are read and written; strong per lane
-// with bS 4.
+// lanes bs[e] and tc0 lanes tc[e]. kWhole: every entry of these rows is
+// nonzero; otherwise bit e of rowEdges[i] is set when edge e has a nonzero
+// entry on row i, and only those edges' 4 columns of the row (-2..1 for edge
+// 0, 2..5 for edge 1) are read and written. Strong per lane with bS 4.
+template <bool kWhole>
 QXV_INLINE void chromaVerRows(uint16_t* p, int32_t step, const uint16_t* pAlpha, const uint16_t* pBeta,
                               const __m128i (&bs)[2], const __m128i (&tc)[2], const int (&rowEdges)[8],
                               __m128i maxs) {
-  int edges = 0;
-  for (int i = 0; i < 8; ++i) edges |= rowEdges[i];
-  if (!edges) return;
+  int edges = 3;
+  if constexpr (!kWhole) {
+    edges = 0;
+    for (int i = 0; i < 8; ++i) edges |= rowEdges[i];
+    if (!edges) return;
+  }
   // Columns -2..5 (the 4 columns of an edge not read hold 0).
-  int whole = 3;
-  for (int i = 0; i < 8; ++i) whole &= rowEdges[i];
   __m128i c[8];
-  if (QXV_LIKELY(whole == 3))
-    for (int i = 0; i < 8; ++i) c[i] = ownLoad16(row(p, step, i) - 2);
-  else
-    for (int i = 0; i < 8; ++i) c[i] = ownDbLoadHalves(row(p, step, i) - 2, rowEdges[i]);
+  for (int i = 0; i < 8; ++i) c[i] = ownDbLoadHalvesIf<kWhole>(row(p, step, i) - 2, kWhole ? 3 : rowEdges[i]);
   transpose8x8(c);
   int changed = 0;
   for (int e = 0; e < 2; ++e) {
@@ -224,7 +272,24 @@ QXV_INLINE void chromaVerRows(uint16_t* p, int32_t step, const uint16_t* pAlpha,
   if (!changed) return;
   transpose8x8(c);
   for (int i = 0; i < 8; ++i)
-    if (changed & (3 << (2 * i))) ownDbStoreHalves(row(p, step, i) - 2, c[i], rowEdges[i]);
+    if (changed & (3 << (2 * i)))
+      ownDbStoreHalvesIf<kWhole>(row(p, step, i) - 2, c[i], kWhole ? 3 : rowEdges[i]);
+}
+
+// The rows' edges from the bS entry of each row's line group (entries
+// e0[g], e1[g] for edges 0 and 1, group = row >> shift), then the rows.
+QXV_INLINE void chromaVer(uint16_t* p, int32_t step, const uint16_t* pAlpha, const uint16_t* pBeta,
+                          const uint8_t* e0, const uint8_t* e1, int shift, const __m128i (&bs)[2],
+                          const __m128i (&tc)[2], __m128i maxs) {
+  bool whole = true;
+  for (int g = 0; g < 8 >> shift; ++g) whole &= (e0[g] != 0) & (e1[g] != 0);
+  int rowEdges[8];
+  if (QXV_LIKELY(whole)) {
+    chromaVerRows<true>(p, step, pAlpha, pBeta, bs, tc, rowEdges, maxs);
+    return;
+  }
+  for (int i = 0; i < 8; ++i) rowEdges[i] = (e0[i >> shift] ? 1 : 0) | (e1[i >> shift] ? 2 : 0);
+  chromaVerRows<false>(p, step, pAlpha, pBeta, bs, tc, rowEdges, maxs);
 }
 
 }  // namespace
@@ -245,10 +310,9 @@ void ownqxviFilterDeblockingChroma422HorEdge_H264_16u(uint16_t* p, int32_t step,
 void ownqxviFilterDeblockingChromaVerEdge_H264_16u(uint16_t* p, int32_t step, const uint16_t* pAlpha,
                                                    const uint16_t* pBeta, const uint16_t* pT, const uint8_t* pBS,
                                                    int32_t maxSample) {
-  int rowEdges[8];
-  for (int i = 0; i < 8; ++i) rowEdges[i] = (pBS[i >> 1] ? 1 : 0) | (pBS[8 + (i >> 1)] ? 2 : 0);
+  if ((ownDbWord(pBS) | ownDbWord(pBS + 8)) == 0) return;
   const __m128i bs[2] = {spread4x2(pBS), spread4x2(pBS + 8)}, tc[2] = {spread4x2(pT), spread4x2(pT + 4)};
-  chromaVerRows(p, step, pAlpha, pBeta, bs, tc, rowEdges, maxSampleLanes(maxSample));
+  chromaVer(p, step, pAlpha, pBeta, pBS, pBS + 8, 1, bs, tc, maxSampleLanes(maxSample));
 }
 
 // 16 rows, entries 8e + g per 4 rows: two 8-row halves, each on its own
@@ -258,14 +322,10 @@ void ownqxviFilterDeblockingChroma422VerEdge_H264_16u(uint16_t* p, int32_t step,
                                                       int32_t maxSample) {
   const __m128i maxs = maxSampleLanes(maxSample);
   for (int h = 0; h < 2; ++h) {
-    int rowEdges[8];
-    for (int i = 0; i < 8; ++i) {
-      const int g = 2 * h + (i >> 2);
-      rowEdges[i] = (pBS[g] ? 1 : 0) | (pBS[8 + g] ? 2 : 0);
-    }
+    if ((pBS[2 * h] | pBS[2 * h + 1] | pBS[8 + 2 * h] | pBS[9 + 2 * h]) == 0) continue;
     const __m128i bs[2] = {spread2x4(pBS + 2 * h), spread2x4(pBS + 8 + 2 * h)};
     const __m128i tc[2] = {spread2x4(pT + 2 * h), spread2x4(pT + 4 + 2 * h)};
-    chromaVerRows(row(p, step, 8 * h), step, pAlpha, pBeta, bs, tc, rowEdges, maxs);
+    chromaVer(row(p, step, 8 * h), step, pAlpha, pBeta, pBS + 2 * h, pBS + 8 + 2 * h, 2, bs, tc, maxs);
   }
 }
 
@@ -276,11 +336,8 @@ void ownqxviFilterDeblockingLumaVerEdgeMBAFF_H264_16u(uint16_t* p, int32_t step,
                                                       int32_t maxSample) {
   if ((pBS[0] | pBS[1] | pBS[2] | pBS[3]) == 0) return;
   __m128i c[8];
-  // Rows whose entry is 0 are not read (their lanes hold 0).
-  if (QXV_LIKELY(pBS[0] && pBS[1] && pBS[2] && pBS[3]))
-    for (int i = 0; i < 8; ++i) c[i] = ownLoad16(row(p, step, i) - 4);
-  else
-    for (int i = 0; i < 8; ++i) c[i] = pBS[i >> 1] ? ownLoad16(row(p, step, i) - 4) : _mm_setzero_si128();
+  // Rows whose entry is 0 are not read: their lanes come from kZeroRow.
+  for (int i = 0; i < 8; ++i) c[i] = ownLoad16(pBS[i >> 1] ? row(p, step, i) - 4 : kZeroRow);
   transpose8x8(c);
   LumaLanes v{c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]};
   const bool anyStrong = pBS[0] == 4 || pBS[1] == 4 || pBS[2] == 4 || pBS[3] == 4;
@@ -300,10 +357,7 @@ void ownqxviFilterDeblockingChromaVerEdgeMBAFF_H264_16u(uint16_t* p, int32_t ste
                                                         int32_t maxSample) {
   if ((pBS[0] | pBS[1] | pBS[2] | pBS[3]) == 0) return;
   __m128i r[4], c[4];
-  if (QXV_LIKELY(pBS[0] && pBS[1] && pBS[2] && pBS[3]))
-    for (int i = 0; i < 4; ++i) r[i] = ownLoad8(row(p, step, i) - 2);
-  else
-    for (int i = 0; i < 4; ++i) r[i] = pBS[i] ? ownLoad8(row(p, step, i) - 2) : _mm_setzero_si128();
+  for (int i = 0; i < 4; ++i) r[i] = ownLoad8(pBS[i] ? row(p, step, i) - 2 : kZeroRow);
   // 4x4 transpose: c[k] lane i is sample k of row i.
   const __m128i a0 = _mm_unpacklo_epi16(r[0], r[1]), a1 = _mm_unpacklo_epi16(r[2], r[3]);
   c[0] = _mm_unpacklo_epi32(a0, a1), c[2] = _mm_unpackhi_epi32(a0, a1);

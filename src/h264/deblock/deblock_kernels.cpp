@@ -76,61 +76,67 @@ QXV_INLINE __m128i filterEdge(ownDbLumaLanes& v, const EdgeParams& ep, __m128i s
 
 }  // namespace
 
-void ownqxviFilterDeblockingLuma_HorEdge_H264_8u(uint8_t* pSrcDst, int32_t step, const uint8_t* pAlpha,
-                                                 const uint8_t* pBeta, const uint8_t* pT, const uint8_t* pBS) {
+namespace {
+
+// The luma horizontal edges; kPartial: some edge has one 8-column half whose
+// entries are all 0 (only the other half of it is read).
+template <bool kPartial>
+QXV_INLINE void lumaHor(uint8_t* pSrcDst, int32_t step, const uint8_t* pAlpha, const uint8_t* pBeta,
+                        const uint8_t* pT, const uint8_t* pBS) {
   for (int e = 0; e < 4; ++e) {
     const uint32_t b4 = ownDbWord(pBS + 4 * e);
     if (b4 == 0) continue;
     // 8-column halves read: bit h for columns 8h..8h+7 (entries 2h, 2h + 1).
-    const int halves = ((b4 & 0xFFFFu) ? 1 : 0) | ((b4 >> 16) ? 2 : 0);
+    const int halves = kPartial ? ((b4 & 0xFFFFu) ? 1 : 0) | ((b4 >> 16) ? 2 : 0) : 3;
     uint8_t* q = ownDbRow(pSrcDst, step, 4 * e);
+    auto load = [&](int y) { return ownDbLoadHalvesIf<!kPartial>(ownDbRow(q, step, y), halves); };
+    auto store = [&](int y, __m128i v) { ownDbStoreHalvesIf<!kPartial>(ownDbRow(q, step, y), v, halves); };
     const EdgeParams ep = edgeParams(e, pAlpha, pBeta, pT, pBS);
     const bool strong = e == 0 && b4 == 0x04040404u;
-    ownDbWholeOrPart(halves == 3, [&](auto whole) {
-      constexpr bool kWhole = decltype(whole)::value;
-      auto load = [&](int y) { return ownDbLoadHalvesIf<kWhole>(ownDbRow(q, step, y), halves); };
-      auto store = [&](int y, __m128i v) { ownDbStoreHalvesIf<kWhole>(ownDbRow(q, step, y), v, halves); };
-      ownDbLumaLanes v;
-      ownDbLoadLumaRows(v, load, strong);
-      const __m128i m = ownDbDecide(v.p1, v.p0, v.q0, v.q1, ep.alpha, ep.beta, ep.bs);
-      if (!_mm_movemask_epi8(m)) return;
-      if (strong)
-        ownDbLumaStrong(v, m, ep.beta, ownDbThreshold((pAlpha[0] >> 2) + 2u));
-      else
-        ownDbLumaNormal(v, m, ep.beta, ep.tc0);
-      ownDbStoreLumaRows(v, store, strong);
-    });
+    ownDbLumaLanes v;
+    ownDbLoadLumaRows(v, load, strong);
+    const __m128i m = ownDbDecide(v.p1, v.p0, v.q0, v.q1, ep.alpha, ep.beta, ep.bs);
+    if (!_mm_movemask_epi8(m)) continue;
+    if (strong)
+      ownDbLumaStrong(v, m, ep.beta, ownDbThreshold((pAlpha[0] >> 2) + 2u));
+    else
+      ownDbLumaNormal(v, m, ep.beta, ep.tc0);
+    ownDbStoreLumaRows(v, store, strong);
   }
 }
 
-void ownqxviFilterDeblockingLuma_VerEdge_H264_8u(uint8_t* pSrcDst, int32_t step, const uint8_t* pAlpha,
+}  // namespace
+
+void ownqxviFilterDeblockingLuma_HorEdge_H264_8u(uint8_t* pSrcDst, int32_t step, const uint8_t* pAlpha,
                                                  const uint8_t* pBeta, const uint8_t* pT, const uint8_t* pBS) {
-  uint32_t b[4];
-  for (int e = 0; e < 4; ++e) b[e] = ownDbWord(pBS + 4 * e);
-  if ((b[0] | b[1] | b[2] | b[3]) == 0) return;
-  // Per 8-row half h: the edges with a nonzero entry 4e + 2h or 4e + 2h + 1,
-  // and the 4-column groups they read (bit k: columns 4k..4k + 3, read by
-  // edges k and k + 1; columns -4..-1 by edge 0 alone).
-  int cols[2];
-  for (int h = 0; h < 2; ++h) {
-    int edges = 0;
-    for (int e = 0; e < 4; ++e)
-      if ((b[e] >> (16 * h)) & 0xFFFFu) edges |= 1 << e;
-    cols[h] = (edges | (edges >> 1)) & 0xF;
-  }
+  bool alike = true;
+  for (int e = 0; e < 4; ++e) alike &= ownDbHalvesAlike(ownDbWord(pBS + 4 * e));
+  if (QXV_LIKELY(alike))
+    lumaHor<false>(pSrcDst, step, pAlpha, pBeta, pT, pBS);
+  else
+    lumaHor<true>(pSrcDst, step, pAlpha, pBeta, pT, pBS);
+}
+
+namespace {
+
+// The luma vertical edges; cols[h]: the 4-column groups that half h reads
+// (bit k: columns 4k..4k + 3); kPartial: some half does not read all four.
+template <bool kPartial>
+QXV_INLINE void lumaVer(uint8_t* pSrcDst, int32_t step, const uint8_t* pAlpha, const uint8_t* pBeta,
+                        const uint8_t* pT, const uint8_t* pBS, const uint32_t (&b)[4], const int (&cols)[2]) {
+  const bool whole = !kPartial;
   const int left = ((b[0] & 0xFFFFu) ? 1 : 0) | ((b[0] >> 16) ? 2 : 0);
 
-  const bool whole = (cols[0] & cols[1]) == 0xF;
   __m128i c[16];
   for (int y = 0; y < 16; ++y) {
     const uint8_t* r = ownDbRow(pSrcDst, step, y);
     const int k = cols[y >> 3];
-    if (QXV_LIKELY(whole))
+    if (whole)
       c[y] = ownLoad16(r);
     else
-      c[y] = _mm_setr_epi32(k & 1 ? static_cast<int>(ownDbWord(r)) : 0, k & 2 ? static_cast<int>(ownDbWord(r + 4)) : 0,
-                            k & 4 ? static_cast<int>(ownDbWord(r + 8)) : 0,
-                            k & 8 ? static_cast<int>(ownDbWord(r + 12)) : 0);
+      c[y] = _mm_unpacklo_epi64(
+          _mm_unpacklo_epi32(ownDbLoad4(ownDbReadAt(k & 1, r)), ownDbLoad4(ownDbReadAt(k & 2, r + 4))),
+          _mm_unpacklo_epi32(ownDbLoad4(ownDbReadAt(k & 4, r + 8)), ownDbLoad4(ownDbReadAt(k & 8, r + 12))));
   }
   transpose16x16(c);
   // Columns -4..-1: rows of 4 bytes gathered four rows per vector, then a
@@ -188,13 +194,13 @@ void ownqxviFilterDeblockingLuma_VerEdge_H264_8u(uint8_t* pSrcDst, int32_t step,
     if (!(changed & (1 << y))) continue;
     uint8_t* r = ownDbRow(pSrcDst, step, y);
     const int k = cols[y >> 3];
-    if (QXV_LIKELY(whole) || k == 0xF) {
+    if (whole || k == 0xF) {
       ownStore16(r, c[y]);
       continue;
     }
+    alignas(16) uint8_t scratch[4];
     __m128i w = c[y];
-    for (int g = 0; g < 4; ++g, w = _mm_srli_si128(w, 4))
-      if (k & (1 << g)) ownStore4(r + 4 * g, w);
+    for (int g = 0; g < 4; ++g, w = _mm_srli_si128(w, 4)) ownStore4(k & (1 << g) ? r + 4 * g : scratch, w);
   }
   if (!leftRows) return;
   // Columns -4..-1 back to rows: 16-bit pairs (-4, -3) and (-2, -1), then
@@ -211,6 +217,28 @@ void ownqxviFilterDeblockingLuma_VerEdge_H264_8u(uint8_t* pSrcDst, int32_t step,
       if (leftRows & (1 << (4 * k + i))) std::memcpy(ownDbRow(pSrcDst, step, 4 * k + i) - 4, &w, 4);
     }
   }
+}
+
+}  // namespace
+
+void ownqxviFilterDeblockingLuma_VerEdge_H264_8u(uint8_t* pSrcDst, int32_t step, const uint8_t* pAlpha,
+                                                 const uint8_t* pBeta, const uint8_t* pT, const uint8_t* pBS) {
+  uint32_t b[4];
+  for (int e = 0; e < 4; ++e) b[e] = ownDbWord(pBS + 4 * e);
+  if ((b[0] | b[1] | b[2] | b[3]) == 0) return;
+  // Per 8-row half h: the edges with a nonzero entry 4e + 2h or 4e + 2h + 1,
+  // and the 4-column groups they read (bit k: columns 4k..4k + 3, read by
+  // edges k and k + 1; columns -4..-1 by edge 0 alone).
+  int cols[2];
+  for (int h = 0; h < 2; ++h) {
+    int edges = 0;
+    for (int e = 0; e < 4; ++e) edges |= static_cast<int>(((b[e] >> (16 * h)) & 0xFFFFu) != 0) << e;
+    cols[h] = (edges | (edges >> 1)) & 0xF;
+  }
+  if (QXV_LIKELY((cols[0] & cols[1]) == 0xF))
+    lumaVer<false>(pSrcDst, step, pAlpha, pBeta, pT, pBS, b, cols);
+  else
+    lumaVer<true>(pSrcDst, step, pAlpha, pBeta, pT, pBS, b, cols);
 }
 
 namespace {
@@ -353,32 +381,43 @@ void ownqxviFilterDeblockingChroma_VerEdge_H264_8u_C1(uint8_t* pSrcDst, int32_t 
   }
 }
 
-void ownqxviFilterDeblockingChroma_HorEdge_H264_8u_C2(uint8_t* pSrcDst, int32_t step, const uint8_t* pAlpha,
-                                                      const uint8_t* pBeta, const uint8_t* pT, const uint8_t* pBS) {
+namespace {
+
+// The interleaved horizontal edges; kPartial: some edge has one row half
+// whose entries are all 0 (only the other half of it is read).
+template <bool kPartial>
+QXV_INLINE void chromaHorC2(uint8_t* pSrcDst, int32_t step, const uint8_t* pAlpha, const uint8_t* pBeta,
+                            const uint8_t* pT, const uint8_t* pBS) {
   for (int e = 0; e < 2; ++e) {
     const uint32_t b = ownDbWord(pBS + 8 * e);
     if (b == 0) continue;
     uint8_t* q = ownDbRow(pSrcDst, step, 4 * e);
     // Row halves read: bit h for bytes 8h..8h + 7 (entries 2h, 2h + 1).
-    const int halves = ((b & 0xFFFFu) ? 1 : 0) | ((b >> 16) ? 2 : 0);
+    const int halves = kPartial ? ((b & 0xFFFFu) ? 1 : 0) | ((b >> 16) ? 2 : 0) : 3;
+    auto load = [&](int y) { return ownDbLoadHalvesIf<!kPartial>(ownDbRow(q, step, y), halves); };
+    const __m128i p1 = load(-2), q1 = load(1);
+    __m128i p0 = load(-1), q0 = load(0);
     // Strong per half of the row: chroma columns 0..3 on entries 0, 1 both 4,
     // columns 4..7 on entries 2, 3.
     const __m128i strong = e ? _mm_setzero_si128()
                              : _mm_unpacklo_epi64(allOnesIf((b & 0xFFFFu) == 0x0404u), allOnesIf((b >> 16) == 0x0404u));
-    ownDbWholeOrPart(halves == 3, [&](auto whole) {
-      constexpr bool kWhole = decltype(whole)::value;
-      const __m128i p1 = ownDbLoadHalvesIf<kWhole>(ownDbRow(q, step, -2), halves);
-      const __m128i q1 = ownDbLoadHalvesIf<kWhole>(ownDbRow(q, step, 1), halves);
-      __m128i p0 = ownDbLoadHalvesIf<kWhole>(ownDbRow(q, step, -1), halves);
-      __m128i q0 = ownDbLoadHalvesIf<kWhole>(q, halves);
-      const int m = _mm_movemask_epi8(ownDbChroma(p1, p0, q0, q1, ownDbThreshold(pAlpha[e]), ownDbThreshold(pBeta[e]),
-                                                  ownDbSpread4(ownDbLoad4(pT + 4 * e)),
-                                                  ownDbSpread4(_mm_cvtsi32_si128(static_cast<int>(b))), strong));
-      if (!m) return;
-      ownDbStoreHalvesIf<kWhole>(ownDbRow(q, step, -1), p0, halves);
-      ownDbStoreHalvesIf<kWhole>(q, q0, halves);
-    });
+    const int m = _mm_movemask_epi8(ownDbChroma(p1, p0, q0, q1, ownDbThreshold(pAlpha[e]), ownDbThreshold(pBeta[e]),
+                                                ownDbSpread4(ownDbLoad4(pT + 4 * e)),
+                                                ownDbSpread4(_mm_cvtsi32_si128(static_cast<int>(b))), strong));
+    if (!m) continue;
+    ownDbStoreHalvesIf<!kPartial>(ownDbRow(q, step, -1), p0, halves);
+    ownDbStoreHalvesIf<!kPartial>(q, q0, halves);
   }
+}
+
+}  // namespace
+
+void ownqxviFilterDeblockingChroma_HorEdge_H264_8u_C2(uint8_t* pSrcDst, int32_t step, const uint8_t* pAlpha,
+                                                      const uint8_t* pBeta, const uint8_t* pT, const uint8_t* pBS) {
+  if (QXV_LIKELY(ownDbHalvesAlike(ownDbWord(pBS)) & ownDbHalvesAlike(ownDbWord(pBS + 8))))
+    chromaHorC2<false>(pSrcDst, step, pAlpha, pBeta, pT, pBS);
+  else
+    chromaHorC2<true>(pSrcDst, step, pAlpha, pBeta, pT, pBS);
 }
 
 void ownqxviFilterDeblockingChroma_VerEdge_H264_8u_C2(uint8_t* pSrcDst, int32_t step, const uint8_t* pAlpha,

@@ -64,11 +64,6 @@ QXV_INLINE __m128i ownDbLoad4(const uint8_t* p) {
   std::memcpy(&v, p, 4);
   return _mm_cvtsi32_si128(static_cast<int>(v));
 }
-QXV_INLINE uint32_t ownDbWord(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
 
 // Lane shuffles spreading per-group entries to lanes.
 QXV_INLINE __m128i ownDbSpread4(__m128i v) {  // 4 entries, 4 lanes each

@@ -12,7 +12,7 @@
 #include <tmmintrin.h>
 
 #include <cstdint>
-#include <type_traits>
+#include <cstring>
 
 #include "core/arith.h"
 #include "core/simd.h"
@@ -27,24 +27,23 @@ QXV_INLINE void ownDbStrongSums(__m128i x3, __m128i x2, __m128i x1, __m128i x0, 
   n2 = P::template sra<3>(P::add(P::add(P::add(x3x2, x3x2), P::add(x2, s)), four));
 }
 
-// The 16 bytes at p, or only the halves of mask `halves` (bit 0: bytes
-// 0..7, bit 1: bytes 8..15; the others read as 0), and the store of those
-// halves: rows whose 8-line halves are skipped are neither read nor written
-// there.
+// Where the reads of parts not read go (zeros), and the 16 bytes at p or
+// only the halves of mask `halves` (bit 0: bytes 0..7, bit 1: bytes 8..15;
+// the others read as 0), and the store of those halves: parts of a row that
+// the strengths skip are neither read nor written. Branch-free: a skipped
+// half is read from kOwnDbZeros and stored to a scratch area.
+alignas(16) inline constexpr uint8_t kOwnDbZeros[16] = {};
+QXV_INLINE const uint8_t* ownDbReadAt(bool read, const uint8_t* p) { return read ? p : kOwnDbZeros; }
+
 QXV_INLINE __m128i ownDbLoadHalves(const void* p, int halves) {
   const uint8_t* b = static_cast<const uint8_t*>(p);
-  if (halves == 3) return ownLoad16(b);
-  if (halves == 1) return ownLoad8(b);
-  return halves ? _mm_slli_si128(ownLoad8(b + 8), 8) : _mm_setzero_si128();
+  return _mm_unpacklo_epi64(ownLoad8(ownDbReadAt(halves & 1, b)), ownLoad8(ownDbReadAt(halves & 2, b + 8)));
 }
 QXV_INLINE void ownDbStoreHalves(void* p, __m128i v, int halves) {
   uint8_t* b = static_cast<uint8_t*>(p);
-  if (halves == 3) {
-    ownStore16(b, v);
-    return;
-  }
-  if (halves & 1) ownStore8(b, v);
-  if (halves & 2) ownStore8Hi(b + 8, v);
+  alignas(16) uint8_t scratch[16];
+  ownStore8(halves & 1 ? b : scratch, v);
+  ownStore8Hi(halves & 2 ? b + 8 : scratch + 8, v);
 }
 
 // The same with the whole 16 bytes known at compile time (Whole: one 16-byte
@@ -68,15 +67,21 @@ QXV_INLINE void ownDbStoreHalvesIf(void* p, __m128i v, int halves) {
   }
 }
 
-// Runs f(std::true_type) when `whole` holds, f(std::false_type) otherwise, so
-// that the common path of a kernel (every part read) has no tests inside.
-template <class F>
-QXV_INLINE void ownDbWholeOrPart(bool whole, F&& f) {
-  if (whole)
-    f(std::true_type{});
-  else
-    f(std::false_type{});
+// Four bytes at p (any alignment) as one word: four bS entries at once.
+QXV_INLINE uint32_t ownDbWord(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
 }
+
+// Whether the two 16-bit halves of a word of four bS entries are both 0 or
+// both nonzero (an edge read whole or not at all, half by half).
+QXV_INLINE bool ownDbHalvesAlike(uint32_t b) { return ((b & 0xFFFFu) == 0) == ((b >> 16) == 0); }
+
+// Bit 7 of each byte of w set where that byte is nonzero, the others clear.
+QXV_INLINE uint32_t ownDbNonzeroBytes(uint32_t w) { return (((w & 0x7F7F7F7Fu) + 0x7F7F7F7Fu) | w) & 0x80808080u; }
+// Whether no byte of w is 0.
+QXV_INLINE bool ownDbAllNonzero(uint32_t w) { return ownDbNonzeroBytes(w) == 0x80808080u; }
 
 // The rows p3..q3 of a horizontal luma edge through load(y) (y = -4..3 from
 // q0; p3 and q3 only when `strong`, else 0), and the rows p2..q2 (p2 and q2
