@@ -102,6 +102,12 @@ QXV_INLINE void lumaHor(uint16_t* p, int32_t step, const uint16_t* pAlpha, const
   }
 }
 
+// The partial form out of line, so that the common path keeps its registers.
+[[gnu::noinline]] void lumaHorPartial(uint16_t* p, int32_t step, const uint16_t* pAlpha, const uint16_t* pBeta,
+                                     const uint16_t* pT, const uint8_t* pBS, int32_t maxSample) {
+  lumaHor<true>(p, step, pAlpha, pBeta, pT, pBS, maxSample);
+}
+
 }  // namespace
 
 void ownqxviFilterDeblockingLumaHorEdge_H264_16u(uint16_t* p, int32_t step, const uint16_t* pAlpha,
@@ -116,7 +122,7 @@ void ownqxviFilterDeblockingLumaHorEdge_H264_16u(uint16_t* p, int32_t step, cons
   if (QXV_LIKELY(differ == 0))
     lumaHor<false>(p, step, pAlpha, pBeta, pT, pBS, maxSample);
   else
-    lumaHor<true>(p, step, pAlpha, pBeta, pT, pBS, maxSample);
+    lumaHorPartial(p, step, pAlpha, pBeta, pT, pBS, maxSample);
 }
 
 namespace {

@@ -105,6 +105,12 @@ QXV_INLINE void lumaHor(uint8_t* pSrcDst, int32_t step, const uint8_t* pAlpha, c
   }
 }
 
+// The partial forms out of line, so that the common path keeps its registers.
+[[gnu::noinline]] void lumaHorPartial(uint8_t* pSrcDst, int32_t step, const uint8_t* pAlpha, const uint8_t* pBeta,
+                                     const uint8_t* pT, const uint8_t* pBS) {
+  lumaHor<true>(pSrcDst, step, pAlpha, pBeta, pT, pBS);
+}
+
 }  // namespace
 
 void ownqxviFilterDeblockingLuma_HorEdge_H264_8u(uint8_t* pSrcDst, int32_t step, const uint8_t* pAlpha,
@@ -114,7 +120,7 @@ void ownqxviFilterDeblockingLuma_HorEdge_H264_8u(uint8_t* pSrcDst, int32_t step,
   if (QXV_LIKELY(alike))
     lumaHor<false>(pSrcDst, step, pAlpha, pBeta, pT, pBS);
   else
-    lumaHor<true>(pSrcDst, step, pAlpha, pBeta, pT, pBS);
+    lumaHorPartial(pSrcDst, step, pAlpha, pBeta, pT, pBS);
 }
 
 namespace {
@@ -219,6 +225,12 @@ QXV_INLINE void lumaVer(uint8_t* pSrcDst, int32_t step, const uint8_t* pAlpha, c
   }
 }
 
+[[gnu::noinline]] void lumaVerPartial(uint8_t* pSrcDst, int32_t step, const uint8_t* pAlpha, const uint8_t* pBeta,
+                                     const uint8_t* pT, const uint8_t* pBS, const uint32_t (&b)[4],
+                                     const int (&cols)[2]) {
+  lumaVer<true>(pSrcDst, step, pAlpha, pBeta, pT, pBS, b, cols);
+}
+
 }  // namespace
 
 void ownqxviFilterDeblockingLuma_VerEdge_H264_8u(uint8_t* pSrcDst, int32_t step, const uint8_t* pAlpha,
@@ -238,7 +250,7 @@ void ownqxviFilterDeblockingLuma_VerEdge_H264_8u(uint8_t* pSrcDst, int32_t step,
   if (QXV_LIKELY((cols[0] & cols[1]) == 0xF))
     lumaVer<false>(pSrcDst, step, pAlpha, pBeta, pT, pBS, b, cols);
   else
-    lumaVer<true>(pSrcDst, step, pAlpha, pBeta, pT, pBS, b, cols);
+    lumaVerPartial(pSrcDst, step, pAlpha, pBeta, pT, pBS, b, cols);
 }
 
 namespace {
@@ -410,6 +422,11 @@ QXV_INLINE void chromaHorC2(uint8_t* pSrcDst, int32_t step, const uint8_t* pAlph
   }
 }
 
+[[gnu::noinline]] void chromaHorC2Partial(uint8_t* pSrcDst, int32_t step, const uint8_t* pAlpha,
+                                         const uint8_t* pBeta, const uint8_t* pT, const uint8_t* pBS) {
+  chromaHorC2<true>(pSrcDst, step, pAlpha, pBeta, pT, pBS);
+}
+
 }  // namespace
 
 void ownqxviFilterDeblockingChroma_HorEdge_H264_8u_C2(uint8_t* pSrcDst, int32_t step, const uint8_t* pAlpha,
@@ -417,7 +434,7 @@ void ownqxviFilterDeblockingChroma_HorEdge_H264_8u_C2(uint8_t* pSrcDst, int32_t 
   if (QXV_LIKELY(ownDbHalvesAlike(ownDbWord(pBS)) & ownDbHalvesAlike(ownDbWord(pBS + 8))))
     chromaHorC2<false>(pSrcDst, step, pAlpha, pBeta, pT, pBS);
   else
-    chromaHorC2<true>(pSrcDst, step, pAlpha, pBeta, pT, pBS);
+    chromaHorC2Partial(pSrcDst, step, pAlpha, pBeta, pT, pBS);
 }
 
 void ownqxviFilterDeblockingChroma_VerEdge_H264_8u_C2(uint8_t* pSrcDst, int32_t step, const uint8_t* pAlpha,

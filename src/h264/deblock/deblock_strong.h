@@ -37,10 +37,15 @@ QXV_INLINE const uint8_t* ownDbReadAt(bool read, const uint8_t* p) { return read
 
 QXV_INLINE __m128i ownDbLoadHalves(const void* p, int halves) {
   const uint8_t* b = static_cast<const uint8_t*>(p);
+  if (halves == 3) return ownLoad16(b);
   return _mm_unpacklo_epi64(ownLoad8(ownDbReadAt(halves & 1, b)), ownLoad8(ownDbReadAt(halves & 2, b + 8)));
 }
 QXV_INLINE void ownDbStoreHalves(void* p, __m128i v, int halves) {
   uint8_t* b = static_cast<uint8_t*>(p);
+  if (halves == 3) {
+    ownStore16(b, v);
+    return;
+  }
   alignas(16) uint8_t scratch[16];
   ownStore8(halves & 1 ? b : scratch, v);
   ownStore8Hi(halves & 2 ? b + 8 : scratch + 8, v);
