@@ -152,8 +152,8 @@ QXV_INLINE void lumaVerHalf(uint16_t* r0, int32_t step, const uint16_t* pAlpha, 
       c[i] = ownLoad8(ownDbReadAt(k & 16, reinterpret_cast<const uint8_t*>(r + 12)));
     }
   }
-  transpose8x8(a);
-  transpose8x8(b);
+  ownTranspose8x8_epi16(a);
+  ownTranspose8x8_epi16(b);
   __m128i col[20];
   for (int k = 0; k < 8; ++k) col[k] = a[k], col[8 + k] = b[k];
   transpose8x4(c, col + 16);
@@ -170,8 +170,8 @@ QXV_INLINE void lumaVerHalf(uint16_t* r0, int32_t step, const uint16_t* pAlpha, 
   }
   if (!changed) return;
   for (int k = 0; k < 8; ++k) a[k] = col[k], b[k] = col[8 + k];
-  transpose8x8(a);
-  transpose8x8(b);
+  ownTranspose8x8_epi16(a);
+  ownTranspose8x8_epi16(b);
   transpose4x8(col + 16, c);
   for (int i = 0; i < 8; ++i) {
     const int bits = 3 << (2 * i);
@@ -263,7 +263,7 @@ QXV_INLINE void chromaVerRows(uint16_t* p, int32_t step, const uint16_t* pAlpha,
   // Columns -2..5 (the 4 columns of an edge not read hold 0).
   __m128i c[8];
   for (int i = 0; i < 8; ++i) c[i] = ownDbLoadHalvesIf<kWhole>(row(p, step, i) - 2, kWhole ? 3 : rowEdges[i]);
-  transpose8x8(c);
+  ownTranspose8x8_epi16(c);
   int changed = 0;
   for (int e = 0; e < 2; ++e) {
     if (!(edges & (1 << e))) continue;
@@ -276,7 +276,7 @@ QXV_INLINE void chromaVerRows(uint16_t* p, int32_t step, const uint16_t* pAlpha,
     changed |= mm;
   }
   if (!changed) return;
-  transpose8x8(c);
+  ownTranspose8x8_epi16(c);
   for (int i = 0; i < 8; ++i)
     if (changed & (3 << (2 * i)))
       ownDbStoreHalvesIf<kWhole>(row(p, step, i) - 2, c[i], kWhole ? 3 : rowEdges[i]);
@@ -344,14 +344,14 @@ void ownqxviFilterDeblockingLumaVerEdgeMBAFF_H264_16u(uint16_t* p, int32_t step,
   __m128i c[8];
   // Rows whose entry is 0 are not read: their lanes come from kZeroRow.
   for (int i = 0; i < 8; ++i) c[i] = ownLoad16(pBS[i >> 1] ? row(p, step, i) - 4 : kZeroRow);
-  transpose8x8(c);
+  ownTranspose8x8_epi16(c);
   LumaLanes v{c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]};
   const bool anyStrong = pBS[0] == 4 || pBS[1] == 4 || pBS[2] == 4 || pBS[3] == 4;
   const int mm = lumaLines(v, spread4x2(pBS), spread4x2(pT), anyStrong, thresholds(0, pAlpha, pBeta),
                            maxSampleLanes(maxSample));
   if (!mm) return;
   c[1] = v.p2, c[2] = v.p1, c[3] = v.p0, c[4] = v.q0, c[5] = v.q1, c[6] = v.q2;
-  transpose8x8(c);
+  ownTranspose8x8_epi16(c);
   for (int i = 0; i < 8; ++i)
     if (mm & (3 << (2 * i))) ownStore16(row(p, step, i) - 4, c[i]);
 }

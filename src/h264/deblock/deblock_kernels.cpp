@@ -22,6 +22,8 @@
 // Cb rows, then Cr rows; horizontal: the 16 bytes of a row, 8 per half).
 #include <tmmintrin.h>
 
+#include <cstring>
+
 #include "core/simd.h"
 #include "h264/deblock/deblock.h"
 #include "h264/deblock/deblock_simd.h"
@@ -48,8 +50,8 @@ struct EdgeParams {
 QXV_INLINE EdgeParams edgeParams(int e, const uint8_t* pAlpha, const uint8_t* pBeta, const uint8_t* pT,
                                  const uint8_t* pBS) {
   const int k = e ? 1 : 0;
-  return {ownDbThreshold(pAlpha[k]), ownDbThreshold(pBeta[k]), ownDbSpread4(ownDbLoad4(pT + 4 * e)),
-          ownDbSpread4(ownDbLoad4(pBS + 4 * e))};
+  return {ownDbThreshold(pAlpha[k]), ownDbThreshold(pBeta[k]), ownDbSpread4(ownLoad4(pT + 4 * e)),
+          ownDbSpread4(ownLoad4(pBS + 4 * e))};
 }
 
 // Filters one edge's lanes: strong on the lanes of `strong` (edge 0 only),
@@ -141,8 +143,8 @@ QXV_INLINE void lumaVer(uint8_t* pSrcDst, int32_t step, const uint8_t* pAlpha, c
       c[y] = ownLoad16(r);
     else
       c[y] = _mm_unpacklo_epi64(
-          _mm_unpacklo_epi32(ownDbLoad4(ownDbReadAt(k & 1, r)), ownDbLoad4(ownDbReadAt(k & 2, r + 4))),
-          _mm_unpacklo_epi32(ownDbLoad4(ownDbReadAt(k & 4, r + 8)), ownDbLoad4(ownDbReadAt(k & 8, r + 12))));
+          _mm_unpacklo_epi32(ownLoad4(ownDbReadAt(k & 1, r)), ownLoad4(ownDbReadAt(k & 2, r + 4))),
+          _mm_unpacklo_epi32(ownLoad4(ownDbReadAt(k & 4, r + 8)), ownLoad4(ownDbReadAt(k & 8, r + 12))));
   }
   transpose16x16(c);
   // Columns -4..-1: rows of 4 bytes gathered four rows per vector, then a
@@ -156,7 +158,7 @@ QXV_INLINE void lumaVer(uint8_t* pSrcDst, int32_t step, const uint8_t* pAlpha, c
         continue;
       }
       __m128i r[4];
-      for (int i = 0; i < 4; ++i) r[i] = ownDbLoad4(ownDbRow(pSrcDst, step, 4 * k + i) - 4);
+      for (int i = 0; i < 4; ++i) r[i] = ownLoad4(ownDbRow(pSrcDst, step, 4 * k + i) - 4);
       // Byte pairs of rows (0, 1) and (2, 3), then 16-bit pairs: for each
       // column -4..-1 the four rows.
       g[k] = _mm_unpacklo_epi16(_mm_unpacklo_epi8(r[0], r[1]), _mm_unpacklo_epi8(r[2], r[3]));
@@ -259,10 +261,6 @@ QXV_INLINE void store2(uint8_t* p, int v) {
   const uint16_t w = static_cast<uint16_t>(v);
   std::memcpy(p, &w, 2);
 }
-QXV_INLINE void store4(uint8_t* p, __m128i v) {
-  const uint32_t w = static_cast<uint32_t>(_mm_cvtsi128_si32(v));
-  std::memcpy(p, &w, 4);
-}
 
 // Per-lane thresholds: edge 0 (entry 0) in lanes 0..7, edge 1 (entry 1) in
 // lanes 8..15.
@@ -272,10 +270,8 @@ QXV_INLINE __m128i twoEdges(const uint8_t* t) {
                        ownDbSplat(0x80));
 }
 
-// The 8 bytes at p (any alignment) into the high half of lo, and the high
-// half of v to p.
+// The 8 bytes at p (any alignment) into the high half of lo.
 QXV_INLINE __m128i loadHigh8(__m128i lo, const uint8_t* p) { return _mm_unpacklo_epi64(lo, ownLoad8(p)); }
-QXV_INLINE void storeHigh8(uint8_t* p, __m128i v) { ownStore8(p, _mm_unpackhi_epi64(v, v)); }
 
 // bS of both edges (entries 0..3 and 8..11), two lanes per entry; tc0
 // entries 0..7 likewise.
@@ -314,8 +310,8 @@ void ownqxviFilterDeblockingChroma_HorEdge_H264_8u_C1(uint8_t* pSrcDst, int32_t 
     ownStore8(pSrcDst, q0);
   }
   if (m & 0xFF00) {
-    storeHigh8(ownDbRow(pSrcDst, step, 3), p0);
-    storeHigh8(ownDbRow(pSrcDst, step, 4), q0);
+    ownStore8Hi(ownDbRow(pSrcDst, step, 3), p0);
+    ownStore8Hi(ownDbRow(pSrcDst, step, 4), q0);
   }
 }
 
@@ -336,9 +332,9 @@ void ownqxviFilterDeblockingChroma_VerEdge_H264_8u_C1(uint8_t* pSrcDst, int32_t 
     else if (b0 && b1)
       r[y] = ownLoad8(row - 2);
     else if (b0)
-      r[y] = ownDbLoad4(row - 2);
+      r[y] = ownLoad4(row - 2);
     else
-      r[y] = _mm_slli_si128(ownDbLoad4(row + 2), 4);
+      r[y] = _mm_slli_si128(ownLoad4(row + 2), 4);
   }
   // 8x8 transpose: a = byte pairs of rows (0,1), (2,3), (4,5), (6,7); b =
   // columns 0..3 / 4..7 of rows 0..3 / 4..7; c = [column 2i | column 2i + 1].
@@ -387,7 +383,7 @@ void ownqxviFilterDeblockingChroma_VerEdge_H264_8u_C1(uint8_t* pSrcDst, int32_t 
     __m128i w[2] = {b0 ? e0a : e1a, b0 ? e0b : e1b};
     const int x = b0 ? -2 : 2;
     for (int y = 0; y < 8; ++y) {
-      store4(ownDbRow(pSrcDst, step, y) + x, w[y >> 2]);
+      ownStore4(ownDbRow(pSrcDst, step, y) + x, w[y >> 2]);
       w[y >> 2] = _mm_srli_si128(w[y >> 2], 4);
     }
   }
@@ -414,7 +410,7 @@ QXV_INLINE void chromaHorC2(uint8_t* pSrcDst, int32_t step, const uint8_t* pAlph
     const __m128i strong = e ? _mm_setzero_si128()
                              : _mm_unpacklo_epi64(allOnesIf((b & 0xFFFFu) == 0x0404u), allOnesIf((b >> 16) == 0x0404u));
     const int m = _mm_movemask_epi8(ownDbChroma(p1, p0, q0, q1, ownDbThreshold(pAlpha[e]), ownDbThreshold(pBeta[e]),
-                                                ownDbSpread4(ownDbLoad4(pT + 4 * e)),
+                                                ownDbSpread4(ownLoad4(pT + 4 * e)),
                                                 ownDbSpread4(_mm_cvtsi32_si128(static_cast<int>(b))), strong));
     if (!m) continue;
     ownDbStoreHalvesIf<!kPartial>(ownDbRow(q, step, -1), p0, halves);
@@ -466,7 +462,7 @@ void ownqxviFilterDeblockingChroma_VerEdge_H264_8u_C2(uint8_t* pSrcDst, int32_t 
     __m128i p0 = x[1], q0 = x[2];
     const int m = _mm_movemask_epi8(
         ownDbChroma(x[0], p0, q0, x[3], ownDbThreshold(pAlpha[e]), ownDbThreshold(pBeta[e]),
-                    _mm_shuffle_epi8(ownDbLoad4(pT + 4 * e), rowPairs),
+                    _mm_shuffle_epi8(ownLoad4(pT + 4 * e), rowPairs),
                     _mm_shuffle_epi8(_mm_cvtsi32_si128(static_cast<int>(b)), rowPairs),
                     allOnesIf(e == 0 && b == 0x04040404u)));
     if (!m) continue;
@@ -475,7 +471,7 @@ void ownqxviFilterDeblockingChroma_VerEdge_H264_8u_C2(uint8_t* pSrcDst, int32_t 
     const __m128i qq = _mm_unpacklo_epi8(q0, _mm_srli_si128(q0, 8));
     __m128i w[2] = {_mm_unpacklo_epi16(pp, qq), _mm_unpackhi_epi16(pp, qq)};
     for (int y = 0; y < 8; ++y) {
-      if ((m | (m >> 8)) & (1 << y)) store4(ownDbRow(pSrcDst, step, y) + 8 * e - 2, w[y >> 2]);
+      if ((m | (m >> 8)) & (1 << y)) ownStore4(ownDbRow(pSrcDst, step, y) + 8 * e - 2, w[y >> 2]);
       w[y >> 2] = _mm_srli_si128(w[y >> 2], 4);
     }
   }

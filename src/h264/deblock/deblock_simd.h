@@ -24,7 +24,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "core/common.h"
 #include "h264/deblock/deblock_strong.h"
@@ -58,12 +57,6 @@ QXV_INLINE __m128i ownDbSelect(__m128i mask, __m128i a, __m128i b) {
   return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
 }
 
-// Four bytes at p (any alignment) in lanes 0..3.
-QXV_INLINE __m128i ownDbLoad4(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return _mm_cvtsi32_si128(static_cast<int>(v));
-}
 
 // Lane shuffles spreading per-group entries to lanes.
 QXV_INLINE __m128i ownDbSpread4(__m128i v) {  // 4 entries, 4 lanes each
