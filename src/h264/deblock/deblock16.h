@@ -4,7 +4,7 @@
 // edges and the field-pair left edge, 4:2:2 chroma vertical and horizontal
 // edges. The one model (deblock_model.h) with 16-bit samples, thresholds
 // and tc (tc0 + 1, tc0 + ap + aq modulo 65536), 32-bit intermediates, steps
-// in samples: SSSE3 kernels (deblock16_simd.h), equal to their scalar twins
+// in samples: SSSE3 kernels (deblock_simd.h), equal to their scalar twins
 // for every input.
 //
 // Edge layouts (edge e at column or row 4e; alpha, beta entry min(e, 1);

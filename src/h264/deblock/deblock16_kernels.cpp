@@ -15,12 +15,41 @@
 // columns -4..-1 only on rows that edge 0 filtered).
 #include <tmmintrin.h>
 
-#include "h264/deblock/deblock16.h"
-#include "h264/deblock/deblock16_simd.h"
+#include <cstring>
 
-using namespace own16db;
+#include "h264/deblock/deblock16.h"
+#include "h264/deblock/deblock_simd.h"
 
 namespace {
+
+using F = ownDbFilter<ownDbLanes16>;
+using LumaLanes = F::Lanes;
+QXV_INLINE __m128i splat(int v) { return ownDbLanes16::splat(v); }
+QXV_INLINE __m128i threshold(uint32_t t) { return F::threshold(t); }
+
+// The largest sample of the clamp as a 16-bit lane value: min(maxSample,
+// 65535), maxSample being 0 .. 2^31 - 1.
+QXV_INLINE __m128i maxSampleLanes(int32_t maxSample) { return splat(maxSample > 0xFFFF ? 0xFFFF : maxSample); }
+
+// Two entries (bS bytes or 16-bit tc0) each spread over 4 lanes, and four
+// entries over 2 lanes each.
+QXV_INLINE __m128i spread2x4(const uint8_t* e) {
+  uint16_t v;
+  std::memcpy(&v, e, 2);
+  return _mm_shuffle_epi8(_mm_cvtsi32_si128(v), _mm_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 1, -1, 1, -1, 1, -1, 1, -1));
+}
+QXV_INLINE __m128i spread2x4(const uint16_t* e) {
+  return _mm_shuffle_epi8(_mm_cvtsi32_si128(static_cast<int>(e[0] | (uint32_t{e[1]} << 16))),
+                          _mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3));
+}
+QXV_INLINE __m128i spread4x2(const uint8_t* e) {
+  return _mm_shuffle_epi8(ownLoad4(e), _mm_setr_epi8(0, -1, 0, -1, 1, -1, 1, -1, 2, -1, 2, -1, 3, -1, 3, -1));
+}
+QXV_INLINE __m128i spread4x2(const uint16_t* e) {
+  return _mm_shuffle_epi8(ownLoad8(e), _mm_setr_epi8(0, 1, 0, 1, 2, 3, 2, 3, 4, 5, 4, 5, 6, 7, 6, 7));
+}
+
+QXV_INLINE uint16_t* row(uint16_t* p, int32_t step, int y) { return ownDbRow(p, step, y); }
 
 // The samples of a row that is not read.
 alignas(16) constexpr uint16_t kZeroRow[8] = {};  // 16 bytes of 0
@@ -38,13 +67,13 @@ QXV_INLINE Thresholds thresholds(int e, const uint16_t* pAlpha, const uint16_t* 
 // (anyStrong: some lane of b is 4); returns the movemask of the filtered
 // lanes.
 QXV_INLINE int lumaLines(LumaLanes& v, __m128i b, __m128i tc, bool anyStrong, const Thresholds& t, __m128i maxs) {
-  const __m128i m = _mm_and_si128(decide(v.p1, v.p0, v.q0, v.q1, t.alpha, t.beta), nonzero(b));
+  const __m128i m = _mm_and_si128(F::decide(v.p1, v.p0, v.q0, v.q1, t.alpha, t.beta), F::nonzero(b));
   const int mm = _mm_movemask_epi8(m);
   if (!mm) return 0;
   if (anyStrong)
-    lumaEdge(v, m, _mm_cmpeq_epi16(b, splat(4)), t.beta, tc, t.small, maxs);
+    F::lumaEdge(v, m, _mm_cmpeq_epi16(b, splat(4)), t.beta, tc, t.small, maxs);
   else
-    lumaNormal(v, m, t.beta, tc, maxs);
+    F::lumaNormal(v, m, t.beta, tc, maxs);
   return mm;
 }
 
@@ -236,10 +265,10 @@ QXV_INLINE void chromaHor(uint16_t* p, int32_t step, const uint16_t* pAlpha, con
     uint16_t* q = row(p, step, 4 * e);
     const __m128i p1 = ownLoad16(row(q, step, -2)), q1 = ownLoad16(row(q, step, 1));
     __m128i p0 = ownLoad16(row(q, step, -1)), q0 = ownLoad16(q);
-    __m128i m = decide(p1, p0, q0, q1, t.alpha, t.beta);
-    if (!allStrong) m = _mm_and_si128(m, nonzero(spread4x2(eb)));
+    __m128i m = F::decide(p1, p0, q0, q1, t.alpha, t.beta);
+    if (!allStrong) m = _mm_and_si128(m, F::nonzero(spread4x2(eb)));
     if (!_mm_movemask_epi8(m)) continue;
-    chromaEdge(p1, p0, q0, q1, m, allStrong ? splat(-1) : _mm_setzero_si128(), spread4x2(pT + 4 * e), maxs);
+    F::chromaEdge(p1, p0, q0, q1, m, allStrong ? splat(-1) : _mm_setzero_si128(), spread4x2(pT + 4 * e), maxs);
     ownStore16(row(q, step, -1), p0);
     ownStore16(q, q0);
   }
@@ -269,10 +298,10 @@ QXV_INLINE void chromaVerRows(uint16_t* p, int32_t step, const uint16_t* pAlpha,
     if (!(edges & (1 << e))) continue;
     const Thresholds t = thresholds(e, pAlpha, pBeta);
     __m128i* x = c + 4 * e;
-    const __m128i m = _mm_and_si128(decide(x[0], x[1], x[2], x[3], t.alpha, t.beta), nonzero(bs[e]));
+    const __m128i m = _mm_and_si128(F::decide(x[0], x[1], x[2], x[3], t.alpha, t.beta), F::nonzero(bs[e]));
     const int mm = _mm_movemask_epi8(m);
     if (!mm) continue;
-    chromaEdge(x[0], x[1], x[2], x[3], m, _mm_cmpeq_epi16(bs[e], splat(4)), tc[e], maxs);
+    F::chromaEdge(x[0], x[1], x[2], x[3], m, _mm_cmpeq_epi16(bs[e], splat(4)), tc[e], maxs);
     changed |= mm;
   }
   if (!changed) return;
@@ -372,10 +401,10 @@ void ownqxviFilterDeblockingChromaVerEdgeMBAFF_H264_16u(uint16_t* p, int32_t ste
   const __m128i bs = _mm_shuffle_epi8(ownLoad4(pBS), _mm_setr_epi8(0, -1, 1, -1, 2, -1, 3, -1, -1, -1, -1, -1, -1,
                                                                     -1, -1, -1));
   const Thresholds t = thresholds(0, pAlpha, pBeta);
-  const __m128i m = _mm_and_si128(decide(c[0], c[1], c[2], c[3], t.alpha, t.beta), nonzero(bs));
+  const __m128i m = _mm_and_si128(F::decide(c[0], c[1], c[2], c[3], t.alpha, t.beta), F::nonzero(bs));
   const int mm = _mm_movemask_epi8(m);
   if (!mm) return;
-  chromaEdge(c[0], c[1], c[2], c[3], m, _mm_cmpeq_epi16(bs, splat(4)), ownLoad8(pT), maxSampleLanes(maxSample));
+  F::chromaEdge(c[0], c[1], c[2], c[3], m, _mm_cmpeq_epi16(bs, splat(4)), ownLoad8(pT), maxSampleLanes(maxSample));
   // Back to rows: row i in lanes 0..3 of the 16-bit interleaves.
   const __m128i b0 = _mm_unpacklo_epi16(c[0], c[1]), b1 = _mm_unpacklo_epi16(c[2], c[3]);
   r[0] = _mm_unpacklo_epi32(b0, b1), r[2] = _mm_unpackhi_epi32(b0, b1);

@@ -50,29 +50,15 @@ struct EdgeParams {
 QXV_INLINE EdgeParams edgeParams(int e, const uint8_t* pAlpha, const uint8_t* pBeta, const uint8_t* pT,
                                  const uint8_t* pBS) {
   const int k = e ? 1 : 0;
-  return {ownDbThreshold(pAlpha[k]), ownDbThreshold(pBeta[k]), ownDbSpread4(ownLoad4(pT + 4 * e)),
+  return {ownDb8::threshold(pAlpha[k]), ownDb8::threshold(pBeta[k]), ownDbSpread4(ownLoad4(pT + 4 * e)),
           ownDbSpread4(ownLoad4(pBS + 4 * e))};
 }
 
 // Filters one edge's lanes: strong on the lanes of `strong` (edge 0 only),
 // normal elsewhere. Returns the decision mask.
-QXV_INLINE __m128i filterEdge(ownDbLumaLanes& v, const EdgeParams& ep, __m128i strong, uint8_t alpha) {
+QXV_INLINE __m128i filterEdge(ownDb8::Lanes& v, const EdgeParams& ep, __m128i strong, uint8_t alpha) {
   const __m128i m = ownDbDecide(v.p1, v.p0, v.q0, v.q1, ep.alpha, ep.beta, ep.bs);
-  const __m128i ms = _mm_and_si128(m, strong);
-  const __m128i mn = _mm_andnot_si128(strong, m);
-  if (_mm_movemask_epi8(ms)) {
-    ownDbLumaLanes s = v;
-    ownDbLumaStrong(s, ms, ep.beta, ownDbThreshold((alpha >> 2) + 2u));
-    if (_mm_movemask_epi8(mn)) ownDbLumaNormal(v, mn, ep.beta, ep.tc0);
-    v.p2 = ownDbSelect(ms, s.p2, v.p2);
-    v.p1 = ownDbSelect(ms, s.p1, v.p1);
-    v.p0 = ownDbSelect(ms, s.p0, v.p0);
-    v.q0 = ownDbSelect(ms, s.q0, v.q0);
-    v.q1 = ownDbSelect(ms, s.q1, v.q1);
-    v.q2 = ownDbSelect(ms, s.q2, v.q2);
-  } else if (_mm_movemask_epi8(mn)) {
-    ownDbLumaNormal(v, mn, ep.beta, ep.tc0);
-  }
+  ownDb8::lumaEdge(v, m, strong, ep.beta, ep.tc0, ownDb8::threshold((alpha >> 2) + 2u), _mm_setzero_si128());
   return m;
 }
 
@@ -95,14 +81,14 @@ QXV_INLINE void lumaHor(uint8_t* pSrcDst, int32_t step, const uint8_t* pAlpha, c
     auto store = [&](int y, __m128i v) { ownDbStoreHalvesIf<!kPartial>(ownDbRow(q, step, y), v, halves); };
     const EdgeParams ep = edgeParams(e, pAlpha, pBeta, pT, pBS);
     const bool strong = e == 0 && b4 == 0x04040404u;
-    ownDbLumaLanes v;
+    ownDb8::Lanes v;
     ownDbLoadLumaRows(v, load, strong);
     const __m128i m = ownDbDecide(v.p1, v.p0, v.q0, v.q1, ep.alpha, ep.beta, ep.bs);
     if (!_mm_movemask_epi8(m)) continue;
     if (strong)
-      ownDbLumaStrong(v, m, ep.beta, ownDbThreshold((pAlpha[0] >> 2) + 2u));
+      ownDb8::lumaStrong(v, m, ep.beta, ownDb8::threshold((pAlpha[0] >> 2) + 2u));
     else
-      ownDbLumaNormal(v, m, ep.beta, ep.tc0);
+      ownDb8::lumaNormal(v, m, ep.beta, ep.tc0, _mm_setzero_si128());
     ownDbStoreLumaRows(v, store, strong);
   }
 }
@@ -183,8 +169,8 @@ QXV_INLINE void lumaVer(uint8_t* pSrcDst, int32_t step, const uint8_t* pAlpha, c
       strong = _mm_unpacklo_epi64(lo, hi);
     }
     __m128i* x = e == 0 ? nullptr : c + 4 * e - 4;
-    ownDbLumaLanes v = e == 0 ? ownDbLumaLanes{l[0], l[1], l[2], l[3], c[0], c[1], c[2], c[3]}
-                              : ownDbLumaLanes{x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7]};
+    ownDb8::Lanes v = e == 0 ? ownDb8::Lanes{l[0], l[1], l[2], l[3], c[0], c[1], c[2], c[3]}
+                              : ownDb8::Lanes{x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7]};
     const int m = _mm_movemask_epi8(filterEdge(v, ep, strong, pAlpha[0]));
     if (!m) continue;
     changed |= m;
@@ -267,7 +253,7 @@ QXV_INLINE void store2(uint8_t* p, int v) {
 QXV_INLINE __m128i twoEdges(const uint8_t* t) {
   const __m128i v = _mm_cvtsi32_si128(t[0] | (t[1] << 8));
   return _mm_xor_si128(_mm_shuffle_epi8(v, _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1)),
-                       ownDbSplat(0x80));
+                       ownDbLanes8::splat(0x80));
 }
 
 // The 8 bytes at p (any alignment) into the high half of lo.
@@ -409,7 +395,7 @@ QXV_INLINE void chromaHorC2(uint8_t* pSrcDst, int32_t step, const uint8_t* pAlph
     // columns 4..7 on entries 2, 3.
     const __m128i strong = e ? _mm_setzero_si128()
                              : _mm_unpacklo_epi64(allOnesIf((b & 0xFFFFu) == 0x0404u), allOnesIf((b >> 16) == 0x0404u));
-    const int m = _mm_movemask_epi8(ownDbChroma(p1, p0, q0, q1, ownDbThreshold(pAlpha[e]), ownDbThreshold(pBeta[e]),
+    const int m = _mm_movemask_epi8(ownDbChroma(p1, p0, q0, q1, ownDb8::threshold(pAlpha[e]), ownDb8::threshold(pBeta[e]),
                                                 ownDbSpread4(ownLoad4(pT + 4 * e)),
                                                 ownDbSpread4(_mm_cvtsi32_si128(static_cast<int>(b))), strong));
     if (!m) continue;
@@ -461,7 +447,7 @@ void ownqxviFilterDeblockingChroma_VerEdge_H264_8u_C2(uint8_t* pSrcDst, int32_t 
     __m128i* x = v + 4 * e;
     __m128i p0 = x[1], q0 = x[2];
     const int m = _mm_movemask_epi8(
-        ownDbChroma(x[0], p0, q0, x[3], ownDbThreshold(pAlpha[e]), ownDbThreshold(pBeta[e]),
+        ownDbChroma(x[0], p0, q0, x[3], ownDb8::threshold(pAlpha[e]), ownDb8::threshold(pBeta[e]),
                     _mm_shuffle_epi8(ownLoad4(pT + 4 * e), rowPairs),
                     _mm_shuffle_epi8(_mm_cvtsi32_si128(static_cast<int>(b)), rowPairs),
                     allOnesIf(e == 0 && b == 0x04040404u)));
