@@ -395,9 +395,9 @@ QXV_INLINE void chromaHorC2(uint8_t* pSrcDst, int32_t step, const uint8_t* pAlph
     // columns 4..7 on entries 2, 3.
     const __m128i strong = e ? _mm_setzero_si128()
                              : _mm_unpacklo_epi64(allOnesIf((b & 0xFFFFu) == 0x0404u), allOnesIf((b >> 16) == 0x0404u));
-    const int m = _mm_movemask_epi8(ownDbChroma(p1, p0, q0, q1, ownDb8::threshold(pAlpha[e]), ownDb8::threshold(pBeta[e]),
-                                                ownDbSpread4(ownLoad4(pT + 4 * e)),
-                                                ownDbSpread4(_mm_cvtsi32_si128(static_cast<int>(b))), strong));
+    const int m = _mm_movemask_epi8(
+        ownDbChroma(p1, p0, q0, q1, ownDb8::threshold(pAlpha[e]), ownDb8::threshold(pBeta[e]),
+                    ownDbSpread4(ownLoad4(pT + 4 * e)), ownDbSpread4(_mm_cvtsi32_si128(static_cast<int>(b))), strong));
     if (!m) continue;
     ownDbStoreHalvesIf<!kPartial>(ownDbRow(q, step, -1), p0, halves);
     ownDbStoreHalvesIf<!kPartial>(q, q0, halves);
