@@ -2,6 +2,9 @@
 // vertical and horizontal edges, and the field-pair left edges. Every kernel
 // decides from bS, before loading, which rows and 4-sample groups it reads
 // (deblock16.h); lanes of what it does not read hold 0 and are never stored.
+// One test up front sends the common case (every part of every row read)
+// down whole-row loads and stores as before; the partial forms read and
+// store 8- or 4-byte parts (a skipped part reads zeros from a constant).
 //
 // Horizontal edges: each edge is filtered 8 columns at a time, the rows
 // p3..q3 loaded as vectors (p3 and q3 only where a bS is 4); of a luma
@@ -364,15 +367,16 @@ void ownqxviFilterDeblockingChroma422VerEdge_H264_16u(uint16_t* p, int32_t step,
   }
 }
 
+namespace {
+
 // Field-pair luma: rows 0..7 of columns -4..3 in one transpose, bS and tc0
-// entry r >> 1.
-void ownqxviFilterDeblockingLumaVerEdgeMBAFF_H264_16u(uint16_t* p, int32_t step, const uint16_t* pAlpha,
-                                                      const uint16_t* pBeta, const uint16_t* pT, const uint8_t* pBS,
-                                                      int32_t maxSample) {
-  if ((pBS[0] | pBS[1] | pBS[2] | pBS[3]) == 0) return;
+// entry r >> 1. kAll: every entry is nonzero; otherwise the rows whose
+// entry is 0 are not read (their lanes come from kZeroRow).
+template <bool kAll>
+QXV_INLINE void lumaField(uint16_t* p, int32_t step, const uint16_t* pAlpha, const uint16_t* pBeta,
+                          const uint16_t* pT, const uint8_t* pBS, int32_t maxSample) {
   __m128i c[8];
-  // Rows whose entry is 0 are not read: their lanes come from kZeroRow.
-  for (int i = 0; i < 8; ++i) c[i] = ownLoad16(pBS[i >> 1] ? row(p, step, i) - 4 : kZeroRow);
+  for (int i = 0; i < 8; ++i) c[i] = ownLoad16(kAll || pBS[i >> 1] ? row(p, step, i) - 4 : kZeroRow);
   ownTranspose8x8_epi16(c);
   LumaLanes v{c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]};
   const bool anyStrong = pBS[0] == 4 || pBS[1] == 4 || pBS[2] == 4 || pBS[3] == 4;
@@ -385,14 +389,34 @@ void ownqxviFilterDeblockingLumaVerEdgeMBAFF_H264_16u(uint16_t* p, int32_t step,
     if (mm & (3 << (2 * i))) ownStore16(row(p, step, i) - 4, c[i]);
 }
 
+[[gnu::noinline]] void lumaFieldPartial(uint16_t* p, int32_t step, const uint16_t* pAlpha, const uint16_t* pBeta,
+                                       const uint16_t* pT, const uint8_t* pBS, int32_t maxSample) {
+  lumaField<false>(p, step, pAlpha, pBeta, pT, pBS, maxSample);
+}
+
+}  // namespace
+
+void ownqxviFilterDeblockingLumaVerEdgeMBAFF_H264_16u(uint16_t* p, int32_t step, const uint16_t* pAlpha,
+                                                      const uint16_t* pBeta, const uint16_t* pT, const uint8_t* pBS,
+                                                      int32_t maxSample) {
+  const uint32_t w = ownDbWord(pBS);
+  if (w == 0) return;
+  if (QXV_LIKELY(ownDbAllNonzero(w)))
+    lumaField<true>(p, step, pAlpha, pBeta, pT, pBS, maxSample);
+  else
+    lumaFieldPartial(p, step, pAlpha, pBeta, pT, pBS, maxSample);
+}
+
+namespace {
+
 // Field-pair chroma: rows 0..3 of columns -2..1 (lanes 0..3), bS and tc0
-// entry r.
-void ownqxviFilterDeblockingChromaVerEdgeMBAFF_H264_16u(uint16_t* p, int32_t step, const uint16_t* pAlpha,
-                                                        const uint16_t* pBeta, const uint16_t* pT, const uint8_t* pBS,
-                                                        int32_t maxSample) {
-  if ((pBS[0] | pBS[1] | pBS[2] | pBS[3]) == 0) return;
+// entry r. kAll: every entry is nonzero; otherwise the rows whose entry is
+// 0 are not read (their lanes come from kZeroRow).
+template <bool kAll>
+QXV_INLINE void chromaField(uint16_t* p, int32_t step, const uint16_t* pAlpha, const uint16_t* pBeta,
+                            const uint16_t* pT, const uint8_t* pBS, int32_t maxSample) {
   __m128i r[4], c[4];
-  for (int i = 0; i < 4; ++i) r[i] = ownLoad8(pBS[i] ? row(p, step, i) - 2 : kZeroRow);
+  for (int i = 0; i < 4; ++i) r[i] = ownLoad8(kAll || pBS[i] ? row(p, step, i) - 2 : kZeroRow);
   // 4x4 transpose: c[k] lane i is sample k of row i.
   const __m128i a0 = _mm_unpacklo_epi16(r[0], r[1]), a1 = _mm_unpacklo_epi16(r[2], r[3]);
   c[0] = _mm_unpacklo_epi32(a0, a1), c[2] = _mm_unpackhi_epi32(a0, a1);
@@ -411,4 +435,22 @@ void ownqxviFilterDeblockingChromaVerEdgeMBAFF_H264_16u(uint16_t* p, int32_t ste
   r[1] = _mm_srli_si128(r[0], 8), r[3] = _mm_srli_si128(r[2], 8);
   for (int i = 0; i < 4; ++i)
     if (mm & (3 << (2 * i))) ownStore8(row(p, step, i) - 2, r[i]);
+}
+
+[[gnu::noinline]] void chromaFieldPartial(uint16_t* p, int32_t step, const uint16_t* pAlpha, const uint16_t* pBeta,
+                                         const uint16_t* pT, const uint8_t* pBS, int32_t maxSample) {
+  chromaField<false>(p, step, pAlpha, pBeta, pT, pBS, maxSample);
+}
+
+}  // namespace
+
+void ownqxviFilterDeblockingChromaVerEdgeMBAFF_H264_16u(uint16_t* p, int32_t step, const uint16_t* pAlpha,
+                                                        const uint16_t* pBeta, const uint16_t* pT, const uint8_t* pBS,
+                                                        int32_t maxSample) {
+  const uint32_t w = ownDbWord(pBS);
+  if (w == 0) return;
+  if (QXV_LIKELY(ownDbAllNonzero(w)))
+    chromaField<true>(p, step, pAlpha, pBeta, pT, pBS, maxSample);
+  else
+    chromaFieldPartial(p, step, pAlpha, pBeta, pT, pBS, maxSample);
 }

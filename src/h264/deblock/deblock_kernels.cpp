@@ -2,6 +2,9 @@
 // kernel decides from bS, before loading, which rows, 8-line halves or 4-byte
 // groups it reads (deblock.h); lanes of what it does not read hold 0 and are
 // never stored (their bS lanes are 0).
+// One test up front sends the common case (every part of every row read)
+// down whole-row loads and stores as before; the partial forms read and
+// store 8- or 4-byte parts (a skipped part reads zeros from a constant).
 //
 // Luma horizontal edges: each edge is filtered on 16 columns at once, the
 // rows p3..q3 loaded as 16-byte vectors (8 bytes when one half is skipped;
@@ -103,9 +106,9 @@ QXV_INLINE void lumaHor(uint8_t* pSrcDst, int32_t step, const uint8_t* pAlpha, c
 
 void ownqxviFilterDeblockingLuma_HorEdge_H264_8u(uint8_t* pSrcDst, int32_t step, const uint8_t* pAlpha,
                                                  const uint8_t* pBeta, const uint8_t* pT, const uint8_t* pBS) {
-  bool alike = true;
-  for (int e = 0; e < 4; ++e) alike &= ownDbHalvesAlike(ownDbWord(pBS + 4 * e));
-  if (QXV_LIKELY(alike))
+  uint32_t differ = 0;
+  for (int e = 0; e < 4; ++e) differ |= ownDbHalvesDiffer(ownDbWord(pBS + 4 * e));
+  if (QXV_LIKELY(differ == 0))
     lumaHor<false>(pSrcDst, step, pAlpha, pBeta, pT, pBS);
   else
     lumaHorPartial(pSrcDst, step, pAlpha, pBeta, pT, pBS);
@@ -413,7 +416,7 @@ QXV_INLINE void chromaHorC2(uint8_t* pSrcDst, int32_t step, const uint8_t* pAlph
 
 void ownqxviFilterDeblockingChroma_HorEdge_H264_8u_C2(uint8_t* pSrcDst, int32_t step, const uint8_t* pAlpha,
                                                       const uint8_t* pBeta, const uint8_t* pT, const uint8_t* pBS) {
-  if (QXV_LIKELY(ownDbHalvesAlike(ownDbWord(pBS)) & ownDbHalvesAlike(ownDbWord(pBS + 8))))
+  if (QXV_LIKELY((ownDbHalvesDiffer(ownDbWord(pBS)) | ownDbHalvesDiffer(ownDbWord(pBS + 8))) == 0))
     chromaHorC2<false>(pSrcDst, step, pAlpha, pBeta, pT, pBS);
   else
     chromaHorC2Partial(pSrcDst, step, pAlpha, pBeta, pT, pBS);

@@ -301,9 +301,12 @@ QXV_INLINE uint32_t ownDbWord(const uint8_t* p) {
   std::memcpy(&v, p, 4);
   return v;
 }
-// Whether the two 16-bit halves of a word of four bS entries are both 0 or
-// both nonzero (an edge read whole or not at all, half by half).
-QXV_INLINE bool ownDbHalvesAlike(uint32_t b) { return ((b & 0xFFFFu) == 0) == ((b >> 16) == 0); }
+// Bit 31 set when the two 16-bit halves of a word of four bS entries differ
+// in being 0 (one half of an edge read, the other not).
+QXV_INLINE uint32_t ownDbHalvesDiffer(uint32_t b) {
+  const uint32_t nz = (((b & 0x7FFF7FFFu) + 0x7FFF7FFFu) | b) & 0x80008000u;
+  return (nz ^ (nz << 16)) & 0x80000000u;
+}
 // Bit 7 of each byte of w set where that byte is nonzero, the others clear.
 QXV_INLINE uint32_t ownDbNonzeroBytes(uint32_t w) { return (((w & 0x7F7F7F7Fu) + 0x7F7F7F7Fu) | w) & 0x80808080u; }
 // Whether no byte of w is 0.
