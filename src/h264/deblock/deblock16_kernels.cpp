@@ -389,26 +389,6 @@ QXV_INLINE void lumaField(uint16_t* p, int32_t step, const uint16_t* pAlpha, con
     if (mm & (3 << (2 * i))) ownStore16(row(p, step, i) - 4, c[i]);
 }
 
-[[gnu::noinline]] void lumaFieldPartial(uint16_t* p, int32_t step, const uint16_t* pAlpha, const uint16_t* pBeta,
-                                       const uint16_t* pT, const uint8_t* pBS, int32_t maxSample) {
-  lumaField<false>(p, step, pAlpha, pBeta, pT, pBS, maxSample);
-}
-
-}  // namespace
-
-void ownqxviFilterDeblockingLumaVerEdgeMBAFF_H264_16u(uint16_t* p, int32_t step, const uint16_t* pAlpha,
-                                                      const uint16_t* pBeta, const uint16_t* pT, const uint8_t* pBS,
-                                                      int32_t maxSample) {
-  const uint32_t w = ownDbWord(pBS);
-  if (w == 0) return;
-  if (QXV_LIKELY(ownDbAllNonzero(w)))
-    lumaField<true>(p, step, pAlpha, pBeta, pT, pBS, maxSample);
-  else
-    lumaFieldPartial(p, step, pAlpha, pBeta, pT, pBS, maxSample);
-}
-
-namespace {
-
 // Field-pair chroma: rows 0..3 of columns -2..1 (lanes 0..3), bS and tc0
 // entry r. kAll: every entry is nonzero; otherwise the rows whose entry is
 // 0 are not read (their lanes come from kZeroRow).
@@ -437,6 +417,24 @@ QXV_INLINE void chromaField(uint16_t* p, int32_t step, const uint16_t* pAlpha, c
     if (mm & (3 << (2 * i))) ownStore8(row(p, step, i) - 2, r[i]);
 }
 
+// A field-pair kernel: nothing on four zero entries, Whole (every row read)
+// when all four are nonzero, else Part (rows with entry 0 not read).
+template <void (*Whole)(uint16_t*, int32_t, const uint16_t*, const uint16_t*, const uint16_t*, const uint8_t*, int32_t),
+          void (*Part)(uint16_t*, int32_t, const uint16_t*, const uint16_t*, const uint16_t*, const uint8_t*, int32_t)>
+QXV_INLINE void field(uint16_t* p, int32_t step, const uint16_t* pAlpha, const uint16_t* pBeta, const uint16_t* pT,
+                      const uint8_t* pBS, int32_t maxSample) {
+  const uint32_t w = ownDbWord(pBS);
+  if (w == 0) return;
+  if (QXV_LIKELY(ownDbAllNonzero(w)))
+    Whole(p, step, pAlpha, pBeta, pT, pBS, maxSample);
+  else
+    Part(p, step, pAlpha, pBeta, pT, pBS, maxSample);
+}
+
+[[gnu::noinline]] void lumaFieldPartial(uint16_t* p, int32_t step, const uint16_t* pAlpha, const uint16_t* pBeta,
+                                       const uint16_t* pT, const uint8_t* pBS, int32_t maxSample) {
+  lumaField<false>(p, step, pAlpha, pBeta, pT, pBS, maxSample);
+}
 [[gnu::noinline]] void chromaFieldPartial(uint16_t* p, int32_t step, const uint16_t* pAlpha, const uint16_t* pBeta,
                                          const uint16_t* pT, const uint8_t* pBS, int32_t maxSample) {
   chromaField<false>(p, step, pAlpha, pBeta, pT, pBS, maxSample);
@@ -444,13 +442,14 @@ QXV_INLINE void chromaField(uint16_t* p, int32_t step, const uint16_t* pAlpha, c
 
 }  // namespace
 
+void ownqxviFilterDeblockingLumaVerEdgeMBAFF_H264_16u(uint16_t* p, int32_t step, const uint16_t* pAlpha,
+                                                      const uint16_t* pBeta, const uint16_t* pT, const uint8_t* pBS,
+                                                      int32_t maxSample) {
+  field<lumaField<true>, lumaFieldPartial>(p, step, pAlpha, pBeta, pT, pBS, maxSample);
+}
+
 void ownqxviFilterDeblockingChromaVerEdgeMBAFF_H264_16u(uint16_t* p, int32_t step, const uint16_t* pAlpha,
                                                         const uint16_t* pBeta, const uint16_t* pT, const uint8_t* pBS,
                                                         int32_t maxSample) {
-  const uint32_t w = ownDbWord(pBS);
-  if (w == 0) return;
-  if (QXV_LIKELY(ownDbAllNonzero(w)))
-    chromaField<true>(p, step, pAlpha, pBeta, pT, pBS, maxSample);
-  else
-    chromaFieldPartial(p, step, pAlpha, pBeta, pT, pBS, maxSample);
+  field<chromaField<true>, chromaFieldPartial>(p, step, pAlpha, pBeta, pT, pBS, maxSample);
 }
