@@ -1429,11 +1429,14 @@ typedef struct qxvDeblockParams {
  *
  * Luma: edges at columns (rows) 0, 4, 8, 12, 16 lines each, in groups of 4
  * lines; tc0 and bS of edge e, group g at index 4e + g (16 entries each).
- * Edge 0 reads the 4 columns left of (rows above) the block and may change
- * 3 of them; the caller sets its bS entries to 0 where there is no
- * neighbour. The strong filter: vertical edges on each 8-row half of edge 0
- * whose two bS entries are 4; horizontal edges on edge 0 when all four are 4.
- * tc0 <= 253.
+ * Edge e reads columns (rows) 4e - 4 .. 4e + 3 and may change 4e - 3 ..
+ * 4e + 2, per 8-line half (rows or columns 8h .. 8h + 7, entries 4e + 2h and
+ * 4e + 2h + 1); a half whose two entries are 0 is neither read nor written.
+ * So edge 0 reaches the 4 columns left of (rows above) the block only on
+ * the halves with a nonzero entry; the caller sets its bS entries to 0
+ * where there is no neighbour. The strong filter: vertical edges on each
+ * 8-row half of edge 0 whose two bS entries are 4; horizontal edges on edge
+ * 0 when all four are 4. tc0 <= 253.
  *
  * Returns qxvStatusMissingPointer (-8) when any pointer is null, reading and
  * writing nothing; otherwise qxvStatusOk. Nothing else is checked.
@@ -1455,6 +1458,13 @@ QXVMD_API qxvStatus qxviFilterDeblockingLuma_HorEdge_H264_8u_C1IR(qxv8u *pSrcDst
  * half of the row (chroma columns 0..3 on entries 0 and 1, 4..7 on 2 and 3).
  * C2: Cb and Cr interleaved (16 bytes for the 8 chroma columns of a row),
  * both filtered with the same thresholds, never mixed.
+ * Edge e reads chroma columns (rows) 4e - 2 .. 4e + 1 of its 8 lines (C2
+ * vertical: bytes 8e - 4 .. 8e + 3) and changes only p0 and q0; an edge whose
+ * four bS entries are 0 is neither read nor written, and so is a half of a
+ * C2 horizontal edge (bytes 8h .. 8h + 7) whose two entries are 0. The C1
+ * vertical entry reads bytes -8 .. 7 of each row instead of edge 0's columns
+ * when edge 0 has a nonzero entry and pSrcDst and srcDstStep are multiples
+ * of 64.
  * Statuses as for luma.
  */
 QXVMD_API qxvStatus qxviFilterDeblockingChroma_VerEdge_H264_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep,
@@ -1536,6 +1546,11 @@ typedef struct qxvDeblockParams16 {
  * 4 (edge 1 never); field-pair chroma 4 rows (entry r); 4:2:2 vertical as
  * the 8-bit entry; 4:2:2 horizontal strong on all of an edge whose first bS
  * entry is 4.
+ * An edge reads 4 (luma) or 2 (chroma) samples on each side and writes at
+ * most 3, only on lines whose bS unit is nonzero: a group of 4 lines (luma,
+ * 4:2:2 vertical), a row pair (4:2:0 chroma vertical, field-pair luma), a
+ * row (field-pair chroma), the whole edge (chroma horizontal); nothing of
+ * a unit whose entries are 0 is read or written.
  * Returns qxvStatusMissingPointer (-8) when the record or any pointer in it
  * is null, reading no sample; the field-pair entries return qxvStatusOk at
  * once when pAlpha[0] is 0 or pBS[0..3] are all 0; otherwise qxvStatusOk.

@@ -1,5 +1,6 @@
-// H.264 8-bit deblocking of one macroblock: luma edges (luma_deblock.cpp) and
-// 4:2:0 chroma edges, one-channel and interleaved (chroma_deblock.cpp).
+// H.264 8-bit deblocking of one macroblock: luma edges and 4:2:0 chroma
+// edges, one-channel and interleaved (exports deblock.cpp, SSSE3 kernels
+// deblock_kernels.cpp, scalar twins deblock_scalar.cpp).
 //
 // Each kernel filters, in place, all edges of one direction: luma edges at
 // columns (rows) 0, 4, 8, 12 over 16 lines, chroma edges at chroma columns
@@ -19,15 +20,26 @@
 //   chroma C2 horizontal edge 0, per half (chroma columns 0..3: entries 0, 1;
 //                        4..7: entries 2, 3) whose two entries are 4.
 //
-// Footprint: luma edge 0 reads the 4 columns left of (rows above) the block
-// and may change 3; chroma edge 0 reads 2 and may change 1 (per component).
-// An edge, or an 8-line half of a luma or chroma vertical edge, whose bS
-// entries are all 0 is not read; a zero edge 0 keeps the call inside the
-// block. The kernels rewrite unchanged samples of the rows (columns) they
-// filter with their own values. The one-channel chroma vertical kernel reads
-// bytes x - 8 .. x + 7 of each row of edge 0 instead of x - 2 .. x + 1 when
-// pSrcDst and the step are multiples of 64 (no access then crosses a 64-byte
-// line; the results are the same).
+// Footprint: an edge reads 4 (luma) or 2 (chroma, per component) samples on
+// each side of it, only on the lines of the skip units that have a nonzero
+// bS entry (nothing of a unit whose entries are all 0):
+//   luma vertical, horizontal  an 8-line half (rows or columns 8h..8h + 7:
+//                              entries 4e + 2h, 4e + 2h + 1), so edge e reads
+//                              columns (rows) 4e - 4..4e + 3 of it;
+//   chroma C1, C2 vertical     the edge (8 rows, entries 8e..8e + 3):
+//                              columns 4e - 2..4e + 1, bytes 8e - 4..8e + 3
+//                              of C2;
+//   chroma C1 horizontal       the edge: rows 4e - 2..4e + 1, 8 bytes;
+//   chroma C2 horizontal       a half of the row (bytes 8h..8h + 7, entries
+//                              8e + 2h, 8e + 2h + 1): rows 4e - 2..4e + 1.
+// Edge 0 thus reaches the 4 (2) columns left of or rows above the block and
+// may change 3 (1) of them; with its entries all 0 the call stays inside the
+// block. Writes stay inside what is read; the kernels rewrite unchanged
+// samples of it with their own values. One exception: the one-channel
+// chroma vertical kernel reads bytes -8..7 of each row instead of its edge-0
+// columns when edge 0 has a nonzero entry and pSrcDst and the step are
+// multiples of 64 (no access then crosses a 64-byte line; the results are
+// the same).
 //
 // Arithmetic: bytes, exact for every input (see deblock_simd.h); tc is
 // tc0 + 2 (luma) or tc0 + 1 (chroma) at most and wraps in the byte, so the

@@ -4,7 +4,7 @@
 // edges and the field-pair left edge, 4:2:2 chroma vertical and horizontal
 // edges. The one model (deblock_model.h) with 16-bit samples, thresholds
 // and tc (tc0 + 1, tc0 + ap + aq modulo 65536), 32-bit intermediates, steps
-// in samples: SSSE3 kernels (deblock16_simd.h), equal to their scalar twins
+// in samples: SSSE3 kernels (deblock_simd.h), equal to their scalar twins
 // for every input.
 //
 // Edge layouts (edge e at column or row 4e; alpha, beta entry min(e, 1);
@@ -25,14 +25,19 @@
 //                              first bS entry is 4.
 // The clamp is to 0..maxSample, maxSample = (1 << (bitDepth mod 32)) - 1
 // formed without overflow; p0' and q0' are written only when delta is not
-// 0, p1' and q1' without a clamp. Reads 4 (luma) or 2 (chroma) samples on
-// each side of an edge and writes at most 3, of lines with nonzero bS (or,
-// under the first-entry rules, every line of a strong edge). The SSSE3
-// kernels read and rewrite whole edges 8 lines at a time (8 columns of a
-// horizontal edge, 8 rows of a vertical one) wherever any of those lines has
-// a nonzero bS, but never the samples left of (above) the block unless edge
-// 0 has a nonzero bS among those lines; rewritten samples that no filter
-// changed keep their values.
+// 0, p1' and q1' without a clamp.
+//
+// Footprint: an edge reads 4 (luma) or 2 (chroma) samples on each side of
+// it and writes at most 3, only on the lines of the skip units that have a
+// nonzero bS entry (nothing of a unit whose entries are all 0). Units:
+// a group (4 lines) of the luma and 4:2:2 vertical edges and of the luma
+// horizontal ones; a row pair of the luma field-pair and 4:2:0 chroma
+// vertical edges; a row of the chroma field-pair edge; the whole edge (8
+// columns) of the chroma horizontal edges, 4:2:0 and 4:2:2 (under the
+// first-entry rules every column of a strong edge is filtered). Edge 0 thus
+// reaches left of or above the block only on the lines of its nonzero
+// units. Writes stay inside what is read; the SSSE3 kernels rewrite
+// unchanged samples of it with their own values.
 #pragma once
 
 #include <cstdint>
