@@ -2168,6 +2168,28 @@ QXVMD_API qxvStatus qxviHadamard8x8Sum_VC1_8u16s(const qxv8u *pSrc, qxv32s srcSt
 /* @end vc1-transform */
 
 
+/* @begin mpeg4-prediction */
+/*
+ * MPEG-4 quarter-sample block copies (16x16, 16x8, 8x8). pSrc points to the
+ * reference sample at the block's top-left corner; quarterPos = fx + 4 * fy
+ * (bits 0-1 horizontal, bits 2-3 vertical quarter-sample fraction, higher
+ * bits ignored); bit 0 of roundControl is the rounding control (1 rounds
+ * halves down). The half-sample filter (-1, 3, -6, 20, 20, -6, 3, -1) mirrors
+ * samples about the edges of the (W+1) x (H+1) area at pSrc; diagonal
+ * positions filter the clamped horizontal results again. Reads columns 0..W
+ * only when fx != 0 and rows 0..H only when fy != 0; writes W x H bytes. A
+ * zero fraction is a plain copy. Returns -8 when pSrc or pDst is null,
+ * writing nothing.
+ */
+QXVMD_API qxvStatus qxviCopy8x8QP_MPEG4_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst, qxv32s dstStep,
+                                               qxv32s quarterPos, qxv32s roundControl);
+QXVMD_API qxvStatus qxviCopy16x8QP_MPEG4_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst, qxv32s dstStep,
+                                                qxv32s quarterPos, qxv32s roundControl);
+QXVMD_API qxvStatus qxviCopy16x16QP_MPEG4_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst, qxv32s dstStep,
+                                                 qxv32s quarterPos, qxv32s roundControl);
+
+/* @end mpeg4-prediction */
+
 #ifdef __cplusplus
 }
 #endif
