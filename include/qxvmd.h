@@ -2188,6 +2188,37 @@ QXVMD_API qxvStatus qxviCopy16x8QP_MPEG4_8u_C1R(const qxv8u *pSrc, qxv32s srcSte
 QXVMD_API qxvStatus qxviCopy16x16QP_MPEG4_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst, qxv32s dstStep,
                                                  qxv32s quarterPos, qxv32s roundControl);
 
+/*
+ * Overlapped block motion compensation of one 8x8 or 16x16 block: the
+ * predictions at the current vector (Pc), at the left vector for the left
+ * half and the right vector for the right half (Ph), and at the above vector
+ * for the top half and the below vector for the bottom half (Pv), weighted
+ * by H.263's overlapped motion compensation matrices (the 16x16 weights
+ * cover 2x2 samples per 8x8 entry): (Pc Wc + Ph Wh + Pv Wv + 4) >> 3. pSrc
+ * points to the reference sample at the block's top-left corner. HP: vectors
+ * in half samples (whole offset (dx >> 1, dy >> 1), fraction (dx & 1,
+ * dy & 1)), prediction as qxviCopy8x8HP_8u_C1R. QP: vectors in quarter
+ * samples, each prediction a whole 8x8 qxviCopy8x8QP_MPEG4_8u_C1R block of
+ * which the neighbour's half is kept. Bit 0 of roundControl rounds halves
+ * down. Each vector's reference area (the block at its whole offset, plus a
+ * column and a row where its fraction needs them) must be readable. Returns
+ * -8 when pSrc or pDst, or then any vector pointer, is null, writing
+ * nothing.
+ */
+QXVMD_API qxvStatus qxviOBMC8x8HP_MPEG4_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst, qxv32s dstStep,
+                                               const qxvMotionVector16 *pMVCur, const qxvMotionVector16 *pMVLeft,
+                                               const qxvMotionVector16 *pMVRight, const qxvMotionVector16 *pMVAbove,
+                                               const qxvMotionVector16 *pMVBelow, qxv32s roundControl);
+QXVMD_API qxvStatus qxviOBMC16x16HP_MPEG4_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst, qxv32s dstStep,
+                                                 const qxvMotionVector16 *pMVCur, const qxvMotionVector16 *pMVLeft,
+                                                 const qxvMotionVector16 *pMVRight,
+                                                 const qxvMotionVector16 *pMVAbove,
+                                                 const qxvMotionVector16 *pMVBelow, qxv32s roundControl);
+QXVMD_API qxvStatus qxviOBMC8x8QP_MPEG4_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst, qxv32s dstStep,
+                                               const qxvMotionVector16 *pMVCur, const qxvMotionVector16 *pMVLeft,
+                                               const qxvMotionVector16 *pMVRight, const qxvMotionVector16 *pMVAbove,
+                                               const qxvMotionVector16 *pMVBelow, qxv32s roundControl);
+
 /* @end mpeg4-prediction */
 
 #ifdef __cplusplus

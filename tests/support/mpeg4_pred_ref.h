@@ -25,4 +25,17 @@ void copyQP(int w, int h, const uint8_t* src, int64_t srcStep, uint8_t* dst, int
 // (left/right), 2 vertical neighbour (above/below).
 int obmcWeight(int which, int x, int y);
 
+// Vectors in the order current, left, right, above, below.
+struct ObmcVectors {
+  int mv[5][2];
+};
+
+// Overlapped prediction of an n x n block (n 8 or 16) at src: half-sample
+// vectors (each prediction sample by sample), or (quarter, n = 8)
+// quarter-sample vectors, each prediction a whole 8x8 block; with
+// halfBlocksQP the neighbours' halves are 4-wide or 4-high blocks
+// mirrored at their own edges instead (not the coding standard's rule).
+void obmc(int n, bool quarter, const uint8_t* src, int64_t srcStep, uint8_t* dst, int64_t dstStep,
+          const ObmcVectors& v, int r, bool halfBlocksQP = false);
+
 }  // namespace qxvtest::mpeg4ref
