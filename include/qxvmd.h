@@ -2219,6 +2219,19 @@ QXVMD_API qxvStatus qxviOBMC8x8QP_MPEG4_8u_C1R(const qxv8u *pSrc, qxv32s srcStep
                                                const qxvMotionVector16 *pMVRight, const qxvMotionVector16 *pMVAbove,
                                                const qxvMotionVector16 *pMVBelow, qxv32s roundControl);
 
+/*
+ * H.263 PB-frame backward prediction, averaged into the forward prediction
+ * in place: p is the prediction from pSrc at hpelPos (0 full sample, 1
+ * horizontal half, 2 vertical half, 3 both; halves rounded up, as
+ * qxviCopy8x8HP_8u_C1R with rounding 0) and each sample d of the
+ * roiSize region of pSrcDst becomes (d + p) >> 1. Reads roiSize of pSrc plus
+ * a column for hpelPos 1 and 3 and a row for 2 and 3. Returns -8 when pSrc
+ * or pSrcDst is null, -6 when the width or else the height is below 1, -5
+ * when hpelPos is outside 0..3; nothing is written on error.
+ */
+QXVMD_API qxvStatus qxviAddBackPredPB_H263_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxvRegionSize roiSize,
+                                                  qxv8u *pSrcDst, qxv32s srcDstStep, qxv32s hpelPos);
+
 /* @end mpeg4-prediction */
 
 #ifdef __cplusplus
