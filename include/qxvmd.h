@@ -2232,6 +2232,43 @@ QXVMD_API qxvStatus qxviOBMC8x8QP_MPEG4_8u_C1R(const qxv8u *pSrc, qxv32s srcStep
 QXVMD_API qxvStatus qxviAddBackPredPB_H263_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxvRegionSize roiSize,
                                                   qxv8u *pSrcDst, qxv32s srcDstStep, qxv32s hpelPos);
 
+/*
+ * MPEG-4 warping specification (caller-placed, tag "QAMC"): query the size
+ * (384 bytes), provide the memory and initialise it once per picture; the
+ * record starts at pSpec rounded up to a multiple of 16, so the memory must
+ * not move afterwards. pDU and pDV hold the numPoints warping-point
+ * differences in half samples; pSpriteRect is the reference's rectangle and
+ * pVopRect the picture's. Init returns -8 for a null pSpec, pSpriteRect or
+ * pVopRect; -11 for numPoints outside 0..4, four points with a spriteType
+ * other than 1, accuracy outside 0..3 or fcode outside 1..7; -6 for a sprite
+ * width, sprite height, VOP width or VOP height below 1 (in that order); -8
+ * for a null pDU or pDV when numPoints is at least 1. Nothing is written on
+ * error; a successful call writes only the fields its point count uses.
+ */
+QXVMD_API qxvStatus qxviWarpGetSize_MPEG4(qxv32s *pSize);
+QXVMD_API qxvStatus qxviWarpInit_MPEG4(void *pSpec, const qxv32s *pDU, const qxv32s *pDV, qxv32s numPoints,
+                                       qxv32s spriteType, qxv32s accuracy, qxv32s roundingType,
+                                       qxv32s quarterSample, qxv32s fcode, const qxvSampleRect *pSpriteRect,
+                                       const qxvSampleRect *pVopRect);
+/*
+ * Global motion vector of the 16x16 luma macroblock at (xPos, yPos): the
+ * rounded mean displacement of the specification's warp over its samples,
+ * in half samples (quarter samples when the specification's quarterSample
+ * flag is set), clamped to the fcode range; (0, 0) for no warping points.
+ * Returns -8 for a null pSpec or pGMV, -17 for a wrong tag, -2 for a
+ * four-point specification (nothing written).
+ */
+QXVMD_API qxvStatus qxviCalcGlobalMV_MPEG4(qxv32s xPos, qxv32s yPos, qxvMotionVector16 *pGMV, const void *pSpec);
+/*
+ * Sprite brightness change in place: with f = 1024 + (1024 c +- 50) / 100
+ * (c = brightnessChange, truncating division, the sign of c), every sample p
+ * of the width x height region becomes clip((p f + 520) >> 10). Returns -8
+ * for a null pSrcDst, -11 for c outside -112..1648; c = 0 or an empty region
+ * writes nothing.
+ */
+QXVMD_API qxvStatus qxviChangeSpriteBrightness_MPEG4_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep, qxv32s width,
+                                                             qxv32s height, qxv32s brightnessChange);
+
 /* @end mpeg4-prediction */
 
 #ifdef __cplusplus

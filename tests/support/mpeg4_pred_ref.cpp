@@ -120,4 +120,62 @@ void obmc(int n, bool quarter, const uint8_t* src, int64_t srcStep, uint8_t* dst
     }
 }
 
+namespace {
+
+int64_t floorDiv(int64_t n, int64_t d) { return n / d - ((n % d != 0) && ((n < 0) != (d < 0)) ? 1 : 0); }
+// Division rounding half away from zero (d > 0).
+int64_t roundDiv(int64_t n, int64_t d) { return n >= 0 ? (n + d / 2) / d : -((-n + d / 2) / d); }
+int64_t pow2AtLeast(int64_t n) {
+  int64_t p = 1;
+  while (p < n) p *= 2;
+  return p;
+}
+
+}  // namespace
+
+void globalMV(int numPoints, const int* du, const int* dv, int accuracy, int q, int fcode, int i0, int j0, int W,
+              int H, int xPos, int yPos, int* dx, int* dy) {
+  int64_t mx, my;
+  if (numPoints == 1) {
+    mx = int64_t{du[0]} * (q ? 2 : 1);
+    my = int64_t{dv[0]} * (q ? 2 : 1);
+  } else {
+    // Sprite points and virtual points in 1/16 sample.
+    const int64_t pi0 = 16 * int64_t{i0} + 8 * du[0], pj0 = 16 * int64_t{j0} + 8 * dv[0];
+    const int64_t pi1 = 16 * (int64_t{i0} + W) + 8 * (du[0] + du[1]), pj1 = 16 * int64_t{j0} + 8 * (dv[0] + dv[1]);
+    const int64_t pi2 = 16 * int64_t{i0} + 8 * (du[0] + du[2]), pj2 = 16 * (int64_t{j0} + H) + 8 * (dv[0] + dv[2]);
+    const int64_t Wp = pow2AtLeast(W), Hp = pow2AtLeast(H);
+    const int64_t vi1 = 16 * (i0 + Wp) + roundDiv((W - Wp) * (pi0 - 16 * i0) + Wp * (pi1 - 16 * (i0 + W)), W);
+    const int64_t vj1 = 16 * int64_t{j0} + roundDiv((W - Wp) * (pj0 - 16 * j0) + Wp * (pj1 - 16 * j0), W);
+    const int64_t vi2 = 16 * int64_t{i0} + roundDiv((H - Hp) * (pi0 - 16 * i0) + Hp * (pi2 - 16 * i0), H);
+    const int64_t vj2 = 16 * (j0 + Hp) + roundDiv((H - Hp) * (pj0 - 16 * j0) + Hp * (pj2 - 16 * (j0 + H)), H);
+    const int64_t s = int64_t{2} << accuracy;
+    // F = p0 + (A (i - i0)) / W' + (C (j - j0)) / H' in 1/16 sample (2 points:
+    // C = -(vj1 - pj0) over W'), taken to 1/s sample and rounded to nearest.
+    int64_t AF = vi1 - pi0, AG = vj1 - pj0, CF, CG, den2;
+    if (numPoints == 2) {
+      CF = -(vj1 - pj0), CG = vi1 - pi0, den2 = Wp;
+    } else {
+      CF = vi2 - pi0, CG = vj2 - pj0, den2 = Hp;
+    }
+    int64_t sumX = 0, sumY = 0;
+    for (int l = 0; l < 16; ++l)
+      for (int k = 0; k < 16; ++k) {
+        const int64_t i = xPos + k, j = yPos + l;
+        auto warped = [&](int64_t p0, int64_t A, int64_t C) {
+          const int64_t num = s * (A * (i - i0) * den2 + C * (j - j0) * Wp);  // over 16 W' den2
+          return p0 * s / 16 + floorDiv(2 * num + 16 * Wp * den2, 32 * Wp * den2);
+        };
+        sumX += warped(pi0, AF, CF) - s * i;
+        sumY += warped(pj0, AG, CG) - s * j;
+      }
+    // Mean in 1/s sample to half or quarter samples.
+    mx = roundDiv(sumX * (int64_t{2} << q), 256 * s);
+    my = roundDiv(sumY * (int64_t{2} << q), 256 * s);
+  }
+  const int64_t lo = -(int64_t{16} << fcode), hi = (int64_t{16} << fcode) - 1;
+  *dx = static_cast<int>(mx < lo ? lo : (mx > hi ? hi : mx));
+  *dy = static_cast<int>(my < lo ? lo : (my > hi ? hi : my));
+}
+
 }  // namespace qxvtest::mpeg4ref

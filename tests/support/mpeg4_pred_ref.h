@@ -38,4 +38,14 @@ struct ObmcVectors {
 void obmc(int n, bool quarter, const uint8_t* src, int64_t srcStep, uint8_t* dst, int64_t dstStep,
           const ObmcVectors& v, int r, bool halfBlocksQP = false);
 
+// Global motion vector of the 16x16 macroblock at (xPos, yPos) for one to
+// three warping points (14496-2 sprite warping: sprite points, virtual
+// points, the warped position of every sample rounded to 1/s sample, s =
+// 2^(accuracy + 1)), as the mean of the warped position less the sample's
+// own, in half (q = 0) or quarter (q = 1) samples, rounded half away from
+// zero and clamped to -(16 << fcode) .. (16 << fcode) - 1. VOP rectangle
+// (i0, j0, W, H).
+void globalMV(int numPoints, const int* du, const int* dv, int accuracy, int q, int fcode, int i0, int j0, int W,
+              int H, int xPos, int yPos, int* dx, int* dy);
+
 }  // namespace qxvtest::mpeg4ref
