@@ -2269,6 +2269,24 @@ QXVMD_API qxvStatus qxviCalcGlobalMV_MPEG4(qxv32s xPos, qxv32s yPos, qxvMotionVe
 QXVMD_API qxvStatus qxviChangeSpriteBrightness_MPEG4_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep, qxv32s width,
                                                              qxv32s height, qxv32s brightnessChange);
 
+/*
+ * MPEG-4 sprite and global motion warping of the rectangle pDstRect (in
+ * picture coordinates; chroma rectangles in chroma samples) through the
+ * warping specification: 0 points copy, 1 point translates (half samples
+ * for luma, 1/16 sample for chroma), 2 or 3 points warp affinely and 4 in
+ * perspective, bilinear at 1/16 sample. pSrc (pSrcCb, pSrcCr) addresses the
+ * sprite rectangle's first sample; positions outside the sprite take the
+ * nearest edge sample, so nothing outside the sprite is read. Writes
+ * width x height samples at pDst (each chroma plane); an empty rectangle or
+ * a point count outside 0..4 writes nothing. Returns -8 for a null pointer
+ * (pSpec, the planes, pDstRect), -17 for a wrong tag.
+ */
+QXVMD_API qxvStatus qxviWarpLuma_MPEG4_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst, qxv32s dstStep,
+                                              const qxvSampleRect *pDstRect, const void *pSpec);
+QXVMD_API qxvStatus qxviWarpChroma_MPEG4_8u_P2R(const qxv8u *pSrcCb, qxv32s srcStepCb, const qxv8u *pSrcCr,
+                                                qxv32s srcStepCr, qxv8u *pDstCb, qxv32s dstStepCb, qxv8u *pDstCr,
+                                                qxv32s dstStepCr, const qxvSampleRect *pDstRect, const void *pSpec);
+
 /* @end mpeg4-prediction */
 
 #ifdef __cplusplus

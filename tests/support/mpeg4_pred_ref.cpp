@@ -1,5 +1,6 @@
 #include "support/mpeg4_pred_ref.h"
 
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -176,6 +177,145 @@ void globalMV(int numPoints, const int* du, const int* dv, int accuracy, int q, 
   const int64_t lo = -(int64_t{16} << fcode), hi = (int64_t{16} << fcode) - 1;
   *dx = static_cast<int>(mx < lo ? lo : (mx > hi ? hi : mx));
   *dy = static_cast<int>(my < lo ? lo : (my > hi ? hi : my));
+}
+
+namespace {
+
+struct Plane {
+  const uint8_t* ref;
+  int64_t step;
+  int w, h;
+  int at(int64_t c, int64_t r) const {
+    c = c < 0 ? 0 : (c >= w ? w - 1 : c);
+    r = r < 0 ? 0 : (r >= h ? h - 1 : r);
+    return ref[r * step + c];
+  }
+  int bilinear(int64_t X, int64_t Y, int rounding) const {
+    const int64_t c = floorDiv(X, 16), r = floorDiv(Y, 16);
+    const int fx = static_cast<int>(X - 16 * c), fy = static_cast<int>(Y - 16 * r);
+    const int top = 16 * at(c, r) + fx * (at(c + 1, r) - at(c, r));
+    const int bottom = 16 * at(c, r + 1) + fx * (at(c + 1, r + 1) - at(c, r + 1));
+    return (16 * top + rounding + fy * (bottom - top)) >> 8;
+  }
+};
+
+int roundingOf(const WarpParams& p) { return p.spriteType == 1 ? 0 : (p.roundingType != 0 ? 1 : 0); }
+int interpOf(const WarpParams& p) { return 128 - (roundingOf(p) << (3 - p.accuracy)); }
+
+// Warped position, in 1/16 sample, of the point with doubled picture
+// coordinates (di, dj), as the exact fraction num / den.
+void affinePosition(const WarpParams& p, int64_t di, int64_t dj, bool vertical, int64_t* num, int64_t* den) {
+  const int64_t i0 = p.i0, j0 = p.j0, W = p.W, H = p.H;
+  const int* du = p.du;
+  const int* dv = p.dv;
+  const int64_t pi0 = 16 * i0 + 8 * du[0], pj0 = 16 * j0 + 8 * dv[0];
+  const int64_t pi1 = 16 * (i0 + W) + 8 * (du[0] + du[1]), pj1 = 16 * j0 + 8 * (dv[0] + dv[1]);
+  const int64_t pi2 = 16 * i0 + 8 * (du[0] + du[2]), pj2 = 16 * (j0 + H) + 8 * (dv[0] + dv[2]);
+  const int64_t Wp = pow2AtLeast(W), Hp = pow2AtLeast(H);
+  const int64_t vi1 = 16 * (i0 + Wp) + roundDiv((W - Wp) * (pi0 - 16 * i0) + Wp * (pi1 - 16 * (i0 + W)), W);
+  const int64_t vj1 = 16 * j0 + roundDiv((W - Wp) * (pj0 - 16 * j0) + Wp * (pj1 - 16 * j0), W);
+  const int64_t vi2 = 16 * i0 + roundDiv((H - Hp) * (pi0 - 16 * i0) + Hp * (pi2 - 16 * i0), H);
+  const int64_t vj2 = 16 * (j0 + Hp) + roundDiv((H - Hp) * (pj0 - 16 * j0) + Hp * (pj2 - 16 * (j0 + H)), H);
+  int64_t A, C, den2;
+  if (p.numPoints == 2) {
+    A = vertical ? vj1 - pj0 : vi1 - pi0;
+    C = vertical ? vi1 - pi0 : -(vj1 - pj0);
+    den2 = Wp;
+  } else {
+    A = vertical ? vj1 - pj0 : vi1 - pi0;
+    C = vertical ? vj2 - pj0 : vi2 - pi0;
+    den2 = Hp;
+  }
+  *den = 2 * Wp * den2;
+  *num = (vertical ? pj0 : pi0) * *den + A * (di - 2 * i0) * den2 + C * (dj - 2 * j0) * Wp;
+}
+
+// num / den rounded to the nearest multiple of g (halves up).
+int64_t toGrid(int64_t num, int64_t den, int64_t g) { return g * floorDiv(2 * num + g * den, 2 * g * den); }
+
+long double roundAway(long double v) {
+  return v >= 0 ? std::floor(v + 0.5000000001L) : -std::floor(-v + 0.5000000001L);
+}
+
+}  // namespace
+
+int warpLuma(const WarpParams& p, const uint8_t* ref, int64_t step, int i, int j) {
+  const Plane pl{ref, step, p.Ws, p.Hs};
+  const int64_t g = int64_t{1} << (3 - p.accuracy);
+  switch (p.numPoints) {
+    case 0:
+      return pl.at(i - p.sx, j - p.sy);
+    case 1: {
+      // Half-sample position 2 (i - sx) + du0.
+      const int64_t hx = 2 * (int64_t{i} - p.sx) + p.du[0], hy = 2 * (int64_t{j} - p.sy) + p.dv[0];
+      const int64_t c = floorDiv(hx, 2), r = floorDiv(hy, 2);
+      const int fx = static_cast<int>(hx - 2 * c), fy = static_cast<int>(hy - 2 * r), rnd = roundingOf(p);
+      const int a = pl.at(c, r), b = pl.at(c + 1, r), cc = pl.at(c, r + 1), d = pl.at(c + 1, r + 1);
+      if (fx && fy) return (a + b + cc + d + 2 - rnd) >> 2;
+      if (fx) return (a + b + 1 - rnd) >> 1;
+      if (fy) return (a + cc + 1 - rnd) >> 1;
+      return a;
+    }
+    case 2:
+    case 3: {
+      int64_t nx, ny, den;
+      affinePosition(p, 2 * int64_t{i}, 2 * int64_t{j}, false, &nx, &den);
+      affinePosition(p, 2 * int64_t{i}, 2 * int64_t{j}, true, &ny, &den);
+      return pl.bilinear(toGrid(nx, den, g) - 16 * int64_t{p.sx}, toGrid(ny, den, g) - 16 * int64_t{p.sy},
+                         interpOf(p));
+    }
+    default: {
+      // Projective map of the four corners, in 1/s sample.
+      const int l = p.accuracy;
+      const long double W = p.W, H = p.H;
+      const long double x0 = (2 * p.i0 + p.du[0]) << l, y0 = (2 * p.j0 + p.dv[0]) << l;
+      const long double x1 = (2 * p.i0 + 2 * p.W + p.du[0] + p.du[1]) << l, y1 = (2 * p.j0 + p.dv[0] + p.dv[1]) << l;
+      const long double x2 = (2 * p.i0 + p.du[0] + p.du[2]) << l, y2 = (2 * p.j0 + 2 * p.H + p.dv[0] + p.dv[2]) << l;
+      const long double x3 = (2 * p.i0 + 2 * p.W + p.du[0] + p.du[1] + p.du[2] + p.du[3]) << l;
+      const long double y3 = (2 * p.j0 + 2 * p.H + p.dv[0] + p.dv[1] + p.dv[2] + p.dv[3]) << l;
+      const long double D = (y2 - y3) * (x1 - x3) - (x2 - x3) * (y1 - y3);
+      const long double gg = ((x0 - x1 - x2 + x3) * (y2 - y3) - (x2 - x3) * (y0 - y1 - y2 + y3)) * H;
+      const long double hh = ((x1 - x3) * (y0 - y1 - y2 + y3) - (x0 - x1 - x2 + x3) * (y1 - y3)) * W;
+      const long double a = (x1 - x0) * D * H + x1 * gg, b = (x2 - x0) * D * W + x2 * hh, c = x0 * D * W * H;
+      const long double d = (y1 - y0) * D * H + y1 * gg, e = (y2 - y0) * D * W + y2 * hh, f = y0 * D * W * H;
+      const long double u = i - p.i0, v = j - p.j0, q = gg * u + hh * v + D * W * H;
+      const int64_t Fi = static_cast<int64_t>(roundAway((a * u + b * v + c) / q));
+      const int64_t Gi = static_cast<int64_t>(roundAway((d * u + e * v + f) / q));
+      return pl.bilinear(Fi * g - 16 * int64_t{p.sx}, Gi * g - 16 * int64_t{p.sy}, interpOf(p));
+    }
+  }
+}
+
+int warpChroma(const WarpParams& p, const uint8_t* ref, int64_t step, int ic, int jc) {
+  const int csx = p.sx / 2, csy = p.sy / 2;
+  const Plane pl{ref, step, (p.Ws + 1) / 2, (p.Hs + 1) / 2};
+  const int64_t g = int64_t{1} << (3 - p.accuracy);
+  switch (p.numPoints) {
+    case 0:
+      return pl.at(ic - csx, jc - csy);
+    case 1: {
+      // The luma point's position in 1/s sample, halved to chroma (sprite
+      // type 1 rounds the half up, others keep the odd bit).
+      auto chroma = [&](int v16) {
+        const int t = v16 >> (3 - p.accuracy);
+        const int c = p.spriteType == 1 ? (t + 1) >> 1 : ((t >> 1) | (t & 1));
+        return c << (3 - p.accuracy);
+      };
+      const int cx = chroma(16 * p.i0 + 8 * p.du[0]), cy = chroma(16 * p.j0 + 8 * p.dv[0]);
+      const int64_t X = 16 * (int64_t{ic} - csx - p.i0 / 2) + cx, Y = 16 * (int64_t{jc} - csy - p.j0 / 2) + cy;
+      return pl.bilinear(X, Y, interpOf(p));
+    }
+    default: {
+      // Luma position of chroma sample (2 ic + 1/2, 2 jc + 1/2), then
+      // (F - 8) / 2 in 1/16 chroma sample.
+      int64_t nx, ny, den;
+      affinePosition(p, 4 * int64_t{ic} + 1, 4 * int64_t{jc} + 1, false, &nx, &den);
+      affinePosition(p, 4 * int64_t{ic} + 1, 4 * int64_t{jc} + 1, true, &ny, &den);
+      const int64_t X = toGrid(nx - 8 * den, 2 * den, g) - 16 * int64_t{csx};
+      const int64_t Y = toGrid(ny - 8 * den, 2 * den, g) - 16 * int64_t{csy};
+      return pl.bilinear(X, Y, interpOf(p));
+    }
+  }
 }
 
 }  // namespace qxvtest::mpeg4ref

@@ -48,4 +48,24 @@ void obmc(int n, bool quarter, const uint8_t* src, int64_t srcStep, uint8_t* dst
 void globalMV(int numPoints, const int* du, const int* dv, int accuracy, int q, int fcode, int i0, int j0, int W,
               int H, int xPos, int yPos, int* dx, int* dy);
 
+// Sprite and global motion warping (14496-2 sprite warping), one sample at
+// a time: the warped position of the sample from the warping points (for
+// two and three points through the virtual points, exact rationals rounded
+// to 1/s sample; for four points the projective map evaluated directly),
+// sampled bilinearly at 1/16 sample (one point luma: half samples) from the
+// reference with its edge samples repeated without limit.
+struct WarpParams {
+  int numPoints = 0;
+  int du[4] = {0, 0, 0, 0}, dv[4] = {0, 0, 0, 0};
+  int spriteType = 2, accuracy = 3, roundingType = 0;
+  int i0 = 0, j0 = 0, W = 16, H = 16;    // VOP rectangle
+  int sx = 0, sy = 0, Ws = 16, Hs = 16;  // luma sprite rectangle
+};
+// Picture sample (i, j); ref addresses the sprite's first sample.
+int warpLuma(const WarpParams& p, const uint8_t* ref, int64_t step, int i, int j);
+// Chroma sample (ic, jc) of one plane; ref addresses the chroma sprite's
+// first sample (chroma sprite: x/2, y/2, (Ws+1)/2, (Hs+1)/2). Up to three
+// points.
+int warpChroma(const WarpParams& p, const uint8_t* ref, int64_t step, int ic, int jc);
+
 }  // namespace qxvtest::mpeg4ref
