@@ -25,7 +25,7 @@ QXV_INLINE uint8_t bilinear(const ownWarpPlane& p, int32_t X, int32_t Y, int32_t
 
 // Visits (k, l, X, Y) of the affine map.
 template <class Fn>
-QXV_INLINE void affine(int32_t w, int32_t h, const ownWarpAffine& a, Fn f) {
+QXV_INLINE void positions(int32_t w, int32_t h, const ownWarpAffine& a, Fn f) {
   const int32_t mask = static_cast<int32_t>(~((1u << a.clear) - 1u));
   int32_t rowF = a.startF, rowG = a.startG;
   for (int l = 0; l < h; ++l) {
@@ -42,7 +42,7 @@ QXV_INLINE void affine(int32_t w, int32_t h, const ownWarpAffine& a, Fn f) {
 }
 
 template <class Fn>
-QXV_INLINE void perspective(int32_t w, int32_t h, const ownWarpPerspective& p, Fn f) {
+QXV_INLINE void positions(int32_t w, int32_t h, const ownWarpPerspective& p, Fn f) {
   double rowF = p.NF, rowG = p.NG, rowQ = p.Q;
   for (int l = 0; l < h; ++l) {
     double NF = rowF, NG = rowG, Q = rowQ;
@@ -61,6 +61,22 @@ QXV_INLINE void perspective(int32_t w, int32_t h, const ownWarpPerspective& p, F
   }
 }
 
+// The bilinear value at every position of a map, into one or two planes.
+template <class Map>
+void warpOne(const ownWarpPlane& ref, uint8_t* pDst, int32_t dstStep, int32_t w, int32_t h, const Map& m) {
+  positions(w, h, m, [&](int k, int l, int32_t X, int32_t Y) {
+    ownRowPtr(pDst, dstStep, l)[k] = bilinear(ref, X, Y, m.interpRounding);
+  });
+}
+template <class Map>
+void warpTwo(const ownWarpPlane& cb, const ownWarpPlane& cr, uint8_t* pDstCb, int32_t dstStepCb, uint8_t* pDstCr,
+             int32_t dstStepCr, int32_t w, int32_t h, const Map& m) {
+  positions(w, h, m, [&](int k, int l, int32_t X, int32_t Y) {
+    ownRowPtr(pDstCb, dstStepCb, l)[k] = bilinear(cb, X, Y, m.interpRounding);
+    ownRowPtr(pDstCr, dstStepCr, l)[k] = bilinear(cr, X, Y, m.interpRounding);
+  });
+}
+
 }  // namespace
 
 int32_t ownWarpRoundToInt32(double v) {
@@ -71,34 +87,24 @@ int32_t ownWarpRoundToInt32(double v) {
 
 void ownqxviWarpLumaAffine_MPEG4(const ownWarpPlane& ref, uint8_t* pDst, int32_t dstStep, int32_t w, int32_t h,
                                  const ownWarpAffine& a) {
-  affine(w, h, a, [&](int k, int l, int32_t X, int32_t Y) {
-    ownRowPtr(pDst, dstStep, l)[k] = bilinear(ref, X, Y, a.interpRounding);
-  });
+  warpOne(ref, pDst, dstStep, w, h, a);
 }
 
 void ownqxviWarpChromaAffine_MPEG4(const ownWarpPlane& cb, const ownWarpPlane& cr, uint8_t* pDstCb,
                                    int32_t dstStepCb, uint8_t* pDstCr, int32_t dstStepCr, int32_t w, int32_t h,
                                    const ownWarpAffine& a) {
-  affine(w, h, a, [&](int k, int l, int32_t X, int32_t Y) {
-    ownRowPtr(pDstCb, dstStepCb, l)[k] = bilinear(cb, X, Y, a.interpRounding);
-    ownRowPtr(pDstCr, dstStepCr, l)[k] = bilinear(cr, X, Y, a.interpRounding);
-  });
+  warpTwo(cb, cr, pDstCb, dstStepCb, pDstCr, dstStepCr, w, h, a);
 }
 
 void ownqxviWarpLumaPerspective_MPEG4(const ownWarpPlane& ref, uint8_t* pDst, int32_t dstStep, int32_t w, int32_t h,
                                       const ownWarpPerspective& p) {
-  perspective(w, h, p, [&](int k, int l, int32_t X, int32_t Y) {
-    ownRowPtr(pDst, dstStep, l)[k] = bilinear(ref, X, Y, p.interpRounding);
-  });
+  warpOne(ref, pDst, dstStep, w, h, p);
 }
 
 void ownqxviWarpChromaPerspective_MPEG4(const ownWarpPlane& cb, const ownWarpPlane& cr, uint8_t* pDstCb,
                                         int32_t dstStepCb, uint8_t* pDstCr, int32_t dstStepCr, int32_t w, int32_t h,
                                         const ownWarpPerspective& p) {
-  perspective(w, h, p, [&](int k, int l, int32_t X, int32_t Y) {
-    ownRowPtr(pDstCb, dstStepCb, l)[k] = bilinear(cb, X, Y, p.interpRounding);
-    ownRowPtr(pDstCr, dstStepCr, l)[k] = bilinear(cr, X, Y, p.interpRounding);
-  });
+  warpTwo(cb, cr, pDstCb, dstStepCb, pDstCr, dstStepCr, w, h, p);
 }
 
 void ownqxviWarpLumaTranslation_MPEG4(const ownWarpPlane& ref, uint8_t* pDst, int32_t dstStep, int32_t w, int32_t h,
