@@ -99,38 +99,29 @@ std::vector<qxvbench::Entry> otherEntries() {
   alignas(16) static uint8_t work[3][256];
   for (auto& b : work)
     for (int i = 0; i < 256; ++i) b[i] = static_cast<uint8_t>(i * 37 + 5);
-  list.push_back({"OBMCWeight8x8", qxvbench::loop([] {
-                    ownqxviOBMCWeight8x8_MPEG4(work[0], work[1], work[2], planes().dst, kStep);
-                  }),
-                  qxvbench::loop([] {
-                    ownqxviOBMCWeight8x8_MPEG4_scalar(work[0], work[1], work[2], planes().dst, kStep);
-                  })});
-  list.push_back({"OBMCWeight16x16", qxvbench::loop([] {
-                    ownqxviOBMCWeight16x16_MPEG4(work[0], work[1], work[2], planes().dst, kStep);
-                  }),
-                  qxvbench::loop([] {
-                    ownqxviOBMCWeight16x16_MPEG4_scalar(work[0], work[1], work[2], planes().dst, kStep);
-                  })});
+  list.push_back(
+      {"OBMCWeight8x8",
+       qxvbench::loop([] { ownqxviOBMCWeight8x8_MPEG4(work[0], work[1], work[2], planes().dst, kStep); }),
+       qxvbench::loop([] { ownqxviOBMCWeight8x8_MPEG4_scalar(work[0], work[1], work[2], planes().dst, kStep); })});
+  list.push_back(
+      {"OBMCWeight16x16",
+       qxvbench::loop([] { ownqxviOBMCWeight16x16_MPEG4(work[0], work[1], work[2], planes().dst, kStep); }),
+       qxvbench::loop([] { ownqxviOBMCWeight16x16_MPEG4_scalar(work[0], work[1], work[2], planes().dst, kStep); })});
   for (int slot : {2, 6})
-    list.push_back({"CopyHPTable_4x8/slot" + std::to_string(slot), qxvbench::loop([=] {
-                      CopyHPTable_4x8[slot](planes().ref, kStep, planes().dst, kStep);
-                    }),
+    list.push_back({"CopyHPTable_4x8/slot" + std::to_string(slot),
+                    qxvbench::loop([=] { CopyHPTable_4x8[slot](planes().ref, kStep, planes().dst, kStep); }),
                     qxvbench::loop([=] { CopyHPTable_4x8_scalar[slot](planes().ref, kStep, planes().dst, kStep); })});
   for (int pos = 0; pos < 4; ++pos)
-    list.push_back({"BackPredPB16x16/pos" + std::to_string(pos), qxvbench::loop([=] {
-                      BackPredPBTable_H263[pos](planes().ref, kStep, 16, 16, planes().dst, kStep);
-                    }),
-                    qxvbench::loop([=] {
-                      BackPredPBTable_H263_scalar[pos](planes().ref, kStep, 16, 16, planes().dst, kStep);
-                    })});
-  list.push_back({"SpriteBrightness32x32", qxvbench::loop([] {
-                    ownqxviChangeSpriteBrightness_MPEG4(planes().dst, kStep, 32, 32, 1034);
-                  }),
-                  qxvbench::loop([] {
-                    ownqxviChangeSpriteBrightness_MPEG4_scalar(planes().dst, kStep, 32, 32, 1034);
-                  })});
-  static const int32_t lanes[24] = {-5, -5, -5, -5, 4096, 4096, 4096, 4096, 16384, 16384, 16384, 16384,
-                                    20,  20, 20, 20, 0,    4096, 8192, 12288, 0,  5,     10,    15};
+    list.push_back(
+        {"BackPredPB16x16/pos" + std::to_string(pos),
+         qxvbench::loop([=] { BackPredPBTable_H263[pos](planes().ref, kStep, 16, 16, planes().dst, kStep); }),
+         qxvbench::loop([=] { BackPredPBTable_H263_scalar[pos](planes().ref, kStep, 16, 16, planes().dst, kStep); })});
+  list.push_back(
+      {"SpriteBrightness32x32",
+       qxvbench::loop([] { ownqxviChangeSpriteBrightness_MPEG4(planes().dst, kStep, 32, 32, 1034); }),
+       qxvbench::loop([] { ownqxviChangeSpriteBrightness_MPEG4_scalar(planes().dst, kStep, 32, 32, 1034); })});
+  static const int32_t lanes[24] = {-5, -5, -5, -5, 4096, 4096, 4096, 4096,  16384, 16384, 16384, 16384,
+                                    20, 20, 20, 20, 0,    4096, 8192, 12288, 0,     5,     10,    15};
   list.push_back({"GlobalMVSums", qxvbench::loop([] {
                     int32_t a, b;
                     ownqxviGlobalMVSums_MPEG4(lanes, 1000, -3000, 11, &a, &b);

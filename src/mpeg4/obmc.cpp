@@ -83,8 +83,8 @@ qxvStatus obmcQP(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t ds
     uint8_t* part;
     int x0, y0, w, h;
   };
-  const Half halves[4] = {{v.left, ph, 0, 0, 4, 8}, {v.above, pv, 0, 0, 8, 4}, {v.right, ph, 4, 0, 4, 8},
-                          {v.below, pv, 0, 4, 8, 4}};
+  const Half halves[4] = {
+      {v.left, ph, 0, 0, 4, 8}, {v.above, pv, 0, 0, 8, 4}, {v.right, ph, 4, 0, 4, 8}, {v.below, pv, 0, 4, 8, 4}};
   for (const Half& h : halves) {
     const uint8_t* from = pc;
     if (!same(*h.mv, cur)) {
@@ -111,16 +111,14 @@ qxvStatus qxviOBMC8x8HP_MPEG4_8u_C1R(const qxv8u* pSrc, qxv32s srcStep, qxv8u* p
                                      const qxvMotionVector16* pMVCur, const qxvMotionVector16* pMVLeft,
                                      const qxvMotionVector16* pMVRight, const qxvMotionVector16* pMVAbove,
                                      const qxvMotionVector16* pMVBelow, qxv32s roundControl) {
-  return entry(obmcHP<8>, pSrc, srcStep, pDst, dstStep, {pMVCur, pMVLeft, pMVRight, pMVAbove, pMVBelow},
-               roundControl);
+  return entry(obmcHP<8>, pSrc, srcStep, pDst, dstStep, {pMVCur, pMVLeft, pMVRight, pMVAbove, pMVBelow}, roundControl);
 }
 
 qxvStatus qxviOBMC16x16HP_MPEG4_8u_C1R(const qxv8u* pSrc, qxv32s srcStep, qxv8u* pDst, qxv32s dstStep,
                                        const qxvMotionVector16* pMVCur, const qxvMotionVector16* pMVLeft,
                                        const qxvMotionVector16* pMVRight, const qxvMotionVector16* pMVAbove,
                                        const qxvMotionVector16* pMVBelow, qxv32s roundControl) {
-  return entry(obmcHP<16>, pSrc, srcStep, pDst, dstStep, {pMVCur, pMVLeft, pMVRight, pMVAbove, pMVBelow},
-               roundControl);
+  return entry(obmcHP<16>, pSrc, srcStep, pDst, dstStep, {pMVCur, pMVLeft, pMVRight, pMVAbove, pMVBelow}, roundControl);
 }
 
 qxvStatus qxviOBMC8x8QP_MPEG4_8u_C1R(const qxv8u* pSrc, qxv32s srcStep, qxv8u* pDst, qxv32s dstStep,

@@ -48,7 +48,9 @@ constexpr ownObmcWeights16x16 widen(const ownObmcWeights8x8& w8) {
 template <int Pos, int R>
 void copy4x8HP(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep) {
   const __m128i ones = _mm_set1_epi8(1);
-  auto pairSums = [&](const uint8_t* p) { return _mm_maddubs_epi16(_mm_unpacklo_epi8(ownLoad4(p), ownLoad4(p + 1)), ones); };
+  auto pairSums = [&](const uint8_t* p) {
+    return _mm_maddubs_epi16(_mm_unpacklo_epi8(ownLoad4(p), ownLoad4(p + 1)), ones);
+  };
   __m128i prev = _mm_setzero_si128();
   if constexpr (Pos == 2) prev = ownLoad4(pSrc);
   if constexpr (Pos == 3) prev = pairSums(pSrc);

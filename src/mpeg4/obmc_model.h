@@ -7,8 +7,8 @@
 #include "mpeg4/obmc.h"
 
 template <int W, class Weights>
-void ownObmcWeightModel(const Weights& weights, const uint8_t* pc, const uint8_t* ph, const uint8_t* pv,
-                        uint8_t* pDst, int32_t dstStep) {
+void ownObmcWeightModel(const Weights& weights, const uint8_t* pc, const uint8_t* ph, const uint8_t* pv, uint8_t* pDst,
+                        int32_t dstStep) {
   for (int y = 0; y < W; ++y)
     for (int x = 0; x < W; ++x) {
       const int i = y * W + x;

@@ -13,8 +13,8 @@
 
 #include <cstdint>
 
-using ownBackPredPBKernel = void(const uint8_t* pSrc, int32_t srcStep, int32_t width, int32_t height,
-                                 uint8_t* pSrcDst, int32_t srcDstStep);
+using ownBackPredPBKernel = void(const uint8_t* pSrc, int32_t srcStep, int32_t width, int32_t height, uint8_t* pSrcDst,
+                                 int32_t srcDstStep);
 
 // Slot hpelPos, 0..3.
 extern ownBackPredPBKernel* const BackPredPBTable_H263[4];

@@ -34,7 +34,9 @@ QXV_INLINE __m128i predict(const uint8_t* r0, const uint8_t* r1) {
     return _mm_avg_epu8(load<N>(r0), load<N>(r1));
   } else {
     const __m128i ones = _mm_set1_epi8(1);
-    auto pairs = [&](const uint8_t* p) { return _mm_maddubs_epi16(_mm_unpacklo_epi8(load<N>(p), load<N>(p + 1)), ones); };
+    auto pairs = [&](const uint8_t* p) {
+      return _mm_maddubs_epi16(_mm_unpacklo_epi8(load<N>(p), load<N>(p + 1)), ones);
+    };
     const __m128i sum = _mm_add_epi16(_mm_add_epi16(pairs(r0), pairs(r1)), _mm_set1_epi16(2));
     const __m128i p = _mm_srli_epi16(sum, 2);
     return _mm_packus_epi16(p, p);

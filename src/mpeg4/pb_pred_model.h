@@ -9,8 +9,7 @@
 
 template <int Pos>
 QXV_INLINE void ownBackPredPBSamples(const uint8_t* row0, const uint8_t* row1, uint8_t* d, int x0, int x1) {
-  for (int x = x0; x < x1; ++x)
-    d[x] = static_cast<uint8_t>((d[x] + ownHpelSampleModel<Pos, 0>(row0, row1, x)) >> 1);
+  for (int x = x0; x < x1; ++x) d[x] = static_cast<uint8_t>((d[x] + ownHpelSampleModel<Pos, 0>(row0, row1, x)) >> 1);
 }
 
 template <int Pos>

@@ -10,8 +10,8 @@
 namespace {
 
 template <ownCopyKernel* Full, int Rows>
-QXV_INLINE qxvStatus copyQP(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep,
-                            int32_t quarterPos, int32_t roundControl) {
+QXV_INLINE qxvStatus copyQP(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep, int32_t quarterPos,
+                            int32_t roundControl) {
   if (!pSrc || !pDst) return qxvStatusMissingPointer;
   const int32_t pos = quarterPos & 15, r = roundControl & 1;
   if (pos == 0)
@@ -25,13 +25,13 @@ QXV_INLINE qxvStatus copyQP(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst,
 
 }  // namespace
 
-qxvStatus qxviCopy8x8QP_MPEG4_8u_C1R(const qxv8u* pSrc, qxv32s srcStep, qxv8u* pDst, qxv32s dstStep,
-                                     qxv32s quarterPos, qxv32s roundControl) {
+qxvStatus qxviCopy8x8QP_MPEG4_8u_C1R(const qxv8u* pSrc, qxv32s srcStep, qxv8u* pDst, qxv32s dstStep, qxv32s quarterPos,
+                                     qxv32s roundControl) {
   return copyQP<ownqxviCopy8x8_8u, 0>(pSrc, srcStep, pDst, dstStep, quarterPos, roundControl);
 }
 
-qxvStatus qxviCopy16x8QP_MPEG4_8u_C1R(const qxv8u* pSrc, qxv32s srcStep, qxv8u* pDst, qxv32s dstStep,
-                                      qxv32s quarterPos, qxv32s roundControl) {
+qxvStatus qxviCopy16x8QP_MPEG4_8u_C1R(const qxv8u* pSrc, qxv32s srcStep, qxv8u* pDst, qxv32s dstStep, qxv32s quarterPos,
+                                      qxv32s roundControl) {
   return copyQP<ownqxviCopy16x8_8u, 8>(pSrc, srcStep, pDst, dstStep, quarterPos, roundControl);
 }
 

@@ -14,8 +14,6 @@
 
 namespace {
 
-int32_t shl(int32_t v, int s) { return static_cast<int32_t>(static_cast<uint32_t>(v) << s); }
-
 ownWarpPlane planeOf(const uint8_t* src, int32_t step, const ownWarpRect& r) { return {src, step, r.width, r.height}; }
 
 // Whether the w x h block at column c, row r of the plane (plus `extra`
@@ -45,28 +43,44 @@ ownWarpAffine affineLuma(const ownWarpSpec& s, const qxvSampleRect& rect) {
   const int l = s.accuracy, m = s.shift - (3 - l);
   const int32_t u = ownSubWrap32(rect.x, s.vopOrigin.x), v = ownSubWrap32(rect.y, s.vopOrigin.y);
   auto start = [&](int32_t p0, int32_t so, int32_t col, int32_t row) {
-    return ownAddWrap32(ownAddWrap32(ownAddWrap32(shl(ownSubWrap32(p0, shl(so, 4)), m), ownMulWrap32(col, u)),
-                                     ownMulWrap32(row, v)),
-                        s.shiftRounding);
+    return ownAddWrap32(
+        ownAddWrap32(ownAddWrap32(ownWarpShl(ownSubWrap32(p0, ownWarpShl(so, 4)), m), ownMulWrap32(col, u)),
+                     ownMulWrap32(row, v)),
+        s.shiftRounding);
   };
   return {start(s.point0.x, s.spriteRect.x, s.colStepF, s.rowStepF),
           start(s.point0.y, s.spriteRect.y, s.colStepG, s.rowStepG),
-          s.colStepF, s.colStepG, s.rowStepF, s.rowStepG, m, 3 - l, 0, 0, s.interpRounding};
+          s.colStepF,
+          s.colStepG,
+          s.rowStepF,
+          s.rowStepG,
+          m,
+          3 - l,
+          0,
+          0,
+          s.interpRounding};
 }
 
 ownWarpAffine affineChroma(const ownWarpSpec& s, const qxvSampleRect& rect) {
   const int l = s.accuracy, m = s.shift - (3 - l);
-  const int32_t I = ownAddWrap32(ownSubWrap32(shl(rect.x, 2), shl(s.vopOrigin.x, 1)), 1);
-  const int32_t J = ownAddWrap32(ownSubWrap32(shl(rect.y, 2), shl(s.vopOrigin.y, 1)), 1);
+  const int32_t I = ownAddWrap32(ownSubWrap32(ownWarpShl(rect.x, 2), ownWarpShl(s.vopOrigin.x, 1)), 1);
+  const int32_t J = ownAddWrap32(ownSubWrap32(ownWarpShl(rect.y, 2), ownWarpShl(s.vopOrigin.y, 1)), 1);
   auto start = [&](int32_t col, int32_t row, int32_t p0, int32_t so) {
     int32_t b = ownAddWrap32(ownMulWrap32(col, I), ownMulWrap32(row, J));
-    b = ownAddWrap32(b, ownMulWrap32(shl(s.denominator, 1), ownSubWrap32(p0, 8)));
-    b = ownAddWrap32(b, shl(s.shiftRounding, 2));
-    return ownSubWrap32(b, shl(shl(so, 4), m + 2));
+    b = ownAddWrap32(b, ownMulWrap32(ownWarpShl(s.denominator, 1), ownSubWrap32(p0, 8)));
+    b = ownAddWrap32(b, ownWarpShl(s.shiftRounding, 2));
+    return ownSubWrap32(b, ownWarpShl(ownWarpShl(so, 4), m + 2));
   };
   return {start(s.colStepF, s.rowStepF, s.point0.x, s.chromaSpriteRect.x),
           start(s.colStepG, s.rowStepG, s.point0.y, s.chromaSpriteRect.y),
-          shl(s.colStepF, 2), shl(s.colStepG, 2), shl(s.rowStepF, 2), shl(s.rowStepG, 2), m + 2, 3 - l, 0, 0,
+          ownWarpShl(s.colStepF, 2),
+          ownWarpShl(s.colStepG, 2),
+          ownWarpShl(s.rowStepF, 2),
+          ownWarpShl(s.rowStepG, 2),
+          m + 2,
+          3 - l,
+          0,
+          0,
           s.interpRounding};
 }
 
@@ -74,8 +88,19 @@ ownWarpPerspective perspectiveLuma(const ownWarpSpec& s, const qxvSampleRect& re
   const double* p = s.perspective;  // a b c d e f g h D DWH
   const double u = static_cast<double>(int64_t{rect.x} - s.vopOrigin.x);
   const double v = static_cast<double>(int64_t{rect.y} - s.vopOrigin.y);
-  return {p[0] * u + p[1] * v + p[2], p[3] * u + p[4] * v + p[5], p[6] * u + p[7] * v + p[9], p[0], p[3], p[6],
-          p[1], p[4], p[7], 3 - s.accuracy, shl(s.spriteRect.x, 4), shl(s.spriteRect.y, 4), s.interpRounding};
+  return {p[0] * u + p[1] * v + p[2],
+          p[3] * u + p[4] * v + p[5],
+          p[6] * u + p[7] * v + p[9],
+          p[0],
+          p[3],
+          p[6],
+          p[1],
+          p[4],
+          p[7],
+          3 - s.accuracy,
+          ownWarpShl(s.spriteRect.x, 4),
+          ownWarpShl(s.spriteRect.y, 4),
+          s.interpRounding};
 }
 
 ownWarpPerspective perspectiveChroma(const ownWarpSpec& s, const qxvSampleRect& rect) {
@@ -95,8 +120,8 @@ ownWarpPerspective perspectiveChroma(const ownWarpSpec& s, const qxvSampleRect& 
           8 * e - 4 * h * sc,
           16 * h,
           3 - s.accuracy,
-          shl(s.chromaSpriteRect.x, 4),
-          shl(s.chromaSpriteRect.y, 4),
+          ownWarpShl(s.chromaSpriteRect.x, 4),
+          ownWarpShl(s.chromaSpriteRect.y, 4),
           s.interpRounding};
 }
 
@@ -115,8 +140,10 @@ qxvStatus qxviWarpLuma_MPEG4_8u_C1R(const qxv8u* pSrc, qxv32s srcStep, qxv8u* pD
       copyPlane(ref, pDst, dstStep, rect, s.spriteRect, 16);
       break;
     case 1: {
-      const int32_t x0 = ownSubWrap32(ownAddWrap32(ownSubWrap32(rect.x, s.spriteRect.x), s.point0.x >> 4), s.vopOrigin.x);
-      const int32_t y0 = ownSubWrap32(ownAddWrap32(ownSubWrap32(rect.y, s.spriteRect.y), s.point0.y >> 4), s.vopOrigin.y);
+      const int32_t x0 =
+          ownSubWrap32(ownAddWrap32(ownSubWrap32(rect.x, s.spriteRect.x), s.point0.x >> 4), s.vopOrigin.x);
+      const int32_t y0 =
+          ownSubWrap32(ownAddWrap32(ownSubWrap32(rect.y, s.spriteRect.y), s.point0.y >> 4), s.vopOrigin.y);
       const int32_t fx = s.point0.x & 15, fy = s.point0.y & 15;
       if (rect.width == 16 && rect.height == 16 && inside(ref, x0, y0, 16, 16, 1))
         qxviCopy16x16HP_8u_C1R(pSrc + x0 + static_cast<ptrdiff_t>(y0) * srcStep, srcStep, pDst, dstStep,

@@ -40,9 +40,8 @@ struct ownWarpPerspective {
 
 void ownqxviWarpLumaAffine_MPEG4(const ownWarpPlane& ref, uint8_t* pDst, int32_t dstStep, int32_t w, int32_t h,
                                  const ownWarpAffine& a);
-void ownqxviWarpChromaAffine_MPEG4(const ownWarpPlane& cb, const ownWarpPlane& cr, uint8_t* pDstCb,
-                                   int32_t dstStepCb, uint8_t* pDstCr, int32_t dstStepCr, int32_t w, int32_t h,
-                                   const ownWarpAffine& a);
+void ownqxviWarpChromaAffine_MPEG4(const ownWarpPlane& cb, const ownWarpPlane& cr, uint8_t* pDstCb, int32_t dstStepCb,
+                                   uint8_t* pDstCr, int32_t dstStepCr, int32_t w, int32_t h, const ownWarpAffine& a);
 void ownqxviWarpLumaPerspective_MPEG4(const ownWarpPlane& ref, uint8_t* pDst, int32_t dstStep, int32_t w, int32_t h,
                                       const ownWarpPerspective& p);
 void ownqxviWarpChromaPerspective_MPEG4(const ownWarpPlane& cb, const ownWarpPlane& cr, uint8_t* pDstCb,
@@ -54,9 +53,8 @@ void ownqxviWarpLumaTranslation_MPEG4(const ownWarpPlane& ref, uint8_t* pDst, in
                                       int32_t x0, int32_t y0, int32_t hx, int32_t hy, int32_t rnd);
 // Translation, one chroma plane: bilinear at X = 16 (x0 + k) + fx,
 // Y = 16 (y0 + l) + fy.
-void ownqxviWarpChromaTranslation_MPEG4(const ownWarpPlane& ref, uint8_t* pDst, int32_t dstStep, int32_t w,
-                                        int32_t h, int32_t x0, int32_t y0, int32_t fx, int32_t fy,
-                                        int32_t interpRounding);
+void ownqxviWarpChromaTranslation_MPEG4(const ownWarpPlane& ref, uint8_t* pDst, int32_t dstStep, int32_t w, int32_t h,
+                                        int32_t x0, int32_t y0, int32_t fx, int32_t fy, int32_t interpRounding);
 // Clamped copy: R(x0 + k, y0 + l).
 void ownqxviWarpClampedCopy_MPEG4(const ownWarpPlane& ref, uint8_t* pDst, int32_t dstStep, int32_t w, int32_t h,
                                   int32_t x0, int32_t y0);

@@ -31,8 +31,7 @@ QXV_INLINE void positions(int32_t w, int32_t h, const ownWarpAffine& a, Fn f) {
   for (int l = 0; l < h; ++l) {
     int32_t F = rowF, G = rowG;
     for (int k = 0; k < w; ++k) {
-      f(k, l, ownSubWrap32(ownWarpSra(F, a.down) & mask, a.offX),
-        ownSubWrap32(ownWarpSra(G, a.down) & mask, a.offY));
+      f(k, l, ownSubWrap32(ownWarpSra(F, a.down) & mask, a.offX), ownSubWrap32(ownWarpSra(G, a.down) & mask, a.offY));
       F = ownAddWrap32(F, a.colF);
       G = ownAddWrap32(G, a.colG);
     }
@@ -90,9 +89,8 @@ void ownqxviWarpLumaAffine_MPEG4(const ownWarpPlane& ref, uint8_t* pDst, int32_t
   warpOne(ref, pDst, dstStep, w, h, a);
 }
 
-void ownqxviWarpChromaAffine_MPEG4(const ownWarpPlane& cb, const ownWarpPlane& cr, uint8_t* pDstCb,
-                                   int32_t dstStepCb, uint8_t* pDstCr, int32_t dstStepCr, int32_t w, int32_t h,
-                                   const ownWarpAffine& a) {
+void ownqxviWarpChromaAffine_MPEG4(const ownWarpPlane& cb, const ownWarpPlane& cr, uint8_t* pDstCb, int32_t dstStepCb,
+                                   uint8_t* pDstCr, int32_t dstStepCr, int32_t w, int32_t h, const ownWarpAffine& a) {
   warpTwo(cb, cr, pDstCb, dstStepCb, pDstCr, dstStepCr, w, h, a);
 }
 
@@ -124,9 +122,8 @@ void ownqxviWarpLumaTranslation_MPEG4(const ownWarpPlane& ref, uint8_t* pDst, in
     }
 }
 
-void ownqxviWarpChromaTranslation_MPEG4(const ownWarpPlane& ref, uint8_t* pDst, int32_t dstStep, int32_t w,
-                                        int32_t h, int32_t x0, int32_t y0, int32_t fx, int32_t fy,
-                                        int32_t interpRounding) {
+void ownqxviWarpChromaTranslation_MPEG4(const ownWarpPlane& ref, uint8_t* pDst, int32_t dstStep, int32_t w, int32_t h,
+                                        int32_t x0, int32_t y0, int32_t fx, int32_t fy, int32_t interpRounding) {
   for (int l = 0; l < h; ++l)
     for (int k = 0; k < w; ++k)
       ownRowPtr(pDst, dstStep, l)[k] =
@@ -136,5 +133,6 @@ void ownqxviWarpChromaTranslation_MPEG4(const ownWarpPlane& ref, uint8_t* pDst, 
 void ownqxviWarpClampedCopy_MPEG4(const ownWarpPlane& ref, uint8_t* pDst, int32_t dstStep, int32_t w, int32_t h,
                                   int32_t x0, int32_t y0) {
   for (int l = 0; l < h; ++l)
-    for (int k = 0; k < w; ++k) ownRowPtr(pDst, dstStep, l)[k] = static_cast<uint8_t>(R(ref, int64_t{x0} + k, int64_t{y0} + l));
+    for (int k = 0; k < w; ++k)
+      ownRowPtr(pDst, dstStep, l)[k] = static_cast<uint8_t>(R(ref, int64_t{x0} + k, int64_t{y0} + l));
 }

@@ -13,7 +13,6 @@
 namespace {
 
 int32_t wrap(int64_t v) { return ownWrap32(v); }
-int32_t shl(int32_t v, int s) { return static_cast<int32_t>(static_cast<uint32_t>(v) << s); }
 
 // Smallest power of two at least n (n >= 1), as its log2 (0..31).
 int32_t log2Ceil(int32_t n) {
@@ -39,8 +38,7 @@ void initLinear(ownWarpSpec* s, const qxv32s* du, const qxv32s* dv, int32_t n, c
     return ownWarpDivRound(ownAddWrap32(ownMulWrap32(ownSubWrap32(size, pow2), x), ownMulWrap32(pow2, y)), size);
   };
   s->virtualPoint1 = {
-      wrap(16 * (int64_t{i0} + Wp) +
-           blend(W, Wp, dI0, wrap(int64_t{s->point1.x} - 16 * (int64_t{i0} + W)))),
+      wrap(16 * (int64_t{i0} + Wp) + blend(W, Wp, dI0, wrap(int64_t{s->point1.x} - 16 * (int64_t{i0} + W)))),
       wrap(16 * int64_t{j0} + blend(W, Wp, dJ0, wrap(int64_t{s->point1.y} - 16 * int64_t{j0})))};
   int32_t beta = 0;
   if (n == 3) {
@@ -52,10 +50,9 @@ void initLinear(ownWarpSpec* s, const qxv32s* du, const qxv32s* dv, int32_t n, c
     s->heightLog2 = beta;
     s->virtualPoint2 = {
         wrap(16 * int64_t{i0} + blend(H, Hp, dI0, wrap(int64_t{s->point2.x} - 16 * int64_t{i0}))),
-        wrap(16 * (int64_t{j0} + Hp) +
-             blend(H, Hp, dJ0, wrap(int64_t{s->point2.y} - 16 * (int64_t{j0} + H))))};
+        wrap(16 * (int64_t{j0} + Hp) + blend(H, Hp, dJ0, wrap(int64_t{s->point2.y} - 16 * (int64_t{j0} + H))))};
   }
-  s->offsetSum = shl(120, l + 5);
+  s->offsetSum = ownWarpShl(120, l + 5);
   const int32_t a = ownSubWrap32(s->virtualPoint1.x, pi0), b = ownSubWrap32(s->virtualPoint1.y, pj0);
   if (n == 2) {
     s->shift = 3 - l + alpha;
@@ -66,20 +63,22 @@ void initLinear(ownWarpSpec* s, const qxv32s* du, const qxv32s* dv, int32_t n, c
     if (alpha >= beta) {
       s->shift = 3 - l + alpha;
       s->denominator = Wp;
-      s->colStepF = a, s->colStepG = b, s->rowStepF = shl(c, alpha - beta), s->rowStepG = shl(e, alpha - beta);
+      s->colStepF = a, s->colStepG = b, s->rowStepF = ownWarpShl(c, alpha - beta),
+      s->rowStepG = ownWarpShl(e, alpha - beta);
     } else {
       s->shift = 3 - l + beta;
       s->denominator = s->heightPow2;
-      s->colStepF = shl(a, beta - alpha), s->colStepG = shl(b, beta - alpha), s->rowStepF = c, s->rowStepG = e;
+      s->colStepF = ownWarpShl(a, beta - alpha), s->colStepG = ownWarpShl(b, beta - alpha), s->rowStepF = c,
+      s->rowStepG = e;
     }
   }
   // 2^(shift - 1), 0 for shift 0 (and wrapped to 0 from 2^32 on).
-  s->shiftRounding = s->shift == 0 || s->shift > 32 ? 0 : shl(1, s->shift - 1);
+  s->shiftRounding = s->shift == 0 || s->shift > 32 ? 0 : ownWarpShl(1, s->shift - 1);
   for (int k = 0; k < 4; ++k) {
     s->laneSteps[k] = s->rowStepF;
     s->laneSteps[4 + k] = s->rowStepG;
-    s->laneSteps[8 + k] = shl(s->colStepF, 2);
-    s->laneSteps[12 + k] = shl(s->colStepG, 2);
+    s->laneSteps[8 + k] = ownWarpShl(s->colStepF, 2);
+    s->laneSteps[12 + k] = ownWarpShl(s->colStepG, 2);
     s->laneSteps[16 + k] = ownMulWrap32(k, s->colStepF);
     s->laneSteps[20 + k] = ownMulWrap32(k, s->colStepG);
   }
@@ -90,7 +89,7 @@ void initLinear(ownWarpSpec* s, const qxv32s* du, const qxv32s* dv, int32_t n, c
 void initPerspective(ownWarpSpec* s, const qxv32s* du, const qxv32s* dv, const ownWarpRect& vop) {
   const int l = s->accuracy;
   const int64_t i0 = vop.x, j0 = vop.y, W = vop.width, H = vop.height;
-  auto point = [&](int64_t v) { return int64_t{shl(wrap(v), l)}; };
+  auto point = [&](int64_t v) { return int64_t{ownWarpShl(wrap(v), l)}; };
   const int64_t x0 = point(2 * i0 + du[0]), y0 = point(2 * j0 + dv[0]);
   const int64_t x1 = point(2 * i0 + 2 * W + du[0] + du[1]), y1 = point(2 * j0 + dv[0] + dv[1]);
   const int64_t x2 = point(2 * i0 + du[0] + du[2]), y2 = point(2 * j0 + 2 * H + dv[0] + dv[2]);
@@ -99,7 +98,9 @@ void initPerspective(ownWarpSpec* s, const qxv32s* du, const qxv32s* dv, const o
   auto mul = [](int64_t a, int64_t b) {
     return static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b));
   };
-  auto sub = [](int64_t a, int64_t b) { return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b)); };
+  auto sub = [](int64_t a, int64_t b) {
+    return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b));
+  };
   const int64_t sx = x0 - x1 - x2 + x3, sy = y0 - y1 - y2 + y3;
   const int64_t D = sub(mul(y2 - y3, x1 - x3), mul(x2 - x3, y1 - y3));
   const int64_t g = mul(sub(mul(sx, y2 - y3), mul(x2 - x3, sy)), H);
@@ -120,9 +121,7 @@ void initPerspective(ownWarpSpec* s, const qxv32s* du, const qxv32s* dv, const o
 }
 
 // (S - (S < 0) + 2^(k - 1)) >> k, wrapped.
-int32_t roundMean(int32_t S, int k) {
-  return ownAddWrap32(ownSubWrap32(S, S < 0 ? 1 : 0), shl(1, k - 1)) >> k;
-}
+int32_t roundMean(int32_t S, int k) { return ownAddWrap32(ownSubWrap32(S, S < 0 ? 1 : 0), ownWarpShl(1, k - 1)) >> k; }
 
 int16_t clampMV(int32_t v, const ownWarpSpec& s) {
   return static_cast<int16_t>(v < s.mvMin ? s.mvMin : (v > s.mvMax ? s.mvMax : v));
@@ -173,7 +172,7 @@ qxvStatus qxviWarpInit_MPEG4(void* pSpec, const qxv32s* pDU, const qxv32s* pDV, 
   const int down = 3 - accuracy;
   auto chroma = [&](int32_t p) {
     const int32_t t = p >> down;
-    return shl(spriteType == 1 ? ((t >> 1) + ((t & 1) ? 1 : 0)) : ((t >> 1) | (t & 1)), down);
+    return ownWarpShl(spriteType == 1 ? ((t >> 1) + ((t & 1) ? 1 : 0)) : ((t >> 1) | (t & 1)), down);
   };
   s->chromaPoint0 = {chroma(s->point0.x), chroma(s->point0.y)};
   if (numPoints >= 2) initLinear(s, pDU, pDV, numPoints, vop);
@@ -194,8 +193,8 @@ qxvStatus qxviCalcGlobalMV_MPEG4(qxv32s xPos, qxv32s yPos, qxvMotionVector16* pG
   int32_t dx, dy;
   if (n == 1) {
     // The displacement of the VOP origin, in 1/16 sample.
-    dx = ownWrap16(ownSubWrap32(s.point0.x, shl(s.vopOrigin.x, 4)) >> (3 - q));
-    dy = ownWrap16(ownSubWrap32(s.point0.y, shl(s.vopOrigin.y, 4)) >> (3 - q));
+    dx = ownWrap16(ownSubWrap32(s.point0.x, ownWarpShl(s.vopOrigin.x, 4)) >> (3 - q));
+    dy = ownWrap16(ownSubWrap32(s.point0.y, ownWarpShl(s.vopOrigin.y, 4)) >> (3 - q));
   } else {
     const int l = s.accuracy;
     const int32_t startF = ownAddWrap32(ownAddWrap32(ownMulWrap32(s.colStepF, ownSubWrap32(xPos, s.vopOrigin.x)),
@@ -207,8 +206,8 @@ qxvStatus qxviCalcGlobalMV_MPEG4(qxv32s xPos, qxv32s yPos, qxvMotionVector16* pG
     int32_t sumF, sumG;
     ownqxviGlobalMVSums_MPEG4(s.laneSteps, startF, startG, s.shift, &sumF, &sumG);
     auto total = [&](int32_t p0, int32_t pos, int32_t sum) {
-      const int32_t base = ownSubWrap32(p0 >> (3 - l), shl(pos, l + 1));
-      return ownAddWrap32(ownSubWrap32(shl(base, 8), s.offsetSum), sum);
+      const int32_t base = ownSubWrap32(p0 >> (3 - l), ownWarpShl(pos, l + 1));
+      return ownAddWrap32(ownSubWrap32(ownWarpShl(base, 8), s.offsetSum), sum);
     };
     dx = roundMean(total(s.point0.x, xPos, sumF), 8 + l - q);
     dy = roundMean(total(s.point0.y, yPos, sumG), 8 + l - q);

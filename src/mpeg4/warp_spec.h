@@ -77,6 +77,11 @@ constexpr int32_t ownWarpDivRound(int32_t n, int32_t d) {
   return t / d;
 }
 
+// v << s wrapped to 32 bits (0 from s = 32 on).
+constexpr int32_t ownWarpShl(int32_t v, int32_t s) {
+  return s >= 32 ? 0 : static_cast<int32_t>(static_cast<uint32_t>(v) << s);
+}
+
 // Arithmetic right shift by s, where s of 32 or more acts as 31.
 constexpr int32_t ownWarpSra(int32_t v, int32_t s) { return v >> (s > 31 ? 31 : (s < 0 ? 0 : s)); }
 

@@ -17,8 +17,8 @@ QXV_INLINE int32_t laneSum(__m128i v) {
 
 }  // namespace
 
-void ownqxviGlobalMVSums_MPEG4(const int32_t* laneSteps, int32_t startF, int32_t startG, int32_t shift,
-                               int32_t* pSumF, int32_t* pSumG) {
+void ownqxviGlobalMVSums_MPEG4(const int32_t* laneSteps, int32_t startF, int32_t startG, int32_t shift, int32_t* pSumF,
+                               int32_t* pSumG) {
   const __m128i rowF = ownLoad16(laneSteps), rowG = ownLoad16(laneSteps + 4);
   const __m128i col4F = ownLoad16(laneSteps + 8), col4G = ownLoad16(laneSteps + 12);
   const __m128i count = _mm_cvtsi32_si128(shift < 0 ? 0 : shift);  // counts above 31 fill with the sign

@@ -25,9 +25,7 @@ QXV_INLINE void ownGlobalMVSumsModel(const int32_t* laneSteps, int32_t startF, i
   *pSumG = static_cast<int32_t>(sumG);
 }
 
-QXV_INLINE uint8_t ownSpriteBrightnessSample(uint8_t p, int32_t factor) {
-  return ownClampU8((p * factor + 520) >> 10);
-}
+QXV_INLINE uint8_t ownSpriteBrightnessSample(uint8_t p, int32_t factor) { return ownClampU8((p * factor + 520) >> 10); }
 
 QXV_INLINE void ownSpriteBrightnessRow(uint8_t* row, int x0, int width, int32_t factor) {
   for (int x = x0; x < width; ++x) row[x] = ownSpriteBrightnessSample(row[x], factor);

@@ -80,12 +80,9 @@ Area readArea(const ObmcFn& f, const ObmcVectors& v) {
 // Vector sets: current, left, right, above, below.
 std::vector<ObmcVectors> vectorSets() {
   std::vector<ObmcVectors> sets = {
-      {{{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}},
-      {{{1, 1}, {-1, 0}, {3, -2}, {0, -3}, {-5, 7}}},
-      {{{-3, -5}, {-3, -5}, {2, 1}, {-3, -5}, {1, 2}}},
-      {{{6, -7}, {-9, 3}, {11, 10}, {-2, -13}, {5, 9}}},
-      {{{-1, -1}, {-2, -2}, {-3, -3}, {-4, -4}, {-5, -5}}},
-      {{{2, 3}, {2, 3}, {2, 3}, {2, 3}, {2, 3}}},
+      {{{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}},           {{{1, 1}, {-1, 0}, {3, -2}, {0, -3}, {-5, 7}}},
+      {{{-3, -5}, {-3, -5}, {2, 1}, {-3, -5}, {1, 2}}},     {{{6, -7}, {-9, 3}, {11, 10}, {-2, -13}, {5, 9}}},
+      {{{-1, -1}, {-2, -2}, {-3, -3}, {-4, -4}, {-5, -5}}}, {{{2, 3}, {2, 3}, {2, 3}, {2, 3}, {2, 3}}},
   };
   Rng rng(0x0BC);
   for (int i = 0; i < 6; ++i) {
@@ -111,8 +108,8 @@ TEST_P(Obmc, ExportFollowsTheWeightedPredictionOfTheStandard) {
           [&](const TwinCall& c) { EXPECT_EQ(callEntry(f, at(c), c.step[0], c.ptr[1], c.step[1], v, r), qxvStatusOk); },
           rng, TwinOptions{Coverage::Quick}))
           << f.name << " vectors (" << v.mv[0][0] << "," << v.mv[0][1] << ") (" << v.mv[1][0] << "," << v.mv[1][1]
-          << ") (" << v.mv[2][0] << "," << v.mv[2][1] << ") (" << v.mv[3][0] << "," << v.mv[3][1] << ") ("
-          << v.mv[4][0] << "," << v.mv[4][1] << ") roundControl " << r;
+          << ") (" << v.mv[2][0] << "," << v.mv[2][1] << ") (" << v.mv[3][0] << "," << v.mv[3][1] << ") (" << v.mv[4][0]
+          << "," << v.mv[4][1] << ") roundControl " << r;
     }
 }
 
@@ -179,23 +176,22 @@ TEST_P(Obmc, ChecksInArgumentOrder) {
     const char* what;
     int nullArg;  // 0 pSrc, 1 pDst, 2.. the vectors in argument order
   };
-  const Case cases[] = {{"pSrc", 0}, {"pDst", 1}, {"pMVCur", 2}, {"pMVLeft", 3},
+  const Case cases[] = {{"pSrc", 0},     {"pDst", 1},     {"pMVCur", 2},  {"pMVLeft", 3},
                         {"pMVRight", 4}, {"pMVAbove", 5}, {"pMVBelow", 6}};
   for (const Case& c : cases) {
     std::vector<uint8_t> out(256, 0xA5);
     const qxvMotionVector16* p[5];
     for (int k = 0; k < 5; ++k) p[k] = c.nullArg == 2 + k ? nullptr : &mv;
-    EXPECT_EQ(f.entry(c.nullArg == 0 ? nullptr : plane.data() + 16 * 48 + 16, 48,
-                      c.nullArg == 1 ? nullptr : out.data(), 16, p[0], p[1], p[2], p[3], p[4], 0),
+    EXPECT_EQ(f.entry(c.nullArg == 0 ? nullptr : plane.data() + 16 * 48 + 16, 48, c.nullArg == 1 ? nullptr : out.data(),
+                      16, p[0], p[1], p[2], p[3], p[4], 0),
               qxvStatusMissingPointer)
         << c.what;
     for (uint8_t b : out) ASSERT_EQ(b, 0xA5) << c.what;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(MPEG4, Obmc, ::testing::ValuesIn(kFns), [](const auto& info) {
-  return std::string("OBMC") + info.param.name;
-});
+INSTANTIATE_TEST_SUITE_P(MPEG4, Obmc, ::testing::ValuesIn(kFns),
+                         [](const auto& info) { return std::string("OBMC") + info.param.name; });
 
 // The quarter-sample neighbours' halves come from whole 8x8 predictions: a
 // left vector with a horizontal half fraction reaches, through the filter,

@@ -78,8 +78,8 @@ TEST_P(CopyQP, ExportFollowsTheStandardsInterpolation) {
   const QPSize& s = GetParam();
   for (int pos = 0; pos < 16; ++pos)
     for (int r = 0; r < 2; ++r)
-      EXPECT_TRUE(SweepTwins("", shapes(s.w, s.h, pos), modelCall(s.w, s.h, pos, r), entryCall(s.entry, pos, r),
-                             rng, TwinOptions{Coverage::Quick}))
+      EXPECT_TRUE(SweepTwins("", shapes(s.w, s.h, pos), modelCall(s.w, s.h, pos, r), entryCall(s.entry, pos, r), rng,
+                             TwinOptions{Coverage::Quick}))
           << s.name << " quarterPos " << pos << " roundControl " << r;
 }
 
@@ -90,8 +90,8 @@ TEST_P(CopyQP, ModeArgumentsKeepOnlyTheirLowBits) {
   struct Mode {
     int pos, r, asPos, asR;
   };
-  const Mode modes[] = {{16, 1, 0, 0},  {18, 0, 2, 0},       {-1, -1, 15, 1},
-                        {INT_MIN, 3, 0, 1}, {INT_MAX, INT_MIN, 15, 0}, {0x35, 2, 5, 0}};
+  const Mode modes[] = {{16, 1, 0, 0},  {18, 0, 2, 0}, {-1, -1, 15, 1}, {INT_MIN, 3, 0, 1}, {INT_MAX, INT_MIN, 15, 0},
+                        {0x35, 2, 5, 0}};
   for (const Mode& m : modes)
     EXPECT_TRUE(SweepTwins("", shapes(s.w, s.h, m.asPos), modelCall(s.w, s.h, m.asPos, m.asR),
                            entryCall(s.entry, m.pos, m.r), rng, TwinOptions{Coverage::Quick}))
@@ -128,9 +128,8 @@ TEST_P(CopyQP, NullPointersReturnMissingPointerAndWriteNothing) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(MPEG4, CopyQP, ::testing::ValuesIn(kSizes), [](const auto& info) {
-  return std::string("Block") + info.param.name;
-});
+INSTANTIATE_TEST_SUITE_P(MPEG4, CopyQP, ::testing::ValuesIn(kSizes),
+                         [](const auto& info) { return std::string("Block") + info.param.name; });
 
 // A quarter position between a full sample 10 and a half value 11 gives 11
 // with r = 0 and 10 with r = 1. Rows of 10 at column 0 and 12 elsewhere: at
@@ -174,7 +173,7 @@ TEST(CopyQPExamples, SixteenByEightMirrorsAtRowEight) {
   for (int pos : {4, 8, 12, 6, 15}) {
     std::vector<uint8_t> other = picture;
     for (int x = 0; x < 24; ++x) {
-      other[3 * 24 + x] ^= 0xFF;  // row -1
+      other[3 * 24 + x] ^= 0xFF;                                // row -1
       for (int y = 13; y < 16; ++y) other[y * 24 + x] ^= 0x5A;  // rows 9..11
     }
     ASSERT_EQ(qxviCopy16x8QP_MPEG4_8u_C1R(&picture[4 * 24 + 2], 24, a, 16, pos, 0), qxvStatusOk);

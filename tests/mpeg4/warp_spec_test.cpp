@@ -47,8 +47,8 @@ struct Init {
   int numPoints = 2, spriteType = 2, accuracy = 3, roundingType = 0, quarterSample = 0, fcode = 3;
   qxvSampleRect sprite{0, 0, 176, 144}, vop{0, 0, 176, 144};
   qxvStatus run(void* p) const {
-    return qxviWarpInit_MPEG4(p, du, dv, numPoints, spriteType, accuracy, roundingType, quarterSample, fcode,
-                              &sprite, &vop);
+    return qxviWarpInit_MPEG4(p, du, dv, numPoints, spriteType, accuracy, roundingType, quarterSample, fcode, &sprite,
+                              &vop);
   }
 };
 
@@ -66,22 +66,37 @@ TEST(WarpSpec, InitChecksInOrderAndWritesNothingOnFailure) {
     qxvStatus expected;
   };
   const Case cases[] = {
-      {"null pSpec before everything", [](Init& i, bool& s, bool&, bool&, bool& du, bool&) { s = true, du = true, i.numPoints = 9; }, qxvStatusMissingPointer},
-      {"null sprite rectangle", [](Init& i, bool&, bool& r, bool&, bool&, bool&) { r = true, i.numPoints = 9; }, qxvStatusMissingPointer},
-      {"null VOP rectangle", [](Init& i, bool&, bool&, bool& r, bool&, bool&) { r = true, i.accuracy = 7; }, qxvStatusMissingPointer},
-      {"numPoints -1", [](Init& i, bool&, bool&, bool&, bool&, bool&) { i.numPoints = -1, i.accuracy = 4; }, qxvStatusRangeViolation},
-      {"numPoints 5", [](Init& i, bool&, bool&, bool&, bool&, bool&) { i.numPoints = 5, i.sprite.width = 0; }, qxvStatusRangeViolation},
-      {"four points, spriteType 2", [](Init& i, bool&, bool&, bool&, bool&, bool&) { i.numPoints = 4, i.spriteType = 2; }, qxvStatusRangeViolation},
-      {"accuracy 4", [](Init& i, bool&, bool&, bool&, bool&, bool&) { i.accuracy = 4, i.fcode = 0; }, qxvStatusRangeViolation},
+      {"null pSpec before everything",
+       [](Init& i, bool& s, bool&, bool&, bool& du, bool&) { s = true, du = true, i.numPoints = 9; },
+       qxvStatusMissingPointer},
+      {"null sprite rectangle", [](Init& i, bool&, bool& r, bool&, bool&, bool&) { r = true, i.numPoints = 9; },
+       qxvStatusMissingPointer},
+      {"null VOP rectangle", [](Init& i, bool&, bool&, bool& r, bool&, bool&) { r = true, i.accuracy = 7; },
+       qxvStatusMissingPointer},
+      {"numPoints -1", [](Init& i, bool&, bool&, bool&, bool&, bool&) { i.numPoints = -1, i.accuracy = 4; },
+       qxvStatusRangeViolation},
+      {"numPoints 5", [](Init& i, bool&, bool&, bool&, bool&, bool&) { i.numPoints = 5, i.sprite.width = 0; },
+       qxvStatusRangeViolation},
+      {"four points, spriteType 2",
+       [](Init& i, bool&, bool&, bool&, bool&, bool&) { i.numPoints = 4, i.spriteType = 2; }, qxvStatusRangeViolation},
+      {"accuracy 4", [](Init& i, bool&, bool&, bool&, bool&, bool&) { i.accuracy = 4, i.fcode = 0; },
+       qxvStatusRangeViolation},
       {"accuracy -1", [](Init& i, bool&, bool&, bool&, bool&, bool&) { i.accuracy = -1; }, qxvStatusRangeViolation},
-      {"fcode 0", [](Init& i, bool&, bool&, bool&, bool&, bool&) { i.fcode = 0, i.vop.height = 0; }, qxvStatusRangeViolation},
+      {"fcode 0", [](Init& i, bool&, bool&, bool&, bool&, bool&) { i.fcode = 0, i.vop.height = 0; },
+       qxvStatusRangeViolation},
       {"fcode 8", [](Init& i, bool&, bool&, bool&, bool&, bool&) { i.fcode = 8; }, qxvStatusRangeViolation},
-      {"sprite width 0", [](Init& i, bool&, bool&, bool&, bool& du, bool&) { i.sprite.width = 0, i.sprite.height = 0, du = true; }, qxvStatusBadDimensions},
-      {"sprite height 0", [](Init& i, bool&, bool&, bool&, bool&, bool&) { i.sprite.height = -2, i.vop.width = 0; }, qxvStatusBadDimensions},
+      {"sprite width 0",
+       [](Init& i, bool&, bool&, bool&, bool& du, bool&) { i.sprite.width = 0, i.sprite.height = 0, du = true; },
+       qxvStatusBadDimensions},
+      {"sprite height 0", [](Init& i, bool&, bool&, bool&, bool&, bool&) { i.sprite.height = -2, i.vop.width = 0; },
+       qxvStatusBadDimensions},
       {"VOP width 0", [](Init& i, bool&, bool&, bool&, bool&, bool&) { i.vop.width = 0; }, qxvStatusBadDimensions},
-      {"VOP height 0", [](Init& i, bool&, bool&, bool&, bool&, bool& dv) { i.vop.height = 0, dv = true; }, qxvStatusBadDimensions},
-      {"one point, null pDU", [](Init& i, bool&, bool&, bool&, bool& du, bool&) { i.numPoints = 1, du = true; }, qxvStatusMissingPointer},
-      {"three points, null pDV", [](Init& i, bool&, bool&, bool&, bool&, bool& dv) { i.numPoints = 3, dv = true; }, qxvStatusMissingPointer},
+      {"VOP height 0", [](Init& i, bool&, bool&, bool&, bool&, bool& dv) { i.vop.height = 0, dv = true; },
+       qxvStatusBadDimensions},
+      {"one point, null pDU", [](Init& i, bool&, bool&, bool&, bool& du, bool&) { i.numPoints = 1, du = true; },
+       qxvStatusMissingPointer},
+      {"three points, null pDV", [](Init& i, bool&, bool&, bool&, bool&, bool& dv) { i.numPoints = 3, dv = true; },
+       qxvStatusMissingPointer},
   };
   for (const Case& c : cases) {
     Init init;
@@ -118,17 +133,17 @@ struct Field {
   size_t offset, size;
   unsigned counts;  // bit n: written for numPoints n
 };
-#define FIELD(f, counts) Field{#f, offsetof(ownWarpSpec, f), sizeof(ownWarpSpec::f), counts}
+#define FIELD(f, counts) \
+  Field { #f, offsetof(ownWarpSpec, f), sizeof(ownWarpSpec::f), counts }
 const Field kFields[] = {
-    FIELD(tag, 0x1F),           FIELD(numPoints, 0x1F),       FIELD(accuracy, 0x1F),   FIELD(spriteType, 0x1F),
-    FIELD(mvMin, 0x1F),         FIELD(mvMax, 0x1F),           FIELD(spriteRect, 0x1F), FIELD(chromaSpriteRect, 0x1F),
-    FIELD(vopOrigin, 0x1F),     FIELD(rounding, 0x1E),        FIELD(quarterSample, 0x1E),
-    FIELD(interpRounding, 0x1E), FIELD(point0, 0x0E),          FIELD(chromaPoint0, 0x0E),
-    FIELD(point1, 0x0C),        FIELD(virtualPoint1, 0x0C),   FIELD(widthPow2, 0x0C),  FIELD(widthLog2, 0x0C),
-    FIELD(denominator, 0x0C),   FIELD(offsetSum, 0x0C),       FIELD(shiftRounding, 0x0C),
-    FIELD(rowStepF, 0x0C),      FIELD(rowStepG, 0x0C),        FIELD(colStepF, 0x0C),   FIELD(colStepG, 0x0C),
-    FIELD(shift, 0x0C),         FIELD(laneSteps, 0x0C),       FIELD(point2, 0x08),     FIELD(virtualPoint2, 0x08),
-    FIELD(heightPow2, 0x08),    FIELD(heightLog2, 0x08),      FIELD(perspective, 0x10),
+    FIELD(tag, 0x1F),           FIELD(numPoints, 0x1F),    FIELD(accuracy, 0x1F),      FIELD(spriteType, 0x1F),
+    FIELD(mvMin, 0x1F),         FIELD(mvMax, 0x1F),        FIELD(spriteRect, 0x1F),    FIELD(chromaSpriteRect, 0x1F),
+    FIELD(vopOrigin, 0x1F),     FIELD(rounding, 0x1E),     FIELD(quarterSample, 0x1E), FIELD(interpRounding, 0x1E),
+    FIELD(point0, 0x0E),        FIELD(chromaPoint0, 0x0E), FIELD(point1, 0x0C),        FIELD(virtualPoint1, 0x0C),
+    FIELD(widthPow2, 0x0C),     FIELD(widthLog2, 0x0C),    FIELD(denominator, 0x0C),   FIELD(offsetSum, 0x0C),
+    FIELD(shiftRounding, 0x0C), FIELD(rowStepF, 0x0C),     FIELD(rowStepG, 0x0C),      FIELD(colStepF, 0x0C),
+    FIELD(colStepG, 0x0C),      FIELD(shift, 0x0C),        FIELD(laneSteps, 0x0C),     FIELD(point2, 0x08),
+    FIELD(virtualPoint2, 0x08), FIELD(heightPow2, 0x08),   FIELD(heightLog2, 0x08),    FIELD(perspective, 0x10),
 };
 #undef FIELD
 
@@ -238,8 +253,8 @@ TEST(WarpSpec, DivisionRoundsHalvesAwayFromZero) {
   struct Case {
     int32_t n, d, q;
   };
-  const Case cases[] = {{-240, 176, -1}, {240, 176, 1}, {87, 176, 0},  {88, 176, 1}, {-88, 176, -1},
-                        {-87, 176, 0},   {7, 1, 7},     {-7, 2, -4},   {5, 2, 3},    {0, 3, 0}};
+  const Case cases[] = {{-240, 176, -1}, {240, 176, 1}, {87, 176, 0}, {88, 176, 1}, {-88, 176, -1},
+                        {-87, 176, 0},   {7, 1, 7},     {-7, 2, -4},  {5, 2, 3},    {0, 3, 0}};
   for (const Case& c : cases) EXPECT_EQ(ownWarpDivRound(c.n, c.d), c.q) << c.n << " // " << c.d;
 }
 
@@ -439,9 +454,12 @@ TEST(SpriteBrightness, WorkedExamplesAndChecks) {
     qxvStatus expected;
   };
   const Case cases[] = {
-      {"null", true, 1, 1, 5000, qxvStatusMissingPointer}, {"change -113", false, 1, 1, -113, qxvStatusRangeViolation},
-      {"change 1649", false, 1, 1, 1649, qxvStatusRangeViolation}, {"change 0", false, 1, 1, 0, qxvStatusOk},
-      {"width 0", false, 0, 1, 50, qxvStatusOk},               {"height -1", false, 1, -1, 50, qxvStatusOk},
+      {"null", true, 1, 1, 5000, qxvStatusMissingPointer},
+      {"change -113", false, 1, 1, -113, qxvStatusRangeViolation},
+      {"change 1649", false, 1, 1, 1649, qxvStatusRangeViolation},
+      {"change 0", false, 1, 1, 0, qxvStatusOk},
+      {"width 0", false, 0, 1, 50, qxvStatusOk},
+      {"height -1", false, 1, -1, 50, qxvStatusOk},
   };
   for (const Case& c : cases) {
     uint8_t v = 100;

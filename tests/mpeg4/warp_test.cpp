@@ -43,9 +43,9 @@ struct Rect {
 // Rectangles relative to a sprite at (sx, sy) of Ws x Hs: inside, and past
 // each side and corner.
 std::vector<Rect> rects(int sx, int sy, int Ws, int Hs, int n) {
-  return {{sx + 4, sy + 4, n, n},         {sx + 8, sy + 2, 13, 7},           {sx - 5, sy + 3, n, n},
-          {sx + Ws - n + 3, sy + 1, n, n}, {sx + 2, sy - 6, n, n},            {sx + 1, sy + Hs - n + 4, n, n},
-          {sx - 9, sy - 9, n, n},         {sx + Ws - 2, sy + Hs - 3, n, n},  {sx + Ws + 5, sy - 30, 7, 5},
+  return {{sx + 4, sy + 4, n, n},          {sx + 8, sy + 2, 13, 7},          {sx - 5, sy + 3, n, n},
+          {sx + Ws - n + 3, sy + 1, n, n}, {sx + 2, sy - 6, n, n},           {sx + 1, sy + Hs - n + 4, n, n},
+          {sx - 9, sy - 9, n, n},          {sx + Ws - 2, sy + Hs - 3, n, n}, {sx + Ws + 5, sy - 30, 7, 5},
           {sx - 3, sy + Hs + 40, n, 3}};
 }
 
@@ -108,8 +108,8 @@ TEST(WarpChroma, FollowsTheStandardsSpriteWarping) {
             for (int plane = 0; plane < 2; ++plane)
               for (int l = 0; l < r.h; ++l)
                 for (int k = 0; k < r.w; ++k)
-                  c.ptr[2 + plane][l * static_cast<ptrdiff_t>(c.step[2 + plane]) + k] = static_cast<uint8_t>(
-                      mpeg4ref::warpChroma(p, c.ptr[plane], c.step[plane], r.x + k, r.y + l));
+                  c.ptr[2 + plane][l * static_cast<ptrdiff_t>(c.step[2 + plane]) + k] =
+                      static_cast<uint8_t>(mpeg4ref::warpChroma(p, c.ptr[plane], c.step[plane], r.x + k, r.y + l));
           },
           [&](const TwinCall& c) {
             EXPECT_EQ(qxviWarpChroma_MPEG4_8u_P2R(c.ptr[0], c.step[0], c.ptr[1], c.step[1], c.ptr[2], c.step[2],
@@ -144,9 +144,9 @@ TEST(Warp, ZeroDifferenceWarpsAreIdentities) {
         std::vector<uint8_t> cr(ref.begin(), ref.begin() + cw * 24), cb(ref.end() - cw * 24, ref.end());
         std::vector<uint8_t> oCb(cb.size()), oCr(cr.size());
         const qxvSampleRect crect{0, 0, cw, 24};
-        ASSERT_EQ(qxviWarpChroma_MPEG4_8u_P2R(cb.data(), cw, cr.data(), cw, oCb.data(), cw, oCr.data(), cw, &crect,
-                                              spec.p()),
-                  qxvStatusOk);
+        ASSERT_EQ(
+            qxviWarpChroma_MPEG4_8u_P2R(cb.data(), cw, cr.data(), cw, oCb.data(), cw, oCr.data(), cw, &crect, spec.p()),
+            qxvStatusOk);
         EXPECT_EQ(oCb, cb) << n << " points, accuracy " << acc << ", chroma width " << cw;
         EXPECT_EQ(oCr, cr) << n << " points, accuracy " << acc << ", chroma width " << cw;
       }
@@ -238,10 +238,9 @@ TEST(Warp, ChecksInOrderAndWriteNothing) {
     std::vector<uint8_t> dCb(64, 0xA5), dCr(64, 0xA5);
     const void* spec = c.nullArg == 0 ? nullptr : c.spec;
     const qxvSampleRect* r = c.nullArg == 5 ? nullptr : c.rect;
-    EXPECT_EQ(qxviWarpChroma_MPEG4_8u_P2R(c.nullArg == 1 ? nullptr : src.data(), 16,
-                                          c.nullArg == 3 ? nullptr : src.data(), 16,
-                                          c.nullArg == 2 ? nullptr : dCb.data(), 8,
-                                          c.nullArg == 4 ? nullptr : dCr.data(), 8, r, spec),
+    EXPECT_EQ(qxviWarpChroma_MPEG4_8u_P2R(
+                  c.nullArg == 1 ? nullptr : src.data(), 16, c.nullArg == 3 ? nullptr : src.data(), 16,
+                  c.nullArg == 2 ? nullptr : dCb.data(), 8, c.nullArg == 4 ? nullptr : dCr.data(), 8, r, spec),
               c.expected)
         << "chroma, " << c.what;
     if (c.nullArg != 3 && c.nullArg != 4) {

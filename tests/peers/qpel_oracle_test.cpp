@@ -44,18 +44,26 @@ TEST(QpelOracle, CopiesMatchFFmpegAtEveryPositionAndRounding) {
         std::vector<uint8_t> src(kStride * 40);
         for (auto& b : src) {
           switch (fill) {
-            case 0: b = rng.value<uint8_t>(0, 255); break;
-            case 1: b = static_cast<uint8_t>(trial * 31 + 7); break;  // flat
-            case 2: b = rng.coin() ? 255 : 0; break;                  // extremes
-            default: b = rng.value<int>(0, 9) ? rng.value<uint8_t>(0, 20) : 255; break;  // bright spots
+            case 0:
+              b = rng.value<uint8_t>(0, 255);
+              break;
+            case 1:
+              b = static_cast<uint8_t>(trial * 31 + 7);
+              break;  // flat
+            case 2:
+              b = rng.coin() ? 255 : 0;
+              break;  // extremes
+            default:
+              b = rng.value<int>(0, 9) ? rng.value<uint8_t>(0, 20) : 255;
+              break;  // bright spots
           }
         }
         const uint8_t* at = src.data() + 8 * kStride + 8;
         for (int pos = 0; pos < 16; ++pos)
           for (int r = 0; r < 2; ++r) {
             alignas(16) uint8_t ours[16 * kStride] = {}, theirs[16 * kStride] = {};
-            ASSERT_EQ((w == 16 ? qxviCopy16x16QP_MPEG4_8u_C1R : qxviCopy8x8QP_MPEG4_8u_C1R)(at, kStride, ours,
-                                                                                            kStride, pos, r),
+            ASSERT_EQ((w == 16 ? qxviCopy16x16QP_MPEG4_8u_C1R : qxviCopy8x8QP_MPEG4_8u_C1R)(at, kStride, ours, kStride,
+                                                                                            pos, r),
                       qxvStatusOk);
             for (int simd = 0; simd < 2; ++simd) {
               const FFQpelDSPContext& c = ctx[simd];

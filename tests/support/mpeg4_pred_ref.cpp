@@ -35,8 +35,7 @@ int interpolate(const std::vector<int>& v, int last, int i, int f, int r) {
 
 }  // namespace
 
-void copyQP(int w, int h, const uint8_t* src, int64_t srcStep, uint8_t* dst, int64_t dstStep, int fx, int fy,
-            int r) {
+void copyQP(int w, int h, const uint8_t* src, int64_t srcStep, uint8_t* dst, int64_t dstStep, int fx, int fy, int r) {
   // Horizontal results of every row of the (h+1)-row area.
   std::vector<std::vector<int>> rows(static_cast<size_t>(h + 1), std::vector<int>(static_cast<size_t>(w)));
   for (int y = 0; y <= h; ++y) {
@@ -54,15 +53,15 @@ void copyQP(int w, int h, const uint8_t* src, int64_t srcStep, uint8_t* dst, int
 }
 
 int obmcWeight(int which, int x, int y) {
-  static const int kCurrent[8][8] = {
-      {4, 5, 5, 5, 5, 5, 5, 4}, {5, 5, 5, 5, 5, 5, 5, 5}, {5, 5, 6, 6, 6, 6, 5, 5}, {5, 5, 6, 6, 6, 6, 5, 5},
-      {5, 5, 6, 6, 6, 6, 5, 5}, {5, 5, 6, 6, 6, 6, 5, 5}, {5, 5, 5, 5, 5, 5, 5, 5}, {4, 5, 5, 5, 5, 5, 5, 4}};
-  static const int kTopBottom[8][8] = {
-      {2, 2, 2, 2, 2, 2, 2, 2}, {1, 1, 2, 2, 2, 2, 1, 1}, {1, 1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1, 1},
-      {1, 1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1, 1}, {1, 1, 2, 2, 2, 2, 1, 1}, {2, 2, 2, 2, 2, 2, 2, 2}};
-  static const int kLeftRight[8][8] = {
-      {2, 1, 1, 1, 1, 1, 1, 2}, {2, 2, 1, 1, 1, 1, 2, 2}, {2, 2, 1, 1, 1, 1, 2, 2}, {2, 2, 1, 1, 1, 1, 2, 2},
-      {2, 2, 1, 1, 1, 1, 2, 2}, {2, 2, 1, 1, 1, 1, 2, 2}, {2, 2, 1, 1, 1, 1, 2, 2}, {2, 1, 1, 1, 1, 1, 1, 2}};
+  static const int kCurrent[8][8] = {{4, 5, 5, 5, 5, 5, 5, 4}, {5, 5, 5, 5, 5, 5, 5, 5}, {5, 5, 6, 6, 6, 6, 5, 5},
+                                     {5, 5, 6, 6, 6, 6, 5, 5}, {5, 5, 6, 6, 6, 6, 5, 5}, {5, 5, 6, 6, 6, 6, 5, 5},
+                                     {5, 5, 5, 5, 5, 5, 5, 5}, {4, 5, 5, 5, 5, 5, 5, 4}};
+  static const int kTopBottom[8][8] = {{2, 2, 2, 2, 2, 2, 2, 2}, {1, 1, 2, 2, 2, 2, 1, 1}, {1, 1, 1, 1, 1, 1, 1, 1},
+                                       {1, 1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1, 1},
+                                       {1, 1, 2, 2, 2, 2, 1, 1}, {2, 2, 2, 2, 2, 2, 2, 2}};
+  static const int kLeftRight[8][8] = {{2, 1, 1, 1, 1, 1, 1, 2}, {2, 2, 1, 1, 1, 1, 2, 2}, {2, 2, 1, 1, 1, 1, 2, 2},
+                                       {2, 2, 1, 1, 1, 1, 2, 2}, {2, 2, 1, 1, 1, 1, 2, 2}, {2, 2, 1, 1, 1, 1, 2, 2},
+                                       {2, 2, 1, 1, 1, 1, 2, 2}, {2, 1, 1, 1, 1, 1, 1, 2}};
   if (which == 0) return kCurrent[y][x];
   if (which == 1) return kLeftRight[y][x];
   return kTopBottom[y][x];
@@ -84,8 +83,8 @@ int predictHalf(const uint8_t* src, int64_t step, int x, int y, int dx, int dy, 
 
 }  // namespace
 
-void obmc(int n, bool quarter, const uint8_t* src, int64_t srcStep, uint8_t* dst, int64_t dstStep,
-          const ObmcVectors& v, int r, bool halfBlocksQP) {
+void obmc(int n, bool quarter, const uint8_t* src, int64_t srcStep, uint8_t* dst, int64_t dstStep, const ObmcVectors& v,
+          int r, bool halfBlocksQP) {
   // Quarter-sample: each vector's 8x8 prediction (k = 0..4), or the
   // neighbour's half block alone.
   uint8_t qp[5][64] = {};
@@ -103,7 +102,8 @@ void obmc(int n, bool quarter, const uint8_t* src, int64_t srcStep, uint8_t* dst
         copyQP(horizontal ? 4 : 8, horizontal ? 8 : 4, src + (wy + y0) * srcStep + wx + x0, srcStep, part,
                horizontal ? 4 : 8, fx, fy, r);
         for (int y = 0; y < (horizontal ? 8 : 4); ++y)
-          for (int x = 0; x < (horizontal ? 4 : 8); ++x) qp[k][(y + y0) * 8 + x + x0] = part[y * (horizontal ? 4 : 8) + x];
+          for (int x = 0; x < (horizontal ? 4 : 8); ++x)
+            qp[k][(y + y0) * 8 + x + x0] = part[y * (horizontal ? 4 : 8) + x];
       }
     }
   for (int y = 0; y < n; ++y)
@@ -134,8 +134,8 @@ int64_t pow2AtLeast(int64_t n) {
 
 }  // namespace
 
-void globalMV(int numPoints, const int* du, const int* dv, int accuracy, int q, int fcode, int i0, int j0, int W,
-              int H, int xPos, int yPos, int* dx, int* dy) {
+void globalMV(int numPoints, const int* du, const int* dv, int accuracy, int q, int fcode, int i0, int j0, int W, int H,
+              int xPos, int yPos, int* dx, int* dy) {
   int64_t mx, my;
   if (numPoints == 1) {
     mx = int64_t{du[0]} * (q ? 2 : 1);
@@ -261,8 +261,7 @@ int warpLuma(const WarpParams& p, const uint8_t* ref, int64_t step, int i, int j
       int64_t nx, ny, den;
       affinePosition(p, 2 * int64_t{i}, 2 * int64_t{j}, false, &nx, &den);
       affinePosition(p, 2 * int64_t{i}, 2 * int64_t{j}, true, &ny, &den);
-      return pl.bilinear(toGrid(nx, den, g) - 16 * int64_t{p.sx}, toGrid(ny, den, g) - 16 * int64_t{p.sy},
-                         interpOf(p));
+      return pl.bilinear(toGrid(nx, den, g) - 16 * int64_t{p.sx}, toGrid(ny, den, g) - 16 * int64_t{p.sy}, interpOf(p));
     }
     default: {
       // Projective map of the four corners, in 1/s sample.

@@ -35,8 +35,8 @@ struct ObmcVectors {
 // quarter-sample vectors, each prediction a whole 8x8 block; with
 // halfBlocksQP the neighbours' halves are 4-wide or 4-high blocks
 // mirrored at their own edges instead (not the coding standard's rule).
-void obmc(int n, bool quarter, const uint8_t* src, int64_t srcStep, uint8_t* dst, int64_t dstStep,
-          const ObmcVectors& v, int r, bool halfBlocksQP = false);
+void obmc(int n, bool quarter, const uint8_t* src, int64_t srcStep, uint8_t* dst, int64_t dstStep, const ObmcVectors& v,
+          int r, bool halfBlocksQP = false);
 
 // Global motion vector of the 16x16 macroblock at (xPos, yPos) for one to
 // three warping points (14496-2 sprite warping: sprite points, virtual
@@ -45,8 +45,8 @@ void obmc(int n, bool quarter, const uint8_t* src, int64_t srcStep, uint8_t* dst
 // own, in half (q = 0) or quarter (q = 1) samples, rounded half away from
 // zero and clamped to -(16 << fcode) .. (16 << fcode) - 1. VOP rectangle
 // (i0, j0, W, H).
-void globalMV(int numPoints, const int* du, const int* dv, int accuracy, int q, int fcode, int i0, int j0, int W,
-              int H, int xPos, int yPos, int* dx, int* dy);
+void globalMV(int numPoints, const int* du, const int* dv, int accuracy, int q, int fcode, int i0, int j0, int W, int H,
+              int xPos, int yPos, int* dx, int* dy);
 
 // Sprite and global motion warping (14496-2 sprite warping), one sample at
 // a time: the warped position of the sample from the warping points (for
