@@ -1,7 +1,6 @@
 // SSSE3 quarter-sample copy kernels: one straight row loop per block width,
 // fractional position and rounding, selected from a constant table.
 #include <array>
-#include <cstring>
 #include <utility>
 
 #include "core/block_simd.h"
@@ -80,21 +79,33 @@ QXV_INLINE __m128i verticalSums(const __m128i* g) {
   return _mm_sub_epi16(_mm_add_epi16(_mm_sub_epi16(c20, c6), c3), _mm_add_epi16(g[0], g[7]));
 }
 
-// Row y of the second pass from the first-pass rows buf (row y + 3 holding
-// G(y), W bytes per row, three mirror rows above and below).
+// The second pass over the first-pass rows: g[b] addresses G(b - 3) for
+// b = 0 .. rows + 6 (W bytes each, the mirror rows included). A window of
+// eight rows in 16-bit lanes slides down, one row loaded per output row.
 template <int W, int FY, int R>
-QXV_INLINE __m128i verticalRow(const uint8_t* buf, int y) {
+QXV_INLINE void verticalPass(const uint8_t* const* g, uint8_t* pDst, int32_t dstStep, int32_t rows) {
   const __m128i zero = _mm_setzero_si128();
   __m128i lo[8], hi[8];
-  for (int k = 0; k < 8; ++k) {
-    const __m128i r = ownLoadRow<W>(buf + (y + k) * W);
+  auto load = [&](int b, int k) {
+    const __m128i r = ownLoadRow<W>(g[b]);
     lo[k] = _mm_unpacklo_epi8(r, zero);
     if constexpr (W == 16) hi[k] = _mm_unpackhi_epi8(r, zero);
+  };
+  for (int k = 0; k < 7; ++k) load(k, k);
+  for (int y = 0; y < rows; ++y) {
+    load(y + 7, 7);
+    const __m128i sLo = roundShift<R>(verticalSums(lo));
+    __m128i v = _mm_packus_epi16(sLo, W == 16 ? roundShift<R>(verticalSums(hi)) : sLo);
+    if constexpr (FY != 2) {
+      constexpr int k = FY == 1 ? 3 : 4;
+      v = ownAvg2_epu8<R>(v, _mm_packus_epi16(lo[k], W == 16 ? hi[k] : lo[k]));
+    }
+    ownStoreRow<W>(ownRowPtr(pDst, dstStep, y), v);
+    for (int k = 0; k < 7; ++k) {
+      lo[k] = lo[k + 1];
+      if constexpr (W == 16) hi[k] = hi[k + 1];
+    }
   }
-  const __m128i sLo = roundShift<R>(verticalSums(lo));
-  const __m128i v = _mm_packus_epi16(sLo, W == 16 ? roundShift<R>(verticalSums(hi)) : sLo);
-  if constexpr (FY == 2) return v;
-  return ownAvg2_epu8<R>(v, ownLoadRow<W>(buf + (y + (FY == 1 ? 3 : 4)) * W));
 }
 
 template <int W, int FX, int FY, int R>
@@ -103,14 +114,24 @@ void copyQP(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t dstStep
     for (int y = 0; y < rows; ++y)
       ownStoreRow<W>(ownRowPtr(pDst, dstStep, y), horizontalRow<W, FX, R>(ownRowPtr(pSrc, srcStep, y)));
   } else {
-    alignas(16) uint8_t buf[(16 + 7) * W];
-    for (int y = 0; y <= rows; ++y)
-      ownStoreRow<W>(buf + (y + 3) * W, horizontalRow<W, FX, R>(ownRowPtr(pSrc, srcStep, y)));
-    for (int k = 1; k <= 3; ++k) {
-      std::memcpy(buf + (3 - k) * W, buf + (2 + k) * W, W);
-      std::memcpy(buf + (rows + 3 + k) * W, buf + (rows + 4 - k) * W, W);
+    // Rows -3 .. rows + 3 of G, mirrored about rows 0 and `rows`: the
+    // source rows themselves when fx = 0, else first-pass rows on the stack.
+    alignas(16) uint8_t buf[(16 + 1) * W];
+    const uint8_t* g[16 + 7];
+    for (int y = 0; y <= rows; ++y) {
+      const uint8_t* s = ownRowPtr(pSrc, srcStep, y);
+      if constexpr (FX == 0) {
+        g[y + 3] = s;
+      } else {
+        ownStoreRow<W>(buf + y * W, horizontalRow<W, FX, R>(s));
+        g[y + 3] = buf + y * W;
+      }
     }
-    for (int y = 0; y < rows; ++y) ownStoreRow<W>(ownRowPtr(pDst, dstStep, y), verticalRow<W, FY, R>(buf, y));
+    for (int k = 1; k <= 3; ++k) {
+      g[3 - k] = g[2 + k];
+      g[rows + 3 + k] = g[rows + 4 - k];
+    }
+    verticalPass<W, FY, R>(g, pDst, dstStep, rows);
   }
 }
 
