@@ -5,8 +5,10 @@
 #   tools/deps.sh --bench  also the peer codecs the benchmarks compare against
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
+# FFmpeg's archives also serve the tests' peer oracles (tests/peers).
+packages+=(libavcodec-dev libavutil-dev)
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(libavcodec-dev libavutil-dev libx264-dev libopenh264-dev libmpeg2-4-dev)
+  packages+=(libx264-dev libopenh264-dev libmpeg2-4-dev)
 fi
 missing=()
 for p in "${packages[@]}"; do
