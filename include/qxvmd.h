@@ -2046,7 +2046,6 @@ QXVMD_API qxvStatus qxviEdgesDetect16x16_8u_C1R(const qxv8u *pSrc, qxv32s srcSte
 
 /* @end metrics-other */
 
-
 /* @begin generic-transforms */
 /*
  * Coefficient scans and transforms of 8x8 blocks of 16-bit values.
@@ -2257,7 +2256,6 @@ QXVMD_API qxvStatus qxviDecodeDCIntra_MPEG4_1u16s(qxv8u **ppStream, qxv32s *pBit
                                                   qxv32s chromaFlag);
 /* @end mpeg4-coeff-decode */
 
-
 /* @begin h263-h261-coeff-decode
  * H.263 and H.261 coefficient decoding through the byte cursor, with the
  * checks, clearing, last index and failure rules of the MPEG-4 decoders; a
@@ -2284,7 +2282,6 @@ QXVMD_API qxvStatus qxviDecodeCoeffsIntra_H261_1u16s(qxv8u **ppStream, qxv32s *p
                                                      qxv32s *pLastIndex, qxv32s scan);
 QXVMD_API qxvStatus qxviDecodeDCIntra_H263_1u16s(qxv8u **ppStream, qxv32s *pBitPos, qxv16s *pDC);
 /* @end h263-h261-coeff-decode */
-
 
 /* @begin coeff-encode
  * MPEG-4, H.263 and H.261 coefficient and intra DC encoding through the byte
@@ -2399,6 +2396,127 @@ QXVMD_API qxvStatus qxviQuantInvIntra_H263_16s_C1I(qxv16s *pSrcDst, qxv32s lastI
                                                    qxv32s modQuant);
 
 /* @end mpeg4-quant */
+
+/* @begin mpeg4-prediction */
+/*
+ * MPEG-4 quarter-sample block copies (16x16, 16x8, 8x8). pSrc points to the
+ * reference sample at the block's top-left corner; quarterPos = fx + 4 * fy
+ * (bits 0-1 horizontal, bits 2-3 vertical quarter-sample fraction, higher
+ * bits ignored); bit 0 of roundControl is the rounding control (1 rounds
+ * halves down). The half-sample filter (-1, 3, -6, 20, 20, -6, 3, -1) mirrors
+ * samples about the edges of the (W+1) x (H+1) area at pSrc; diagonal
+ * positions filter the clamped horizontal results again. Reads columns 0..W
+ * only when fx != 0 and rows 0..H only when fy != 0; writes W x H bytes. A
+ * zero fraction is a plain copy. Returns -8 when pSrc or pDst is null,
+ * writing nothing.
+ */
+QXVMD_API qxvStatus qxviCopy8x8QP_MPEG4_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst, qxv32s dstStep,
+                                               qxv32s quarterPos, qxv32s roundControl);
+QXVMD_API qxvStatus qxviCopy16x8QP_MPEG4_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst, qxv32s dstStep,
+                                                qxv32s quarterPos, qxv32s roundControl);
+QXVMD_API qxvStatus qxviCopy16x16QP_MPEG4_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst, qxv32s dstStep,
+                                                 qxv32s quarterPos, qxv32s roundControl);
+
+/*
+ * Overlapped block motion compensation of one 8x8 or 16x16 block: the
+ * predictions at the current vector (Pc), at the left vector for the left
+ * half and the right vector for the right half (Ph), and at the above vector
+ * for the top half and the below vector for the bottom half (Pv), weighted
+ * by H.263's overlapped motion compensation matrices (the 16x16 weights
+ * cover 2x2 samples per 8x8 entry): (Pc Wc + Ph Wh + Pv Wv + 4) >> 3. pSrc
+ * points to the reference sample at the block's top-left corner. HP: vectors
+ * in half samples (whole offset (dx >> 1, dy >> 1), fraction (dx & 1,
+ * dy & 1)), prediction as qxviCopy8x8HP_8u_C1R. QP: vectors in quarter
+ * samples, each prediction a whole 8x8 qxviCopy8x8QP_MPEG4_8u_C1R block of
+ * which the neighbour's half is kept. Bit 0 of roundControl rounds halves
+ * down. Each vector's reference area (the block at its whole offset, plus a
+ * column and a row where its fraction needs them) must be readable. Returns
+ * -8 when pSrc or pDst, or then any vector pointer, is null, writing
+ * nothing.
+ */
+QXVMD_API qxvStatus qxviOBMC8x8HP_MPEG4_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst, qxv32s dstStep,
+                                               const qxvMotionVector16 *pMVCur, const qxvMotionVector16 *pMVLeft,
+                                               const qxvMotionVector16 *pMVRight, const qxvMotionVector16 *pMVAbove,
+                                               const qxvMotionVector16 *pMVBelow, qxv32s roundControl);
+QXVMD_API qxvStatus qxviOBMC16x16HP_MPEG4_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst, qxv32s dstStep,
+                                                 const qxvMotionVector16 *pMVCur, const qxvMotionVector16 *pMVLeft,
+                                                 const qxvMotionVector16 *pMVRight,
+                                                 const qxvMotionVector16 *pMVAbove,
+                                                 const qxvMotionVector16 *pMVBelow, qxv32s roundControl);
+QXVMD_API qxvStatus qxviOBMC8x8QP_MPEG4_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst, qxv32s dstStep,
+                                               const qxvMotionVector16 *pMVCur, const qxvMotionVector16 *pMVLeft,
+                                               const qxvMotionVector16 *pMVRight, const qxvMotionVector16 *pMVAbove,
+                                               const qxvMotionVector16 *pMVBelow, qxv32s roundControl);
+
+/*
+ * H.263 PB-frame backward prediction, averaged into the forward prediction
+ * in place: p is the prediction from pSrc at hpelPos (0 full sample, 1
+ * horizontal half, 2 vertical half, 3 both; halves rounded up, as
+ * qxviCopy8x8HP_8u_C1R with rounding 0) and each sample d of the
+ * roiSize region of pSrcDst becomes (d + p) >> 1. Reads roiSize of pSrc plus
+ * a column for hpelPos 1 and 3 and a row for 2 and 3. Returns -8 when pSrc
+ * or pSrcDst is null, -6 when the width or else the height is below 1, -5
+ * when hpelPos is outside 0..3; nothing is written on error.
+ */
+QXVMD_API qxvStatus qxviAddBackPredPB_H263_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxvRegionSize roiSize,
+                                                  qxv8u *pSrcDst, qxv32s srcDstStep, qxv32s hpelPos);
+
+/*
+ * MPEG-4 warping specification (caller-placed, tag "QAMC"): query the size
+ * (384 bytes), provide the memory and initialise it once per picture; the
+ * record starts at pSpec rounded up to a multiple of 16, so the memory must
+ * not move afterwards. pDU and pDV hold the numPoints warping-point
+ * differences in half samples; pSpriteRect is the reference's rectangle and
+ * pVopRect the picture's. Init returns -8 for a null pSpec, pSpriteRect or
+ * pVopRect; -11 for numPoints outside 0..4, four points with a spriteType
+ * other than 1, accuracy outside 0..3 or fcode outside 1..7; -6 for a sprite
+ * width, sprite height, VOP width or VOP height below 1 (in that order); -8
+ * for a null pDU or pDV when numPoints is at least 1. Nothing is written on
+ * error; a successful call writes only the fields its point count uses.
+ */
+QXVMD_API qxvStatus qxviWarpGetSize_MPEG4(qxv32s *pSize);
+QXVMD_API qxvStatus qxviWarpInit_MPEG4(void *pSpec, const qxv32s *pDU, const qxv32s *pDV, qxv32s numPoints,
+                                       qxv32s spriteType, qxv32s accuracy, qxv32s roundingType,
+                                       qxv32s quarterSample, qxv32s fcode, const qxvSampleRect *pSpriteRect,
+                                       const qxvSampleRect *pVopRect);
+/*
+ * Global motion vector of the 16x16 luma macroblock at (xPos, yPos): the
+ * rounded mean displacement of the specification's warp over its samples,
+ * in half samples (quarter samples when the specification's quarterSample
+ * flag is set), clamped to the fcode range; (0, 0) for no warping points.
+ * Returns -8 for a null pSpec or pGMV, -17 for a wrong tag, -2 for a
+ * four-point specification (nothing written).
+ */
+QXVMD_API qxvStatus qxviCalcGlobalMV_MPEG4(qxv32s xPos, qxv32s yPos, qxvMotionVector16 *pGMV, const void *pSpec);
+/*
+ * Sprite brightness change in place: with f = 1024 + (1024 c +- 50) / 100
+ * (c = brightnessChange, truncating division, the sign of c), every sample p
+ * of the width x height region becomes clip((p f + 520) >> 10). Returns -8
+ * for a null pSrcDst, -11 for c outside -112..1648; c = 0 or an empty region
+ * writes nothing.
+ */
+QXVMD_API qxvStatus qxviChangeSpriteBrightness_MPEG4_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep, qxv32s width,
+                                                             qxv32s height, qxv32s brightnessChange);
+
+/*
+ * MPEG-4 sprite and global motion warping of the rectangle pDstRect (in
+ * picture coordinates; chroma rectangles in chroma samples) through the
+ * warping specification: 0 points copy, 1 point translates (half samples
+ * for luma, 1/16 sample for chroma), 2 or 3 points warp affinely and 4 in
+ * perspective, bilinear at 1/16 sample. pSrc (pSrcCb, pSrcCr) addresses the
+ * sprite rectangle's first sample; positions outside the sprite take the
+ * nearest edge sample, so nothing outside the sprite is read. Writes
+ * width x height samples at pDst (each chroma plane); an empty rectangle or
+ * a point count outside 0..4 writes nothing. Returns -8 for a null pointer
+ * (pSpec, the planes, pDstRect), -17 for a wrong tag.
+ */
+QXVMD_API qxvStatus qxviWarpLuma_MPEG4_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst, qxv32s dstStep,
+                                              const qxvSampleRect *pDstRect, const void *pSpec);
+QXVMD_API qxvStatus qxviWarpChroma_MPEG4_8u_P2R(const qxv8u *pSrcCb, qxv32s srcStepCb, const qxv8u *pSrcCr,
+                                                qxv32s srcStepCr, qxv8u *pDstCb, qxv32s dstStepCb, qxv8u *pDstCr,
+                                                qxv32s dstStepCr, const qxvSampleRect *pDstRect, const void *pSpec);
+
+/* @end mpeg4-prediction */
 
 /* ------------------------------------------------------------------------ */
 /* VC-1 transforms: inverse and forward transforms, 8x8 Hadamard cost        */
@@ -2526,128 +2644,6 @@ QXVMD_API qxvStatus qxviQuantIntraNonuniform_VC1_16s_C1IR(qxv16s *pSrcDst, qxv32
 QXVMD_API qxvStatus qxviQuantIntraUniform_VC1_16s_C1IR(qxv16s *pSrcDst, qxv32s srcDstStep, qxv32s doubleQuant);
 
 /* @end vc1-quant */
-
-
-/* @begin mpeg4-prediction */
-/*
- * MPEG-4 quarter-sample block copies (16x16, 16x8, 8x8). pSrc points to the
- * reference sample at the block's top-left corner; quarterPos = fx + 4 * fy
- * (bits 0-1 horizontal, bits 2-3 vertical quarter-sample fraction, higher
- * bits ignored); bit 0 of roundControl is the rounding control (1 rounds
- * halves down). The half-sample filter (-1, 3, -6, 20, 20, -6, 3, -1) mirrors
- * samples about the edges of the (W+1) x (H+1) area at pSrc; diagonal
- * positions filter the clamped horizontal results again. Reads columns 0..W
- * only when fx != 0 and rows 0..H only when fy != 0; writes W x H bytes. A
- * zero fraction is a plain copy. Returns -8 when pSrc or pDst is null,
- * writing nothing.
- */
-QXVMD_API qxvStatus qxviCopy8x8QP_MPEG4_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst, qxv32s dstStep,
-                                               qxv32s quarterPos, qxv32s roundControl);
-QXVMD_API qxvStatus qxviCopy16x8QP_MPEG4_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst, qxv32s dstStep,
-                                                qxv32s quarterPos, qxv32s roundControl);
-QXVMD_API qxvStatus qxviCopy16x16QP_MPEG4_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst, qxv32s dstStep,
-                                                 qxv32s quarterPos, qxv32s roundControl);
-
-/*
- * Overlapped block motion compensation of one 8x8 or 16x16 block: the
- * predictions at the current vector (Pc), at the left vector for the left
- * half and the right vector for the right half (Ph), and at the above vector
- * for the top half and the below vector for the bottom half (Pv), weighted
- * by H.263's overlapped motion compensation matrices (the 16x16 weights
- * cover 2x2 samples per 8x8 entry): (Pc Wc + Ph Wh + Pv Wv + 4) >> 3. pSrc
- * points to the reference sample at the block's top-left corner. HP: vectors
- * in half samples (whole offset (dx >> 1, dy >> 1), fraction (dx & 1,
- * dy & 1)), prediction as qxviCopy8x8HP_8u_C1R. QP: vectors in quarter
- * samples, each prediction a whole 8x8 qxviCopy8x8QP_MPEG4_8u_C1R block of
- * which the neighbour's half is kept. Bit 0 of roundControl rounds halves
- * down. Each vector's reference area (the block at its whole offset, plus a
- * column and a row where its fraction needs them) must be readable. Returns
- * -8 when pSrc or pDst, or then any vector pointer, is null, writing
- * nothing.
- */
-QXVMD_API qxvStatus qxviOBMC8x8HP_MPEG4_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst, qxv32s dstStep,
-                                               const qxvMotionVector16 *pMVCur, const qxvMotionVector16 *pMVLeft,
-                                               const qxvMotionVector16 *pMVRight, const qxvMotionVector16 *pMVAbove,
-                                               const qxvMotionVector16 *pMVBelow, qxv32s roundControl);
-QXVMD_API qxvStatus qxviOBMC16x16HP_MPEG4_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst, qxv32s dstStep,
-                                                 const qxvMotionVector16 *pMVCur, const qxvMotionVector16 *pMVLeft,
-                                                 const qxvMotionVector16 *pMVRight,
-                                                 const qxvMotionVector16 *pMVAbove,
-                                                 const qxvMotionVector16 *pMVBelow, qxv32s roundControl);
-QXVMD_API qxvStatus qxviOBMC8x8QP_MPEG4_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst, qxv32s dstStep,
-                                               const qxvMotionVector16 *pMVCur, const qxvMotionVector16 *pMVLeft,
-                                               const qxvMotionVector16 *pMVRight, const qxvMotionVector16 *pMVAbove,
-                                               const qxvMotionVector16 *pMVBelow, qxv32s roundControl);
-
-/*
- * H.263 PB-frame backward prediction, averaged into the forward prediction
- * in place: p is the prediction from pSrc at hpelPos (0 full sample, 1
- * horizontal half, 2 vertical half, 3 both; halves rounded up, as
- * qxviCopy8x8HP_8u_C1R with rounding 0) and each sample d of the
- * roiSize region of pSrcDst becomes (d + p) >> 1. Reads roiSize of pSrc plus
- * a column for hpelPos 1 and 3 and a row for 2 and 3. Returns -8 when pSrc
- * or pSrcDst is null, -6 when the width or else the height is below 1, -5
- * when hpelPos is outside 0..3; nothing is written on error.
- */
-QXVMD_API qxvStatus qxviAddBackPredPB_H263_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxvRegionSize roiSize,
-                                                  qxv8u *pSrcDst, qxv32s srcDstStep, qxv32s hpelPos);
-
-/*
- * MPEG-4 warping specification (caller-placed, tag "QAMC"): query the size
- * (384 bytes), provide the memory and initialise it once per picture; the
- * record starts at pSpec rounded up to a multiple of 16, so the memory must
- * not move afterwards. pDU and pDV hold the numPoints warping-point
- * differences in half samples; pSpriteRect is the reference's rectangle and
- * pVopRect the picture's. Init returns -8 for a null pSpec, pSpriteRect or
- * pVopRect; -11 for numPoints outside 0..4, four points with a spriteType
- * other than 1, accuracy outside 0..3 or fcode outside 1..7; -6 for a sprite
- * width, sprite height, VOP width or VOP height below 1 (in that order); -8
- * for a null pDU or pDV when numPoints is at least 1. Nothing is written on
- * error; a successful call writes only the fields its point count uses.
- */
-QXVMD_API qxvStatus qxviWarpGetSize_MPEG4(qxv32s *pSize);
-QXVMD_API qxvStatus qxviWarpInit_MPEG4(void *pSpec, const qxv32s *pDU, const qxv32s *pDV, qxv32s numPoints,
-                                       qxv32s spriteType, qxv32s accuracy, qxv32s roundingType,
-                                       qxv32s quarterSample, qxv32s fcode, const qxvSampleRect *pSpriteRect,
-                                       const qxvSampleRect *pVopRect);
-/*
- * Global motion vector of the 16x16 luma macroblock at (xPos, yPos): the
- * rounded mean displacement of the specification's warp over its samples,
- * in half samples (quarter samples when the specification's quarterSample
- * flag is set), clamped to the fcode range; (0, 0) for no warping points.
- * Returns -8 for a null pSpec or pGMV, -17 for a wrong tag, -2 for a
- * four-point specification (nothing written).
- */
-QXVMD_API qxvStatus qxviCalcGlobalMV_MPEG4(qxv32s xPos, qxv32s yPos, qxvMotionVector16 *pGMV, const void *pSpec);
-/*
- * Sprite brightness change in place: with f = 1024 + (1024 c +- 50) / 100
- * (c = brightnessChange, truncating division, the sign of c), every sample p
- * of the width x height region becomes clip((p f + 520) >> 10). Returns -8
- * for a null pSrcDst, -11 for c outside -112..1648; c = 0 or an empty region
- * writes nothing.
- */
-QXVMD_API qxvStatus qxviChangeSpriteBrightness_MPEG4_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep, qxv32s width,
-                                                             qxv32s height, qxv32s brightnessChange);
-
-/*
- * MPEG-4 sprite and global motion warping of the rectangle pDstRect (in
- * picture coordinates; chroma rectangles in chroma samples) through the
- * warping specification: 0 points copy, 1 point translates (half samples
- * for luma, 1/16 sample for chroma), 2 or 3 points warp affinely and 4 in
- * perspective, bilinear at 1/16 sample. pSrc (pSrcCb, pSrcCr) addresses the
- * sprite rectangle's first sample; positions outside the sprite take the
- * nearest edge sample, so nothing outside the sprite is read. Writes
- * width x height samples at pDst (each chroma plane); an empty rectangle or
- * a point count outside 0..4 writes nothing. Returns -8 for a null pointer
- * (pSpec, the planes, pDstRect), -17 for a wrong tag.
- */
-QXVMD_API qxvStatus qxviWarpLuma_MPEG4_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst, qxv32s dstStep,
-                                              const qxvSampleRect *pDstRect, const void *pSpec);
-QXVMD_API qxvStatus qxviWarpChroma_MPEG4_8u_P2R(const qxv8u *pSrcCb, qxv32s srcStepCb, const qxv8u *pSrcCr,
-                                                qxv32s srcStepCr, qxv8u *pDstCb, qxv32s dstStepCb, qxv8u *pDstCr,
-                                                qxv32s dstStepCr, const qxvSampleRect *pDstRect, const void *pSpec);
-
-/* @end mpeg4-prediction */
 
 #ifdef __cplusplus
 }
