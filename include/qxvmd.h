@@ -2375,6 +2375,38 @@ QXVMD_API qxvStatus qxviHadamard8x8Sum_VC1_8u16s(const qxv8u *pSrc, qxv32s srcSt
 /* @end vc1-transform */
 
 
+/* @begin vc1-deblock
+ * VC-1 in-loop deblocking of one block edge, in place. pSrcDst points at the
+ * first row below (horizontal edge) or the first column right of (vertical
+ * edge) the edge, at the edge's first line; each line's samples P1..P8 lie
+ * at rows (columns) -4..+3, interleaved chroma holding U in even and V in
+ * odd bytes (a vertical C2 edge: bytes -8..+7 of each row, P1..P8 of U at
+ * -8, -6, .., +6). Luma edges are 16 lines, chroma edges 8 lines (16 bytes
+ * for C2). Lines form segments of four; a segment is filtered only when its
+ * third line passes the filter test, and then only its passing lines, and
+ * only P4 and P5 change. pquant: its low 16 bits, as a signed value, bound
+ * |a0| (0 or less filters nothing). srcDstStep is in bytes. Disable flags,
+ * one bit per segment (set: the segment is not changed, and on one-channel
+ * vertical edges its rows are not read): luma bits 0..3; chroma bits 1 and 2
+ * (bit 0 and higher bits ignored), for C2 one word per channel. Returns -8
+ * when pSrcDst is null, writing nothing; 0 otherwise.
+ */
+QXVMD_API qxvStatus qxviFilterDeblockingLuma_HorEdge_VC1_8u_C1IR(qxv8u *pSrcDst, qxv32s pquant, qxv32s srcDstStep,
+                                                                 qxv32u edgeDisableFlags);
+QXVMD_API qxvStatus qxviFilterDeblockingLuma_VerEdge_VC1_8u_C1IR(qxv8u *pSrcDst, qxv32s pquant, qxv32s srcDstStep,
+                                                                 qxv32u edgeDisableFlags);
+QXVMD_API qxvStatus qxviFilterDeblockingChroma_HorEdge_VC1_8u_C1IR(qxv8u *pSrcDst, qxv32s pquant, qxv32s srcDstStep,
+                                                                   qxv32u edgeDisableFlags);
+QXVMD_API qxvStatus qxviFilterDeblockingChroma_VerEdge_VC1_8u_C1IR(qxv8u *pSrcDst, qxv32s pquant, qxv32s srcDstStep,
+                                                                   qxv32u edgeDisableFlags);
+QXVMD_API qxvStatus qxviFilterDeblockingChroma_HorEdge_VC1_8u_C2IR(qxv8u *pSrcDst, qxv32s pquant, qxv32s srcDstStep,
+                                                                   qxv32u edgeDisableFlagsU, qxv32u edgeDisableFlagsV);
+QXVMD_API qxvStatus qxviFilterDeblockingChroma_VerEdge_VC1_8u_C2IR(qxv8u *pSrcDst, qxv32s pquant, qxv32s srcDstStep,
+                                                                   qxv32u edgeDisableFlagsU, qxv32u edgeDisableFlagsV);
+
+/* @end vc1-deblock */
+
+
 #ifdef __cplusplus
 }
 #endif
