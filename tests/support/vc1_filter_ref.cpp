@@ -44,4 +44,19 @@ void loopFilterSegments(const std::vector<DeblockLine>& lines, const std::vector
   }
 }
 
+void overlapLine(const int64_t x[4], int64_t r0, int64_t y[4]) {
+  static const int64_t M[4][4] = {{7, 0, 0, 1}, {-1, 7, 1, 1}, {1, 1, 7, -1}, {1, 0, 0, 7}};
+  const int64_t r[4] = {r0, 7 - r0, r0, 7 - r0};
+  for (int i = 0; i < 4; ++i) {
+    int64_t s = r[i];
+    for (int j = 0; j < 4; ++j) s += M[i][j] * x[j];
+    y[i] = floorShift3(s);
+  }
+}
+
+int64_t rangeMap(int64_t x, int64_t rangeMap) {
+  const int64_t v = floorShift3((x - 128) * (rangeMap + 9) + 4) + 128;
+  return v < 0 ? 0 : (v > 255 ? 255 : v);
+}
+
 }  // namespace qxvtest::vc1ref

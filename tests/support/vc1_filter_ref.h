@@ -25,4 +25,13 @@ bool loopFilterLine(const DeblockLine& line, int64_t pq);
 // and, when that passed, its other three.
 void loopFilterSegments(const std::vector<DeblockLine>& lines, const std::vector<bool>& enabled, int64_t pq);
 
+// Overlap smoothing of one line x0, x1 | x2, x3 with rounding r0 (4 or 3),
+// r1 = 7 - r0, exact: [y0..y3] = (M [x0..x3] + [r0 r1 r0 r1]) >> 3 with
+// M = [7 0 0 1; -1 7 1 1; 1 1 7 -1; 1 0 0 7] and >> 3 the floor.
+void overlapLine(const int64_t x[4], int64_t r0, int64_t y[4]);
+
+// RANGE_MAPY: clamp((((x - 128) (rangeMap + 9) + 4) >> 3) + 128, 0, 255),
+// the shift a floor.
+int64_t rangeMap(int64_t x, int64_t rangeMap);
+
 }  // namespace qxvtest::vc1ref
