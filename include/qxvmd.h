@@ -2460,6 +2460,20 @@ QXVMD_API qxvStatus qxviSmoothingChroma_VerEdge_VC1_16s8u_P2C2R(qxv16s *pSrcLeft
 /* @end vc1-overlap */
 
 
+/* @begin vc1-range-map
+ * VC-1 range mapping of a width x height rectangle of 8-bit samples: each
+ * x becomes clamp((((x - 128) (rangeMap + 9) + 4) >> 3) + 128, 0, 255), the
+ * shift a floor. Steps are signed byte counts; pDst may equal pSrc (with
+ * the same step) for in-place use. Returns -8 when pSrc or pDst is null,
+ * -11 when rangeMap is outside 0..7 (both writing nothing), 0 otherwise; an
+ * empty rectangle (width or height below 1) writes nothing.
+ */
+QXVMD_API qxvStatus qxviRangeMapping_VC1_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst, qxv32s dstStep,
+                                                qxvRegionSize roiSize, qxv32s rangeMap);
+
+/* @end vc1-range-map */
+
+
 #ifdef __cplusplus
 }
 #endif
