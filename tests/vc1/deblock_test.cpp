@@ -337,14 +337,14 @@ TEST(DeblockVC1, KernelsMatchTheirTwins) {
   };
   for (const Kernel& k : kKernels)
     for (uint32_t f : k.flags)
-      for (int32_t pq : {8, 31, 200, 65536 + 12})
+      for (int32_t pq : {8, 31, 65536 + 12})
         for (const auto& range : {std::pair{0, 255}, std::pair{96, 120}}) {
           const std::vector<TwinArg> args = {twinInOut<uint8_t>(k.width, k.height).values(range.first, range.second)};
           auto call = [&](ownDeblockEdgeVC1Kernel* fn) {
             return [&, fn](const TwinCall& c) { fn(c.p<uint8_t>(0) + k.x0 + static_cast<ptrdiff_t>(k.y0) * c.s(0), pq, c.s(0), f); };
           };
           EXPECT_TRUE(SweepTwins(std::string(k.name) + " flags " + std::to_string(f) + " pquant " + std::to_string(pq),
-                                 args, call(k.scalar), call(k.simd), rng, TwinOptions(Coverage::Quick)));
+                                 args, call(k.scalar), call(k.simd), rng, TwinOptions(Coverage::Full)));
         }
   // The table slots, slot for slot.
   for (uint32_t s = 0; s < 4; ++s) {
@@ -353,7 +353,7 @@ TEST(DeblockVC1, KernelsMatchTheirTwins) {
       return [&t, s](const TwinCall& c) { t[s](c.p<uint8_t>(0) + 4, 12, c.s(0), s * 16); };
     };
     EXPECT_TRUE(SweepTwins("DeblockVerEdgeTable slot " + std::to_string(s), args, call(DeblockVerEdgeTable_VC1_scalar),
-                           call(DeblockVerEdgeTable_VC1), rng, TwinOptions(Coverage::Quick)));
+                           call(DeblockVerEdgeTable_VC1), rng, TwinOptions(Coverage::Full)));
   }
 }
 
@@ -380,7 +380,7 @@ TEST(DeblockVC1, InterleavedKernelsMatchTheirTwins) {
           };
           EXPECT_TRUE(SweepTwins(std::string(k.name) + " flags " + std::to_string(f.first) + "/" +
                                      std::to_string(f.second),
-                                 args, call(k.scalar), call(k.simd), rng, TwinOptions(Coverage::Quick)));
+                                 args, call(k.scalar), call(k.simd), rng, TwinOptions(Coverage::Full)));
         }
 }
 

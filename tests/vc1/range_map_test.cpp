@@ -137,7 +137,7 @@ TEST(RangeMapVC1, KernelMatchesItsTwin) {
       };
       EXPECT_TRUE(SweepTwins("RangeMapping groups " + std::to_string(groups) + " rangeMap " + std::to_string(rm), args,
                              call(ownqxviRangeMapping_VC1_scalar), call(ownqxviRangeMapping_VC1), rng,
-                             TwinOptions(Coverage::Quick)));
+                             TwinOptions(Coverage::Full)));
     }
 }
 
