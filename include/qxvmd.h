@@ -2645,6 +2645,105 @@ QXVMD_API qxvStatus qxviQuantIntraUniform_VC1_16s_C1IR(qxv16s *pSrcDst, qxv32s s
 
 /* @end vc1-quant */
 
+/* @begin vc1-deblock
+ * VC-1 in-loop deblocking of one block edge, in place. pSrcDst points at the
+ * first row below (horizontal edge) or the first column right of (vertical
+ * edge) the edge, at the edge's first line; each line's samples P1..P8 lie
+ * at rows (columns) -4..+3, interleaved chroma holding U in even and V in
+ * odd bytes (a vertical C2 edge: bytes -8..+7 of each row, P1..P8 of U at
+ * -8, -6, .., +6). Luma edges are 16 lines, chroma edges 8 lines (16 bytes
+ * for C2). Lines form segments of four; a segment is filtered only when its
+ * third line passes the filter test, and then only its passing lines, and
+ * only P4 and P5 change. pquant: its low 16 bits, as a signed value, bound
+ * |a0| (0 or less filters nothing). srcDstStep is in bytes. Disable flags,
+ * one bit per segment (set: the segment is not changed, and on one-channel
+ * vertical edges its rows are not read): luma bits 0..3; chroma bits 1 and 2
+ * (bit 0 and higher bits ignored), for C2 one word per channel. Returns -8
+ * when pSrcDst is null, writing nothing; 0 otherwise.
+ */
+QXVMD_API qxvStatus qxviFilterDeblockingLuma_HorEdge_VC1_8u_C1IR(qxv8u *pSrcDst, qxv32s pquant, qxv32s srcDstStep,
+                                                                 qxv32u edgeDisableFlags);
+QXVMD_API qxvStatus qxviFilterDeblockingLuma_VerEdge_VC1_8u_C1IR(qxv8u *pSrcDst, qxv32s pquant, qxv32s srcDstStep,
+                                                                 qxv32u edgeDisableFlags);
+QXVMD_API qxvStatus qxviFilterDeblockingChroma_HorEdge_VC1_8u_C1IR(qxv8u *pSrcDst, qxv32s pquant, qxv32s srcDstStep,
+                                                                   qxv32u edgeDisableFlags);
+QXVMD_API qxvStatus qxviFilterDeblockingChroma_VerEdge_VC1_8u_C1IR(qxv8u *pSrcDst, qxv32s pquant, qxv32s srcDstStep,
+                                                                   qxv32u edgeDisableFlags);
+QXVMD_API qxvStatus qxviFilterDeblockingChroma_HorEdge_VC1_8u_C2IR(qxv8u *pSrcDst, qxv32s pquant, qxv32s srcDstStep,
+                                                                   qxv32u edgeDisableFlagsU, qxv32u edgeDisableFlagsV);
+QXVMD_API qxvStatus qxviFilterDeblockingChroma_VerEdge_VC1_8u_C2IR(qxv8u *pSrcDst, qxv32s pquant, qxv32s srcDstStep,
+                                                                   qxv32u edgeDisableFlagsU, qxv32u edgeDisableFlagsV);
+
+/* @end vc1-deblock */
+
+
+/* @begin vc1-overlap
+ * VC-1 overlap smoothing across one block edge, from 16-bit reconstructed
+ * blocks (steps in bytes) into 8-bit samples. On each line x0, x1 lie before
+ * and x2, x3 after the edge; y0 = (7x0 + x3 + R) >> 3,
+ * y1 = (-x0 + 7x1 + x2 + x3 + R') >> 3, y2 = (x0 + x1 + 7x2 - x3 + R) >> 3,
+ * y3 = (x0 + 7x3 + R') >> 3, R = 4 on even and 3 on odd lines (columns of a
+ * horizontal edge, destination rows of a vertical one), R' = 7 - R, in
+ * saturating 16-bit arithmetic (exact for samples within -3276..3276; the
+ * one-channel entries use 7x as its low 16 bits); the bytes written are the
+ * y clamped to 0..255.
+ * Horizontal edges: pSrcUpper at x0's row (x1 one step on), pSrcLower at
+ * x2's row (x3 one step on); y0..y3 to destination rows -2..+1 from pDst;
+ * the sources are not written. Luma: columns 0..7 when edgeFlags & 3,
+ * columns 8..15 when edgeFlags & 12.
+ * Vertical edges (8 rows, each one step on): pSrcLeft at x0 (x1 next),
+ * pSrcRight at x2 (x3 next); y0..y3 to bytes -2..+1 from pDst; the 16-bit
+ * y (unclamped) are also stored over x0..x3. Luma: edgeFlags 0 writes
+ * nothing; fieldMode 0 (both blocks frame-ordered) filters rows 0..7 when
+ * edgeFlags & 3 and rows 8..15 when edgeFlags & 12; fieldMode 1 (right block
+ * field-ordered: even frame rows in rows 0..7), 2 (left block field-
+ * ordered) and 3 (both) filter all 16 destination rows; any other fieldMode
+ * writes nothing.
+ * P2C2R: U and V planes in, interleaved bytes out (U even, V odd; vertical
+ * edges bytes -4..+3 from pDst).
+ * Returns -8 for a null pointer, tested in argument order except that pDst
+ * comes before the V pointers; nothing is written then. Otherwise 0.
+ */
+QXVMD_API qxvStatus qxviSmoothingChroma_HorEdge_VC1_16s8u_C1R(const qxv16s *pSrcUpper, qxv32s srcUpperStep,
+                                                               const qxv16s *pSrcLower, qxv32s srcLowerStep,
+                                                               qxv8u *pDst, qxv32s dstStep);
+QXVMD_API qxvStatus qxviSmoothingLuma_HorEdge_VC1_16s8u_C1R(const qxv16s *pSrcUpper, qxv32s srcUpperStep,
+                                                             const qxv16s *pSrcLower, qxv32s srcLowerStep,
+                                                             qxv8u *pDst, qxv32s dstStep, qxv32u edgeFlags);
+QXVMD_API qxvStatus qxviSmoothingChroma_VerEdge_VC1_16s8u_C1R(qxv16s *pSrcLeft, qxv32s srcLeftStep,
+                                                               qxv16s *pSrcRight, qxv32s srcRightStep, qxv8u *pDst,
+                                                               qxv32s dstStep);
+QXVMD_API qxvStatus qxviSmoothingLuma_VerEdge_VC1_16s8u_C1R(qxv16s *pSrcLeft, qxv32s srcLeftStep, qxv16s *pSrcRight,
+                                                             qxv32s srcRightStep, qxv8u *pDst, qxv32s dstStep,
+                                                             qxv32s fieldMode, qxv32u edgeFlags);
+QXVMD_API qxvStatus qxviSmoothingChroma_HorEdge_VC1_16s8u_P2C2R(const qxv16s *pSrcUpperU, qxv32s srcUpperUStep,
+                                                                 const qxv16s *pSrcLowerU, qxv32s srcLowerUStep,
+                                                                 const qxv16s *pSrcUpperV, qxv32s srcUpperVStep,
+                                                                 const qxv16s *pSrcLowerV, qxv32s srcLowerVStep,
+                                                                 qxv8u *pDst, qxv32s dstStep);
+QXVMD_API qxvStatus qxviSmoothingChroma_VerEdge_VC1_16s8u_P2C2R(qxv16s *pSrcLeftU, qxv32s srcLeftUStep,
+                                                                 qxv16s *pSrcRightU, qxv32s srcRightUStep,
+                                                                 qxv16s *pSrcLeftV, qxv32s srcLeftVStep,
+                                                                 qxv16s *pSrcRightV, qxv32s srcRightVStep,
+                                                                 qxv8u *pDst, qxv32s dstStep);
+
+/* @end vc1-overlap */
+
+
+/* @begin vc1-range-map
+ * VC-1 range mapping of a width x height rectangle of 8-bit samples: each
+ * x becomes clamp((((x - 128) (rangeMap + 9) + 4) >> 3) + 128, 0, 255), the
+ * shift a floor. Steps are signed byte counts; pDst may equal pSrc (with
+ * the same step) for in-place use. Returns -8 when pSrc or pDst is null,
+ * -11 when rangeMap is outside 0..7 (both writing nothing), 0 otherwise; an
+ * empty rectangle (width or height below 1) writes nothing.
+ */
+QXVMD_API qxvStatus qxviRangeMapping_VC1_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst, qxv32s dstStep,
+                                                qxvRegionSize roiSize, qxv32s rangeMap);
+
+/* @end vc1-range-map */
+
+
 #ifdef __cplusplus
 }
 #endif
