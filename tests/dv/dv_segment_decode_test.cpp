@@ -393,7 +393,8 @@ TEST(DVSegmentDecode, RealStreamsEqualTheModel) {
     Form form;
   } streams[] = {{"ntsc411_ildct.seg", Form::DV}, {"pal420_ildct.seg", Form::DV},  {"pal411.seg", Form::DV},
                  {"pal422_50.seg", Form::DV},     {"hd720.seg", Form::DV100},      {"hd1440_ildct.seg", Form::DV100},
-                 {"hd1280.seg", Form::DV100}};
+                 {"hd1280.seg", Form::DV100},     {"pal420_noise10.seg", Form::DV}, {"pal420_noise30.seg", Form::DV},
+                 {"pal420_noise60.seg", Form::DV}};
   for (const auto& s : streams) {
     const std::vector<uint8_t> data = readFixture(s.file);
     ASSERT_EQ(data.size(), 48u * 400) << s.file;
