@@ -6,7 +6,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(libavcodec-dev libavutil-dev libx264-dev libopenh264-dev libmpeg2-4-dev)
+  packages+=(libavcodec-dev libavutil-dev libx264-dev libopenh264-dev libmpeg2-4-dev libdv4-dev)
 fi
 missing=()
 for p in "${packages[@]}"; do

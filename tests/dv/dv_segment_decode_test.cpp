@@ -417,3 +417,67 @@ TEST(DVSegmentDecode, RealStreamsEqualTheModel) {
 }
 
 }  // namespace
+
+#if QXVMD_TEST_LIBDV
+#include <libdv/dv.h>
+
+extern "C" {
+bitstream_t* _dv_bitstream_init(void);
+void _dv_bitstream_new_buffer(bitstream_t* bs, uint8_t* buf, int len);
+extern int8_t dv_reorder[2][64];
+}
+#endif
+
+namespace {
+
+// DV25 segments against libdv's parser (VLC and the three passes, amplitudes
+// unscaled, scan position z at coeffs[dv_reorder[mode][z] / 2]).
+TEST(DVSegmentDecode, RealStreamsEqualLibdv) {
+#if !QXVMD_TEST_LIBDV
+  GTEST_SKIP() << "libdv not installed";
+#else
+  dv_init(0, 0);
+  bitstream_t* bs = _dv_bitstream_init();
+  const struct {
+    const char* file;
+    int pal;
+  } streams[] = {{"ntsc411_ildct.seg", 0},  {"pal420_ildct.seg", 1},   {"pal411.seg", 1},
+                 {"pal420_noise10.seg", 1}, {"pal420_noise30.seg", 1}, {"pal420_noise60.seg", 1}};
+  int compared = 0;
+  for (const auto& s : streams) {
+    std::vector<uint8_t> data = readFixture(s.file);
+    ASSERT_EQ(data.size(), 48u * 400) << s.file;
+    for (size_t at = 0; at < data.size(); at += 400) {
+      const std::vector<uint8_t> seg(data.begin() + static_cast<long>(at), data.begin() + static_cast<long>(at) + 400);
+      const Result got = runExport(Form::DV, seg, -1, Placement::guardAfter(), 0);
+      dv_videosegment_t vs;
+      std::memset(&vs, 0, sizeof vs);
+      vs.bs = bs;
+      vs.isPAL = s.pal;
+      _dv_bitstream_new_buffer(bs, data.data() + at, 400);
+      dv_parse_video_segment(&vs, DV_QUALITY_BEST);
+      for (int m = 0; m < 5; ++m)
+        for (int b = 0; b < 6; ++b) {
+          const int k = 6 * m + b;
+          const dv_block_t& lb = vs.mb[m].b[b];
+          const uint32_t w = got.info[static_cast<size_t>(k)];
+          const int mode = (w >> 6) & 1;
+          SCOPED_TRACE(testing::Message() << s.file << " segment " << at / 400 << " block " << k);
+          ASSERT_EQ(mode, lb.dct_mode);
+          ASSERT_EQ(static_cast<int>((w >> 4) & 3), lb.class_no);
+          ASSERT_EQ(static_cast<int>((w >> 16) & 15), vs.mb[m].qno);
+          ASSERT_EQ(static_cast<int>(w & 1), lb.eob ? 1 : 0);
+          ASSERT_EQ(got.blocks[64 * static_cast<size_t>(k)] >> 7, lb.coeffs[0]);
+          for (int z = 1; z < 64; ++z)
+            ASSERT_EQ(got.blocks[64 * static_cast<size_t>(k) + static_cast<size_t>(dv::scanIndex(mode, z))] / 64,
+                      lb.coeffs[dv_reorder[mode][z] / 2])
+                << "scan position " << z;
+          ++compared;
+        }
+    }
+  }
+  EXPECT_EQ(compared, 6 * 48 * 30);
+#endif
+}
+
+}  // namespace
