@@ -77,6 +77,23 @@ QXV_INLINE void ownDVSetNext(BlockDescriptor_DV* r, BlockDescriptor_DV* next) {
   r->dest = reinterpret_cast<int16_t*>(next);
 }
 
+// Stores a finished block's leftover bits: `have` unread bits left-aligned
+// in acc, which end where the `bytes` whole bytes at p begin. At most 32 go
+// into the cache (whole bytes are handed back to p as needed).
+QXV_INLINE void ownDVStoreLeftover(BlockDescriptor_DV* rec, uint64_t acc, uint32_t have, const uint8_t* p,
+                                   uint32_t bytes) {
+  uint32_t cached = have;
+  if (cached > 32) {
+    const uint32_t back = (cached - 32 + 7) >> 3;
+    cached -= 8 * back;
+    p -= back;
+  }
+  rec->cache = cached ? static_cast<uint32_t>(acc >> (64 - cached)) : 0;
+  rec->cached = static_cast<uint8_t>(cached);
+  rec->bits = static_cast<uint8_t>(have + 8 * bytes);
+  rec->area = p;
+}
+
 // First pass over one block's own area: -1 unfinished, 1 finished with
 // leftover bits, 0 finished with none (record fields as above). Reads only
 // the area's bytes, with at most two loads (8 bytes, then the rest).

@@ -137,7 +137,6 @@ int32_t ownqxviDecodeBlockVLC_DV(BlockDescriptor_DV* rec) {
   // Position as a negative count toward the end position.
   int32_t left = -static_cast<int32_t>(rec->position);
   int32_t pos = 0;
-  int32_t result;
   for (;;) {
     if (have < 16 && rest) {
       acc |= loadBETail(next, rest) >> have;
@@ -165,19 +164,6 @@ int32_t ownqxviDecodeBlockVLC_DV(BlockDescriptor_DV* rec) {
     dst[scan[pos]] = c.level;
   }
   rec->position = static_cast<uint8_t>(pos);
-  // Leftover: `have` bits in acc (ending on a byte boundary at `next`), then
-  // `rest` bytes. At most 32 go into the cache, the rest stay in whole bytes.
-  const uint32_t total = have + 8 * rest;
-  uint32_t cached = have;
-  if (cached > 32) {
-    const uint32_t back = (cached - 32 + 7) >> 3;
-    cached -= 8 * back;
-    next -= back;
-  }
-  rec->cache = cached ? static_cast<uint32_t>(acc >> (64 - cached)) : 0;
-  rec->cached = static_cast<uint8_t>(cached);
-  rec->bits = static_cast<uint8_t>(total);
-  rec->area = next;
-  result = total ? 1 : 0;
-  return result;
+  ownDVStoreLeftover(rec, acc, have, next, rest);
+  return rec->bits ? 1 : 0;
 }

@@ -39,19 +39,7 @@ struct Source {
     have += n;
   }
   // Gives the unconsumed bits back to the donor they came from.
-  void giveBack(BlockDescriptor_DV* d) const {
-    uint32_t cached = have;
-    const uint8_t* at = p;
-    if (cached > 32) {
-      const uint32_t back = (cached - 32 + 7) >> 3;
-      cached -= 8 * back;
-      at -= back;
-    }
-    d->cache = cached ? static_cast<uint32_t>(acc >> (64 - cached)) : 0;
-    d->cached = static_cast<uint8_t>(cached);
-    d->bits = static_cast<uint8_t>(have + 8 * bytes);
-    d->area = at;
-  }
+  void giveBack(BlockDescriptor_DV* d) const { ownDVStoreLeftover(d, acc, have, p, bytes); }
 };
 
 // A list threaded through the records' dest fields.
