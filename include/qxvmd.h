@@ -2398,7 +2398,10 @@ QXVMD_API qxvStatus qxviHuffmanDecodeSegment_DV_8u16s(const qxv8u *pSegment, con
 QXVMD_API qxvStatus qxviHuffmanDecodeSegmentOnePass_DV_8u16s(const qxv8u *pSegment, const qxv32u *pTable1,
                                                              const qxv32u *pTable2, qxv16s *pBlocks,
                                                              qxv32u *pInfo, qxv32s endPosition);
-/* DV100: 40 blocks (eight per macroblock), always in zigzag order. */
+/*
+ * DV100: 40 blocks (eight per macroblock), always in zigzag order; the mode
+ * bit is still copied into the information word.
+ */
 QXVMD_API qxvStatus qxviHuffmanDecodeSegment_DV100_8u16s(const qxv8u *pSegment, const qxv32u *pTable1,
                                                          const qxv32u *pTable2, qxv16s *pBlocks, qxv32u *pInfo);
 /*

@@ -146,7 +146,9 @@ int32_t ownqxviDecodeBlockVLC_DV(BlockDescriptor_DV* rec) {
     }
     const uint32_t w16 = static_cast<uint32_t>(acc >> 48);
     const ownDVCodeEntry c = ownDVLookupCode(w16);
-    if (QXV_UNLIKELY(c.length > have)) {
+    // With 16 or more bits unread every code fits: only the last bits of the
+    // area (zero-padded in acc) need the length check.
+    if (QXV_UNLIKELY(have < 16) && c.length > have) {
       rec->area = reinterpret_cast<const uint8_t*>(dst);
       rec->cache = have ? static_cast<uint32_t>(acc >> (64 - have)) : 0;
       rec->bits = static_cast<uint8_t>(have);
