@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -476,6 +477,7 @@ TEST(DVSegmentDecode, RealStreamsEqualLibdv) {
         }
     }
   }
+  std::free(bs);  // a plain calloc'ed record
   EXPECT_EQ(compared, 6 * 48 * 30);
 #endif
 }
