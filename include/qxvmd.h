@@ -2676,7 +2676,6 @@ QXVMD_API qxvStatus qxviFilterDeblockingChroma_VerEdge_VC1_8u_C2IR(qxv8u *pSrcDs
 
 /* @end vc1-deblock */
 
-
 /* @begin vc1-overlap
  * VC-1 overlap smoothing across one block edge, from 16-bit reconstructed
  * blocks (steps in bytes) into 8-bit samples. On each line x0, x1 lie before
@@ -2729,7 +2728,6 @@ QXVMD_API qxvStatus qxviSmoothingChroma_VerEdge_VC1_16s8u_P2C2R(qxv16s *pSrcLeft
 
 /* @end vc1-overlap */
 
-
 /* @begin vc1-range-map
  * VC-1 range mapping of a width x height rectangle of 8-bit samples: each
  * x becomes clamp((((x - 128) (rangeMap + 9) + 4) >> 3) + 128, 0, 255), the
@@ -2742,7 +2740,6 @@ QXVMD_API qxvStatus qxviRangeMapping_VC1_8u_C1R(const qxv8u *pSrc, qxv32s srcSte
                                                 qxvRegionSize roiSize, qxv32s rangeMap);
 
 /* @end vc1-range-map */
-
 
 /* @begin dv-segment-decode */
 /*
