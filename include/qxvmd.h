@@ -2375,6 +2375,58 @@ QXVMD_API qxvStatus qxviHadamard8x8Sum_VC1_8u16s(const qxv8u *pSrc, qxv32s srcSt
 /* @end vc1-transform */
 
 
+/* @begin avs-residual
+ * AVS (GB/T 20090.2) residual decoding and macroblock reconstruction.
+ *
+ * Coefficient decoders: one 8x8 block of 2-D VLC codes from the word read
+ * cursor (*ppBitStream, *pBitOffset 31..0). They write 64 levels in raster
+ * order (low 16 bits of each) and *pNumCoeff: the scan positions covered
+ * for scanType 0 (zigzag), 63 for any other (bit 0 selects zigzag or field
+ * scan); the cursor ends after the block's last code. Returns -8 for a null
+ * ppBitStream, *ppBitStream, pBitOffset, pNumCoeff or pDstBlock (in that
+ * order), -193 for a bit index outside 0..31, -191 for a code whose length
+ * after its zero prefix would exceed 31 bits (the decoder then reads no
+ * further than 32 bits past that code's start); on any error nothing is
+ * written and the cursor is unchanged.
+ */
+QXVMD_API qxvStatus qxviDecodeLumaBlockIntra_AVS_1u16s(qxv32u **ppBitStream, qxv32s *pBitOffset, qxv32u *pNumCoeff,
+                                                       qxv16s *pDstBlock, qxv32u scanType);
+QXVMD_API qxvStatus qxviDecodeLumaBlockInter_AVS_1u16s(qxv32u **ppBitStream, qxv32s *pBitOffset, qxv32u *pNumCoeff,
+                                                       qxv16s *pDstBlock, qxv32u scanType);
+QXVMD_API qxvStatus qxviDecodeChromaBlock_AVS_1u16s(qxv32u **ppBitStream, qxv32s *pBitOffset, qxv32u *pNumCoeff,
+                                                    qxv16s *pDstBlock, qxv32u scanType);
+
+/*
+ * Macroblock reconstruction in place. *ppSrcCoeff points at 64 packed
+ * levels per coded block (pattern bits 0..3 in order) and is advanced by 64
+ * per coded block; pNumCoeff[i] is block i's coefficient count. Luma blocks
+ * lie at (0,0) (8,0) (0,8) (8,8); chroma inter blocks are U(0,0) V(0,0)
+ * U(0,8) V(0,8), chroma intra U and V (pattern bits 0, 1). Intra entries
+ * predict each block first (luma: modes[i] & 7, chroma: mode & 3, one mode
+ * for both planes) from the neighbours that availability allows (bit 0
+ * left, 2 top, 5 top-right, 6 bottom-left unavailable; luma block 0 uses the
+ * caller's bit 6, so clear it whenever the left macroblock is available;
+ * chroma forces bit 6 only). A predictor that needs an unavailable
+ * neighbour leaves the block as it was; its residual is still added.
+ * Returns -8 for a null ppSrcCoeff, plane pointer(s) or *ppSrcCoeff, then
+ * (intra) null modes, then null pNumCoeff when a pattern bit read is set;
+ * -11 for QP > 63 (luma) or > 51 (chroma). Nothing is written on error.
+ */
+QXVMD_API qxvStatus qxviReconstructLumaIntra_AVS_16s8u_C1R(qxv16s **ppSrcCoeff, qxv8u *pSrcDst, qxv32s srcDstStep,
+                                                           const qxv32u *pIntraModes, const qxv32u *pNumCoeff,
+                                                           qxv32u cbp, qxv32u QP, qxv32u availability);
+QXVMD_API qxvStatus qxviReconstructLumaInter_AVS_16s8u_C1R(qxv16s **ppSrcCoeff, qxv8u *pSrcDst, qxv32s srcDstStep,
+                                                           const qxv32u *pNumCoeff, qxv32u cbp, qxv32u QP);
+QXVMD_API qxvStatus qxviReconstructChromaIntra_AVS_16s8u_C1R(qxv16s **ppSrcCoeff, qxv8u *pSrcDstUPlane,
+                                                             qxv8u *pSrcDstVPlane, qxv32s srcDstStep,
+                                                             qxv32u intraChromaMode, const qxv32u *pNumCoeff,
+                                                             qxv32u cbp, qxv32u QP, qxv32u availability);
+QXVMD_API qxvStatus qxviReconstructChromaInter_AVS_16s8u_C1R(qxv16s **ppSrcCoeff, qxv8u *pSrcDstUPlane,
+                                                             qxv8u *pSrcDstVPlane, qxv32s srcDstStep,
+                                                             const qxv32u *pNumCoeff, qxv32u cbp, qxv32u QP);
+
+/* @end avs-residual */
+
 #ifdef __cplusplus
 }
 #endif
