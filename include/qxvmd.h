@@ -2425,6 +2425,17 @@ QXVMD_API qxvStatus qxviReconstructChromaInter_AVS_16s8u_C1R(qxv16s **ppSrcCoeff
                                                              qxv8u *pSrcDstVPlane, qxv32s srcDstStep,
                                                              const qxv32u *pNumCoeff, qxv32u cbp, qxv32u QP);
 
+/*
+ * Forward 8x8 transform and quantisation of one residual block (64 packed
+ * values, intended range -255..255) into 64 packed levels; pDst may equal
+ * pSrc. isIntra non-zero selects the intra rounding. *pNumCoeffs receives
+ * 1 + the zigzag index of the last non-zero level (0 for none). Products
+ * are formed in 64 bits and levels saturate to 16 bits. Returns -8 for a
+ * null pSrc, pDst or pNumCoeffs, -5 for QP > 63; nothing is written then.
+ */
+QXVMD_API qxvStatus qxviTransformQuant8x8Fwd_AVS_16s_C1(const qxv16s *pSrc, qxv16s *pDst, qxv32u *pNumCoeffs,
+                                                        qxv32u QP, qxv32s isIntra);
+
 /* @end avs-residual */
 
 #ifdef __cplusplus
