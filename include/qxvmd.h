@@ -2436,6 +2436,30 @@ QXVMD_API qxvStatus qxviReconstructChromaInter_AVS_16s8u_C1R(qxv16s **ppSrcCoeff
 QXVMD_API qxvStatus qxviTransformQuant8x8Fwd_AVS_16s_C1(const qxv16s *pSrc, qxv16s *pDst, qxv32u *pNumCoeffs,
                                                         qxv32u QP, qxv32s isIntra);
 
+/*
+ * Intra mode decision with residual coding, luma 16x16 (four 8x8 blocks in
+ * raster order) and 4:2:0 chroma (Cb and Cr, one mode). Each block's mode
+ * is the allowed one (luma 0-4, chroma 0-3) with the smallest SAD, ties to
+ * the lower mode; the block is predicted in pSrcDst, its residual
+ * transformed and quantised (intra rounding) into the level buffer, and
+ * when any level is non-zero rebuilt onto the prediction and its pattern
+ * bit set (luma bits 0-3, chroma bit 0 Cb, bit 1 Cr). Coded blocks take 64
+ * levels each from *ppDstCoeffs, which is advanced past them (only when a
+ * block is coded); the buffer must hold 256 (luma) or 128 (chroma)
+ * entries, as it is also scratch. availability as for reconstruction.
+ * Returns -8 for a null pointer argument (and, chroma, a null plane
+ * pointer), *ppDstCoeffs included; -11 for QP > 63 (luma) or > 51
+ * (chroma). Nothing is written on error.
+ */
+QXVMD_API qxvStatus qxviDisassembleLumaIntra_AVS_16s8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pSrcDst,
+                                                           qxv32s srcDstStep, qxv16s **ppDstCoeffs,
+                                                           qxv32u *pIntraModes, qxv32u *pCbp, qxv32u QP,
+                                                           qxv32u availability);
+QXVMD_API qxvStatus qxviDisassembleChroma420Intra_AVS_16s8u_C1R(const qxv8u *const *ppSrc, qxv32s srcStep,
+                                                                qxv8u *const *ppSrcDst, qxv32s srcDstStep,
+                                                                qxv16s **ppDstCoeffs, qxv32u *pIntraChromaMode,
+                                                                qxv32u *pCbp, qxv32u QP, qxv32u availability);
+
 /* @end avs-residual */
 
 #ifdef __cplusplus
