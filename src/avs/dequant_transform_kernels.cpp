@@ -82,22 +82,31 @@ QXV_INLINE void fullKernel(uint8_t* pDst, int32_t dstStep, const int16_t* pCoef,
   __m128i h[8];
   ownAvsRowButterfly<A>(d, h);  // h[x]: sample x of rows 0..7
   ownTranspose8x8_epi16(h);     // h[r]: row r
-  __m128i lo[4], hi[4];
-  for (int i = 0; i < 4; ++i) {
-    lo[i] = _mm_unpacklo_epi16(h[2 * i], h[2 * i + 1]);
-    hi[i] = _mm_unpackhi_epi16(h[2 * i], h[2 * i + 1]);
-  }
+  // Columns as exact 32-bit sums, split even-odd: T[k][7 - y] = T[k][y]
+  // for even k and -T[k][y] for odd k, so rows (0, 4), (2, 6) give the
+  // even part E and rows (1, 3), (5, 7) the odd part O of outputs y and
+  // 7 - y = E +- O.
+  const __m128i p04l = _mm_unpacklo_epi16(h[0], h[4]), p04h = _mm_unpackhi_epi16(h[0], h[4]);
+  const __m128i p26l = _mm_unpacklo_epi16(h[2], h[6]), p26h = _mm_unpackhi_epi16(h[2], h[6]);
+  const __m128i p13l = _mm_unpacklo_epi16(h[1], h[3]), p13h = _mm_unpackhi_epi16(h[1], h[3]);
+  const __m128i p57l = _mm_unpacklo_epi16(h[5], h[7]), p57h = _mm_unpackhi_epi16(h[5], h[7]);
   const __m128i round = _mm_set1_epi32(64);
-  for (int y = 0; y < 8; ++y) {
-    __m128i sl = round, sh = round;
-    for (int i = 0; i < 4; ++i) {
-      const int16_t a = TransformMatrix8x8_AVS[2 * i][y], b = TransformMatrix8x8_AVS[2 * i + 1][y];
-      const __m128i w = _mm_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(b)) << 16) |
-                                                            static_cast<uint16_t>(a)));
-      sl = _mm_add_epi32(sl, _mm_madd_epi16(lo[i], w));
-      sh = _mm_add_epi32(sh, _mm_madd_epi16(hi[i], w));
-    }
-    addRow(ownRowPtr(pDst, dstStep, y), _mm_srai_epi16(_mm_packs_epi32(sl, sh), 7));
+  auto pair = [](int a, int b) {
+    return _mm_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(b)) << 16) |
+                                               static_cast<uint16_t>(a)));
+  };
+  const auto& t = TransformMatrix8x8_AVS;
+  for (int y = 0; y < 4; ++y) {
+    const __m128i w04 = pair(t[0][y], t[4][y]), w26 = pair(t[2][y], t[6][y]);
+    const __m128i w13 = pair(t[1][y], t[3][y]), w57 = pair(t[5][y], t[7][y]);
+    const __m128i el = _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(p04l, w04), _mm_madd_epi16(p26l, w26)), round);
+    const __m128i eh = _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(p04h, w04), _mm_madd_epi16(p26h, w26)), round);
+    const __m128i ol = _mm_add_epi32(_mm_madd_epi16(p13l, w13), _mm_madd_epi16(p57l, w57));
+    const __m128i oh = _mm_add_epi32(_mm_madd_epi16(p13h, w13), _mm_madd_epi16(p57h, w57));
+    addRow(ownRowPtr(pDst, dstStep, y),
+           _mm_srai_epi16(_mm_packs_epi32(_mm_add_epi32(el, ol), _mm_add_epi32(eh, oh)), 7));
+    addRow(ownRowPtr(pDst, dstStep, 7 - y),
+           _mm_srai_epi16(_mm_packs_epi32(_mm_sub_epi32(el, ol), _mm_sub_epi32(eh, oh)), 7));
   }
 }
 

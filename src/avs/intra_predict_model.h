@@ -35,6 +35,14 @@ QXV_INLINE void buildLeft(const uint8_t* p, int32_t step, uint32_t f, int l[20])
   for (int i = 16; i < 19; ++i) l[i + 1] = l[16];
   l[0] = (f & kTopOff) ? l[1] : *sampleAt(p, step, -1, -1);
 }
+// Both reference arrays, for the modes that need the top and the left
+// (false, reading nothing, when either is unavailable).
+QXV_INLINE bool buildBoth(const uint8_t* p, int32_t step, uint32_t f, int t[20], int l[20]) {
+  if (f & (kTopOff | kLeftOff)) return false;
+  buildTop(p, step, f, t);
+  buildLeft(p, step, f, l);
+  return true;
+}
 // Filtered reference at i (0..17): (r[i-1] + 2 r[i] + r[i+1] + 2) >> 2.
 QXV_INLINE int filt(const int r[20], int i) { return (r[i] + 2 * r[i + 1] + r[i + 2] + 2) >> 2; }
 
@@ -83,20 +91,16 @@ QXV_INLINE int32_t dc(uint8_t* p, int32_t step, uint32_t f) {
   return 1;
 }
 QXV_INLINE int32_t downLeft(uint8_t* p, int32_t step, uint32_t f) {
-  if (f & (kTopOff | kLeftOff)) return 0;
   int t[20], l[20];
-  buildTop(p, step, f, t);
-  buildLeft(p, step, f, l);
+  if (!buildBoth(p, step, f, t, l)) return 0;
   int d[15];
   for (int k = 0; k < 15; ++k) d[k] = (filt(t, k + 1) + filt(l, k + 1)) >> 1;
   writeBlock(p, step, [&](int x, int y) { return d[x + y]; });
   return 1;
 }
 QXV_INLINE int32_t downRight(uint8_t* p, int32_t step, uint32_t f) {
-  if (f & (kTopOff | kLeftOff)) return 0;
   int t[20], l[20];
-  buildTop(p, step, f, t);
-  buildLeft(p, step, f, l);
+  if (!buildBoth(p, step, f, t, l)) return 0;
   int fd[15];  // fd[k + 7] = F[k]
   fd[7] = (l[1] + 2 * t[0] + t[1] + 2) >> 2;
   for (int k = 1; k < 8; ++k) {
@@ -107,10 +111,8 @@ QXV_INLINE int32_t downRight(uint8_t* p, int32_t step, uint32_t f) {
   return 1;
 }
 QXV_INLINE int32_t plane(uint8_t* p, int32_t step, uint32_t f) {
-  if (f & (kTopOff | kLeftOff)) return 0;
   int t[20], l[20];
-  buildTop(p, step, f, t);
-  buildLeft(p, step, f, l);
+  if (!buildBoth(p, step, f, t, l)) return 0;
   int ih = 0, iv = 0;
   for (int i = 1; i <= 4; ++i) {
     ih += i * (t[4 + i] - t[4 - i]);

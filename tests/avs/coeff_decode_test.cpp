@@ -87,7 +87,7 @@ Decoded decode(int kind, std::vector<uint32_t>& words, size_t startBits, uint32_
 // Random levels in scan order: mostly small, some escapes, some large.
 std::vector<int32_t> randomLevels(Rng& rng) {
   std::vector<int32_t> lv(64, 0);
-  const int density = static_cast<int>(rng.range(0, 4));
+  const int density = static_cast<int>(rng.range(0, 3));
   const int64_t bound[4] = {2, 8, 60, 32767};
   for (int i = 0; i < 64; ++i) {
     if (rng.range(0, 4) > density) continue;

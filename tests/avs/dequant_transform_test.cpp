@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -49,7 +50,7 @@ std::vector<int16_t> fittingBlock(Rng& rng, int qp, int n) {
   const int shift = ref::dequantShift(qp);
   for (int tries = 0;; ++tries) {
     std::vector<int16_t> c(64, 0);
-    const int64_t bound = std::max<int64_t>(1, (int64_t(1) << (shift - 2)) >> (tries / 4));
+    const int64_t bound = std::max<int64_t>(1, (int64_t(1) << (shift - 2)) >> std::min(tries / 4, 40));
     for (int s = 0; s < n; ++s)
       if (s == 0 || rng.coin()) c[ref::kZigzag[s]] = rng.value<int16_t>(int16_t(-bound), int16_t(bound));
     if (ref::fitsSixteenBits(c.data(), qp)) return c;

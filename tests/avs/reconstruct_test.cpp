@@ -4,6 +4,7 @@
 // check order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,7 +33,7 @@ uint32_t randomBlock(Rng& rng, int qp, int16_t* c) {
   const int shift = ref::dequantShift(qp);
   for (int tries = 0;; ++tries) {
     std::fill(c, c + 64, int16_t(0));
-    const int64_t bound = std::max<int64_t>(1, (int64_t(1) << (shift - 3)) >> (tries / 4));
+    const int64_t bound = std::max<int64_t>(1, (int64_t(1) << (shift - 3)) >> std::min(tries / 4, 40));
     int last = 0;
     for (int s = 0; s < n; ++s)
       if (s == 0 || s == n - 1 || rng.coin()) {
