@@ -82,13 +82,8 @@ int32_t ownqxviPredictIntra8x8DownRight_AVS(uint8_t* p, int32_t step, uint32_t f
 int32_t ownqxviPredictIntra8x8Plane_AVS(uint8_t* p, int32_t step, uint32_t f) {
   int t[20], l[20];
   if (!ownavs::buildBoth(p, step, f, t, l)) return 0;
-  int ih = 0, iv = 0;
-  for (int i = 1; i <= 4; ++i) {
-    ih += i * (t[4 + i] - t[4 - i]);
-    iv += i * (l[4 + i] - l[4 - i]);
-  }
-  const int a = 16 * (t[8] + l[8]);
-  const int b = (17 * ih + 16) >> 5, c = (17 * iv + 16) >> 5;
+  int a, b, c;
+  ownavs::planeParams(t, l, a, b, c);
   const __m128i xb = _mm_mullo_epi16(_mm_setr_epi16(-3, -2, -1, 0, 1, 2, 3, 4), _mm_set1_epi16(static_cast<int16_t>(b)));
   for (int y = 0; y < 8; ++y) {
     const __m128i v = _mm_srai_epi16(_mm_add_epi16(xb, _mm_set1_epi16(static_cast<int16_t>(a + 16 + (y - 3) * c))), 5);

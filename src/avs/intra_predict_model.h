@@ -110,16 +110,22 @@ QXV_INLINE int32_t downRight(uint8_t* p, int32_t step, uint32_t f) {
   writeBlock(p, step, [&](int x, int y) { return fd[7 + x - y]; });
   return 1;
 }
-QXV_INLINE int32_t plane(uint8_t* p, int32_t step, uint32_t f) {
-  int t[20], l[20];
-  if (!buildBoth(p, step, f, t, l)) return 0;
+// The plane parameters a, b, c from the reference arrays (corner at index 0).
+QXV_INLINE void planeParams(const int t[20], const int l[20], int& a, int& b, int& c) {
   int ih = 0, iv = 0;
   for (int i = 1; i <= 4; ++i) {
     ih += i * (t[4 + i] - t[4 - i]);
     iv += i * (l[4 + i] - l[4 - i]);
   }
-  const int a = 16 * (t[8] + l[8]);
-  const int b = (17 * ih + 16) >> 5, c = (17 * iv + 16) >> 5;
+  a = 16 * (t[8] + l[8]);
+  b = (17 * ih + 16) >> 5;
+  c = (17 * iv + 16) >> 5;
+}
+QXV_INLINE int32_t plane(uint8_t* p, int32_t step, uint32_t f) {
+  int t[20], l[20];
+  if (!buildBoth(p, step, f, t, l)) return 0;
+  int a, b, c;
+  planeParams(t, l, a, b, c);
   writeBlock(p, step, [&](int x, int y) { return ownClampU8((a + (x - 3) * b + (y - 3) * c + 16) >> 5); });
   return 1;
 }
