@@ -27,9 +27,18 @@ struct ownAvsLane16 : ownArithSat16 {
   }
 };
 struct ownAvsVecLane16 : ownVecSat16 {
+  // Wrapping products by the transform's constants as shifts and adds
+  // (equal to the low 16 bits of the product).
   template <int K>
   static QXV_INLINE T mul(T a) {
-    return _mm_mullo_epi16(a, _mm_set1_epi16(K));
+    if constexpr (K == 2) return _mm_add_epi16(a, a);
+    else if constexpr (K == 4) return _mm_slli_epi16(a, 2);
+    else if constexpr (K == 5) return _mm_add_epi16(_mm_slli_epi16(a, 2), a);
+    else if constexpr (K == 6) return _mm_add_epi16(_mm_slli_epi16(a, 2), _mm_add_epi16(a, a));
+    else if constexpr (K == 8) return _mm_slli_epi16(a, 3);
+    else if constexpr (K == 9) return _mm_add_epi16(_mm_slli_epi16(a, 3), a);
+    else if constexpr (K == 10) return _mm_add_epi16(_mm_slli_epi16(a, 3), _mm_add_epi16(a, a));
+    else return _mm_mullo_epi16(a, _mm_set1_epi16(K));
   }
   static QXV_INLINE T splat(int v) { return _mm_set1_epi16(static_cast<int16_t>(v)); }
   static QXV_INLINE T dequant(T c, int leftShift, int16_t m) {
