@@ -11,6 +11,7 @@
 
 #include "qxvmd.h"
 #include "support/avs_ref.h"
+#include "support/guarded.h"
 #include "support/rng.h"
 
 namespace {
@@ -255,6 +256,28 @@ TEST(DisassembleAVS, AvailabilityTiesAndPatterns) {
       EXPECT_EQ(*v.at(3, 3), 110);
     }
     EXPECT_EQ(*u.at(3, 3), 90);
+  }
+}
+
+TEST(DisassembleAVS, LevelBufferScratchStaysWithin256And128Entries) {
+  QXV_SEEDED_RNG(rng);
+  for (int rep = 0; rep < 20; ++rep) {
+    Picture pic[2];
+    std::vector<uint8_t> src[2];
+    for (int p = 0; p < 2; ++p) fill(rng, pic[p], src[p], 120);
+    qxvtest::GuardedSpan<int16_t> luma(256, qxvtest::Placement::guardAfter());
+    qxv16s* cur = luma.data();
+    uint32_t modes[4], cbp;
+    ASSERT_EQ(qxviDisassembleLumaIntra_AVS_16s8u_C1R(src[0].data(), 16, pic[0].at(0, 0), kStep, &cur, modes, &cbp, 0,
+                                                     0),
+              qxvStatusOk);
+    qxvtest::GuardedSpan<int16_t> chroma(128, qxvtest::Placement::guardAfter());
+    cur = chroma.data();
+    const uint8_t* srcs[2] = {src[0].data(), src[1].data()};
+    uint8_t* recs[2] = {pic[0].at(0, 0), pic[1].at(0, 0)};
+    uint32_t mode;
+    ASSERT_EQ(qxviDisassembleChroma420Intra_AVS_16s8u_C1R(srcs, 16, recs, kStep, &cur, &mode, &cbp, 0, 0),
+              qxvStatusOk);
   }
 }
 
