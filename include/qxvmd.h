@@ -2783,6 +2783,93 @@ QXVMD_API qxvStatus qxviFreeHuffmanTable_DV_32u(qxv32u *pTable);
 
 /* @end dv-segment-decode */
 
+/* @begin avs-residual
+ * AVS (GB/T 20090.2) residual decoding and macroblock reconstruction.
+ *
+ * Coefficient decoders: one 8x8 block of 2-D VLC codes from the word read
+ * cursor (*ppBitStream, *pBitOffset 31..0). They write 64 levels in raster
+ * order (low 16 bits of each) and *pNumCoeff: the scan positions covered
+ * for scanType 0 (zigzag), 63 for any other (bit 0 selects zigzag or field
+ * scan); the cursor ends after the block's last code. Returns -8 for a null
+ * ppBitStream, *ppBitStream, pBitOffset, pNumCoeff or pDstBlock (in that
+ * order), -193 for a bit index outside 0..31, -191 for a code whose length
+ * after its zero prefix would exceed 31 bits (the decoder then reads no
+ * further than 32 bits past that code's start); on any error nothing is
+ * written and the cursor is unchanged.
+ */
+QXVMD_API qxvStatus qxviDecodeLumaBlockIntra_AVS_1u16s(qxv32u **ppBitStream, qxv32s *pBitOffset, qxv32u *pNumCoeff,
+                                                       qxv16s *pDstBlock, qxv32u scanType);
+QXVMD_API qxvStatus qxviDecodeLumaBlockInter_AVS_1u16s(qxv32u **ppBitStream, qxv32s *pBitOffset, qxv32u *pNumCoeff,
+                                                       qxv16s *pDstBlock, qxv32u scanType);
+QXVMD_API qxvStatus qxviDecodeChromaBlock_AVS_1u16s(qxv32u **ppBitStream, qxv32s *pBitOffset, qxv32u *pNumCoeff,
+                                                    qxv16s *pDstBlock, qxv32u scanType);
+
+/*
+ * Macroblock reconstruction in place. *ppSrcCoeff points at 64 packed
+ * levels per coded block (pattern bits 0..3 in order) and is advanced by 64
+ * per coded block; pNumCoeff[i] is block i's coefficient count. Luma blocks
+ * lie at (0,0) (8,0) (0,8) (8,8); chroma inter blocks are U(0,0) V(0,0)
+ * U(0,8) V(0,8), chroma intra U and V (pattern bits 0, 1). Intra entries
+ * predict each block first (luma: modes[i] & 7, chroma: mode & 3, one mode
+ * for both planes) from the neighbours that availability allows (bit 0
+ * left, 2 top, 5 top-right, 6 bottom-left unavailable; luma block 0 uses the
+ * caller's bit 6, so clear it whenever the left macroblock is available;
+ * chroma forces bit 6 only). A predictor that needs an unavailable
+ * neighbour leaves the block as it was; its residual is still added.
+ * Returns -8 for a null ppSrcCoeff, plane pointer(s) or *ppSrcCoeff, then
+ * (intra) null modes, then null pNumCoeff when a pattern bit read is set;
+ * -11 for QP > 63 (luma) or > 51 (chroma). Nothing is written on error.
+ */
+QXVMD_API qxvStatus qxviReconstructLumaIntra_AVS_16s8u_C1R(qxv16s **ppSrcCoeff, qxv8u *pSrcDst, qxv32s srcDstStep,
+                                                           const qxv32u *pIntraModes, const qxv32u *pNumCoeff,
+                                                           qxv32u cbp, qxv32u QP, qxv32u availability);
+QXVMD_API qxvStatus qxviReconstructLumaInter_AVS_16s8u_C1R(qxv16s **ppSrcCoeff, qxv8u *pSrcDst, qxv32s srcDstStep,
+                                                           const qxv32u *pNumCoeff, qxv32u cbp, qxv32u QP);
+QXVMD_API qxvStatus qxviReconstructChromaIntra_AVS_16s8u_C1R(qxv16s **ppSrcCoeff, qxv8u *pSrcDstUPlane,
+                                                             qxv8u *pSrcDstVPlane, qxv32s srcDstStep,
+                                                             qxv32u intraChromaMode, const qxv32u *pNumCoeff,
+                                                             qxv32u cbp, qxv32u QP, qxv32u availability);
+QXVMD_API qxvStatus qxviReconstructChromaInter_AVS_16s8u_C1R(qxv16s **ppSrcCoeff, qxv8u *pSrcDstUPlane,
+                                                             qxv8u *pSrcDstVPlane, qxv32s srcDstStep,
+                                                             const qxv32u *pNumCoeff, qxv32u cbp, qxv32u QP);
+
+/*
+ * Forward 8x8 transform and quantisation of one residual block (64 packed
+ * values, intended range -255..255) into 64 packed levels; pDst may equal
+ * pSrc. isIntra non-zero selects the intra rounding. *pNumCoeffs receives
+ * 1 + the zigzag index of the last non-zero level (0 for none). Products
+ * are formed in 64 bits and levels saturate to 16 bits. Returns -8 for a
+ * null pSrc, pDst or pNumCoeffs, -5 for QP > 63; nothing is written then.
+ */
+QXVMD_API qxvStatus qxviTransformQuant8x8Fwd_AVS_16s_C1(const qxv16s *pSrc, qxv16s *pDst, qxv32u *pNumCoeffs,
+                                                        qxv32u QP, qxv32s isIntra);
+
+/*
+ * Intra mode decision with residual coding, luma 16x16 (four 8x8 blocks in
+ * raster order) and 4:2:0 chroma (Cb and Cr, one mode). Each block's mode
+ * is the allowed one (luma 0-4, chroma 0-3) with the smallest SAD, ties to
+ * the lower mode; the block is predicted in pSrcDst, its residual
+ * transformed and quantised (intra rounding) into the level buffer, and
+ * when any level is non-zero rebuilt onto the prediction and its pattern
+ * bit set (luma bits 0-3, chroma bit 0 Cb, bit 1 Cr). Coded blocks take 64
+ * levels each from *ppDstCoeffs, which is advanced past them (only when a
+ * block is coded); the buffer must hold 256 (luma) or 128 (chroma)
+ * entries, as it is also scratch. availability as for reconstruction.
+ * Returns -8 for a null pointer argument (and, chroma, a null plane
+ * pointer), *ppDstCoeffs included; -11 for QP > 63 (luma) or > 51
+ * (chroma). Nothing is written on error.
+ */
+QXVMD_API qxvStatus qxviDisassembleLumaIntra_AVS_16s8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pSrcDst,
+                                                           qxv32s srcDstStep, qxv16s **ppDstCoeffs,
+                                                           qxv32u *pIntraModes, qxv32u *pCbp, qxv32u QP,
+                                                           qxv32u availability);
+QXVMD_API qxvStatus qxviDisassembleChroma420Intra_AVS_16s8u_C1R(const qxv8u *const *ppSrc, qxv32s srcStep,
+                                                                qxv8u *const *ppSrcDst, qxv32s srcDstStep,
+                                                                qxv16s **ppDstCoeffs, qxv32u *pIntraChromaMode,
+                                                                qxv32u *pCbp, qxv32u QP, qxv32u availability);
+
+/* @end avs-residual */
+
 #ifdef __cplusplus
 }
 #endif
