@@ -2741,48 +2741,6 @@ QXVMD_API qxvStatus qxviRangeMapping_VC1_8u_C1R(const qxv8u *pSrc, qxv32s srcSte
 
 /* @end vc1-range-map */
 
-/* @begin dv-segment-decode */
-/*
- * DV segment decoding. pSegment is one 400-byte video segment (five
- * macroblocks of 80 bytes), read in place and never past its end. pTable1
- * and pTable2 are not read (any value, null included): the built-in code
- * table is always used. pBlocks receives 30 (DV) or 40 (DV100) blocks of 64
- * coefficients in raster order (element 0 = DC * 128, AC = amplitude * 64);
- * only element 0 and coded coefficients are written, so the caller clears
- * the blocks first. pInfo receives one word per block: bit 0 end of block
- * reached, bits 4-5 class, bit 6 DCT mode (1 = 2-4-8), bits 8-15 last scan
- * position written, bits 16-19 QNO. Damaged data is no error (unfinished
- * blocks keep bit 0 clear). Returns -8 when pSegment, pBlocks or pInfo is
- * null, writing nothing; otherwise 0.
- */
-QXVMD_API qxvStatus qxviHuffmanDecodeSegment_DV_8u16s(const qxv8u *pSegment, const qxv32u *pTable1,
-                                                      const qxv32u *pTable2, qxv16s *pBlocks, qxv32u *pInfo);
-/*
- * As above, each block from its own area only, codes stopping at scan
- * position endPosition (its low 8 bits; values above 64 act as 64).
- */
-QXVMD_API qxvStatus qxviHuffmanDecodeSegmentOnePass_DV_8u16s(const qxv8u *pSegment, const qxv32u *pTable1,
-                                                             const qxv32u *pTable2, qxv16s *pBlocks,
-                                                             qxv32u *pInfo, qxv32s endPosition);
-/*
- * DV100: 40 blocks (eight per macroblock), always in zigzag order; the mode
- * bit is still copied into the information word.
- */
-QXVMD_API qxvStatus qxviHuffmanDecodeSegment_DV100_8u16s(const qxv8u *pSegment, const qxv32u *pTable1,
-                                                         const qxv32u *pTable2, qxv16s *pBlocks, qxv32u *pInfo);
-/*
- * DV decode table from two code lists (word 0: width b in its low 8 bits;
- * from word 3, per length 1..b a count and {code, run, level} triples).
- * Returns -8 when a pointer is null (nothing allocated), -9 with *ppTable
- * null when (2^b1 + 2^b2) * 4 bytes do not fit a positive 32-bit integer or
- * the allocation fails. The table is released with
- * qxviFreeHuffmanTable_DV_32u (-8 for null). No decoder reads it.
- */
-QXVMD_API qxvStatus qxviInitAllocHuffmanTable_DV_32u(const qxv32u *pList1, const qxv32u *pList2, qxv32u **ppTable);
-QXVMD_API qxvStatus qxviFreeHuffmanTable_DV_32u(qxv32u *pTable);
-
-/* @end dv-segment-decode */
-
 /* @begin avs-residual
  * AVS (GB/T 20090.2) residual decoding and macroblock reconstruction.
  *
@@ -2869,6 +2827,48 @@ QXVMD_API qxvStatus qxviDisassembleChroma420Intra_AVS_16s8u_C1R(const qxv8u *con
                                                                 qxv32u *pCbp, qxv32u QP, qxv32u availability);
 
 /* @end avs-residual */
+
+/* @begin dv-segment-decode */
+/*
+ * DV segment decoding. pSegment is one 400-byte video segment (five
+ * macroblocks of 80 bytes), read in place and never past its end. pTable1
+ * and pTable2 are not read (any value, null included): the built-in code
+ * table is always used. pBlocks receives 30 (DV) or 40 (DV100) blocks of 64
+ * coefficients in raster order (element 0 = DC * 128, AC = amplitude * 64);
+ * only element 0 and coded coefficients are written, so the caller clears
+ * the blocks first. pInfo receives one word per block: bit 0 end of block
+ * reached, bits 4-5 class, bit 6 DCT mode (1 = 2-4-8), bits 8-15 last scan
+ * position written, bits 16-19 QNO. Damaged data is no error (unfinished
+ * blocks keep bit 0 clear). Returns -8 when pSegment, pBlocks or pInfo is
+ * null, writing nothing; otherwise 0.
+ */
+QXVMD_API qxvStatus qxviHuffmanDecodeSegment_DV_8u16s(const qxv8u *pSegment, const qxv32u *pTable1,
+                                                      const qxv32u *pTable2, qxv16s *pBlocks, qxv32u *pInfo);
+/*
+ * As above, each block from its own area only, codes stopping at scan
+ * position endPosition (its low 8 bits; values above 64 act as 64).
+ */
+QXVMD_API qxvStatus qxviHuffmanDecodeSegmentOnePass_DV_8u16s(const qxv8u *pSegment, const qxv32u *pTable1,
+                                                             const qxv32u *pTable2, qxv16s *pBlocks,
+                                                             qxv32u *pInfo, qxv32s endPosition);
+/*
+ * DV100: 40 blocks (eight per macroblock), always in zigzag order; the mode
+ * bit is still copied into the information word.
+ */
+QXVMD_API qxvStatus qxviHuffmanDecodeSegment_DV100_8u16s(const qxv8u *pSegment, const qxv32u *pTable1,
+                                                         const qxv32u *pTable2, qxv16s *pBlocks, qxv32u *pInfo);
+/*
+ * DV decode table from two code lists (word 0: width b in its low 8 bits;
+ * from word 3, per length 1..b a count and {code, run, level} triples).
+ * Returns -8 when a pointer is null (nothing allocated), -9 with *ppTable
+ * null when (2^b1 + 2^b2) * 4 bytes do not fit a positive 32-bit integer or
+ * the allocation fails. The table is released with
+ * qxviFreeHuffmanTable_DV_32u (-8 for null). No decoder reads it.
+ */
+QXVMD_API qxvStatus qxviInitAllocHuffmanTable_DV_32u(const qxv32u *pList1, const qxv32u *pList2, qxv32u **ppTable);
+QXVMD_API qxvStatus qxviFreeHuffmanTable_DV_32u(qxv32u *pTable);
+
+/* @end dv-segment-decode */
 
 #ifdef __cplusplus
 }
