@@ -44,13 +44,15 @@ QXVMD_API qxvStatus qxviReconstructCoeffsInter_H261_1u16s(qxv8u** ppStream, qxv3
 QXVMD_API qxvStatus qxviReconstructCoeffsIntra_H261_1u16s(qxv8u** ppStream, qxv32s* pBitPos, qxv16s* pCoeffs,
                                                           qxv32s* pLastIndex, qxv32s QP) {
   if (const qxvStatus st = checkCursorQP(ppStream, pBitPos, pCoeffs, pLastIndex, QP)) return st;
-  for (int i = 0; i < 64; ++i) pCoeffs[i] = 0;
   const int32_t dc = ownIntraDCLevel(*ppStream, *pBitPos);
   if (!dc) {
+    // The block is cleared whatever the DC.
+    for (int i = 0; i < 64; ++i) pCoeffs[i] = 0;
     *pLastIndex = -1;
     return qxvStatusBadCoefficientCode;
   }
-  // The cursor moves past the DC only with the whole block.
+  // The inner decoder clears the block; the cursor moves past the DC only
+  // with the whole block.
   uint8_t* p = *ppStream + 1;
   int32_t pos = *pBitPos;
   const qxvStatus st = ownqxviReconstructCoeffs_H261(&p, &pos, pCoeffs, pLastIndex, QP, 1);
