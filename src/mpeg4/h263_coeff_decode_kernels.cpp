@@ -43,44 +43,10 @@ const uint8_t* scanOf(int32_t scan) {
 }
 
 template <bool ModQuant>
-QXV_INLINE int h263Code(ownByteReader& r, const ownH263Tables& t, uint32_t& last, uint32_t& run, int16_t& value) {
-  const uint32_t c = r.peek(13);
-  if ((c >> 6) == 3) {
-    // Escape: 0000011, last, run (6), level (8, two's complement).
-    r.skip(7);
-    last = r.take(1);
-    run = r.take(6);
-    const uint32_t level = r.take(8);
-    if (level == 0) return kCodeBad;
-    if (level == 128) {
-      if (!ModQuant) return kCodeBad;
-      // Extended level: 5 low bits, then 6 high bits (signed).
-      const uint32_t lo = r.take(5), hi = r.take(6);
-      value = static_cast<int16_t>((static_cast<int32_t>(hi) - (hi >= 32 ? 64 : 0)) * 32 + static_cast<int32_t>(lo));
-    } else {
-      value = static_cast<int16_t>(static_cast<int32_t>(level) - (level >= 128 ? 256 : 0));
-    }
-    return kCodeRead;
-  }
-  if (c < 16) return kCodeBad;
-  const uint32_t e = c >= 1024 ? t.part[0][(c >> 6) - 16] : c >= 256 ? t.part[1][(c >> 3) - 32] : t.part[2][(c >> 1) - 8];
-  const int len = static_cast<int>(e >> 24);
-  const int32_t level = static_cast<int32_t>((e >> 16) & 0xFFu);
-  value = static_cast<int16_t>(((c >> (13 - len)) & 1u) ? -level : level);
-  last = e & 0xFFu;
-  run = ((e >> 8) & 0xFFu) - 1u;
-  r.skip(len);
-  return kCodeRead;
-}
-
-template <bool ModQuant>
 QXV_INLINE qxvStatus decodeH263(uint8_t** ppStream, int32_t* pBitPos, int16_t* pCoeffs, int32_t* pLastIndex,
                                 const ownH263Tables& tables, int32_t startAtZero, int32_t scan) {
-  for (int i = 0; i < 64; ++i) pCoeffs[i] = 0;
-  return ownDecodeCoeffsForward(ppStream, pBitPos, pCoeffs, pLastIndex, scanOf(scan), startAtZero ? 0 : -1, true,
-                                [&tables](ownByteReader& r, uint32_t& last, uint32_t& run, int16_t& value) {
-                                  return h263Code<ModQuant>(r, tables, last, run, value);
-                                });
+  return ownDecodeCoeffsWith_H263<ModQuant>(ppStream, pBitPos, pCoeffs, pLastIndex, tables, startAtZero, scanOf(scan),
+                                            ownStoreLevel{});
 }
 
 }  // namespace

@@ -101,12 +101,17 @@ qxvStatus ownqxviDecodeDCIntra_MPEG4(uint8_t** ppStream, int32_t* pBitPos, int16
 // last = 1.
 // A position past 63 fails with *pLastIndex = that position, or with the
 // previous position when `reportPrevious`; a bad code with the last position
-// filled. The cursor is stored only on success.
+// filled. The cursor is stored only on success. store(pCoeffs, index, value)
+// writes each value at its raster index (plainly by default; the
+// dequantising decoders reconstruct there).
 inline constexpr int kCodeBad = 0, kCodeRead = 1, kCodeEnd = 2;
-template <class Code>
+struct ownStoreLevel {
+  QXV_INLINE void operator()(int16_t* pCoeffs, int32_t index, int16_t value) const { pCoeffs[index] = value; }
+};
+template <class Code, class Store = ownStoreLevel>
 QXV_INLINE qxvStatus ownDecodeCoeffsForward(uint8_t** ppStream, int32_t* pBitPos, int16_t* pCoeffs,
                                             int32_t* pLastIndex, const uint8_t* scan, int32_t k, bool reportPrevious,
-                                            Code code) {
+                                            Code code, Store&& store = Store{}) {
   ownByteReader r = ownByteReader::load(ppStream, pBitPos);
   uint32_t last = 0, run = 0;
   int16_t value = 0;
@@ -122,7 +127,7 @@ QXV_INLINE qxvStatus ownDecodeCoeffsForward(uint8_t** ppStream, int32_t* pBitPos
       return qxvStatusBadCoefficientCode;
     }
     k = next;
-    pCoeffs[scan ? scan[k] : k] = value;
+    store(pCoeffs, scan ? scan[k] : k, value);
     if (last) {
       *pLastIndex = k;
       r.store(ppStream, pBitPos);
@@ -131,4 +136,50 @@ QXV_INLINE qxvStatus ownDecodeCoeffsForward(uint8_t** ppStream, int32_t* pBitPos
   }
   *pLastIndex = k;
   return qxvStatusBadCoefficientCode;
+}
+
+QXV_INLINE int16_t ownSignedLevel(uint32_t level, uint32_t negative) {
+  return static_cast<int16_t>(negative ? -static_cast<int32_t>(level) : static_cast<int32_t>(level));
+}
+
+// One TCOEF code with its escapes into (last, run, value); false for a bad
+// code.
+QXV_INLINE bool ownTcoefCode_MPEG4(ownByteReader& r, const ownTcoefTable_MPEG4& t, const ownEscapeLimits_MPEG4& lim,
+                                   uint32_t& last, uint32_t& run, int16_t& value) {
+  uint32_t c = r.peek(12);
+  if (c < 8) return false;
+  const ownCoefEntry* e = &ownTcoefLookup(t, c);
+  r.skip(e->length);
+  if (e->level != 255) {
+    last = e->last;
+    run = e->run;
+    value = ownSignedLevel(e->level, r.take(1));
+    return true;
+  }
+  const uint32_t mode1 = r.take(1) == 0;
+  if (mode1 || r.take(1) == 0) {
+    // Modes 1 (0) and 2 (10): a regular code, level or run offset.
+    c = r.peek(12);
+    if (c < 8) return false;
+    e = &ownTcoefLookup(t, c);
+    if (e->level == 255) return false;
+    r.skip(e->length);
+    last = e->last;
+    run = e->run;
+    uint32_t level = e->level;
+    if (mode1)
+      level += lim.lmax[last][run];
+    else
+      run += lim.rmax1[last][level];
+    value = ownSignedLevel(level, r.take(1));
+    return true;
+  }
+  // Mode 3 (11): last, run, marker, 12-bit level, marker.
+  last = r.take(1);
+  run = r.take(6);
+  if (!r.take(1)) return false;
+  const uint32_t level = r.take(12);
+  if (!r.take(1) || level == 0 || level == 2048) return false;
+  value = static_cast<int16_t>(static_cast<int32_t>(level) - (level >= 2048 ? 4096 : 0));
+  return true;
 }

@@ -163,52 +163,6 @@ namespace {
 // ---------------------------------------------------------------------------
 // Decoders.
 
-QXV_INLINE int16_t signedLevel(uint32_t level, uint32_t negative) {
-  return static_cast<int16_t>(negative ? -static_cast<int32_t>(level) : static_cast<int32_t>(level));
-}
-
-// One TCOEF code with its escapes into (last, run, value); false for a bad
-// code.
-QXV_INLINE bool tcoefCode(ownByteReader& r, const ownTcoefTable_MPEG4& t, const ownEscapeLimits_MPEG4& lim,
-                          uint32_t& last, uint32_t& run, int16_t& value) {
-  uint32_t c = r.peek(12);
-  if (c < 8) return false;
-  const ownCoefEntry* e = &ownTcoefLookup(t, c);
-  r.skip(e->length);
-  if (e->level != 255) {
-    last = e->last;
-    run = e->run;
-    value = signedLevel(e->level, r.take(1));
-    return true;
-  }
-  const uint32_t mode1 = r.take(1) == 0;
-  if (mode1 || r.take(1) == 0) {
-    // Modes 1 (0) and 2 (10): a regular code, level or run offset.
-    c = r.peek(12);
-    if (c < 8) return false;
-    e = &ownTcoefLookup(t, c);
-    if (e->level == 255) return false;
-    r.skip(e->length);
-    last = e->last;
-    run = e->run;
-    uint32_t level = e->level;
-    if (mode1)
-      level += lim.lmax[last][run];
-    else
-      run += lim.rmax1[last][level];
-    value = signedLevel(level, r.take(1));
-    return true;
-  }
-  // Mode 3 (11): last, run, marker, 12-bit level, marker.
-  last = r.take(1);
-  run = r.take(6);
-  if (!r.take(1)) return false;
-  const uint32_t level = r.take(12);
-  if (!r.take(1) || level == 0 || level == 2048) return false;
-  value = static_cast<int16_t>(static_cast<int32_t>(level) - (level >= 2048 ? 4096 : 0));
-  return true;
-}
-
 // One forward reversible code into (last, run, value); false for a bad code.
 QXV_INLINE bool rvlcCode(ownByteReader& r, const ownRvlcEntries_MPEG4& table, uint32_t& last, uint32_t& run,
                          int16_t& value) {
@@ -243,7 +197,7 @@ QXV_INLINE bool rvlcCode(ownByteReader& r, const ownRvlcEntries_MPEG4& table, ui
     run = e->run;
     level = e->level;
   }
-  value = signedLevel(level, r.take(1));
+  value = ownSignedLevel(level, r.take(1));
   return true;
 }
 
@@ -253,8 +207,8 @@ qxvStatus ownqxviDecodeCoeffsInterVLC_MPEG4(uint8_t** ppStream, int32_t* pBitPos
                                             int32_t* pLastIndex, const uint8_t* scan) {
   return ownDecodeCoeffsForward(ppStream, pBitPos, pCoeffs, pLastIndex, scan, -1, false,
                                 [](ownByteReader& r, uint32_t& last, uint32_t& run, int16_t& value) {
-                                  return tcoefCode(r, CoefDecodeTableInter_MPEG4, EscapeLimits_MPEG4[0], last, run,
-                                                   value);
+                                  return ownTcoefCode_MPEG4(r, CoefDecodeTableInter_MPEG4, EscapeLimits_MPEG4[0], last,
+                                                            run, value);
                                 });
 }
 
@@ -262,8 +216,8 @@ qxvStatus ownqxviDecodeCoeffsIntraVLC_MPEG4(uint8_t** ppStream, int32_t* pBitPos
                                             int32_t* pLastIndex, const uint8_t* scan) {
   return ownDecodeCoeffsForward(ppStream, pBitPos, pCoeffs, pLastIndex, scan, *pLastIndex, false,
                                 [](ownByteReader& r, uint32_t& last, uint32_t& run, int16_t& value) {
-                                  return tcoefCode(r, CoefDecodeTableIntra_MPEG4, EscapeLimits_MPEG4[1], last, run,
-                                                   value);
+                                  return ownTcoefCode_MPEG4(r, CoefDecodeTableIntra_MPEG4, EscapeLimits_MPEG4[1], last,
+                                                            run, value);
                                 });
 }
 
@@ -335,7 +289,7 @@ qxvStatus ownqxviDecodeCoeffsRVLCBack_MPEG4(uint8_t** ppStream, int32_t* pBitPos
       return qxvStatusOk;
     }
     if (p <= s) break;
-    pCoeffs[p] = signedLevel(level, sign);
+    pCoeffs[p] = ownSignedLevel(level, sign);
     p -= static_cast<int32_t>(run) + 1;
   }
   *pLastIndex = p;

@@ -123,4 +123,13 @@ void drawBlock(Rng& rng, int16_t* b, int64_t lo, int64_t hi, int last) {
   }
 }
 
+int64_t invH261(int level, int quant) {
+  if (level == 0) return 0;
+  const int64_t a = std::abs(int64_t(level));
+  const int64_t rec = quant % 2 ? quant * (2 * a + 1) : quant * (2 * a + 1) - 1;
+  return std::clamp<int64_t>(sgn(level) * rec, -2048, 2047);
+}
+
+int64_t intraDcH261(int code) { return code == 255 ? 1024 : 8 * int64_t(code); }
+
 }  // namespace qxvtest::mpeg4ref

@@ -42,4 +42,10 @@ int64_t intraDcH263(int x0);
 // third within +-6, a third anywhere, the bounds now and then), zero after it.
 void drawBlock(Rng& rng, int16_t* b, int64_t lo, int64_t hi, int last);
 
+// H.261 4.2.4 reconstruction: REC = QUANT (2 LEVEL + 1) for odd QUANT, one
+// less (in magnitude) for even QUANT, sign of LEVEL, clipped to -2048..2047;
+// intra DC from its 8-bit code: 8 x code, 1024 for 11111111.
+int64_t invH261(int level, int quant);
+int64_t intraDcH261(int code);
+
 }  // namespace qxvtest::mpeg4ref
