@@ -2397,6 +2397,43 @@ QXVMD_API qxvStatus qxviQuantInvIntra_H263_16s_C1I(qxv16s *pSrcDst, qxv32s lastI
 
 /* @end mpeg4-quant */
 
+/* @begin coeff-recon
+ * Coefficient decoding with dequantisation through the byte cursor: the
+ * codes, escapes, positions, failure outputs and cursor rules of the plain
+ * decoders above, each stored value a reconstructed coefficient. H.261 and
+ * H.263: sign(L) (2 QP |L| + QP') (QP' = QP odd, QP - 1 even) through the
+ * zigzag scan, clamped to -2048..2047 except under modQuant (extended
+ * escape, saturated to 16 bits); advanced intra coding 2 QP L saturated,
+ * scan 1 alternate vertical, 2 alternate horizontal, other zigzag. The
+ * intra DC d (0 and 128 invalid: *pLastIndex -1, -191) becomes 8 d, 1024 for
+ * 255. Checks: -8 null pointers, -193 bit position, -192 QP outside 1..31.
+ * H.261 intra: the block is cleared before the DC is read; the cursor moves
+ * past the DC only on success. H.263 intra without advIntra: the DC byte
+ * stays consumed; codedAC 0 writes only coefficient 0 (*pLastIndex 0);
+ * otherwise the DC is written whatever the AC status.
+ * MPEG-4 inter (scan 1 alternate vertical, other zigzag), with an inverse
+ * inter specification: the 14496-2 reconstruction per coefficient, clamped
+ * to the bit depth, mismatch control after the last code of the matrix
+ * method. TCOEF codes: -8 null pSpec, -17 wrong tag, -192 QP outside
+ * 1..QuantQPMax, before decoding. useRVLC: forward reversible codes decoded
+ * first (a failure -191), then qxviQuantInvInter_MPEG4_16s_C1I(pCoeffs, 63,
+ * pSpec, QP), whose -8, -17 or -192 leave the cursor moved and the levels
+ * unreconstructed.
+ */
+QXVMD_API qxvStatus qxviReconstructCoeffsInter_H261_1u16s(qxv8u **ppStream, qxv32s *pBitPos, qxv16s *pCoeffs,
+                                                          qxv32s *pLastIndex, qxv32s QP);
+QXVMD_API qxvStatus qxviReconstructCoeffsIntra_H261_1u16s(qxv8u **ppStream, qxv32s *pBitPos, qxv16s *pCoeffs,
+                                                          qxv32s *pLastIndex, qxv32s QP);
+QXVMD_API qxvStatus qxviReconstructCoeffsInter_H263_1u16s(qxv8u **ppStream, qxv32s *pBitPos, qxv16s *pCoeffs,
+                                                          qxv32s *pLastIndex, qxv32s QP, qxv32s modQuant);
+QXVMD_API qxvStatus qxviReconstructCoeffsIntra_H263_1u16s(qxv8u **ppStream, qxv32s *pBitPos, qxv16s *pCoeffs,
+                                                          qxv32s *pLastIndex, qxv32s codedAC, qxv32s QP,
+                                                          qxv32s advIntra, qxv32s scan, qxv32s modQuant);
+QXVMD_API qxvStatus qxviReconstructCoeffsInter_MPEG4_1u16s(qxv8u **ppStream, qxv32s *pBitPos, qxv16s *pCoeffs,
+                                                           qxv32s *pLastIndex, qxv32s useRVLC, qxv32s scan,
+                                                           const qxvQuantInvSpec *pSpec, qxv32s QP);
+/* @end coeff-recon */
+
 /* @begin mpeg4-prediction */
 /*
  * MPEG-4 quarter-sample block copies (16x16, 16x8, 8x8). pSrc points to the
@@ -2869,44 +2906,6 @@ QXVMD_API qxvStatus qxviInitAllocHuffmanTable_DV_32u(const qxv32u *pList1, const
 QXVMD_API qxvStatus qxviFreeHuffmanTable_DV_32u(qxv32u *pTable);
 
 /* @end dv-segment-decode */
-
-/* @begin coeff-recon
- * Coefficient decoding with dequantisation through the byte cursor: the
- * codes, escapes, positions, failure outputs and cursor rules of the plain
- * decoders above, each stored value a reconstructed coefficient. H.261 and
- * H.263: sign(L) (2 QP |L| + QP') (QP' = QP odd, QP - 1 even) through the
- * zigzag scan, clamped to -2048..2047 except under modQuant (extended
- * escape, saturated to 16 bits); advanced intra coding 2 QP L saturated,
- * scan 1 alternate vertical, 2 alternate horizontal, other zigzag. The
- * intra DC d (0 and 128 invalid: *pLastIndex -1, -191) becomes 8 d, 1024 for
- * 255. Checks: -8 null pointers, -193 bit position, -192 QP outside 1..31.
- * H.261 intra: the block is cleared before the DC is read; the cursor moves
- * past the DC only on success. H.263 intra without advIntra: the DC byte
- * stays consumed; codedAC 0 writes only coefficient 0 (*pLastIndex 0);
- * otherwise the DC is written whatever the AC status.
- * MPEG-4 inter (scan 1 alternate vertical, other zigzag), with an inverse
- * inter specification: the 14496-2 reconstruction per coefficient, clamped
- * to the bit depth, mismatch control after the last code of the matrix
- * method. TCOEF codes: -8 null pSpec, -17 wrong tag, -192 QP outside
- * 1..QuantQPMax, before decoding. useRVLC: forward reversible codes decoded
- * first (a failure -191), then qxviQuantInvInter_MPEG4_16s_C1I(pCoeffs, 63,
- * pSpec, QP), whose -8, -17 or -192 leave the cursor moved and the levels
- * unreconstructed.
- */
-QXVMD_API qxvStatus qxviReconstructCoeffsInter_H261_1u16s(qxv8u **ppStream, qxv32s *pBitPos, qxv16s *pCoeffs,
-                                                          qxv32s *pLastIndex, qxv32s QP);
-QXVMD_API qxvStatus qxviReconstructCoeffsIntra_H261_1u16s(qxv8u **ppStream, qxv32s *pBitPos, qxv16s *pCoeffs,
-                                                          qxv32s *pLastIndex, qxv32s QP);
-QXVMD_API qxvStatus qxviReconstructCoeffsInter_H263_1u16s(qxv8u **ppStream, qxv32s *pBitPos, qxv16s *pCoeffs,
-                                                          qxv32s *pLastIndex, qxv32s QP, qxv32s modQuant);
-QXVMD_API qxvStatus qxviReconstructCoeffsIntra_H263_1u16s(qxv8u **ppStream, qxv32s *pBitPos, qxv16s *pCoeffs,
-                                                          qxv32s *pLastIndex, qxv32s codedAC, qxv32s QP,
-                                                          qxv32s advIntra, qxv32s scan, qxv32s modQuant);
-QXVMD_API qxvStatus qxviReconstructCoeffsInter_MPEG4_1u16s(qxv8u **ppStream, qxv32s *pBitPos, qxv16s *pCoeffs,
-                                                           qxv32s *pLastIndex, qxv32s useRVLC, qxv32s scan,
-                                                           const qxvQuantInvSpec *pSpec, qxv32s QP);
-/* @end coeff-recon */
-
 
 #ifdef __cplusplus
 }
