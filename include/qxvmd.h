@@ -2375,6 +2375,33 @@ QXVMD_API qxvStatus qxviHadamard8x8Sum_VC1_8u16s(const qxv8u *pSrc, qxv32s srcSt
 /* @end vc1-transform */
 
 
+/* @begin h261-h263-filters
+ * H.261 loop filter and H.263 edge filters on 8-bit samples. The edge
+ * filters work in place; pSrcDst points at the first sample after the edge
+ * (the row below a horizontal edge, the column right of a vertical one) and
+ * the caller guarantees the samples on both sides. Steps are in bytes and
+ * unchecked. A failed check writes nothing.
+ */
+/* The 8x8 loop filter from pSrc into pDst (pDst may equal pSrc with equal
+ * steps): the 1 2 1 filter in each direction, the identity where a tap
+ * would leave the block, one rounding. -8 for a null pointer. */
+QXVMD_API qxvStatus qxviFilter8x8_H261_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst, qxv32s dstStep);
+/* Reduced-resolution block boundary filter across rows (columns) -1 and 0
+ * of 16 columns (rows): A' = (3A + B + 2) >> 2, B' = (A + 3B + 2) >> 2.
+ * -8 for a null pointer. */
+QXVMD_API qxvStatus qxviFilterBlockBoundaryHorEdge_H263_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep);
+QXVMD_API qxvStatus qxviFilterBlockBoundaryVerEdge_H263_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep);
+/* Deblocking without strength across rows (columns) -2..1 of 16 columns
+ * (rows), read and written. -8 for a null pointer. */
+QXVMD_API qxvStatus qxviFilterDeblocking16x16HorEdge_H263_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep);
+QXVMD_API qxvStatus qxviFilterDeblocking16x16VerEdge_H263_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep);
+/* Deblocking with the strength of quantiser QP across rows (columns) -2..1
+ * of 8 columns (rows), read and written. -8 for a null pointer, then -192
+ * for QP outside 1..31. */
+QXVMD_API qxvStatus qxviFilterDeblocking8x8HorEdge_H263_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep, qxv32s QP);
+QXVMD_API qxvStatus qxviFilterDeblocking8x8VerEdge_H263_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep, qxv32s QP);
+/* @end h261-h263-filters */
+
 #ifdef __cplusplus
 }
 #endif
