@@ -4,7 +4,8 @@
 #   tools/deps.sh          build, test and fuzz packages
 #   tools/deps.sh --bench  also the peer codecs the benchmarks compare against
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
+packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+  libavcodec-dev libavutil-dev)
 if [ "${1:-}" = "--bench" ]; then
   packages+=(libavcodec-dev libavutil-dev libx264-dev libopenh264-dev libmpeg2-4-dev)
 fi
