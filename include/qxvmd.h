@@ -2402,6 +2402,22 @@ QXVMD_API qxvStatus qxviFilterDeblocking8x8HorEdge_H263_8u_C1IR(qxv8u *pSrcDst, 
 QXVMD_API qxvStatus qxviFilterDeblocking8x8VerEdge_H263_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep, qxv32s QP);
 /* @end h261-h263-filters */
 
+/* @begin mpeg4-deblock
+ * MPEG-4 post-processing deblocking of one 8-sample edge, in place; pSrcDst
+ * points at the first sample after the edge. Per line of ten samples across
+ * the edge (rows or columns -5..4, read), the DC offset mode where at least
+ * THR2 of the nine neighbour differences are within THR1 (eight samples
+ * smoothed unless their range reaches 2 QP), else the default mode (the two
+ * samples next to the edge); at most rows or columns -4..3 are written.
+ * THR1, THR2 and the step are not checked. -8 for a null pointer, then -192
+ * for QP outside 1..31, writing nothing.
+ */
+QXVMD_API qxvStatus qxviFilterDeblocking8x8HorEdge_MPEG4_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep, qxv32s QP,
+                                                                 qxv32s THR1, qxv32s THR2);
+QXVMD_API qxvStatus qxviFilterDeblocking8x8VerEdge_MPEG4_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep, qxv32s QP,
+                                                                 qxv32s THR1, qxv32s THR2);
+/* @end mpeg4-deblock */
+
 #ifdef __cplusplus
 }
 #endif
