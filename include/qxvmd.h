@@ -2418,6 +2418,30 @@ QXVMD_API qxvStatus qxviFilterDeblocking8x8VerEdge_MPEG4_8u_C1IR(qxv8u *pSrcDst,
                                                                  qxv32s THR1, qxv32s THR2);
 /* @end mpeg4-deblock */
 
+/* @begin mpeg4-dering
+ * MPEG-4 post-processing deringing.
+ * Thresholds of one macroblock: reads the 16x16 luma samples at pSrcY and
+ * the 8x8 blocks at pSrcCb and pSrcCr, writes pThreshold[0..5] (luma
+ * top-left, top-right, bottom-left, bottom-right, Cb, Cr): (max + min + 1)
+ * >> 1 of each block; the luma thresholds all 0 when no luma range reaches
+ * 16, and from a largest luma range of 64 on, luma blocks of range below 32
+ * take the threshold of the first block of largest range. -8 for a null
+ * pointer.
+ */
+QXVMD_API qxvStatus qxviFilterDeringingThreshold_MPEG4_8u_P3R(const qxv8u *pSrcY, qxv32s srcYStep,
+                                                              const qxv8u *pSrcCb, qxv32s srcCbStep,
+                                                              const qxv8u *pSrcCr, qxv32s srcCrStep,
+                                                              qxv32s *pThreshold);
+/* Smoothing of one 8x8 block from pSrc (rows and columns -1..8 read) into
+ * pDst: where the 3x3 window lies wholly on one side of threshold (sample
+ * >= threshold), the 1 2 1 / 2 4 2 / 1 2 1 filter limited to QP >> 1 around
+ * the sample; other samples are copied. QP 1 copies the block. -8 for a null
+ * pointer, then -192 for QP outside 1..31, writing nothing.
+ */
+QXVMD_API qxvStatus qxviFilterDeringingSmooth8x8_MPEG4_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst,
+                                                              qxv32s dstStep, qxv32s QP, qxv32s threshold);
+/* @end mpeg4-dering */
+
 #ifdef __cplusplus
 }
 #endif

@@ -47,4 +47,43 @@ Line deblockLine(const Line& v, int qp, int thr1, int thr2) {
   return o;
 }
 
+std::array<int, 6> deringThresholds(const std::array<Block, 6>& blocks) {
+  std::array<int, 6> thr{}, range{};
+  for (int k = 0; k < 6; ++k) {
+    const auto [mn, mx] = std::minmax_element(blocks[k].begin(), blocks[k].end());
+    thr[k] = (*mx + *mn + 1) / 2;
+    range[k] = *mx - *mn;
+  }
+  const int maxRange = *std::max_element(range.begin(), range.begin() + 4);
+  const int kmax = static_cast<int>(std::find(range.begin(), range.begin() + 4, maxRange) - range.begin());
+  const int thrMax = thr[kmax];
+  for (int k = 0; k < 4; ++k) {
+    if (maxRange < 16)
+      thr[k] = 0;
+    else if (maxRange >= 64 && range[k] < 32)
+      thr[k] = thrMax;
+  }
+  return thr;
+}
+
+Block deringSmooth(const Area& s, int qp, int threshold) {
+  static const int kMask[3][3] = {{1, 2, 1}, {2, 4, 2}, {1, 2, 1}};
+  auto at = [&](int y, int x) { return s[static_cast<size_t>(10 * (y + 1) + x + 1)]; };
+  const int maxDiff = qp / 2;
+  Block d{};
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      int indexSum = 0, sum = 0;
+      for (int i = -1; i <= 1; ++i)
+        for (int j = -1; j <= 1; ++j) {
+          indexSum += at(y + i, x + j) >= threshold ? 1 : 0;
+          sum += kMask[i + 1][j + 1] * at(y + i, x + j);
+        }
+      int v = at(y, x);
+      if (indexSum == 0 || indexSum == 9) v = std::clamp((sum + 8) / 16, v - maxDiff, v + maxDiff);
+      d[static_cast<size_t>(8 * y + x)] = v;
+    }
+  return d;
+}
+
 }  // namespace qxvtest::mpeg4ref

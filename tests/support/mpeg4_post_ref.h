@@ -13,4 +13,16 @@ using Line = std::array<int, 10>;
 
 Line deblockLine(const Line& v, int qp, int thr1, int thr2);
 
+// Deringing (Annex F.3.2). A 10x10 area around an 8x8 block, row-major,
+// sample (y, x) for y, x in -1..8 at index 10 (y + 1) + x + 1.
+using Area = std::array<int, 100>;
+using Block = std::array<int, 64>;
+
+// The six thresholds of a macroblock from its four luma and two chroma
+// blocks (each row-major), with the luma rearrangement.
+std::array<int, 6> deringThresholds(const std::array<Block, 6>& blocks);
+
+// The smoothed 8x8 block of an area with quantiser qp (2..31) and threshold.
+Block deringSmooth(const Area& s, int qp, int threshold);
+
 }  // namespace qxvtest::mpeg4ref
