@@ -2442,6 +2442,30 @@ QXVMD_API qxvStatus qxviFilterDeringingSmooth8x8_MPEG4_8u_C1R(const qxv8u *pSrc,
                                                               qxv32s dstStep, qxv32s QP, qxv32s threshold);
 /* @end mpeg4-dering */
 
+/* @begin h263-resample
+ * H.263 reference picture resampling of a 4:2:0 picture: the new picture
+ * (dstSize luma, half in each direction for chroma) is a bilinear warp of
+ * the reference (srcSize) fixed by eight warping parameters in half-sample
+ * units (the displacements of the new picture's corners); each sample is
+ * interpolated bilinearly at 1/16-sample accuracy (warpAccuracy nonzero) or
+ * 1/2-sample accuracy (0), with roundUp (0 or 1, unchecked) added to the
+ * rounding term. Reference samples outside a plane take the fill value of
+ * fillMode: 0 pFillColor[0..2], 1 black (16, 128, 128), 2 grey (128, 128,
+ * 128), other values clip mode (the nearest edge sample); a negative luma
+ * fill value also selects clip mode. Returns -8 for a null plane or
+ * pWarpParams, then -6 for a width or height below 4 or odd, then -8 for
+ * fillMode 0 without pFillColor (read only in mode 0), writing nothing; else
+ * writes the three new planes completely. The new picture must not overlap
+ * the reference; steps are in bytes and unchecked.
+ */
+QXVMD_API qxvStatus qxviResample_H263_8u_P3R(const qxv8u *pSrcY, qxv32s srcYStep, qxvRegionSize srcSize,
+                                             const qxv8u *pSrcCb, qxv32s srcCbStep, const qxv8u *pSrcCr,
+                                             qxv32s srcCrStep, qxv8u *pDstY, qxv32s dstYStep, qxvRegionSize dstSize,
+                                             qxv8u *pDstCb, qxv32s dstCbStep, qxv8u *pDstCr, qxv32s dstCrStep,
+                                             const qxv16s *pWarpParams, qxv32s warpAccuracy, qxv32s roundUp,
+                                             qxv32s fillMode, const qxv32s *pFillColor);
+/* @end h263-resample */
+
 #ifdef __cplusplus
 }
 #endif
