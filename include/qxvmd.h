@@ -2466,6 +2466,40 @@ QXVMD_API qxvStatus qxviResample_H263_8u_P3R(const qxv8u *pSrcY, qxv32s srcYStep
                                              qxv32s fillMode, const qxv32s *pFillColor);
 /* @end h263-resample */
 
+/* @begin h263-scale
+ * H.263 factor-of-two scaling. Doubling places each new sample a quarter
+ * sample from its nearest source sample and weights it 3/4 (9/16 in two
+ * dimensions). Sizes describe the source; -8 for a null pointer, then -6
+ * for a bad size, writing nothing; steps are in bytes and unchecked.
+ */
+/* Halves a W x H plane to W/2 x H/2: (2x2 sum + 1 + roundUp) >> 2; an odd
+ * last column or row is ignored. -6 for a width or height below 1. */
+QXVMD_API qxvStatus qxviDownsampleFour_H263_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxvRegionSize srcSize,
+                                                   qxv8u *pDst, qxv32s dstStep, qxv32s roundUp);
+/* Doubles a W x H plane to 2W x 2H: (9 nearest + 3 horizontal + 3 vertical
+ * + 1 diagonal neighbour + 7 + roundUp) >> 4; samples outside the source
+ * are the nearest edge sample (fillValue < 0) or fillValue. -6 for a width
+ * or height below 4 or odd. */
+QXVMD_API qxvStatus qxviUpsampleFour_H263_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxvRegionSize srcSize,
+                                                 qxv8u *pDst, qxv32s dstStep, qxv32s roundUp, qxv32s fillValue);
+/* Spatial-scalability interpolation with edge replication: mode 3 both
+ * directions (2W x 2H, the up-sampler with roundUp 1), mode 2 vertical only
+ * (W x 2H), other modes horizontal only (2W x H), one-dimensional
+ * (3 nearest + neighbour + 2) >> 2. -6 for a width or height below 4 or
+ * odd. */
+QXVMD_API qxvStatus qxviSpatialInterpolation_H263_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxvRegionSize srcSize,
+                                                         qxv8u *pDst, qxv32s dstStep, qxv32s mode);
+/* Halves a 16x16 block of 16-bit values to 8x8: (2x2 sum + 2) >> 2, the
+ * sum formed in 16 bits (inputs expected within -8192..8191). */
+QXVMD_API qxvStatus qxviDownsampleFour16x16_H263_16s_C1R(const qxv16s *pSrc, qxv32s srcStep, qxv16s *pDst,
+                                                         qxv32s dstStep);
+/* Doubles an 8x8 block of 16-bit values to 16x16, divisions toward zero:
+ * inner samples (9 3 3 1 sum + 8) / 16, outer rows and columns (3 nearest
+ * + neighbour + 2) / 4, the corners copied. */
+QXVMD_API qxvStatus qxviUpsampleFour8x8_H263_16s_C1R(const qxv16s *pSrc, qxv32s srcStep, qxv16s *pDst,
+                                                     qxv32s dstStep);
+/* @end h263-scale */
+
 #ifdef __cplusplus
 }
 #endif
