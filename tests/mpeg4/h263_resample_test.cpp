@@ -251,3 +251,37 @@ TEST(H263Resample, CheckOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// By Annex P's geometry, resampling to twice or half the size with zero
+// parameters at 1/16-sample accuracy places every new luma sample where the
+// factor-of-four up- and down-samplers do, with the same weights and
+// rounding: clip mode is edge replication, fill mode the fill value.
+TEST(H263Resample, TwiceAndHalfSizeAreTheFactorOfFourScalers) {
+  QXV_SEEDED_RNG(rng);
+  for (auto [w, h] : {std::pair{4, 4}, {6, 10}, {12, 8}, {16, 16}, {20, 14}, {36, 24}, {44, 18}})
+    for (int32_t ru : {0, 1})
+      for (int32_t mode : {1, 3}) {
+        const ref::Picture src = randomPicture(rng, w, h, false);
+        Call c;
+        c.accuracy = 1, c.roundUp = ru, c.fillMode = mode;
+        ref::Picture up;
+        ASSERT_EQ(run(src, 2 * w, 2 * h, c, &up), qxvStatusOk);
+        std::vector<uint8_t> s(src.p[0].begin(), src.p[0].end()), d(static_cast<size_t>(4 * w * h));
+        ASSERT_EQ(qxviUpsampleFour_H263_8u_C1R(s.data(), w, {w, h}, d.data(), 2 * w, ru, mode == 1 ? 16 : -1),
+                  qxvStatusOk);
+        EXPECT_EQ(up.p[0], std::vector<int>(d.begin(), d.end())) << "up " << w << "x" << h << " roundUp " << ru
+                                                                 << " fill mode " << mode;
+        if (w % 4 == 0 && h % 4 == 0 && w >= 8 && h >= 8) {
+          ref::Picture down;
+          ASSERT_EQ(run(src, w / 2, h / 2, c, &down), qxvStatusOk);
+          std::vector<uint8_t> dd(static_cast<size_t>(w * h / 4));
+          ASSERT_EQ(qxviDownsampleFour_H263_8u_C1R(s.data(), w, {w, h}, dd.data(), w / 2, ru), qxvStatusOk);
+          EXPECT_EQ(down.p[0], std::vector<int>(dd.begin(), dd.end()))
+              << "down " << w << "x" << h << " roundUp " << ru << " fill mode " << mode;
+        }
+      }
+}
+
+}  // namespace
