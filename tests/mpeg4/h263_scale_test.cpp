@@ -44,13 +44,15 @@ TEST(H263Scale, DownsampleKernelMatchesScalarTwin) {
 TEST(H263Scale, UpsampleStripsMatchScalarRule) {
   QXV_SEEDED_RNG(rng);
   std::vector<int> widths;
-  for (int w = 17; w <= 40; ++w) widths.push_back(w);
-  for (int w = 41; w <= 300; w += 13) widths.push_back(w);
-  for (int w : {255, 256, 257, 263, 264, 300, 511, 512, 513}) widths.push_back(w);
+  for (int w = 17; w <= 300; ++w) widths.push_back(w);
+  for (int w : {511, 512, 513, 520}) widths.push_back(w);
   int n = 0;
   for (int w : widths)
     for (int h : {1, 2, 5})
       for (int fill : {-1, 0, 200}) {
+        // Every width with replication on two rows; the other cases on a
+        // width of every seven and around the strips.
+        if (!(h == 2 && fill == -1) && w % 7 != 3 && (w < 250 || w > 270) && w < 300) continue;
         const int ru = n++ % 2;
         auto run = [w, h, ru, fill](ownUpsampleFourKernel* k) {
           return [=](const TwinCall& c) { k(c.p<uint8_t>(0), c.s(0), w, h, c.p<uint8_t>(1), c.s(1), ru, fill); };
