@@ -2528,6 +2528,30 @@ QXVMD_API qxvStatus qxviQuantIntraUniform_VC1_16s_C1IR(qxv16s *pSrcDst, qxv32s s
 /* @end vc1-quant */
 
 
+/* ------------------------------------------------------------------------ */
+/* AVS luma interpolation                                                   */
+/* @begin avs-luma-interp */
+
+/*
+ * Quarter-sample luma prediction of one AVS block (8x8, 8x16, 16x8 or
+ * 16x16) from refPlane[0] (frame sample (0, 0), step refStep) into
+ * dstPlane[0] (step dstStep) at blockPos moved by mv (quarter samples;
+ * whole part mv >> 2, fraction mv & 3). The reference is the frame extended
+ * without limit by repeating its edge samples, except that a zero vector
+ * copies the block straight from the plane with no frame test. Where the
+ * area the interpolation reads (2 samples before and 3 after the block in
+ * each direction with a fraction) lies inside frameSize, the plane is read
+ * in place; else only frame samples inside frameSize are read. The second
+ * plane pointers are not read and the record is not written. Returns -8 for
+ * a null record, refPlane[0] or dstPlane[0], then -6 for another block size
+ * or, when the area leaves the frame, a frame below 1 x 1; nothing is
+ * written on error.
+ */
+QXVMD_API qxvStatus qxviInterpolateLumaBlock_AVS_8u_P1R(const qxvInterpBlockParams *pParams);
+
+/* @end avs-luma-interp */
+
+
 #ifdef __cplusplus
 }
 #endif
