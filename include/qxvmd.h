@@ -2529,8 +2529,8 @@ QXVMD_API qxvStatus qxviQuantIntraUniform_VC1_16s_C1IR(qxv16s *pSrcDst, qxv32s s
 
 
 /* ------------------------------------------------------------------------ */
-/* AVS luma interpolation                                                   */
-/* @begin avs-luma-interp */
+/* AVS inter prediction: luma interpolation, weighted prediction            */
+/* @begin avs-inter */
 
 /*
  * Quarter-sample luma prediction of one AVS block (8x8, 8x16, 16x8 or
@@ -2549,7 +2549,21 @@ QXVMD_API qxvStatus qxviQuantIntraUniform_VC1_16s_C1IR(qxv16s *pSrcDst, qxv32s s
  */
 QXVMD_API qxvStatus qxviInterpolateLumaBlock_AVS_8u_P1R(const qxvInterpBlockParams *pParams);
 
-/* @end avs-luma-interp */
+/*
+ * AVS weighted prediction of a width x height block, width 4, 8 or 16,
+ * height a non-negative multiple of 4 (0 writes nothing). Each sample s
+ * becomes, in 16-bit arithmetic, p = low16(s * low16(scale)),
+ * p = (p + 16) mod 2^16, p = p >> 5 (unsigned), then p + (int16)
+ * low16(offset) with 16-bit saturation, clamped to 0..255: for scales 0..256
+ * exactly clamp(((s * scale + 16) >> 5) + offset). Exactly width bytes of
+ * each row are read and written; pDst may be pSrc with the same step; steps
+ * may be negative. Returns -8 for a null pSrc or pDst, then -6 for another
+ * size; nothing is written on error.
+ */
+QXVMD_API qxvStatus qxviWeightPrediction_AVS_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst, qxv32s dstStep,
+                                                    qxv32s scale, qxv32s offset, qxvRegionSize roiSize);
+
+/* @end avs-inter */
 
 
 #ifdef __cplusplus
