@@ -2529,7 +2529,7 @@ QXVMD_API qxvStatus qxviQuantIntraUniform_VC1_16s_C1IR(qxv16s *pSrcDst, qxv32s s
 
 
 /* ------------------------------------------------------------------------ */
-/* AVS inter prediction: luma interpolation, weighted prediction            */
+/* AVS inter prediction and deblocking                                      */
 /* @begin avs-inter */
 
 /*
@@ -2562,6 +2562,33 @@ QXVMD_API qxvStatus qxviInterpolateLumaBlock_AVS_8u_P1R(const qxvInterpBlockPara
  */
 QXVMD_API qxvStatus qxviWeightPrediction_AVS_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst, qxv32s dstStep,
                                                     qxv32s scale, qxv32s offset, qxvRegionSize roiSize);
+
+/*
+ * AVS in-loop deblocking, in place. pSrcDst is the top-left sample of the
+ * 16x16 luma macroblock (chroma: of the 8x8 chroma block); srcDstStep counts
+ * bytes and may be negative. pAlpha, pBeta and pThresholds (tc) hold entry
+ * 0 for the macroblock edge and entry 1 for the internal luma edge (chroma:
+ * entry 0 only); pBS holds one strength per 8x8 luma block in raster order:
+ * 0 leaves the segment, 1 the normal filter, 2 the strong filter when both
+ * segments of the edge are 2 (else the normal one).
+ *   Luma HorEdge: rows -1/0 (pBS[0], [1] for columns 0-7, 8-15) then rows
+ *     7/8 (pBS[2], [3]); reads rows -3..2 and 5..10, writes within -2..1 and
+ *     6..9.
+ *   Luma VerEdge: columns -1/0 (pBS[0], [2] for rows 0-7, 8-15) then
+ *     columns 7/8 (pBS[1], [3]); reads columns -3..2 and 5..10, writes
+ *     within -2..1 and 6..9.
+ *   Chroma HorEdge: rows -1/0, pBS[0], [1] for columns 0-3, 4-7; VerEdge:
+ *     columns -1/0, pBS[0], [2] for rows 0-3, 4-7; read rows (columns)
+ *     -3..2, write only -1 and 0.
+ * All used strengths 0: nothing else is read or written. The record is not
+ * written. Returns -8 for a null record, pSrcDst, pAlpha, pBeta,
+ * pThresholds or pBS (in that order), reading and writing nothing; no value
+ * is range-checked.
+ */
+QXVMD_API qxvStatus qxviFilterDeblockingLuma_HorEdge_AVS_8u_C1IR(const qxvDeblockParams *pParams);
+QXVMD_API qxvStatus qxviFilterDeblockingLuma_VerEdge_AVS_8u_C1IR(const qxvDeblockParams *pParams);
+QXVMD_API qxvStatus qxviFilterDeblockingChroma_HorEdge_AVS_8u_C1IR(const qxvDeblockParams *pParams);
+QXVMD_API qxvStatus qxviFilterDeblockingChroma_VerEdge_AVS_8u_C1IR(const qxvDeblockParams *pParams);
 
 /* @end avs-inter */
 
