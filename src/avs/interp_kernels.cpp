@@ -107,29 +107,46 @@ void centredOnH(const InterpolateKernelArgs_H264* a) {
     }
 }
 
-// (1, 2) and (3, 2): the V sums of one row, columns -2 .. W + 2, then D
-// across them.
+// V(x + K, y + 1/2) of the 8 columns x of a half, from the V sums of
+// columns 8h - 2 .. 8h + 5 (lo) and 8h + 6 .. (hi), K = -2 .. 3.
+template <int K>
+QXV_INLINE __m128i vAt(__m128i lo, __m128i hi) {
+  return _mm_alignr_epi8(hi, lo, 2 * (K + 2));
+}
+
+// (1, 2) and (3, 2): the V sums of one row, columns -2 .. W + 2, in
+// registers (chunks of 8 columns from -2, 6 for width 16, and W - 5), then
+// D across them.
 template <int W, int Fx>
 void centredOnV(const InterpolateKernelArgs_H264* a) {
   const int64_t ss = a->srcStep;
   const uint8_t* s = a->src;
   uint8_t* d = a->dst;
-  // Chunks of 8 columns starting at -2, 6 (width 16) and W - 5.
   constexpr int kChunks = W == 8 ? 2 : 3;
   constexpr int kStart[3] = {-2, W == 8 ? 3 : 6, 11};
-  alignas(16) int16_t vs[24];
   for (int y = 0; y < a->height; ++y, s += ss, d += a->dstStep) {
-    for (int c = 0; c < kChunks; ++c) {
-      const uint8_t* p = s + kStart[c];
-      auto row = [&](int k) { return _mm_unpacklo_epi8(ownLoad8(p + k * ss), _mm_setzero_si128()); };
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(&vs[kStart[c] + 2]), tap4(row(-1), row(0), row(1), row(2)));
+    __m128i c[kChunks];
+    for (int k = 0; k < kChunks; ++k) {
+      const uint8_t* p = s + kStart[k];
+      auto row = [&](int r) { return _mm_unpacklo_epi8(ownLoad8(p + r * ss), _mm_setzero_si128()); };
+      c[k] = tap4(row(-1), row(0), row(1), row(2));
     }
+    // The last chunk overlaps its neighbour by 3 columns.
+    const __m128i last = _mm_srli_si128(c[kChunks - 1], 6);
+    __m128i v[2];
     for (int h = 0; h < W / 8; ++h) {
-      // vv(k) = V(x + k, y + 1/2), dd(k) = D(x + k + 1/2, y + 1/2).
-      auto vv = [&](int k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(&vs[8 * h + 2 + k])); };
-      auto dd = [&](int k) { return tap4(vv(k - 1), vv(k), vv(k + 1), vv(k + 2)); };
-      const __m128i v = Fx == 1 ? cascade(dd(-1), dd(0), vv(0), vv(1)) : cascade(dd(1), dd(0), vv(1), vv(0));
-      put(d, h, v);
+      const __m128i lo = c[h], hi = h + 1 == kChunks - 1 ? last : c[h + 1];
+      // dd(k) = D(x + k + 1/2, y + 1/2).
+      const __m128i vm2 = vAt<-2>(lo, hi), vm1 = vAt<-1>(lo, hi), v0 = vAt<0>(lo, hi), v1 = vAt<1>(lo, hi),
+                    v2 = vAt<2>(lo, hi);
+      const __m128i d0 = tap4(vm1, v0, v1, v2);
+      v[h] = Fx == 1 ? cascade(tap4(vm2, vm1, v0, v1), d0, v0, v1)
+                     : cascade(tap4(v0, v1, v2, vAt<3>(lo, hi)), d0, v1, v0);
+    }
+    if constexpr (W == 16) {
+      ownStore16(d, _mm_packus_epi16(v[0], v[1]));
+    } else {
+      put(d, 0, v[0]);
     }
   }
 }

@@ -9,7 +9,8 @@
 // height rows of the source and writes exactly W samples of each row of the
 // destination, row by row, each row read whole before it is written, so the
 // destination may be the source (same pointer and step). Steps are signed
-// byte counts; no alignment is needed; height 0 touches nothing.
+// byte counts; no alignment is needed; the kernels take a height that is a
+// multiple of 4 (0 touches nothing), two rows per pass.
 #pragma once
 
 #include <array>

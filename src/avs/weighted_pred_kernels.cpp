@@ -20,19 +20,25 @@ void ownqxviWeightPrediction_AVS(const uint8_t* src, int32_t srcStep, uint8_t* d
   const __m128i k = _mm_set1_epi16(static_cast<int16_t>(static_cast<uint16_t>(scale)));
   const __m128i o = _mm_set1_epi16(static_cast<int16_t>(static_cast<uint16_t>(offset)));
   const __m128i zero = _mm_setzero_si128();
-  for (int64_t y = 0; y < height; ++y, src += srcStep, dst += dstStep) {
+  // Two rows per pass (height is even).
+  const int64_t ss = srcStep, ds = dstStep;
+  for (int64_t y = 0; y < height; y += 2, src += 2 * ss, dst += 2 * ds) {
     if constexpr (W == 16) {
-      const __m128i s = ownLoad16(src);
-      ownStore16(dst, _mm_packus_epi16(weigh(_mm_unpacklo_epi8(s, zero), k, o),
-                                       weigh(_mm_unpackhi_epi8(s, zero), k, o)));
+      const __m128i s0 = ownLoad16(src), s1 = ownLoad16(src + ss);
+      const __m128i r0 = _mm_packus_epi16(weigh(_mm_unpacklo_epi8(s0, zero), k, o), weigh(_mm_unpackhi_epi8(s0, zero), k, o));
+      const __m128i r1 = _mm_packus_epi16(weigh(_mm_unpacklo_epi8(s1, zero), k, o), weigh(_mm_unpackhi_epi8(s1, zero), k, o));
+      ownStore16(dst, r0);
+      ownStore16(dst + ds, r1);
+    } else if constexpr (W == 8) {
+      const __m128i r = _mm_packus_epi16(weigh(_mm_unpacklo_epi8(ownLoad8(src), zero), k, o),
+                                         weigh(_mm_unpacklo_epi8(ownLoad8(src + ss), zero), k, o));
+      ownStore8(dst, r);
+      ownStore8(dst + ds, _mm_unpackhi_epi64(r, r));
     } else {
-      const __m128i s = W == 8 ? ownLoad8(src) : ownLoad4(src);
-      const __m128i v = weigh(_mm_unpacklo_epi8(s, zero), k, o);
-      if constexpr (W == 8) {
-        ownStore8(dst, _mm_packus_epi16(v, v));
-      } else {
-        ownStore4(dst, _mm_packus_epi16(v, v));
-      }
+      const __m128i s = _mm_unpacklo_epi32(ownLoad4(src), ownLoad4(src + ss));
+      const __m128i r = _mm_packus_epi16(weigh(_mm_unpacklo_epi8(s, zero), k, o), zero);
+      ownStore4(dst, r);
+      ownStore4(dst + ds, _mm_srli_si128(r, 4));
     }
   }
 }
