@@ -3032,6 +3032,71 @@ QXVMD_API qxvStatus qxviUpsampleFour8x8_H263_16s_C1R(const qxv16s *pSrc, qxv32s 
                                                      qxv32s dstStep);
 /* @end h263-scale */
 
+/* ------------------------------------------------------------------------ */
+/* AVS inter prediction and deblocking                                      */
+/* @begin avs-inter */
+
+/*
+ * Quarter-sample luma prediction of one AVS block (8x8, 8x16, 16x8 or
+ * 16x16) from refPlane[0] (frame sample (0, 0), step refStep) into
+ * dstPlane[0] (step dstStep) at blockPos moved by mv (quarter samples;
+ * whole part mv >> 2, fraction mv & 3). The reference is the frame extended
+ * without limit by repeating its edge samples, except that a zero vector
+ * copies the block straight from the plane with no frame test. Where the
+ * area the interpolation reads (2 samples before and 3 after the block in
+ * each direction with a fraction) lies inside frameSize, the plane is read
+ * in place; else only frame samples inside frameSize are read. The second
+ * plane pointers are not read and the record is not written. Returns -8 for
+ * a null record, refPlane[0] or dstPlane[0], then -6 for another block size
+ * or, when the area leaves the frame, a frame below 1 x 1; nothing is
+ * written on error.
+ */
+QXVMD_API qxvStatus qxviInterpolateLumaBlock_AVS_8u_P1R(const qxvInterpBlockParams *pParams);
+
+/*
+ * AVS weighted prediction of a width x height block, width 4, 8 or 16,
+ * height a non-negative multiple of 4 (0 writes nothing). Each sample s
+ * becomes, in 16-bit arithmetic, p = low16(s * low16(scale)),
+ * p = (p + 16) mod 2^16, p = p >> 5 (unsigned), then p + (int16)
+ * low16(offset) with 16-bit saturation, clamped to 0..255: for scales 0..256
+ * exactly clamp(((s * scale + 16) >> 5) + offset). Exactly width bytes of
+ * each row are read and written; pDst may be pSrc with the same step; steps
+ * may be negative. Returns -8 for a null pSrc or pDst, then -6 for another
+ * size; nothing is written on error.
+ */
+QXVMD_API qxvStatus qxviWeightPrediction_AVS_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst, qxv32s dstStep,
+                                                    qxv32s scale, qxv32s offset, qxvRegionSize roiSize);
+
+/*
+ * AVS in-loop deblocking, in place. pSrcDst is the top-left sample of the
+ * 16x16 luma macroblock (chroma: of the 8x8 chroma block); srcDstStep counts
+ * bytes and may be negative. pAlpha, pBeta and pThresholds (tc) hold entry
+ * 0 for the macroblock edge and entry 1 for the internal luma edge (chroma:
+ * entry 0 only); pBS holds one strength per 8x8 luma block in raster order:
+ * 0 leaves the segment, 1 the normal filter, 2 the strong filter when both
+ * segments of the edge are 2 (else the normal one).
+ *   Luma HorEdge: rows -1/0 (pBS[0], [1] for columns 0-7, 8-15) then rows
+ *     7/8 (pBS[2], [3]); reads rows -3..2 and 5..10, writes within -2..1 and
+ *     6..9.
+ *   Luma VerEdge: columns -1/0 (pBS[0], [2] for rows 0-7, 8-15) then
+ *     columns 7/8 (pBS[1], [3]); reads columns -3..2 and 5..10, writes
+ *     within -2..1 and 6..9.
+ *   Chroma HorEdge: rows -1/0, pBS[0], [1] for columns 0-3, 4-7; VerEdge:
+ *     columns -1/0, pBS[0], [2] for rows 0-3, 4-7; read rows (columns)
+ *     -3..2, write only -1 and 0.
+ * All used strengths 0: nothing else is read or written. The record is not
+ * written. Returns -8 for a null record, pSrcDst, pAlpha, pBeta,
+ * pThresholds or pBS (in that order), reading and writing nothing; no value
+ * is range-checked.
+ */
+QXVMD_API qxvStatus qxviFilterDeblockingLuma_HorEdge_AVS_8u_C1IR(const qxvDeblockParams *pParams);
+QXVMD_API qxvStatus qxviFilterDeblockingLuma_VerEdge_AVS_8u_C1IR(const qxvDeblockParams *pParams);
+QXVMD_API qxvStatus qxviFilterDeblockingChroma_HorEdge_AVS_8u_C1IR(const qxvDeblockParams *pParams);
+QXVMD_API qxvStatus qxviFilterDeblockingChroma_VerEdge_AVS_8u_C1IR(const qxvDeblockParams *pParams);
+
+/* @end avs-inter */
+
+
 #ifdef __cplusplus
 }
 #endif
