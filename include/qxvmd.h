@@ -2555,6 +2555,131 @@ QXVMD_API qxvStatus qxviWarpChroma_MPEG4_8u_P2R(const qxv8u *pSrcCb, qxv32s srcS
 
 /* @end mpeg4-prediction */
 
+/* @begin h261-h263-filters
+ * H.261 loop filter and H.263 edge filters on 8-bit samples. The edge
+ * filters work in place; pSrcDst points at the first sample after the edge
+ * (the row below a horizontal edge, the column right of a vertical one) and
+ * the caller guarantees the samples on both sides. Steps are in bytes and
+ * unchecked. A failed check writes nothing.
+ */
+/* The 8x8 loop filter from pSrc into pDst (pDst may equal pSrc with equal
+ * steps): the 1 2 1 filter in each direction, the identity where a tap
+ * would leave the block, one rounding. -8 for a null pointer. */
+QXVMD_API qxvStatus qxviFilter8x8_H261_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst, qxv32s dstStep);
+/* Reduced-resolution block boundary filter across rows (columns) -1 and 0
+ * of 16 columns (rows): A' = (3A + B + 2) >> 2, B' = (A + 3B + 2) >> 2.
+ * -8 for a null pointer. */
+QXVMD_API qxvStatus qxviFilterBlockBoundaryHorEdge_H263_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep);
+QXVMD_API qxvStatus qxviFilterBlockBoundaryVerEdge_H263_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep);
+/* Deblocking without strength across rows (columns) -2..1 of 16 columns
+ * (rows), read and written. -8 for a null pointer. */
+QXVMD_API qxvStatus qxviFilterDeblocking16x16HorEdge_H263_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep);
+QXVMD_API qxvStatus qxviFilterDeblocking16x16VerEdge_H263_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep);
+/* Deblocking with the strength of quantiser QP across rows (columns) -2..1
+ * of 8 columns (rows), read and written. -8 for a null pointer, then -192
+ * for QP outside 1..31. */
+QXVMD_API qxvStatus qxviFilterDeblocking8x8HorEdge_H263_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep, qxv32s QP);
+QXVMD_API qxvStatus qxviFilterDeblocking8x8VerEdge_H263_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep, qxv32s QP);
+/* @end h261-h263-filters */
+
+/* @begin h263-resample
+ * H.263 reference picture resampling of a 4:2:0 picture: the new picture
+ * (dstSize luma, half in each direction for chroma) is a bilinear warp of
+ * the reference (srcSize) fixed by eight warping parameters in half-sample
+ * units (the displacements of the new picture's corners); each sample is
+ * interpolated bilinearly at 1/16-sample accuracy (warpAccuracy nonzero) or
+ * 1/2-sample accuracy (0), with roundUp (0 or 1, unchecked) added to the
+ * rounding term. Reference samples outside a plane take the fill value of
+ * fillMode: 0 pFillColor[0..2], 1 black (16, 128, 128), 2 grey (128, 128,
+ * 128), other values clip mode (the nearest edge sample); a negative luma
+ * fill value also selects clip mode. Returns -8 for a null plane or
+ * pWarpParams, then -6 for a width or height below 4 or odd, then -8 for
+ * fillMode 0 without pFillColor (read only in mode 0), writing nothing; else
+ * writes the three new planes completely. The new picture must not overlap
+ * the reference; steps are in bytes and unchecked.
+ */
+QXVMD_API qxvStatus qxviResample_H263_8u_P3R(const qxv8u *pSrcY, qxv32s srcYStep, qxvRegionSize srcSize,
+                                             const qxv8u *pSrcCb, qxv32s srcCbStep, const qxv8u *pSrcCr,
+                                             qxv32s srcCrStep, qxv8u *pDstY, qxv32s dstYStep, qxvRegionSize dstSize,
+                                             qxv8u *pDstCb, qxv32s dstCbStep, qxv8u *pDstCr, qxv32s dstCrStep,
+                                             const qxv16s *pWarpParams, qxv32s warpAccuracy, qxv32s roundUp,
+                                             qxv32s fillMode, const qxv32s *pFillColor);
+/* @end h263-resample */
+
+/* @begin h263-scale
+ * H.263 factor-of-two scaling. Doubling places each new sample a quarter
+ * sample from its nearest source sample and weights it 3/4 (9/16 in two
+ * dimensions). Sizes describe the source; -8 for a null pointer, then -6
+ * for a bad size, writing nothing; steps are in bytes and unchecked.
+ */
+/* Halves a W x H plane to W/2 x H/2: (2x2 sum + 1 + roundUp) >> 2; an odd
+ * last column or row is ignored. -6 for a width or height below 1. */
+QXVMD_API qxvStatus qxviDownsampleFour_H263_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxvRegionSize srcSize,
+                                                   qxv8u *pDst, qxv32s dstStep, qxv32s roundUp);
+/* Doubles a W x H plane to 2W x 2H: (9 nearest + 3 horizontal + 3 vertical
+ * + 1 diagonal neighbour + 7 + roundUp) >> 4; samples outside the source
+ * are the nearest edge sample (fillValue < 0) or fillValue. -6 for a width
+ * or height below 4 or odd. */
+QXVMD_API qxvStatus qxviUpsampleFour_H263_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxvRegionSize srcSize,
+                                                 qxv8u *pDst, qxv32s dstStep, qxv32s roundUp, qxv32s fillValue);
+/* Spatial-scalability interpolation with edge replication: mode 3 both
+ * directions (2W x 2H, the up-sampler with roundUp 1), mode 2 vertical only
+ * (W x 2H), other modes horizontal only (2W x H), one-dimensional
+ * (3 nearest + neighbour + 2) >> 2. -6 for a width or height below 4 or
+ * odd. */
+QXVMD_API qxvStatus qxviSpatialInterpolation_H263_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxvRegionSize srcSize,
+                                                         qxv8u *pDst, qxv32s dstStep, qxv32s mode);
+/* Halves a 16x16 block of 16-bit values to 8x8: (2x2 sum + 2) >> 2, the
+ * sum formed in 16 bits (inputs expected within -8192..8191). */
+QXVMD_API qxvStatus qxviDownsampleFour16x16_H263_16s_C1R(const qxv16s *pSrc, qxv32s srcStep, qxv16s *pDst,
+                                                         qxv32s dstStep);
+/* Doubles an 8x8 block of 16-bit values to 16x16, divisions toward zero:
+ * inner samples (9 3 3 1 sum + 8) / 16, outer rows and columns (3 nearest
+ * + neighbour + 2) / 4, the corners copied. */
+QXVMD_API qxvStatus qxviUpsampleFour8x8_H263_16s_C1R(const qxv16s *pSrc, qxv32s srcStep, qxv16s *pDst,
+                                                     qxv32s dstStep);
+/* @end h263-scale */
+
+/* @begin mpeg4-deblock
+ * MPEG-4 post-processing deblocking of one 8-sample edge, in place; pSrcDst
+ * points at the first sample after the edge. Per line of ten samples across
+ * the edge (rows or columns -5..4, read), the DC offset mode where at least
+ * THR2 of the nine neighbour differences are within THR1 (eight samples
+ * smoothed unless their range reaches 2 QP), else the default mode (the two
+ * samples next to the edge); at most rows or columns -4..3 are written.
+ * THR1, THR2 and the step are not checked. -8 for a null pointer, then -192
+ * for QP outside 1..31, writing nothing.
+ */
+QXVMD_API qxvStatus qxviFilterDeblocking8x8HorEdge_MPEG4_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep, qxv32s QP,
+                                                                 qxv32s THR1, qxv32s THR2);
+QXVMD_API qxvStatus qxviFilterDeblocking8x8VerEdge_MPEG4_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep, qxv32s QP,
+                                                                 qxv32s THR1, qxv32s THR2);
+/* @end mpeg4-deblock */
+
+/* @begin mpeg4-dering
+ * MPEG-4 post-processing deringing.
+ * Thresholds of one macroblock: reads the 16x16 luma samples at pSrcY and
+ * the 8x8 blocks at pSrcCb and pSrcCr, writes pThreshold[0..5] (luma
+ * top-left, top-right, bottom-left, bottom-right, Cb, Cr): (max + min + 1)
+ * >> 1 of each block; the luma thresholds all 0 when no luma range reaches
+ * 16, and from a largest luma range of 64 on, luma blocks of range below 32
+ * take the threshold of the first block of largest range. -8 for a null
+ * pointer.
+ */
+QXVMD_API qxvStatus qxviFilterDeringingThreshold_MPEG4_8u_P3R(const qxv8u *pSrcY, qxv32s srcYStep,
+                                                              const qxv8u *pSrcCb, qxv32s srcCbStep,
+                                                              const qxv8u *pSrcCr, qxv32s srcCrStep,
+                                                              qxv32s *pThreshold);
+/* Smoothing of one 8x8 block from pSrc (rows and columns -1..8 read) into
+ * pDst: where the 3x3 window lies wholly on one side of threshold (sample
+ * >= threshold), the 1 2 1 / 2 4 2 / 1 2 1 filter limited to QP >> 1 around
+ * the sample; other samples are copied. QP 1 copies the block. -8 for a null
+ * pointer, then -192 for QP outside 1..31, writing nothing.
+ */
+QXVMD_API qxvStatus qxviFilterDeringingSmooth8x8_MPEG4_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst,
+                                                              qxv32s dstStep, qxv32s QP, qxv32s threshold);
+/* @end mpeg4-dering */
+
 /* ------------------------------------------------------------------------ */
 /* VC-1 transforms: inverse and forward transforms, 8x8 Hadamard cost        */
 /* @section vc1-transform */
@@ -2865,173 +2990,6 @@ QXVMD_API qxvStatus qxviDisassembleChroma420Intra_AVS_16s8u_C1R(const qxv8u *con
 
 /* @end avs-residual */
 
-/* @begin dv-segment-decode */
-/*
- * DV segment decoding. pSegment is one 400-byte video segment (five
- * macroblocks of 80 bytes), read in place and never past its end. pTable1
- * and pTable2 are not read (any value, null included): the built-in code
- * table is always used. pBlocks receives 30 (DV) or 40 (DV100) blocks of 64
- * coefficients in raster order (element 0 = DC * 128, AC = amplitude * 64);
- * only element 0 and coded coefficients are written, so the caller clears
- * the blocks first. pInfo receives one word per block: bit 0 end of block
- * reached, bits 4-5 class, bit 6 DCT mode (1 = 2-4-8), bits 8-15 last scan
- * position written, bits 16-19 QNO. Damaged data is no error (unfinished
- * blocks keep bit 0 clear). Returns -8 when pSegment, pBlocks or pInfo is
- * null, writing nothing; otherwise 0.
- */
-QXVMD_API qxvStatus qxviHuffmanDecodeSegment_DV_8u16s(const qxv8u *pSegment, const qxv32u *pTable1,
-                                                      const qxv32u *pTable2, qxv16s *pBlocks, qxv32u *pInfo);
-/*
- * As above, each block from its own area only, codes stopping at scan
- * position endPosition (its low 8 bits; values above 64 act as 64).
- */
-QXVMD_API qxvStatus qxviHuffmanDecodeSegmentOnePass_DV_8u16s(const qxv8u *pSegment, const qxv32u *pTable1,
-                                                             const qxv32u *pTable2, qxv16s *pBlocks,
-                                                             qxv32u *pInfo, qxv32s endPosition);
-/*
- * DV100: 40 blocks (eight per macroblock), always in zigzag order; the mode
- * bit is still copied into the information word.
- */
-QXVMD_API qxvStatus qxviHuffmanDecodeSegment_DV100_8u16s(const qxv8u *pSegment, const qxv32u *pTable1,
-                                                         const qxv32u *pTable2, qxv16s *pBlocks, qxv32u *pInfo);
-/*
- * DV decode table from two code lists (word 0: width b in its low 8 bits;
- * from word 3, per length 1..b a count and {code, run, level} triples).
- * Returns -8 when a pointer is null (nothing allocated), -9 with *ppTable
- * null when (2^b1 + 2^b2) * 4 bytes do not fit a positive 32-bit integer or
- * the allocation fails. The table is released with
- * qxviFreeHuffmanTable_DV_32u (-8 for null). No decoder reads it.
- */
-QXVMD_API qxvStatus qxviInitAllocHuffmanTable_DV_32u(const qxv32u *pList1, const qxv32u *pList2, qxv32u **ppTable);
-QXVMD_API qxvStatus qxviFreeHuffmanTable_DV_32u(qxv32u *pTable);
-
-/* @end dv-segment-decode */
-
-/* @begin h261-h263-filters
- * H.261 loop filter and H.263 edge filters on 8-bit samples. The edge
- * filters work in place; pSrcDst points at the first sample after the edge
- * (the row below a horizontal edge, the column right of a vertical one) and
- * the caller guarantees the samples on both sides. Steps are in bytes and
- * unchecked. A failed check writes nothing.
- */
-/* The 8x8 loop filter from pSrc into pDst (pDst may equal pSrc with equal
- * steps): the 1 2 1 filter in each direction, the identity where a tap
- * would leave the block, one rounding. -8 for a null pointer. */
-QXVMD_API qxvStatus qxviFilter8x8_H261_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst, qxv32s dstStep);
-/* Reduced-resolution block boundary filter across rows (columns) -1 and 0
- * of 16 columns (rows): A' = (3A + B + 2) >> 2, B' = (A + 3B + 2) >> 2.
- * -8 for a null pointer. */
-QXVMD_API qxvStatus qxviFilterBlockBoundaryHorEdge_H263_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep);
-QXVMD_API qxvStatus qxviFilterBlockBoundaryVerEdge_H263_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep);
-/* Deblocking without strength across rows (columns) -2..1 of 16 columns
- * (rows), read and written. -8 for a null pointer. */
-QXVMD_API qxvStatus qxviFilterDeblocking16x16HorEdge_H263_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep);
-QXVMD_API qxvStatus qxviFilterDeblocking16x16VerEdge_H263_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep);
-/* Deblocking with the strength of quantiser QP across rows (columns) -2..1
- * of 8 columns (rows), read and written. -8 for a null pointer, then -192
- * for QP outside 1..31. */
-QXVMD_API qxvStatus qxviFilterDeblocking8x8HorEdge_H263_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep, qxv32s QP);
-QXVMD_API qxvStatus qxviFilterDeblocking8x8VerEdge_H263_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep, qxv32s QP);
-/* @end h261-h263-filters */
-
-/* @begin mpeg4-deblock
- * MPEG-4 post-processing deblocking of one 8-sample edge, in place; pSrcDst
- * points at the first sample after the edge. Per line of ten samples across
- * the edge (rows or columns -5..4, read), the DC offset mode where at least
- * THR2 of the nine neighbour differences are within THR1 (eight samples
- * smoothed unless their range reaches 2 QP), else the default mode (the two
- * samples next to the edge); at most rows or columns -4..3 are written.
- * THR1, THR2 and the step are not checked. -8 for a null pointer, then -192
- * for QP outside 1..31, writing nothing.
- */
-QXVMD_API qxvStatus qxviFilterDeblocking8x8HorEdge_MPEG4_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep, qxv32s QP,
-                                                                 qxv32s THR1, qxv32s THR2);
-QXVMD_API qxvStatus qxviFilterDeblocking8x8VerEdge_MPEG4_8u_C1IR(qxv8u *pSrcDst, qxv32s srcDstStep, qxv32s QP,
-                                                                 qxv32s THR1, qxv32s THR2);
-/* @end mpeg4-deblock */
-
-/* @begin mpeg4-dering
- * MPEG-4 post-processing deringing.
- * Thresholds of one macroblock: reads the 16x16 luma samples at pSrcY and
- * the 8x8 blocks at pSrcCb and pSrcCr, writes pThreshold[0..5] (luma
- * top-left, top-right, bottom-left, bottom-right, Cb, Cr): (max + min + 1)
- * >> 1 of each block; the luma thresholds all 0 when no luma range reaches
- * 16, and from a largest luma range of 64 on, luma blocks of range below 32
- * take the threshold of the first block of largest range. -8 for a null
- * pointer.
- */
-QXVMD_API qxvStatus qxviFilterDeringingThreshold_MPEG4_8u_P3R(const qxv8u *pSrcY, qxv32s srcYStep,
-                                                              const qxv8u *pSrcCb, qxv32s srcCbStep,
-                                                              const qxv8u *pSrcCr, qxv32s srcCrStep,
-                                                              qxv32s *pThreshold);
-/* Smoothing of one 8x8 block from pSrc (rows and columns -1..8 read) into
- * pDst: where the 3x3 window lies wholly on one side of threshold (sample
- * >= threshold), the 1 2 1 / 2 4 2 / 1 2 1 filter limited to QP >> 1 around
- * the sample; other samples are copied. QP 1 copies the block. -8 for a null
- * pointer, then -192 for QP outside 1..31, writing nothing.
- */
-QXVMD_API qxvStatus qxviFilterDeringingSmooth8x8_MPEG4_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst,
-                                                              qxv32s dstStep, qxv32s QP, qxv32s threshold);
-/* @end mpeg4-dering */
-
-/* @begin h263-resample
- * H.263 reference picture resampling of a 4:2:0 picture: the new picture
- * (dstSize luma, half in each direction for chroma) is a bilinear warp of
- * the reference (srcSize) fixed by eight warping parameters in half-sample
- * units (the displacements of the new picture's corners); each sample is
- * interpolated bilinearly at 1/16-sample accuracy (warpAccuracy nonzero) or
- * 1/2-sample accuracy (0), with roundUp (0 or 1, unchecked) added to the
- * rounding term. Reference samples outside a plane take the fill value of
- * fillMode: 0 pFillColor[0..2], 1 black (16, 128, 128), 2 grey (128, 128,
- * 128), other values clip mode (the nearest edge sample); a negative luma
- * fill value also selects clip mode. Returns -8 for a null plane or
- * pWarpParams, then -6 for a width or height below 4 or odd, then -8 for
- * fillMode 0 without pFillColor (read only in mode 0), writing nothing; else
- * writes the three new planes completely. The new picture must not overlap
- * the reference; steps are in bytes and unchecked.
- */
-QXVMD_API qxvStatus qxviResample_H263_8u_P3R(const qxv8u *pSrcY, qxv32s srcYStep, qxvRegionSize srcSize,
-                                             const qxv8u *pSrcCb, qxv32s srcCbStep, const qxv8u *pSrcCr,
-                                             qxv32s srcCrStep, qxv8u *pDstY, qxv32s dstYStep, qxvRegionSize dstSize,
-                                             qxv8u *pDstCb, qxv32s dstCbStep, qxv8u *pDstCr, qxv32s dstCrStep,
-                                             const qxv16s *pWarpParams, qxv32s warpAccuracy, qxv32s roundUp,
-                                             qxv32s fillMode, const qxv32s *pFillColor);
-/* @end h263-resample */
-
-/* @begin h263-scale
- * H.263 factor-of-two scaling. Doubling places each new sample a quarter
- * sample from its nearest source sample and weights it 3/4 (9/16 in two
- * dimensions). Sizes describe the source; -8 for a null pointer, then -6
- * for a bad size, writing nothing; steps are in bytes and unchecked.
- */
-/* Halves a W x H plane to W/2 x H/2: (2x2 sum + 1 + roundUp) >> 2; an odd
- * last column or row is ignored. -6 for a width or height below 1. */
-QXVMD_API qxvStatus qxviDownsampleFour_H263_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxvRegionSize srcSize,
-                                                   qxv8u *pDst, qxv32s dstStep, qxv32s roundUp);
-/* Doubles a W x H plane to 2W x 2H: (9 nearest + 3 horizontal + 3 vertical
- * + 1 diagonal neighbour + 7 + roundUp) >> 4; samples outside the source
- * are the nearest edge sample (fillValue < 0) or fillValue. -6 for a width
- * or height below 4 or odd. */
-QXVMD_API qxvStatus qxviUpsampleFour_H263_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxvRegionSize srcSize,
-                                                 qxv8u *pDst, qxv32s dstStep, qxv32s roundUp, qxv32s fillValue);
-/* Spatial-scalability interpolation with edge replication: mode 3 both
- * directions (2W x 2H, the up-sampler with roundUp 1), mode 2 vertical only
- * (W x 2H), other modes horizontal only (2W x H), one-dimensional
- * (3 nearest + neighbour + 2) >> 2. -6 for a width or height below 4 or
- * odd. */
-QXVMD_API qxvStatus qxviSpatialInterpolation_H263_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxvRegionSize srcSize,
-                                                         qxv8u *pDst, qxv32s dstStep, qxv32s mode);
-/* Halves a 16x16 block of 16-bit values to 8x8: (2x2 sum + 2) >> 2, the
- * sum formed in 16 bits (inputs expected within -8192..8191). */
-QXVMD_API qxvStatus qxviDownsampleFour16x16_H263_16s_C1R(const qxv16s *pSrc, qxv32s srcStep, qxv16s *pDst,
-                                                         qxv32s dstStep);
-/* Doubles an 8x8 block of 16-bit values to 16x16, divisions toward zero:
- * inner samples (9 3 3 1 sum + 8) / 16, outer rows and columns (3 nearest
- * + neighbour + 2) / 4, the corners copied. */
-QXVMD_API qxvStatus qxviUpsampleFour8x8_H263_16s_C1R(const qxv16s *pSrc, qxv32s srcStep, qxv16s *pDst,
-                                                     qxv32s dstStep);
-/* @end h263-scale */
-
 /* ------------------------------------------------------------------------ */
 /* AVS inter prediction and deblocking                                      */
 /* @begin avs-inter */
@@ -3096,6 +3054,47 @@ QXVMD_API qxvStatus qxviFilterDeblockingChroma_VerEdge_AVS_8u_C1IR(const qxvDebl
 
 /* @end avs-inter */
 
+/* @begin dv-segment-decode */
+/*
+ * DV segment decoding. pSegment is one 400-byte video segment (five
+ * macroblocks of 80 bytes), read in place and never past its end. pTable1
+ * and pTable2 are not read (any value, null included): the built-in code
+ * table is always used. pBlocks receives 30 (DV) or 40 (DV100) blocks of 64
+ * coefficients in raster order (element 0 = DC * 128, AC = amplitude * 64);
+ * only element 0 and coded coefficients are written, so the caller clears
+ * the blocks first. pInfo receives one word per block: bit 0 end of block
+ * reached, bits 4-5 class, bit 6 DCT mode (1 = 2-4-8), bits 8-15 last scan
+ * position written, bits 16-19 QNO. Damaged data is no error (unfinished
+ * blocks keep bit 0 clear). Returns -8 when pSegment, pBlocks or pInfo is
+ * null, writing nothing; otherwise 0.
+ */
+QXVMD_API qxvStatus qxviHuffmanDecodeSegment_DV_8u16s(const qxv8u *pSegment, const qxv32u *pTable1,
+                                                      const qxv32u *pTable2, qxv16s *pBlocks, qxv32u *pInfo);
+/*
+ * As above, each block from its own area only, codes stopping at scan
+ * position endPosition (its low 8 bits; values above 64 act as 64).
+ */
+QXVMD_API qxvStatus qxviHuffmanDecodeSegmentOnePass_DV_8u16s(const qxv8u *pSegment, const qxv32u *pTable1,
+                                                             const qxv32u *pTable2, qxv16s *pBlocks,
+                                                             qxv32u *pInfo, qxv32s endPosition);
+/*
+ * DV100: 40 blocks (eight per macroblock), always in zigzag order; the mode
+ * bit is still copied into the information word.
+ */
+QXVMD_API qxvStatus qxviHuffmanDecodeSegment_DV100_8u16s(const qxv8u *pSegment, const qxv32u *pTable1,
+                                                         const qxv32u *pTable2, qxv16s *pBlocks, qxv32u *pInfo);
+/*
+ * DV decode table from two code lists (word 0: width b in its low 8 bits;
+ * from word 3, per length 1..b a count and {code, run, level} triples).
+ * Returns -8 when a pointer is null (nothing allocated), -9 with *ppTable
+ * null when (2^b1 + 2^b2) * 4 bytes do not fit a positive 32-bit integer or
+ * the allocation fails. The table is released with
+ * qxviFreeHuffmanTable_DV_32u (-8 for null). No decoder reads it.
+ */
+QXVMD_API qxvStatus qxviInitAllocHuffmanTable_DV_32u(const qxv32u *pList1, const qxv32u *pList2, qxv32u **ppTable);
+QXVMD_API qxvStatus qxviFreeHuffmanTable_DV_32u(qxv32u *pTable);
+
+/* @end dv-segment-decode */
 
 #ifdef __cplusplus
 }
