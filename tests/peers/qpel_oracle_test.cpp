@@ -12,6 +12,7 @@
 #include "qxvmd.h"
 #include "support/rng.h"
 
+#if QXVMD_TEST_PEERS
 extern "C" {
 typedef void (*ff_qpel_mc_func)(uint8_t* dst, const uint8_t* src, ptrdiff_t stride);
 struct FFQpelDSPContext {
@@ -21,7 +22,7 @@ struct FFQpelDSPContext {
   ff_qpel_mc_func avg_no_rnd_qpel_pixels_tab[2][16];
 };
 void ff_qpeldsp_init(FFQpelDSPContext* c);
-int av_force_cpu_flags(int flags);
+void av_force_cpu_flags(int flags);
 }
 
 namespace {
@@ -78,3 +79,11 @@ TEST(QpelOracle, CopiesMatchFFmpegAtEveryPositionAndRounding) {
 }
 
 }  // namespace
+
+#else
+
+TEST(QpelOracle, CopiesMatchFFmpegAtEveryPositionAndRounding) {
+  GTEST_SKIP() << "FFmpeg's static archives (libavcodec-dev, libavutil-dev) are not installed";
+}
+
+#endif
