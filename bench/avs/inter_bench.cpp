@@ -57,27 +57,18 @@ void crossCheck(const std::string& what, Ours ours, Peer peer) {
 }
 
 #if QXVMD_BENCH_PEERS
-// FFmpeg's cavs DSP table (5.1): put[2][16] then avg[2][16] qpel kernels
-// ([0] 16x16, [1] 8x8, index fx + 4 fy), then the loop filters lv, lh, cv,
-// ch (one edge per call, bs1 for lines 0-7, bs2 for 8-15; strong whenever
-// bs1 is 2), then the inverse transform; filled by ff_cavsdsp_init on a
-// zeroed dummy codec context, reached here under a name of this file.
-using CavsQpel = void (*)(uint8_t* dst, const uint8_t* src, ptrdiff_t stride);
+// FFmpeg's cavs DSP table (FFCAVSDSPContext of peer_kernels.h): qpel[0..1]
+// the put kernels ([0] 16x16, [1] 8x8, index fx + 4 fy), then the loop
+// filters lv, lh, cv, ch (one edge per call, bs1 for lines 0-7, bs2 for
+// 8-15; strong whenever bs1 is 2); filled by ff_cavsdsp_init on a zeroed
+// dummy codec context.
 using CavsFilter = void (*)(uint8_t* p, ptrdiff_t stride, int alpha, int beta, int tc, int bs1, int bs2);
-struct CavsTable {
-  CavsQpel put[2][16];
-  CavsQpel avg[2][16];
-  CavsFilter lv, lh, cv, ch;
-  void (*idct8Add)(uint8_t* dst, int16_t* block, ptrdiff_t stride);
-  int idctPerm;
-};
-extern "C" void avsBenchCavsInit(CavsTable* c, void* avctx) __asm__("ff_cavsdsp_init");
 
-const CavsTable& cavs() {
-  static const CavsTable c = [] {
-    CavsTable t{};
+const FFCAVSDSPContext& cavs() {
+  static const FFCAVSDSPContext c = [] {
+    FFCAVSDSPContext t{};
     alignas(64) static unsigned char avctx[4096] = {};
-    avsBenchCavsInit(&t, avctx);
+    ff_cavsdsp_init(&t, avctx);
     return t;
   }();
   return c;
@@ -99,7 +90,7 @@ std::vector<qxvbench::Entry> interpEntries() {
                                std::to_string(fx) + std::to_string(fy);
       qxvbench::Entry e{name, on(ours(LumaInterpolateTable_AVS[slot])), on(ours(LumaInterpolateTable_AVS_scalar[slot]))};
 #if QXVMD_BENCH_PEERS
-      const CavsQpel fn = cavs().put[w == 16 ? 0 : 1][fx + 4 * fy];
+      const auto fn = cavs().qpel[w == 16 ? 0 : 1][fx + 4 * fy];
       auto peer = [=](Planes& p) { fn(p.d(), p.s(), kStep); };
       crossCheck(name + " ffmpeg", ours(LumaInterpolateTable_AVS[slot]), peer);
       e.peers.push_back({"ffmpeg", on(peer)});
@@ -182,8 +173,8 @@ std::vector<qxvbench::Entry> deblockEntries() {
     };
     qxvbench::Entry e{c.name, on(ours(c.simd)), on(ours(c.twin))};
 #if QXVMD_BENCH_PEERS
-    const CavsTable& f = cavs();
-    const CavsFilter fn = c.luma ? (c.vertical ? f.lv : f.lh) : (c.vertical ? f.cv : f.ch);
+    const FFCAVSDSPContext& f = cavs();
+    const CavsFilter fn = c.luma ? (c.vertical ? f.filter[0] : f.filter[1]) : (c.vertical ? f.filter[2] : f.filter[3]);
     const int mb0 = c.bs[0], mb1 = c.vertical ? c.bs[2] : c.bs[1];
     const int in0 = c.vertical ? c.bs[1] : c.bs[2], in1 = c.bs[3];
     auto peer = [=](Planes& p) {
