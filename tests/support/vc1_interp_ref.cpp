@@ -56,4 +56,18 @@ void bicubic(int w, int h, const uint8_t* src, int64_t srcStep, uint8_t* dst, in
     }
 }
 
+void bilinear(int bytes, int h, int pitch, const uint8_t* src, int64_t srcStep, uint8_t* dst, int64_t dstStep, int fx,
+              int fy, int rnd) {
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < bytes; ++x) {
+      // Neighbours with a zero weight are not read.
+      const int64_t a = S(src, srcStep, x, y);
+      const int64_t b = fx ? S(src, srcStep, x + pitch, y) : 0;
+      const int64_t c = fy ? S(src, srcStep, x, y + 1) : 0;
+      const int64_t d = fx && fy ? S(src, srcStep, x + pitch, y + 1) : 0;
+      const int64_t num = (4 - fx) * (4 - fy) * a + fx * (4 - fy) * b + (4 - fx) * fy * c + fx * fy * d + 8 - rnd;
+      dst[y * dstStep + x] = static_cast<uint8_t>(num / 16);
+    }
+}
+
 }  // namespace qxvtest::vc1interp
