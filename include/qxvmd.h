@@ -2528,6 +2528,47 @@ QXVMD_API qxvStatus qxviQuantIntraUniform_VC1_16s_C1IR(qxv16s *pSrcDst, qxv32s s
 /* @end vc1-quant */
 
 
+/* ------------------------------------------------------------------------ */
+/* VC-1 quarter-sample interpolation                                          */
+/* @begin vc1-interp */
+
+/*
+ * Bicubic and bilinear (one-channel and interleaved chroma) prediction of
+ * one block. The caller guarantees that every reference byte the
+ * selected filter reads is readable: rows -1..H+1 and columns -1..W+1 of
+ * pSrc where the bicubic filter runs in that direction (no more than the
+ * block for dx = dy = 0); for bilinear row H when dy & 3 is not 0 and
+ * column W (interleaved: bytes 2W and 2W + 1) when dx & 3 is not 0.
+ */
+typedef struct qxvInterpQPParams {
+    const qxv8u *pSrc;        /* reference at the block's whole-sample position */
+    qxv32s srcStep;           /* bytes */
+    qxv8u *pDst;
+    qxv32s dstStep;           /* bytes */
+    qxv32s dx;                /* quarter-sample fractions, 0..3 */
+    qxv32s dy;
+    qxvRegionSize blockSize;  /* samples (per channel for interleaved chroma) */
+    qxv32s roundControl;      /* 0 or 1 */
+} qxvInterpQPParams;
+
+/*
+ * Bicubic prediction of an 8x8, 16x8 or 16x16 block (dx = dy = 0: a copy).
+ * Returns -8 for a null record, pSrc or pDst, then -6 for another block
+ * size, then -5 for dx or dy outside 0..3 or roundControl outside 0..1;
+ * nothing is written on error.
+ */
+QXVMD_API qxvStatus qxviInterpolateQPBicubic_VC1_8u_C1R(const qxvInterpQPParams *pParams);
+/*
+ * Bilinear prediction of a 4x4, 8x4, 8x8 or 16x16 one-channel block, or of
+ * a 4x4, 8x4 or 8x8 (per channel) block of interleaved chroma. Only dx & 3,
+ * dy & 3 and roundControl & 1 count. Returns -8 for a null record, pSrc or
+ * pDst, then -6 for another block size; nothing is written on error.
+ */
+QXVMD_API qxvStatus qxviInterpolateQPBilinear_VC1_8u_C1R(const qxvInterpQPParams *pParams);
+QXVMD_API qxvStatus qxviInterpolateQPBilinear_VC1_8u_C2R(const qxvInterpQPParams *pParams);
+
+/* @end vc1-interp */
+
 #ifdef __cplusplus
 }
 #endif
