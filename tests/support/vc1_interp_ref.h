@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "qxvmd.h"
 
 namespace qxvtest::vc1interp {
 
@@ -21,5 +24,17 @@ void bicubic(int w, int h, const uint8_t* src, int64_t srcStep, uint8_t* dst, in
 // 8 - rnd) / 16 rounded down.
 void bilinear(int bytes, int h, int pitch, const uint8_t* src, int64_t srcStep, uint8_t* dst, int64_t dstStep, int fx,
               int fy, int rnd);
+
+// The reference area of an intensity-compensated call, (W + 3) x (H + 3)
+// samples ((2W + 6) bytes for channels 2) in rows of that many bytes, built
+// step by step as the decoder's padding rules state: in-picture rows mapped
+// through their field's table, rows outside by the progressive, interlaced
+// field or interlaced frame rule, areas wholly above, below, left or right,
+// then the columns outside replicated (whole pairs for interleaved chroma).
+// For pictures at least as large as the area.
+std::vector<uint8_t> icArea(const qxvInterpICParams& p, int channels);
+
+// The row clamp of the padding rules.
+int clampCoord(int limit, int base, int row);
 
 }  // namespace qxvtest::vc1interp
