@@ -109,12 +109,12 @@ TEST(InterpQPVC1, BilinearEntriesMaskFractionsAndRounding) {
 TEST(InterpQPVC1, WorkedExamples) {
   // Bilinear (2, 2) on 1, 1 over 2, 2; interleaved (2, 0) and (0, 2) take
   // the byte 2 on and the byte one step below.
-  uint8_t src[4 * 24] = {};
+  uint8_t src[8 * 24] = {};
   for (int x = 0; x < 24; ++x) src[x] = 1, src[24 + x] = 2;
   qxvStatus s;
   EXPECT_EQ(predict(kEntries[1], {4, 4}, 2, 2, 1, src, 24, &s)[0], 1);
   EXPECT_EQ(predict(kEntries[1], {4, 4}, 2, 2, 0, src, 24, &s)[0], 2);
-  uint8_t c2[3 * 24] = {};
+  uint8_t c2[8 * 24] = {};
   for (int x = 0; x < 24; ++x) c2[x] = static_cast<uint8_t>(x * 10), c2[24 + x] = static_cast<uint8_t>(100 + x);
   EXPECT_EQ(predict(kEntries[2], {4, 4}, 2, 0, 0, c2, 24, &s)[1], (10 + 30 + 1) / 2);
   EXPECT_EQ(predict(kEntries[2], {4, 4}, 0, 2, 0, c2, 24, &s)[1], (10 + 101 + 1) / 2);
