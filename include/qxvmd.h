@@ -2807,6 +2807,87 @@ QXVMD_API qxvStatus qxviQuantIntraUniform_VC1_16s_C1IR(qxv16s *pSrcDst, qxv32s s
 
 /* @end vc1-quant */
 
+/* ------------------------------------------------------------------------ */
+/* VC-1 quarter-sample interpolation                                          */
+/* @begin vc1-interp */
+
+/*
+ * Bicubic and bilinear (one-channel and interleaved chroma) prediction of
+ * one block. The caller guarantees that every reference byte the
+ * selected filter reads is readable: rows -1..H+1 and columns -1..W+1 of
+ * pSrc where the bicubic filter runs in that direction (no more than the
+ * block for dx = dy = 0); for bilinear row H when dy & 3 is not 0 and
+ * column W (interleaved: bytes 2W and 2W + 1) when dx & 3 is not 0.
+ */
+typedef struct qxvInterpQPParams {
+    const qxv8u *pSrc;        /* reference at the block's whole-sample position */
+    qxv32s srcStep;           /* bytes */
+    qxv8u *pDst;
+    qxv32s dstStep;           /* bytes */
+    qxv32s dx;                /* quarter-sample fractions, 0..3 */
+    qxv32s dy;
+    qxvRegionSize blockSize;  /* samples (per channel for interleaved chroma) */
+    qxv32s roundControl;      /* 0 or 1 */
+} qxvInterpQPParams;
+
+/*
+ * Bicubic prediction of an 8x8, 16x8 or 16x16 block (dx = dy = 0: a copy).
+ * Returns -8 for a null record, pSrc or pDst, then -6 for another block
+ * size, then -5 for dx or dy outside 0..3 or roundControl outside 0..1;
+ * nothing is written on error.
+ */
+QXVMD_API qxvStatus qxviInterpolateQPBicubic_VC1_8u_C1R(const qxvInterpQPParams *pParams);
+/*
+ * Bilinear prediction of a 4x4, 8x4, 8x8 or 16x16 one-channel block, or of
+ * a 4x4, 8x4 or 8x8 (per channel) block of interleaved chroma. Only dx & 3,
+ * dy & 3 and roundControl & 1 count. Returns -8 for a null record, pSrc or
+ * pDst, then -6 for another block size; nothing is written on error.
+ */
+QXVMD_API qxvStatus qxviInterpolateQPBilinear_VC1_8u_C1R(const qxvInterpQPParams *pParams);
+QXVMD_API qxvStatus qxviInterpolateQPBilinear_VC1_8u_C2R(const qxvInterpQPParams *pParams);
+
+/*
+ * Intensity-compensated, padded interpolation: the reference area of
+ * (W + 3) x (H + 3) samples around blockPos is mapped through the field
+ * tables (null: unmapped), rows and columns outside the picture replicated
+ * (interlaced: by field rules), and the block predicted from it as by the
+ * entries above. Field references (fieldPicture non-zero) have frameSize.height
+ * >> 1 rows, 2 * srcStep bytes apart; with interlaced non-zero, padding
+ * repeats frame rows at pSrc - bottomField * srcStep. Every source row and
+ * column read lies in the picture (in that frame, for interlaced padding).
+ */
+typedef struct qxvInterpICParams {
+    const qxv8u *pSrc;        /* top-left of the reference picture */
+    qxv32s srcStep;           /* bytes between frame rows */
+    qxv8u *pDst;
+    qxv32s dstStep;
+    const qxv8u *pLut0;       /* 256 entries, first field (even rows); may be null */
+    const qxv8u *pLut1;       /* 256 entries, second field (odd rows); may be null */
+    qxvRegionSize frameSize;  /* samples (per channel for interleaved chroma), frame rows */
+    qxvRegionSize blockSize;  /* as qxvInterpQPParams */
+    qxvSamplePoint blockPos;  /* whole-sample position; x in bytes for interleaved chroma */
+    qxv32s dx;
+    qxv32s dy;
+    qxv32s interlaced;
+    qxv32s fieldPicture;
+    qxv32s roundControl;
+    qxv32s bottomField;
+} qxvInterpICParams;
+
+/*
+ * Returns -8 for a null record, pSrc or pDst, then -6 for a block size the
+ * matching entry above does not accept or a frame (or field) width or height
+ * below 1, nothing written; otherwise the one-channel entries return the
+ * status of the entry above (the bicubic one: -5 for bad fractions or
+ * rounding control, nothing written) and the interleaved entry, which masks
+ * dx, dy (& 3) and roundControl (& 1), returns 0.
+ */
+QXVMD_API qxvStatus qxviInterpolateICBicubicBlock_VC1_8u_C1R(const qxvInterpICParams *pParams);
+QXVMD_API qxvStatus qxviInterpolateICBilinearBlock_VC1_8u_C1R(const qxvInterpICParams *pParams);
+QXVMD_API qxvStatus qxviInterpolateICBilinearBlock_VC1_8u_C2R(const qxvInterpICParams *pParams);
+
+/* @end vc1-interp */
+
 /* @begin vc1-deblock
  * VC-1 in-loop deblocking of one block edge, in place. pSrcDst points at the
  * first row below (horizontal edge) or the first column right of (vertical
@@ -3095,87 +3176,6 @@ QXVMD_API qxvStatus qxviInitAllocHuffmanTable_DV_32u(const qxv32u *pList1, const
 QXVMD_API qxvStatus qxviFreeHuffmanTable_DV_32u(qxv32u *pTable);
 
 /* @end dv-segment-decode */
-
-/* ------------------------------------------------------------------------ */
-/* VC-1 quarter-sample interpolation                                          */
-/* @begin vc1-interp */
-
-/*
- * Bicubic and bilinear (one-channel and interleaved chroma) prediction of
- * one block. The caller guarantees that every reference byte the
- * selected filter reads is readable: rows -1..H+1 and columns -1..W+1 of
- * pSrc where the bicubic filter runs in that direction (no more than the
- * block for dx = dy = 0); for bilinear row H when dy & 3 is not 0 and
- * column W (interleaved: bytes 2W and 2W + 1) when dx & 3 is not 0.
- */
-typedef struct qxvInterpQPParams {
-    const qxv8u *pSrc;        /* reference at the block's whole-sample position */
-    qxv32s srcStep;           /* bytes */
-    qxv8u *pDst;
-    qxv32s dstStep;           /* bytes */
-    qxv32s dx;                /* quarter-sample fractions, 0..3 */
-    qxv32s dy;
-    qxvRegionSize blockSize;  /* samples (per channel for interleaved chroma) */
-    qxv32s roundControl;      /* 0 or 1 */
-} qxvInterpQPParams;
-
-/*
- * Bicubic prediction of an 8x8, 16x8 or 16x16 block (dx = dy = 0: a copy).
- * Returns -8 for a null record, pSrc or pDst, then -6 for another block
- * size, then -5 for dx or dy outside 0..3 or roundControl outside 0..1;
- * nothing is written on error.
- */
-QXVMD_API qxvStatus qxviInterpolateQPBicubic_VC1_8u_C1R(const qxvInterpQPParams *pParams);
-/*
- * Bilinear prediction of a 4x4, 8x4, 8x8 or 16x16 one-channel block, or of
- * a 4x4, 8x4 or 8x8 (per channel) block of interleaved chroma. Only dx & 3,
- * dy & 3 and roundControl & 1 count. Returns -8 for a null record, pSrc or
- * pDst, then -6 for another block size; nothing is written on error.
- */
-QXVMD_API qxvStatus qxviInterpolateQPBilinear_VC1_8u_C1R(const qxvInterpQPParams *pParams);
-QXVMD_API qxvStatus qxviInterpolateQPBilinear_VC1_8u_C2R(const qxvInterpQPParams *pParams);
-
-/*
- * Intensity-compensated, padded interpolation: the reference area of
- * (W + 3) x (H + 3) samples around blockPos is mapped through the field
- * tables (null: unmapped), rows and columns outside the picture replicated
- * (interlaced: by field rules), and the block predicted from it as by the
- * entries above. Field references (fieldPicture non-zero) have frameSize.height
- * >> 1 rows, 2 * srcStep bytes apart; with interlaced non-zero, padding
- * repeats frame rows at pSrc - bottomField * srcStep. Every source row and
- * column read lies in the picture (in that frame, for interlaced padding).
- */
-typedef struct qxvInterpICParams {
-    const qxv8u *pSrc;        /* top-left of the reference picture */
-    qxv32s srcStep;           /* bytes between frame rows */
-    qxv8u *pDst;
-    qxv32s dstStep;
-    const qxv8u *pLut0;       /* 256 entries, first field (even rows); may be null */
-    const qxv8u *pLut1;       /* 256 entries, second field (odd rows); may be null */
-    qxvRegionSize frameSize;  /* samples (per channel for interleaved chroma), frame rows */
-    qxvRegionSize blockSize;  /* as qxvInterpQPParams */
-    qxvSamplePoint blockPos;  /* whole-sample position; x in bytes for interleaved chroma */
-    qxv32s dx;
-    qxv32s dy;
-    qxv32s interlaced;
-    qxv32s fieldPicture;
-    qxv32s roundControl;
-    qxv32s bottomField;
-} qxvInterpICParams;
-
-/*
- * Returns -8 for a null record, pSrc or pDst, then -6 for a block size the
- * matching entry above does not accept or a frame (or field) width or height
- * below 1, nothing written; otherwise the one-channel entries return the
- * status of the entry above (the bicubic one: -5 for bad fractions or
- * rounding control, nothing written) and the interleaved entry, which masks
- * dx, dy (& 3) and roundControl (& 1), returns 0.
- */
-QXVMD_API qxvStatus qxviInterpolateICBicubicBlock_VC1_8u_C1R(const qxvInterpICParams *pParams);
-QXVMD_API qxvStatus qxviInterpolateICBilinearBlock_VC1_8u_C1R(const qxvInterpICParams *pParams);
-QXVMD_API qxvStatus qxviInterpolateICBilinearBlock_VC1_8u_C2R(const qxvInterpICParams *pParams);
-
-/* @end vc1-interp */
 
 #ifdef __cplusplus
 }
