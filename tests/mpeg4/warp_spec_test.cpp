@@ -331,6 +331,7 @@ TEST(GlobalMV, ChecksAndPointCounts) {
   const Case cases[] = {
       {"null pSpec", nullptr, false, qxvStatusMissingPointer, false},
       {"null pGMV", none.p(), true, qxvStatusMissingPointer, false},
+      {"null pGMV before the tag", zero.p(), true, qxvStatusMissingPointer, false},
       {"wrong tag", zero.p(), false, qxvStatusTagMismatch, false},
       {"four points", four.p(), false, qxvStatusUnsupportedCase, false},
       {"zero points", none.p(), false, qxvStatusOk, true},
@@ -457,6 +458,7 @@ TEST(SpriteBrightness, WorkedExamplesAndChecks) {
       {"null", true, 1, 1, 5000, qxvStatusMissingPointer},
       {"change -113", false, 1, 1, -113, qxvStatusRangeViolation},
       {"change 1649", false, 1, 1, 1649, qxvStatusRangeViolation},
+      {"change 1649 before width 0", false, 0, 1, 1649, qxvStatusRangeViolation},
       {"change 0", false, 1, 1, 0, qxvStatusOk},
       {"width 0", false, 0, 1, 50, qxvStatusOk},
       {"height -1", false, 1, -1, 50, qxvStatusOk},

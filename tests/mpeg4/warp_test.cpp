@@ -3,7 +3,8 @@
 // and elsewhere, rectangles inside the sprite and reaching past it on every
 // side and corner (the sprite plane guarded at its exact size), the
 // identities of zero-difference warps, the one-point fast path against the
-// general kernel, the worked examples, and the check order.
+// general kernel, the worked examples, the global motion vector as the mean
+// displacement of the luma warp, and the check order.
 #include "mpeg4/warp.h"
 
 #include <gtest/gtest.h>
@@ -97,7 +98,7 @@ TEST(WarpLuma, FollowsTheStandardsSpriteWarping) {
 
 TEST(WarpChroma, FollowsTheStandardsSpriteWarping) {
   QXV_SEEDED_RNG(rng);
-  for (const WarpParams& p : warps(rng, 3)) {
+  for (const WarpParams& p : warps(rng, 4)) {
     const Spec spec(p);
     const int cw = (p.Ws + 1) / 2, ch = (p.Hs + 1) / 2;
     for (const Rect& r : rects(p.sx / 2, p.sy / 2, cw, ch, 8)) {
@@ -214,6 +215,8 @@ TEST(Warp, ChecksInOrderAndWriteNothing) {
   // A point count outside 0..4 writes nothing and returns 0.
   Spec badCount(p);
   const_cast<ownWarpSpec*>(ownWarpSpecAt(badCount.p()))->numPoints = 5;
+  Spec negativeCount(p);
+  const_cast<ownWarpSpec*>(ownWarpSpecAt(negativeCount.p()))->numPoints = -1;
   std::vector<uint8_t> src(16 * 16, 3);
   const qxvSampleRect rect{0, 0, 8, 8}, empty{0, 0, 0, 8};
   struct Case {
@@ -232,6 +235,7 @@ TEST(Warp, ChecksInOrderAndWriteNothing) {
       {"null pDstRect", 5, wrongTag, &rect, qxvStatusMissingPointer},
       {"wrong tag", -1, wrongTag, &rect, qxvStatusTagMismatch},
       {"five points", -1, badCount.p(), &rect, qxvStatusOk},
+      {"minus one point", -1, negativeCount.p(), &rect, qxvStatusOk},
       {"width 0", -1, good.p(), &empty, qxvStatusOk},
   };
   for (const Case& c : cases) {
@@ -280,6 +284,114 @@ TEST(Warp, DegenerateFourPointWarpSamplesTheClampedReference) {
   const qxvSampleRect rect{0, 0, 16, 16};
   ASSERT_EQ(qxviWarpLuma_MPEG4_8u_C1R(ref.data(), 16, out, 16, &rect, spec.p()), qxvStatusOk);
   for (uint8_t b : out) ASSERT_EQ(b, 77);
+}
+
+// The global motion vector is the rounded mean displacement of the luma
+// warp. The positions the warp samples are read back from ramp references
+// (sprite at (0, 0), 256 x 256; positions in columns 1..254 and rows
+// 1..254, where the clamped reference cannot alias them): a coarse ramp R(c) = c gives c
+// or c + 1, and a fine ramp R(c) = 16 ((c + p) mod 16) gives exactly
+// 16 ((c + p) mod 16) + fx wherever it does not wrap between c and c + 1
+// (phase p 0, or 8 near a wrap of phase 0). The same for rows.
+struct WarpedPositions {
+  std::vector<int> X, Y;  // 1/16 sample, per VOP sample; -1 where not exact
+};
+
+WarpedPositions warpedPositions(const void* spec, const qxvSampleRect& vop) {
+  constexpr int kSize = 256;
+  const size_t n = static_cast<size_t>(vop.width) * static_cast<size_t>(vop.height);
+  std::vector<uint8_t> ref(kSize * kSize);
+  auto warp = [&](bool columns, int phase, bool coarse) {
+    for (int r = 0; r < kSize; ++r)
+      for (int c = 0; c < kSize; ++c) {
+        const int at = columns ? c : r;
+        ref[static_cast<size_t>(r * kSize + c)] = static_cast<uint8_t>(coarse ? at : 16 * ((at + phase) & 15));
+      }
+    std::vector<uint8_t> out(n);
+    EXPECT_EQ(qxviWarpLuma_MPEG4_8u_C1R(ref.data(), kSize, out.data(), vop.width, &vop, spec), qxvStatusOk);
+    return out;
+  };
+  WarpedPositions pos{std::vector<int>(n), std::vector<int>(n)};
+  for (int axis = 0; axis < 2; ++axis) {
+    const std::vector<uint8_t> coarse = warp(axis == 0, 0, true), fine0 = warp(axis == 0, 0, false),
+                               fine8 = warp(axis == 0, 8, false);
+    std::vector<int>& out = axis == 0 ? pos.X : pos.Y;
+    for (size_t k = 0; k < n; ++k) {
+      const int near = coarse[k];  // c or c + 1
+      const int phase = (near & 15) == 15 || (near & 15) == 0 ? 8 : 0;
+      const int fine = phase ? fine8[k] : fine0[k];
+      int c = near;
+      if (((c + phase) & 15) != fine >> 4) --c;
+      const bool inside = c >= 1 && c <= kSize - 2 && ((c + phase) & 15) == fine >> 4;
+      out[k] = inside ? 16 * c + (fine & 15) : -1;
+    }
+  }
+  return pos;
+}
+
+TEST(Warp, GlobalMVIsTheMeanLumaWarpDisplacement) {
+  QXV_SEEDED_RNG(rng);
+  int blocks = 0, clamped = 0;
+  for (const qxvSampleRect vop : {qxvSampleRect{0, 0, 176, 144}, qxvSampleRect{40, 24, 176, 144}})
+    for (int n = 2; n <= 3; ++n)
+      for (int acc = 0; acc < 4; ++acc)
+        for (int trial = 0; trial < 4; ++trial) {
+          int du[4], dv[4];
+          for (int k = 0; k < 4; ++k) du[k] = rng.value<int>(-24, 24), dv[k] = rng.value<int>(-24, 24);
+          const int rt = trial & 1;
+          const qxvSampleRect sprite{0, 0, 256, 256};
+          // The warp ignores quarterSample and fcode: one set of positions
+          // serves every vector unit and range.
+          alignas(16) uint8_t base[kWarpSpecSize];
+          ASSERT_EQ(qxviWarpInit_MPEG4(base, du, dv, n, 2, acc, rt, 0, 7, &sprite, &vop), qxvStatusOk);
+          const WarpedPositions pos = warpedPositions(base, vop);
+          for (int q = 0; q < 2; ++q)
+            for (int fcode : {1, 2, 7}) {
+              alignas(16) uint8_t spec[kWarpSpecSize];
+              ASSERT_EQ(qxviWarpInit_MPEG4(spec, du, dv, n, 2, acc, rt, q, fcode, &sprite, &vop), qxvStatusOk);
+              for (int by = 0; by + 16 <= vop.height; by += 16)
+                for (int bx = 0; bx + 16 <= vop.width; bx += 16) {
+                  // Sum of F - s i and G - s j in 1/s units, s = 2^(acc + 1).
+                  int64_t sum[2] = {0, 0};
+                  bool exact = true;
+                  for (int l = 0; l < 16 && exact; ++l)
+                    for (int k = 0; k < 16; ++k) {
+                      const size_t at = static_cast<size_t>((by + l) * vop.width + bx + k);
+                      if (pos.X[at] < 0 || pos.Y[at] < 0) {
+                        exact = false;
+                        break;
+                      }
+                      ASSERT_EQ(pos.X[at] & ((1 << (3 - acc)) - 1), 0);
+                      sum[0] += (pos.X[at] >> (3 - acc)) - (int64_t{vop.x + bx + k} << (acc + 1));
+                      sum[1] += (pos.Y[at] >> (3 - acc)) - (int64_t{vop.y + by + l} << (acc + 1));
+                    }
+                  if (!exact) continue;
+                  // Mean over 256 samples, in half (q 0) or quarter (q 1)
+                  // samples, halves away from zero, then the fcode range.
+                  const int bits = 8 + acc - q, lo = -(16 << fcode), hi = (16 << fcode) - 1;
+                  int expected[2];
+                  for (int a = 0; a < 2; ++a) {
+                    const int64_t mag = ((sum[a] < 0 ? -sum[a] : sum[a]) + (int64_t{1} << (bits - 1))) >> bits;
+                    const int64_t mean = sum[a] < 0 ? -mag : mag;
+                    expected[a] = static_cast<int>(mean < lo ? lo : (mean > hi ? hi : mean));
+                    clamped += mean != expected[a];
+                  }
+                  ++blocks;
+                  qxvMotionVector16 mv{-999, -999};
+                  ASSERT_EQ(qxviCalcGlobalMV_MPEG4(vop.x + bx, vop.y + by, &mv, spec), qxvStatusOk);
+                  ASSERT_EQ(mv.dx, expected[0]) << n << " points, accuracy " << acc << ", q " << q << ", fcode "
+                                                << fcode << ", VOP at " << vop.x << "," << vop.y << ", block " << bx
+                                                << "," << by;
+                  ASSERT_EQ(mv.dy, expected[1]) << n << " points, accuracy " << acc << ", q " << q << ", fcode "
+                                                << fcode << ", VOP at " << vop.x << "," << vop.y << ", block " << bx
+                                                << "," << by;
+                }
+            }
+        }
+  // Most blocks warp wholly inside the ramps; many vectors reach the fcode
+  // 1 and 2 limits.
+  EXPECT_GT(blocks, 2 * 2 * 4 * 4 * 6 * 60);
+  EXPECT_GT(clamped, 500);
 }
 
 }  // namespace

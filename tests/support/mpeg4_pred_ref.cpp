@@ -237,6 +237,26 @@ long double roundAway(long double v) {
   return v >= 0 ? std::floor(v + 0.5000000001L) : -std::floor(-v + 0.5000000001L);
 }
 
+// Projective map of the four corners: the warped position, in 1/s sample,
+// of the point (u, v) relative to the VOP origin.
+void projectivePosition(const WarpParams& p, long double u, long double v, long double* F, long double* G) {
+  const int l = p.accuracy;
+  const long double W = p.W, H = p.H;
+  const long double x0 = (2 * p.i0 + p.du[0]) << l, y0 = (2 * p.j0 + p.dv[0]) << l;
+  const long double x1 = (2 * p.i0 + 2 * p.W + p.du[0] + p.du[1]) << l, y1 = (2 * p.j0 + p.dv[0] + p.dv[1]) << l;
+  const long double x2 = (2 * p.i0 + p.du[0] + p.du[2]) << l, y2 = (2 * p.j0 + 2 * p.H + p.dv[0] + p.dv[2]) << l;
+  const long double x3 = (2 * p.i0 + 2 * p.W + p.du[0] + p.du[1] + p.du[2] + p.du[3]) << l;
+  const long double y3 = (2 * p.j0 + 2 * p.H + p.dv[0] + p.dv[1] + p.dv[2] + p.dv[3]) << l;
+  const long double D = (y2 - y3) * (x1 - x3) - (x2 - x3) * (y1 - y3);
+  const long double gg = ((x0 - x1 - x2 + x3) * (y2 - y3) - (x2 - x3) * (y0 - y1 - y2 + y3)) * H;
+  const long double hh = ((x1 - x3) * (y0 - y1 - y2 + y3) - (x0 - x1 - x2 + x3) * (y1 - y3)) * W;
+  const long double a = (x1 - x0) * D * H + x1 * gg, b = (x2 - x0) * D * W + x2 * hh, c = x0 * D * W * H;
+  const long double d = (y1 - y0) * D * H + y1 * gg, e = (y2 - y0) * D * W + y2 * hh, f = y0 * D * W * H;
+  const long double q = gg * u + hh * v + D * W * H;
+  *F = (a * u + b * v + c) / q;
+  *G = (d * u + e * v + f) / q;
+}
+
 }  // namespace
 
 int warpLuma(const WarpParams& p, const uint8_t* ref, int64_t step, int i, int j) {
@@ -264,22 +284,9 @@ int warpLuma(const WarpParams& p, const uint8_t* ref, int64_t step, int i, int j
       return pl.bilinear(toGrid(nx, den, g) - 16 * int64_t{p.sx}, toGrid(ny, den, g) - 16 * int64_t{p.sy}, interpOf(p));
     }
     default: {
-      // Projective map of the four corners, in 1/s sample.
-      const int l = p.accuracy;
-      const long double W = p.W, H = p.H;
-      const long double x0 = (2 * p.i0 + p.du[0]) << l, y0 = (2 * p.j0 + p.dv[0]) << l;
-      const long double x1 = (2 * p.i0 + 2 * p.W + p.du[0] + p.du[1]) << l, y1 = (2 * p.j0 + p.dv[0] + p.dv[1]) << l;
-      const long double x2 = (2 * p.i0 + p.du[0] + p.du[2]) << l, y2 = (2 * p.j0 + 2 * p.H + p.dv[0] + p.dv[2]) << l;
-      const long double x3 = (2 * p.i0 + 2 * p.W + p.du[0] + p.du[1] + p.du[2] + p.du[3]) << l;
-      const long double y3 = (2 * p.j0 + 2 * p.H + p.dv[0] + p.dv[1] + p.dv[2] + p.dv[3]) << l;
-      const long double D = (y2 - y3) * (x1 - x3) - (x2 - x3) * (y1 - y3);
-      const long double gg = ((x0 - x1 - x2 + x3) * (y2 - y3) - (x2 - x3) * (y0 - y1 - y2 + y3)) * H;
-      const long double hh = ((x1 - x3) * (y0 - y1 - y2 + y3) - (x0 - x1 - x2 + x3) * (y1 - y3)) * W;
-      const long double a = (x1 - x0) * D * H + x1 * gg, b = (x2 - x0) * D * W + x2 * hh, c = x0 * D * W * H;
-      const long double d = (y1 - y0) * D * H + y1 * gg, e = (y2 - y0) * D * W + y2 * hh, f = y0 * D * W * H;
-      const long double u = i - p.i0, v = j - p.j0, q = gg * u + hh * v + D * W * H;
-      const int64_t Fi = static_cast<int64_t>(roundAway((a * u + b * v + c) / q));
-      const int64_t Gi = static_cast<int64_t>(roundAway((d * u + e * v + f) / q));
+      long double F, G;
+      projectivePosition(p, i - p.i0, j - p.j0, &F, &G);
+      const int64_t Fi = static_cast<int64_t>(roundAway(F)), Gi = static_cast<int64_t>(roundAway(G));
       return pl.bilinear(Fi * g - 16 * int64_t{p.sx}, Gi * g - 16 * int64_t{p.sy}, interpOf(p));
     }
   }
@@ -303,6 +310,16 @@ int warpChroma(const WarpParams& p, const uint8_t* ref, int64_t step, int ic, in
       const int cx = chroma(16 * p.i0 + 8 * p.du[0]), cy = chroma(16 * p.j0 + 8 * p.dv[0]);
       const int64_t X = 16 * (int64_t{ic} - csx - p.i0 / 2) + cx, Y = 16 * (int64_t{jc} - csy - p.j0 / 2) + cy;
       return pl.bilinear(X, Y, interpOf(p));
+    }
+    case 4: {
+      // Luma position of chroma sample (2 ic + 1/2, 2 jc + 1/2), then
+      // (F - s/2) / 2 in 1/s chroma sample, halves away from zero.
+      long double F, G;
+      projectivePosition(p, 2.0L * ic + 0.5L - p.i0, 2.0L * jc + 0.5L - p.j0, &F, &G);
+      const long double half = static_cast<long double>(int64_t{1} << p.accuracy);
+      const int64_t Fi = static_cast<int64_t>(roundAway((F - half) / 2));
+      const int64_t Gi = static_cast<int64_t>(roundAway((G - half) / 2));
+      return pl.bilinear(Fi * g - 16 * int64_t{csx}, Gi * g - 16 * int64_t{csy}, interpOf(p));
     }
     default: {
       // Luma position of chroma sample (2 ic + 1/2, 2 jc + 1/2), then

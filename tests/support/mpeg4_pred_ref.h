@@ -64,8 +64,7 @@ struct WarpParams {
 // Picture sample (i, j); ref addresses the sprite's first sample.
 int warpLuma(const WarpParams& p, const uint8_t* ref, int64_t step, int i, int j);
 // Chroma sample (ic, jc) of one plane; ref addresses the chroma sprite's
-// first sample (chroma sprite: x/2, y/2, (Ws+1)/2, (Hs+1)/2). Up to three
-// points.
+// first sample (chroma sprite: x/2, y/2, (Ws+1)/2, (Hs+1)/2).
 int warpChroma(const WarpParams& p, const uint8_t* ref, int64_t step, int ic, int jc);
 
 }  // namespace qxvtest::mpeg4ref
