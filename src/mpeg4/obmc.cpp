@@ -37,7 +37,7 @@ void copyPart(const uint8_t* from, uint8_t* to, int n, int x0, int y0, int w, in
 // Half of Ph or Pv at (x0, y0) of size w x h, from Pc for an equal vector,
 // else from `parts` kernels of size kw x kh tiling it, each at its own place
 // in the reference displaced by the vector.
-void halfHP(const ownCopyKernel* const* table, int kw, int kh, const uint8_t* pSrc, int32_t srcStep,
+void halfHP(ownCopyKernel* const* table, int kw, int kh, const uint8_t* pSrc, int32_t srcStep,
             const qxvMotionVector16& mv, const qxvMotionVector16& cur, int32_t roundControl, const uint8_t* pc,
             uint8_t* part, int n, int x0, int y0, int w, int h) {
   if (same(mv, cur)) return copyPart(pc, part, n, x0, y0, w, h);
@@ -54,9 +54,9 @@ qxvStatus obmcHP(const uint8_t* pSrc, int32_t srcStep, uint8_t* pDst, int32_t ds
   constexpr int half = N / 2;
   alignas(16) uint8_t pc[N * N], ph[N * N], pv[N * N];
   const qxvMotionVector16& cur = *v.cur;
-  const ownCopyKernel* const* currentTable = N == 16 ? t.current16x16 : t.current8x8;
-  const ownCopyKernel* const* hTable = N == 16 ? t.halves8x8 : t.halves4x8;
-  const ownCopyKernel* const* vTable = N == 16 ? t.halves16x8 : t.halves8x4;
+  ownCopyKernel* const* currentTable = N == 16 ? t.current16x16 : t.current8x8;
+  ownCopyKernel* const* hTable = N == 16 ? t.halves8x8 : t.halves4x8;
+  ownCopyKernel* const* vTable = N == 16 ? t.halves16x8 : t.halves8x4;
   const int hw = N == 16 ? 8 : 4, hh = 8, vw = N, vh = half;
   currentTable[ownObmcSlot(cur.dx, cur.dy, roundControl)](displaced<1>(pSrc, srcStep, cur), srcStep, pc, N);
   halfHP(hTable, hw, hh, pSrc, srcStep, *v.left, cur, roundControl, pc, ph, N, 0, 0, half, N);

@@ -35,12 +35,12 @@ ownOBMCWeightKernel ownqxviOBMCWeight16x16_MPEG4_scalar;
 // horizontal neighbours (8x8 for each quarter of the 16x16 block, 4x8) and
 // of the vertical ones (16x8, 8x4). Slot ownObmcSlot.
 struct ownObmcCopyTables {
-  const ownCopyKernel* const* current16x16;
-  const ownCopyKernel* const* halves8x8;
-  const ownCopyKernel* const* current8x8;
-  const ownCopyKernel* const* halves16x8;
-  const ownCopyKernel* const* halves4x8;
-  const ownCopyKernel* const* halves8x4;
+  ownCopyKernel* const* current16x16;
+  ownCopyKernel* const* halves8x8;
+  ownCopyKernel* const* current8x8;
+  ownCopyKernel* const* halves16x8;
+  ownCopyKernel* const* halves4x8;
+  ownCopyKernel* const* halves8x4;
 };
 inline constexpr ownObmcCopyTables ObmcCopyTable_MPEG4 = {CopyHPTable_16x16, CopyHPTable_8x8, CopyHPTable_8x8,
                                                           CopyHPTable_16x8,  CopyHPTable_4x8, CopyHPTable_8x4};
