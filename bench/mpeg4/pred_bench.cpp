@@ -4,6 +4,8 @@
 // compensation weighting and 4x8 copies, the PB-frame backward prediction
 // and the sprite brightness. Planes are 64-byte aligned with 64-byte steps.
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -36,21 +38,21 @@ Planes& planes() {
 }
 
 #if QXVMD_BENCH_PEERS
-const FFQpelDSPContext& qpel(bool simd) {
-  static const FFQpelDSPContext c = [] {
-    FFQpelDSPContext t{};
-    av_force_cpu_flags(0);
-    ff_qpeldsp_init(&t);
+// A peer table filled once for plain C (cpu flags 0) and once for the
+// processor (-1).
+template <class T, void (*Init)(T*)>
+const T& ffTable(bool simd) {
+  static const auto make = [](int flags) {
+    T t{};
+    av_force_cpu_flags(flags);
+    Init(&t);
     return t;
-  }();
-  static const FFQpelDSPContext s = [] {
-    FFQpelDSPContext t{};
-    av_force_cpu_flags(-1);
-    ff_qpeldsp_init(&t);
-    return t;
-  }();
+  };
+  static const T c = make(0), s = make(-1);
   return simd ? s : c;
 }
+
+const FFQpelDSPContext& qpel(bool simd) { return ffTable<FFQpelDSPContext, ff_qpeldsp_init>(simd); }
 #endif
 
 std::vector<qxvbench::Entry> qpelEntries() {
@@ -135,7 +137,179 @@ std::vector<qxvbench::Entry> otherEntries() {
   return list;
 }
 
+// Warps: a 64x40 sprite (the reference plane) and chroma 32x20 planes (Cb at
+// column 0, Cr at column 32 of the same rows), the VOP on the sprite,
+// accuracy 3 (1/16 sample). The exports are scalar paths (the one-point
+// luma block is the half-sample copy). Peers: FFmpeg's gmc1 (one point,
+// interior blocks, 8 wide; C only) and gmc (affine, clamped edges; C and
+// MMX), with the positions of the same warp: gmc's vx >> 16 is our 1/16
+// position, so its origin and increments are ours shifted left by
+// 16 - shift (luma) or 14 - shift (chroma), its shift 4 and its r our
+// interpolation rounding.
+constexpr qxvSampleRect kSprite = {0, 0, 64, 40};
+
+const void* warpSpec(int points) {
+  alignas(16) static uint8_t mem[4][kWarpSpecSize];
+  static const bool ready = [] {
+    const int32_t du[3] = {3, 5, -4}, dv[3] = {-5, -3, 6};
+    for (int n = 1; n <= 3; ++n) qxviWarpInit_MPEG4(mem[n], du, dv, n, 2, 3, 0, 0, 1, &kSprite, &kSprite);
+    return true;
+  }();
+  (void)ready;
+  return mem[points];
+}
+
+const ownWarpSpec& specAt(int points) { return *ownWarpSpecAt(static_cast<const uint8_t*>(warpSpec(points))); }
+
+int32_t shl(int32_t v, int32_t s) { return static_cast<int32_t>(static_cast<uint32_t>(v) << s); }
+
+struct Block {
+  int32_t x, y;  // luma rectangle corner; chroma at (x / 2, y / 2)
+};
+
+void oursLuma(int points, Block b, uint8_t* dst) {
+  const qxvSampleRect r = {b.x, b.y, 16, 16};
+  qxviWarpLuma_MPEG4_8u_C1R(planes().ref, kStep, dst, kStep, &r, warpSpec(points));
+}
+
+void oursChroma(int points, Block b, uint8_t* dst) {
+  const qxvSampleRect r = {b.x / 2, b.y / 2, 8, 8};
+  qxviWarpChroma_MPEG4_8u_P2R(planes().ref, kStep, planes().ref + 32, kStep, dst, kStep, dst + 32, kStep, &r,
+                              warpSpec(points));
+}
+
+#if QXVMD_BENCH_PEERS
+const FFMpegVideoDSPContext& gmcTable(bool simd) {
+  return ffTable<FFMpegVideoDSPContext, ff_mpegvideodsp_init>(simd);
+}
+
+// The processor's table keeps the C gmc1 (no vector form); its gmc is MMX.
+bool sameAsC(int points) {
+  return points == 1 ? gmcTable(true).gmc1 == gmcTable(false).gmc1 : gmcTable(true).gmc == gmcTable(false).gmc;
+}
+
+// One-point source offset and 1/16 fraction of the block (luma or chroma),
+// and whether gmc1's 9 x (h + 1) read area lies inside the sprite.
+struct Translation {
+  int32_t x0, y0, fx, fy;
+  bool inside;
+};
+
+Translation translation(bool chroma, Block b) {
+  const ownWarpSpec& w = specAt(1);
+  const ownWarpRect& sr = chroma ? w.chromaSpriteRect : w.spriteRect;
+  const ownWarpPair pt = chroma ? w.chromaPoint0 : w.point0;
+  const int32_t n = chroma ? 8 : 16;
+  Translation t;
+  t.x0 = (chroma ? b.x / 2 : b.x) - sr.x + (pt.x >> 4) - (chroma ? w.vopOrigin.x / 2 : w.vopOrigin.x);
+  t.y0 = (chroma ? b.y / 2 : b.y) - sr.y + (pt.y >> 4) - (chroma ? w.vopOrigin.y / 2 : w.vopOrigin.y);
+  t.fx = pt.x & 15;
+  t.fy = pt.y & 15;
+  t.inside = t.x0 >= 0 && t.y0 >= 0 && t.x0 + n + 1 <= sr.width && t.y0 + n + 1 <= sr.height;
+  return t;
+}
+
+void peerLuma(const FFMpegVideoDSPContext& c, int points, Block b, uint8_t* dst) {
+  uint8_t* ref = planes().ref;
+  const ownWarpSpec& w = specAt(points);
+  if (points == 1) {
+    const Translation t = translation(false, b);
+    for (int half : {0, 8}) c.gmc1(dst + half, ref + t.y0 * kStep + t.x0 + half, kStep, 16, t.fx, t.fy, w.interpRounding);
+    return;
+  }
+  const int32_t m = w.shift, up = 16 - m, u = b.x - w.vopOrigin.x, v = b.y - w.vopOrigin.y;
+  const int32_t af = shl(w.point0.x - 16 * w.spriteRect.x, m) + w.colStepF * u + w.rowStepF * v + w.shiftRounding;
+  const int32_t ag = shl(w.point0.y - 16 * w.spriteRect.y, m) + w.colStepG * u + w.rowStepG * v + w.shiftRounding;
+  for (int half : {0, 8})
+    c.gmc(dst + half, ref, kStep, 16, shl(af + half * w.colStepF, up), shl(ag + half * w.colStepG, up),
+          shl(w.colStepF, up), shl(w.rowStepF, up), shl(w.colStepG, up), shl(w.rowStepG, up), 4, w.interpRounding,
+          w.spriteRect.width, w.spriteRect.height);
+}
+
+void peerChroma(const FFMpegVideoDSPContext& c, int points, Block b, uint8_t* dst) {
+  uint8_t* ref = planes().ref;
+  const ownWarpSpec& w = specAt(points);
+  if (points == 1) {
+    const Translation t = translation(true, b);
+    for (int plane : {0, 32})
+      c.gmc1(dst + plane, ref + plane + t.y0 * kStep + t.x0, kStep, 8, t.fx, t.fy, w.interpRounding);
+    return;
+  }
+  const ownWarpRect& sr = w.chromaSpriteRect;
+  const int32_t m = w.shift, up = 14 - m;
+  const int32_t i = 4 * (b.x / 2) - 2 * w.vopOrigin.x + 1, j = 4 * (b.y / 2) - 2 * w.vopOrigin.y + 1;
+  const int32_t bf = w.colStepF * i + w.rowStepF * j + 2 * w.denominator * (w.point0.x - 8) + 4 * w.shiftRounding -
+                     shl(16 * sr.x, m + 2);
+  const int32_t bg = w.colStepG * i + w.rowStepG * j + 2 * w.denominator * (w.point0.y - 8) + 4 * w.shiftRounding -
+                     shl(16 * sr.y, m + 2);
+  for (int plane : {0, 32})
+    c.gmc(dst + plane, ref + plane, kStep, 8, shl(bf, up), shl(bg, up), shl(4 * w.colStepF, up),
+          shl(4 * w.rowStepF, up), shl(4 * w.colStepG, up), shl(4 * w.rowStepG, up), 4, w.interpRounding, sr.width,
+          sr.height);
+}
+
+// Our warp beside each peer once, on every block of the sprite's 16x16
+// grid (the one-point peer only where its read area is inside the sprite).
+void warpCrossCheck() {
+  for (bool simd : {false, true})
+    for (bool chroma : {false, true})
+      for (int points = 1; points <= 3; ++points) {
+        if (simd && sameAsC(points)) continue;
+        int differ = 0, blocks = 0;
+        for (int32_t y = 0; y + 16 <= kSprite.height; y += 8)
+          for (int32_t x = 0; x + 16 <= kSprite.width; x += 16) {
+            const Block b{x, y};
+            if (points == 1 && !translation(chroma, b).inside) continue;
+            alignas(16) uint8_t a[kStep * 16] = {}, z[kStep * 16] = {};
+            const int rows = chroma ? 8 : 16, cols = chroma ? 8 : 16;
+            if (chroma) {
+              oursChroma(points, b, a);
+              peerChroma(gmcTable(simd), points, b, z);
+            } else {
+              oursLuma(points, b, a);
+              peerLuma(gmcTable(simd), points, b, z);
+            }
+            bool same = true;
+            for (int r = 0; r < rows; ++r)
+              for (int plane = 0; plane < (chroma ? 64 : 16); plane += 32)
+                same = same && std::memcmp(a + r * kStep + plane, z + r * kStep + plane, cols) == 0;
+            differ += !same;
+            ++blocks;
+          }
+        std::fprintf(stderr, "MPEG-4 warp bench: %s %dpt, ffmpeg-%s %s: %d of %d blocks differ from ours\n",
+                     chroma ? "chroma" : "luma", points, simd ? "mmx" : "c", points == 1 ? "gmc1" : "gmc", differ,
+                     blocks);
+      }
+}
+#endif
+
+std::vector<qxvbench::Entry> warpEntries() {
+#if QXVMD_BENCH_PEERS
+  warpCrossCheck();
+#endif
+  std::vector<qxvbench::Entry> list;
+  const Block b{16, 8};
+  for (bool chroma : {false, true})
+    for (int points = 1; points <= 3; ++points) {
+      qxvbench::Entry e{std::string(chroma ? "WarpChroma/" : "WarpLuma/") + std::to_string(points) + "pt", {},
+                        chroma ? qxvbench::loop([=] { oursChroma(points, b, planes().dst); })
+                               : qxvbench::loop([=] { oursLuma(points, b, planes().dst); })};
+#if QXVMD_BENCH_PEERS
+      for (bool simd : {false, true}) {
+        if (simd && sameAsC(points)) continue;
+        const FFMpegVideoDSPContext* c = &gmcTable(simd);
+        e.peers.push_back({simd ? "ffmpeg-mmx" : "ffmpeg-c",
+                           chroma ? qxvbench::loop([=] { peerChroma(*c, points, b, planes().dst); })
+                                  : qxvbench::loop([=] { peerLuma(*c, points, b, planes().dst); })});
+      }
+#endif
+      list.push_back(e);
+    }
+  return list;
+}
+
 const int registered = qxvbench::family("MPEG-4 quarter-sample copies", qpelEntries()) +
-                       qxvbench::family("MPEG-4/H.263 OBMC, PB and sprite", otherEntries());
+                       qxvbench::family("MPEG-4/H.263 OBMC, PB and sprite", otherEntries()) +
+                       qxvbench::family("MPEG-4 sprite and global motion warps", warpEntries());
 
 }  // namespace
