@@ -116,7 +116,7 @@ TEST(HadamardVC1, ExportsMatchTheDefinition) {
   }
 }
 
-// The Part's blocks, worked by hand.
+// Hand-worked blocks.
 TEST(HadamardVC1, HandWorkedBlocks) {
   struct Case {
     const char* what;
