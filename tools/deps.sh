@@ -8,7 +8,7 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
 # FFmpeg's archives also serve the tests' peer oracles (tests/peers).
 packages+=(libavcodec-dev libavutil-dev)
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(libx264-dev libopenh264-dev libmpeg2-4-dev libdv4-dev)
+  packages+=(libx264-dev libopenh264-dev libmpeg2-4-dev libdv4-dev libopencv-dev libswscale-dev libpostproc-dev)
 fi
 missing=()
 for p in "${packages[@]}"; do
