@@ -19,6 +19,11 @@
 //   on every side). A block whose read area lies wholly beyond the border
 //   reads only copies of one edge row or column there, so its position is
 //   moved onto the border, which gives the same samples.
+// The edge-row pass takes the block entries except for blocks whose read
+// area crosses the top or the bottom edge of the frame and neither side,
+// which go through `qxviInterpolateLumaTop_H264_8u_C1R` / `...Bottom...`,
+// `qxviInterpolateChromaTop_H264_8u_C1R` / `...Bottom...` and their 16-bit
+// forms on the reference planes as decoded (no row beyond the edge read).
 // Chroma either way also through the interleaved entries
 // (`qxviInterpolateChromaBlock_H264_8u_C2P2R`,
 // `qxviInterpolateChroma_H264_8u_C2P2R`) on an interleaved copy of the
@@ -63,6 +68,7 @@ struct InterStats {
   int list1Blocks = 0;          // ... from list 1 alone
   int implicitBlocks = 0;       // bi-predicted luma partitions with implicit weights other than 32, 32
   int directBlocks = 0;         // luma partitions of direct-predicted quadrants
+  int edgeRowBlocks[2] = {};    // luma (chroma) blocks through the top and bottom edge-row entries
   int partitionShapes[7] = {};  // luma partitions by size: 16x16, 16x8, 8x16, 8x8, 8x4, 4x8, 4x4
 };
 
