@@ -171,6 +171,9 @@ struct Fixture {
   unsigned reach;
   // B pictures: bi-prediction by the rounded average or implicit weights.
   enum class Bi { None, Average, Implicit } bi = Bi::None;
+  // Some block's read area leaves the frame on a side: the edge-row pass
+  // calls the block entries.
+  bool crossesSides = true;
 
   // The bi-prediction exports of a pass: the one-step forms with the block
   // entries, the three-step forms with the plain entries, the weighted
@@ -193,6 +196,11 @@ struct Fixture {
     if (eightBit && o.inter == InterEntries::Expanded) n.insert("qxviExpandPlane_H264_8u_C1R");
     if (!inter) return n;
     n = n + bipred(o);
+    // The edge-row pass takes the plain entries inside the frame.
+    if (o.inter == InterEntries::EdgeRows)
+      n = n + (eightBit ? Names{"qxviInterpolateLuma_H264_8u_C1R", "qxviInterpolateChroma_H264_8u_C1R"}
+                        : Names{"qxviInterpolateLuma_H264_16u_C1R", "qxviInterpolateChroma_H264_16u_C1R"});
+    if (o.inter == InterEntries::EdgeRows && !crossesSides) return n;
     // Deeper samples take the 16-bit block entries in every pass.
     return n + (eightBit ? interpolation(o)
                          : Names{"qxviInterpolateLumaBlock_H264_16u_P1R", "qxviInterpolateChromaBlock_H264_16u_P2R"});
@@ -207,7 +215,7 @@ const Fixture kFixtures[] = {
     {"cbp_slices_idc", true, kBuiltIn, kScaled, true, {}, {}, kOutside | kLaterRefs | kSkip},
     {"cbp_pan_crop", true, kBuiltIn, kScaled, true, {}, {}, kOutside | kShapes | kLaterRefs | kSkip | kEdgeRows},
     {"main_weightp", true, kBuiltIn, kScaled, true, kWeight, {}, kOutside | kShapes | kLaterRefs | kSkip | kWeights | kEdgeRows},
-    {"lossless_4x4", true, {}, kScaled, true, {}, {}, kOutside | kSkip | kBypass4x4 | kBypass16x16H | kBypassChroma},
+    {"lossless_4x4", true, {}, kScaled, true, {}, {}, kOutside | kSkip | kBypass4x4 | kBypass16x16H | kBypassChroma, Fixture::Bi::None, false},
     {"high_8x8_cqm", true, {}, kScaled + kInter8x8 + kIntra8x8, true, {}, {}, kOutside | kLaterRefs | kSkip | kEdgeRows},
     {"lossless",
      true,

@@ -326,6 +326,17 @@ Error predictLuma(const InterJob<T>& job) {
       const int aw = p.w + (dx ? 5 : 0), ah = p.h + (dy ? 5 : 0);
       if (outside(x0, y0, aw, ah, fw, fh)) ++job.stats.outsideFrame;
       T* const dst[2] = {dstAt, nullptr};
+      if (job.entries == InterEntries::EdgeRows && !outside(x0, y0, aw, ah, fw, fh)) {
+        // Inside the frame: the plain entries on the planes as decoded.
+        const T* src = ref->at(0, bx + (mv.x >> 2), by + (mv.y >> 2));
+        if constexpr (sizeof(T) == 2) {
+          const qxvInterpParams16 r{src, ref->stride(0), dstAt, dstStep, dx, dy, {p.w, p.h}, bitDepth};
+          return invoke(QXVCONF_EXPORT(qxviInterpolateLuma_H264_16u_C1R), &job.stats.calls, &r);
+        } else {
+          return invoke(QXVCONF_EXPORT(qxviInterpolateLuma_H264_8u_C1R), &job.stats.calls, src, ref->stride(0),
+                        dstAt, dstStep, dx, dy, qxvRegionSize{p.w, p.h});
+        }
+      }
       if (job.entries == InterEntries::EdgeRows) {
         if (const int edge = edgeRowCase(x0, y0, aw, ah, fw, fh)) {
           ++job.stats.edgeRowBlocks[0];
@@ -420,7 +431,22 @@ Error predictChroma(const InterJob<T>& job) {
         // The bilinear filter reads one more column and row with a fraction.
         const int xi = bx + (mvx >> 3), yi = by + (mvy >> 3);
         const int fx = mvx & 7, fy = mvy & 7;
-        if (const int edge = edgeRowCase(xi, yi, w + (fx ? 1 : 0), h + (fy ? 1 : 0), fw, fh)) {
+        const int aw = w + (fx ? 1 : 0), ah = h + (fy ? 1 : 0);
+        if (!outside(xi, yi, aw, ah, fw, fh)) {
+          // Inside the frame: the plain entries on the planes as decoded.
+          for (int c = 0; c < 2; ++c) {
+            const T* src = ref->at(1 + c, xi, yi);
+            if constexpr (sizeof(T) == 2) {
+              const qxvInterpParams16 r{src, ref->stride(1 + c), dst[c], dstStep, fx, fy, {w, h}, bitDepth};
+              QXVCONF_TRY(invoke(QXVCONF_EXPORT(qxviInterpolateChroma_H264_16u_C1R), &job.stats.calls, &r));
+            } else {
+              QXVCONF_TRY(invoke(QXVCONF_EXPORT(qxviInterpolateChroma_H264_8u_C1R), &job.stats.calls, src,
+                                 ref->stride(1 + c), dst[c], dstStep, fx, fy, qxvRegionSize{w, h}));
+            }
+          }
+          return {};
+        }
+        if (const int edge = edgeRowCase(xi, yi, aw, ah, fw, fh)) {
           ++job.stats.edgeRowBlocks[1];
           const int out = edge == 1 ? -yi : yi + h - fh;
           for (int c = 0; c < 2; ++c) {

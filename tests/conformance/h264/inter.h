@@ -19,11 +19,14 @@
 //   on every side). A block whose read area lies wholly beyond the border
 //   reads only copies of one edge row or column there, so its position is
 //   moved onto the border, which gives the same samples.
-// The edge-row pass takes the block entries except for blocks whose read
-// area crosses the top or the bottom edge of the frame and neither side,
-// which go through `qxviInterpolateLumaTop_H264_8u_C1R` / `...Bottom...`,
-// `qxviInterpolateChromaTop_H264_8u_C1R` / `...Bottom...` and their 16-bit
-// forms on the reference planes as decoded (no row beyond the edge read).
+// The edge-row pass works on the reference planes as decoded, at any depth:
+// blocks whose read area lies inside the frame through the plain entries
+// (8-bit, and `qxviInterpolateLuma_H264_16u_C1R`,
+// `qxviInterpolateChroma_H264_16u_C1R`), those crossing the top or the
+// bottom edge and neither side through `qxviInterpolateLumaTop_H264_8u_C1R`
+// / `...Bottom...`, `qxviInterpolateChromaTop_H264_8u_C1R` / `...Bottom...`
+// and their 16-bit forms (no row beyond the edge read), the others through
+// the block entries.
 // Chroma either way also through the interleaved entries
 // (`qxviInterpolateChromaBlock_H264_8u_C2P2R`,
 // `qxviInterpolateChroma_H264_8u_C2P2R`) on an interleaved copy of the

@@ -47,9 +47,10 @@ enum class Scale : uint8_t { Any, BuiltIn, Caller };
 
 // Which inter-prediction entries: block entries that replicate the edges of
 // the reference frame themselves, plain entries on reference planes whose
-// borders are expanded (8-bit), or the block entries except for blocks
-// whose read area crosses the frame's top or bottom edge but neither side,
-// which take the edge-row entries (any depth; one-plane chroma).
+// borders are expanded (8-bit), or, at any depth with one-plane chroma,
+// the plain entries for blocks inside the frame, the edge-row entries for
+// blocks crossing its top or bottom edge but neither side, and the block
+// entries for the others.
 enum class InterEntries : uint8_t { Block, Expanded, EdgeRows };
 
 // One export and what it serves. `built` is false for the exports that are
