@@ -54,7 +54,8 @@ Error parseDamaged(const std::vector<uint8_t>& data, int& pictures) {
 const DecoderOptions kOptionSets[] = {{InterEntries::Block, false, false, ChromaEntries::Planar},
                                       {InterEntries::Expanded, true, false, ChromaEntries::Interleaved},
                                       {InterEntries::Block, true, true, ChromaEntries::Interleaved},
-                                      {InterEntries::Expanded, false, true, ChromaEntries::Planar}};
+                                      {InterEntries::Expanded, false, true, ChromaEntries::Planar},
+                                      {InterEntries::EdgeRows, false, false, ChromaEntries::Planar}};
 
 // Decodes to the end through the whole decoder (reconstruction, inter
 // prediction, loop filter: the library's exports on whatever the damage
@@ -74,7 +75,8 @@ Error decodeDamaged(const std::vector<uint8_t>& data, int width, int height, con
 }
 
 const char* const kNames[] = {"cbp_qp28",      "cbp_aq_ref3_slices", "cbp_pan_crop",     "high_8x8_cqm", "high10_p",
-                              "high422_intra", "high422_10_intra",   "high422_10_p", "lossless"};
+                              "high422_intra", "high422_10_intra",   "high422_10_p", "lossless",
+                              "main_b_temporal", "high_b_implicit", "high10_b_average"};
 
 TEST(ConformanceDamage, FlippedBitsEndInANamedErrorOrAWholeStream) {
   QXV_SEEDED_RNG(rng);

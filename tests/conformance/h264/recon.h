@@ -46,9 +46,11 @@ enum class Op : uint8_t {
 enum class Scale : uint8_t { Any, BuiltIn, Caller };
 
 // Which inter-prediction entries: block entries that replicate the edges of
-// the reference frame themselves, or plain entries on reference planes whose
-// borders are expanded.
-enum class InterEntries : uint8_t { Block, Expanded };
+// the reference frame themselves, plain entries on reference planes whose
+// borders are expanded (8-bit), or the block entries except for blocks
+// whose read area crosses the frame's top or bottom edge but neither side,
+// which take the edge-row entries (any depth; one-plane chroma).
+enum class InterEntries : uint8_t { Block, Expanded, EdgeRows };
 
 // One export and what it serves. `built` is false for the exports that are
 // not in the library yet: a macroblock that needs one is refused (or, for
