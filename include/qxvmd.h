@@ -3177,6 +3177,47 @@ QXVMD_API qxvStatus qxviFreeHuffmanTable_DV_32u(qxv32u *pTable);
 
 /* @end dv-segment-decode */
 
+/* @begin postproc-denoise */
+/*
+ * Adaptive spatio-temporal denoising. The state serves one region size and
+ * one radius pair (rx, ry, passed as width and height of `radius`).
+ *
+ * InitAlloc: -8 for a null ppState; -6 when a region or radius value is below
+ * 1 or the region is narrower or lower than the radius; -9 with *ppState null
+ * when the state cannot be allocated, and -9 with the state in *ppState (its
+ * table null; release it with Free) when the reciprocal table of
+ * 12m(m + 1) + 4 entries (m the larger radius) cannot be allocated or does not
+ * fit a 32-bit count. Free: -8 for null, else releases state and table.
+ *
+ * Denoise: pSrc holds the previous, current and next pictures (one step),
+ * all addressed at the picture origin like pDst. Inside the region every
+ * sample not on a picture edge becomes the mean of its window (cut to the
+ * picture) of the current picture with, from the previous and next pictures,
+ * their centre sample (mode 0) or their window samples within `threshold`
+ * of the current centre (|difference| < threshold): previous (mode 1), next
+ * (mode 2) or both (mode 3); modes 0..2 add the other picture's centre, and
+ * when no temporal sample passes only the current window counts. The mean is
+ * (sum * floor(65535 / count + 0.5)) >> 16, at most 255. The region's rows and
+ * columns on picture edges are copied from the current picture; nothing
+ * outside the region is written. Returns, writing nothing: -8 for a null
+ * pSrc, pDst, pState, pRegion, picture pointer or state table; -6 for a
+ * picture, region or radius size below 1, a negative region origin, a region
+ * reaching past the picture, or a region size or radius other than the
+ * state's; +1 for a mode outside 0..3.
+ */
+typedef struct qxvDenoiseAdaptiveState qxvDenoiseAdaptiveState;
+
+QXVMD_API qxvStatus qxviFilterDenoiseAdaptiveInitAlloc_8u_C1(qxvDenoiseAdaptiveState **ppState,
+                                                             qxvRegionSize regionSize, qxvRegionSize radius);
+QXVMD_API qxvStatus qxviFilterDenoiseAdaptiveFree_8u_C1(qxvDenoiseAdaptiveState *pState);
+QXVMD_API qxvStatus qxviFilterDenoiseAdaptive_8u_C1R(const qxv8u *const pSrc[3], qxv32s srcStep, qxv8u *pDst,
+                                                     qxv32s dstStep, qxvRegionSize frameSize,
+                                                     const qxvSampleRect *pRegion, qxvRegionSize radius,
+                                                     qxv32s threshold, qxv32s mode,
+                                                     qxvDenoiseAdaptiveState *pState);
+
+/* @end postproc-denoise */
+
 #ifdef __cplusplus
 }
 #endif
