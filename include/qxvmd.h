@@ -3216,6 +3216,38 @@ QXVMD_API qxvStatus qxviFilterDenoiseAdaptive_8u_C1R(const qxv8u *const pSrc[3],
                                                      qxv32s threshold, qxv32s mode,
                                                      qxvDenoiseAdaptiveState *pState);
 
+/*
+ * Mosquito (ringing) denoising in 8x8 blocks. The state serves one region
+ * size; concurrent calls need distinct states. InitAlloc: -8 for a null
+ * ppState, -6 for a size below 1, -9 (*ppState unchanged) when the work
+ * memory cannot be allocated or its size does not fit 32 bits. Free: -8 for
+ * null or a state without its memory.
+ *
+ * Denoise: pFrames holds the previous and the current picture (one step),
+ * addressed at the frame origin like pDst. Pixels near edges of blocks that
+ * hold edges or touch a strongly edged block are smoothed or median
+ * filtered (mixing in the previous picture where they moved slightly); edge
+ * pixels, their left and upper neighbours, strongly moving pixels, the
+ * region's last two rows and columns and pixels outside the block grid keep
+ * the current picture. The analysis reads up to 2 pixels (up to 15 past the
+ * right and bottom where the frame holds them) around the region; only the
+ * region of pDst is written, which must not overlap the sources. Returns,
+ * writing nothing: -8 for a null pFrames, frame, pDst, pRegion or pState
+ * (or a state without work memory); -6 for a state size below 1, a negative
+ * region origin, a region reaching past the frame or a region size other
+ * than the state's; -2 when the region is too small for one block and its
+ * window margins.
+ */
+typedef struct qxvDenoiseMosquitoState qxvDenoiseMosquitoState;
+
+QXVMD_API qxvStatus qxviFilterDenoiseMosquitoInitAlloc_8u_C1(qxvDenoiseMosquitoState **ppState,
+                                                             qxvRegionSize size);
+QXVMD_API qxvStatus qxviFilterDenoiseMosquitoFree_8u_C1(qxvDenoiseMosquitoState *pState);
+QXVMD_API qxvStatus qxviFilterDenoiseMosquito_8u_C1R(const qxv8u *const *pFrames, qxv32s srcStep, qxv8u *pDst,
+                                                     qxv32s dstStep, qxvRegionSize frameSize,
+                                                     const qxvSampleRect *pRegion,
+                                                     qxvDenoiseMosquitoState *pState);
+
 /* @end postproc-denoise */
 
 #ifdef __cplusplus
