@@ -33,28 +33,47 @@ uint8_t meanWithoutLowerRight(const uint8_t* w, int r, int c) {
 
 }  // namespace
 
+// Column by column, top to bottom: each 3x3 sum from the row sums
+// h(r) = w(r, c) + 2 w(r, c + 1) + w(r, c + 2) of the rows above, at and
+// below; the row above's sum is updated with the sample just replaced.
 void ownqxviMosquitoSmoothWindow_8u(uint8_t* w, int32_t bw, int32_t bh) {
-  static constexpr int kWeights[3][3] = {{1, 2, 1}, {2, 4, 2}, {1, 2, 1}};
-  for (int c = 0; c <= bw + 1; ++c)
+  for (int c = 0; c <= bw + 1; ++c) {
+    uint8_t* col = w + c;
+    auto h = [col](int r) { return col[r * kStep] + 2 * col[r * kStep + 1] + col[r * kStep + 2]; };
+    int above = h(0), at = h(1);
     for (int r = 0; r <= bh + 1; ++r) {
-      int s = 0;
-      for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) s += kWeights[i][j] * w[(r + i) * kStep + c + j];
-      w[(r + 1) * kStep + c + 1] = static_cast<uint8_t>(s >> 4);
+      const int below = h(r + 2);
+      const int v = (above + 2 * at + below) >> 4;
+      uint8_t& centre = col[(r + 1) * kStep + 1];
+      above = at + 2 * (v - centre);
+      centre = static_cast<uint8_t>(v);
+      at = below;
     }
+  }
 }
 
+// Gradients of the whole block first (rows of independent sums), then the
+// counts and the map in the visiting order, column by column.
 ownMosquitoGradients ownqxviMosquitoAnalyseBlock_8u(const uint8_t* sm, uint8_t* map, int32_t mapStep,
                                                     const qxvDenoiseMosquitoState& s) {
+  int32_t grad[8][8];
+  const int bw = s.blockWidth < 8 ? s.blockWidth : 8, bh = s.blockHeight < 8 ? s.blockHeight : 8;
+  for (int i = 0; i < bh; ++i) {
+    const uint8_t* r0 = sm + (i + 1) * kStep + 1;
+    const uint8_t* r1 = r0 + kStep;
+    const uint8_t* r2 = r1 + kStep;
+    for (int j = 0; j < 8; ++j) {
+      const int gv = -r0[j] - 2 * r0[j + 1] - r0[j + 2] + r2[j] + 2 * r2[j + 1] + r2[j + 2];
+      const int gh = -r0[j] + r0[j + 2] - 2 * r1[j] + 2 * r1[j + 2] - r2[j] + r2[j + 2];
+      grad[i][j] = std::abs(gv) + std::abs(gh);
+    }
+  }
   ownMosquitoGradients g{0, 0, 0};
-  for (int j = 0; j < s.blockWidth; ++j)
-    for (int i = 0; i < s.blockHeight; ++i) {
-      auto at = [&](int r, int c) { return int{sm[(i + 1 + r) * kStep + j + 1 + c]}; };
-      const int gv = -at(0, 0) - 2 * at(0, 1) - at(0, 2) + at(2, 0) + 2 * at(2, 1) + at(2, 2);
-      const int gh = -at(0, 0) + at(0, 2) - 2 * at(1, 0) + 2 * at(1, 2) - at(2, 0) + at(2, 2);
-      const int grad = std::abs(gv) + std::abs(gh);
+  for (int j = 0; j < bw; ++j)
+    for (int i = 0; i < bh; ++i) {
+      const int v = grad[i][j];
       uint8_t* e = map + static_cast<ptrdiff_t>(i) * mapStep + j;
-      if (grad > s.edgeThreshold) {
+      if (v > s.edgeThreshold) {
         ++g.edgePixels;
         *e = 2;
         if (e[-mapStep] == 0) e[-mapStep] = 1;
@@ -62,8 +81,8 @@ ownMosquitoGradients ownqxviMosquitoAnalyseBlock_8u(const uint8_t* sm, uint8_t* 
       } else {
         *e = 0;
       }
-      if (grad < s.flatThreshold) ++g.flatPixels;
-      g.maxGradient = std::max(g.maxGradient, grad);
+      g.flatPixels += v < s.flatThreshold;
+      g.maxGradient = std::max(g.maxGradient, v);
     }
   return g;
 }
