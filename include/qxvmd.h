@@ -3177,6 +3177,30 @@ QXVMD_API qxvStatus qxviFreeHuffmanTable_DV_32u(qxv32u *pTable);
 
 /* @end dv-segment-decode */
 
+/* @begin postproc-rotate-cast */
+/*
+ * 4:2:2 to planar 4:2:0 with rotation. The converted part is W x H, the
+ * width and height rounded down to even (a last odd column or row is not
+ * read). Packed source: bytes Cb, Y, Cr, Y per pixel pair; planar source:
+ * planes and steps Cb, Y, Cr (chroma one byte per pixel pair per row).
+ * Destinations pDst/dstStep: Y, Cb, Cr, each with its own signed byte step;
+ * Y is W x H (codes 0 and 3) or H x W (codes 1 and 2), Cb and Cr half as
+ * wide and tall. Codes: 0 none; 1 quarter turn counter-clockwise (luma
+ * (x, y) to row W-1-x, column y); 2 quarter turn clockwise (row x, column
+ * H-1-y); 3 half turn. Luma is copied, chroma is the rounded-up mean of the
+ * two rows of each 2x2 block. Returns -8 for a null pointer (arrays, their
+ * entries, step arrays), -6 for a width or height below 2, +1 for a code
+ * outside 0..3 (nothing written in these cases), +35 after converting a
+ * region of odd width or height, otherwise 0.
+ */
+QXVMD_API qxvStatus qxviCbYCr422ToYCbCr420_Rotate_8u_C2P3R(const qxv8u *pSrc, qxv32s srcStep, qxvRegionSize roi,
+                                                           qxv8u *pDst[3], const qxv32s dstStep[3],
+                                                           qxv32s rotation);
+QXVMD_API qxvStatus qxviCbYCr422ToYCbCr420_Rotate_8u_P3R(const qxv8u *const pSrc[3], const qxv32s srcStep[3],
+                                                         qxvRegionSize roi, qxv8u *pDst[3], const qxv32s dstStep[3],
+                                                         qxv32s rotation);
+/* @end postproc-rotate-cast */
+
 #ifdef __cplusplus
 }
 #endif
