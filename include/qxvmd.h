@@ -3199,6 +3199,22 @@ QXVMD_API qxvStatus qxviCbYCr422ToYCbCr420_Rotate_8u_C2P3R(const qxv8u *pSrc, qx
 QXVMD_API qxvStatus qxviCbYCr422ToYCbCr420_Rotate_8u_P3R(const qxv8u *const pSrc[3], const qxv32s srcStep[3],
                                                          qxvRegionSize roi, qxv8u *pDst[3], const qxv32s dstStep[3],
                                                          qxv32s rotation);
+/*
+ * Packed CbYCr422 to RGB555 (colorConversion != 0) or RGB565 (0), reduced by
+ * zoomFactor d (2, 4, 8) in both directions and rotated (codes as above,
+ * with Wd = width / d, Hd = height / d). interpolation 1 takes one sample per
+ * output pixel, 2 averages its d x d area by rounded pairwise means.
+ * dstStep counts bytes and is halved toward zero. Returns -8 for a null
+ * pointer, -6 for a width or height below zoomFactor, -23 for a factor other
+ * than 2, 4, 8, -22 for an interpolation other than 1, 2, -5 for a code
+ * outside 0..3 (nothing written in these cases); +35 after converting a
+ * region of odd width or height, otherwise 0 (an even remainder beyond d * Wd
+ * or d * Hd is dropped silently).
+ */
+QXVMD_API qxvStatus qxviResizeCCRotate_8u_C2R(const qxv8u *pSrc, qxv32s srcStep, qxvRegionSize roi, qxv16u *pDst,
+                                              qxv32s dstStep, qxv32s zoomFactor, qxv32s interpolation,
+                                              qxv32s colorConversion, qxv32s rotation);
+
 /* @end postproc-rotate-cast */
 
 #ifdef __cplusplus
