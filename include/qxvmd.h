@@ -3215,6 +3215,50 @@ QXVMD_API qxvStatus qxviResizeCCRotate_8u_C2R(const qxv8u *pSrc, qxv32s srcStep,
                                               qxv32s dstStep, qxv32s zoomFactor, qxv32s interpolation,
                                               qxv32s colorConversion, qxv32s rotation);
 
+/* CAST denoiser parameters: ten bytes, no tag, values never checked. */
+typedef struct qxvDenoiseCASTParams {
+    qxv8u changeThreshold;           /* 16: |cur - prev| above it is a change */
+    qxv8u changeCountLimit;          /* 0: more changes than this make a block move */
+    qxv8u mapThreshold;              /* 8: map values up to it take keepWeightLow */
+    qxv8u blockWidth;                /* 4: samples (pixel pairs for 4:2:2) */
+    qxv8u blockHeight;               /* 4: rows */
+    qxv8u keepWeightHigh;            /* 128: own-value share in 256ths, map above threshold */
+    qxv8u keepWeightLow;             /* 16: own-value share, map at most threshold */
+    qxv8u similarityThreshold;       /* 12: neighbours closer than this enter the mean */
+    qxv8u chromaSimilarityThreshold; /* 6: the same for chroma (4:2:2 only) */
+    qxv8u historyStart;              /* 192: history reset value, weight without history */
+} qxvDenoiseCASTParams;
+
+/* Writes the defaults; -8 for a null pointer. */
+QXVMD_API qxvStatus qxviFilterDenoiseCASTInit(qxvDenoiseCASTParams *pParams);
+/*
+ * CAST denoising of one picture of a sequence, in blocks of blockWidth x
+ * blockHeight samples in raster order. pPrev (null for none) shares srcStep;
+ * pMap has one byte per sample; pHistory (or null) holds one byte per block,
+ * ceil(width / blockWidth) * ceil(height / blockHeight) bytes, reset to
+ * historyStart by a call without pPrev; pParams null uses the defaults.
+ * Returns -8 for a null pSrc, pMap or pDst, -6 for a width or height below 1
+ * and -6 for a blockWidth or blockHeight of 0 (nothing written, history
+ * included), otherwise 0. pDst must not overlap the inputs.
+ */
+QXVMD_API qxvStatus qxviFilterDenoiseCAST_8u_C1R(const qxv8u *pSrc, const qxv8u *pPrev, qxv32s srcStep,
+                                                 const qxv8u *pMap, qxv32s mapStep, qxvRegionSize roi, qxv8u *pDst,
+                                                 qxv32s dstStep, qxv8u *pHistory,
+                                                 const qxvDenoiseCASTParams *pParams);
+/*
+ * The same on packed 4:2:2 (bytes Y, U, Y, V per pixel pair; roi.width in
+ * pixels, rows of 2 * width bytes; the map interleaved alike). Blocks are
+ * blockWidth pixel pairs wide; each has four sub-blocks (left luma, U, right
+ * luma, V) with their own change decision and history byte, four per block:
+ * 4 * ceil(2 * width / (4 * blockWidth)) * ceil(height / blockHeight) bytes.
+ * Chroma uses chromaSimilarityThreshold. Returns as above, and -6 for an odd
+ * width.
+ */
+QXVMD_API qxvStatus qxviFilterDenoiseCASTYUV422_8u_C2R(const qxv8u *pSrc, const qxv8u *pPrev, qxv32s srcStep,
+                                                       const qxv8u *pMap, qxv32s mapStep, qxvRegionSize roi,
+                                                       qxv8u *pDst, qxv32s dstStep, qxv8u *pHistory,
+                                                       const qxvDenoiseCASTParams *pParams);
+
 /* @end postproc-rotate-cast */
 
 #ifdef __cplusplus
