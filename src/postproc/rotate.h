@@ -40,7 +40,21 @@ constexpr ownRotationIndexMap ownRotationMap(int32_t code, int32_t w, int32_t h,
   }
 }
 
-// The conversions (even w, h >= 2; code 0..3; pointers valid). Packed source:
+// Rotation 0 of one row pair, `pairs` pixel pairs (SSSE3, 8 pairs per step;
+// reads 4 * pairs bytes of each packed row or the pairs' bytes of each
+// planar row, writes 2 * pairs luma bytes per row and pairs chroma bytes).
+// Planar source rows in the order Cb, Y, Cr.
+using ownRowPairC2Kernel = void(const uint8_t* r0, const uint8_t* r1, uint8_t* y0, uint8_t* y1, uint8_t* cb,
+                                uint8_t* cr, int32_t pairs);
+using ownRowPairP3Kernel = void(const uint8_t* const s0[3], const uint8_t* const s1[3], uint8_t* y0, uint8_t* y1,
+                                uint8_t* cb, uint8_t* cr, int32_t pairs);
+ownRowPairC2Kernel ownqxviCbYCr422ToYCbCr420RowPair_C2P3;
+ownRowPairP3Kernel ownqxviCbYCr422ToYCbCr420RowPair_P3P3;
+ownRowPairC2Kernel ownqxviCbYCr422ToYCbCr420RowPair_C2P3_scalar;
+ownRowPairP3Kernel ownqxviCbYCr422ToYCbCr420RowPair_P3P3_scalar;
+
+// The conversions (even w, h >= 2; code 0..3; pointers valid); rotation 0
+// goes through the row-pair kernels. Packed source:
 // `src` with byte step `srcStep`. Planar source: planes and steps in the
 // order Cb, Y, Cr. Destination planes and steps in the order Y, Cb, Cr.
 void ownqxviCbYCr422ToYCbCr420Rotate_C2P3(const uint8_t* src, int32_t srcStep, int32_t w, int32_t h,

@@ -14,6 +14,7 @@
 #include "support/guarded.h"
 #include "support/rng.h"
 #include "support/rotate_ref.h"
+#include "support/twins.h"
 
 namespace {
 
@@ -164,6 +165,40 @@ TEST(CbYCr422ToYCbCr420Rotate, WorkedExamples) {
     EXPECT_EQ(c.dst[0]->height(), 4);
     EXPECT_EQ(c.run(), qxvStatusOddSizeTrimmed) << formName(form);
     EXPECT_TRUE(c.matchesModel()) << formName(form);
+  }
+}
+
+// The rotation-0 row-pair kernels against their scalar twins: both rows of
+// the source, the luma rows and the chroma spans at their exact footprints.
+TEST(CbYCr422ToYCbCr420Rotate, RowPairKernelsMatchScalarTwins) {
+  using namespace qxvtest::twinargs;
+  QXV_SEEDED_RNG(rng);
+  for (const int pairs : {1, 7, 8, 9, 15, 16, 17, 23, 40}) {
+    const std::string what = std::to_string(pairs) + " pairs";
+    auto c2 = [pairs](ownRowPairC2Kernel* k) {
+      return [k, pairs](const TwinCall& c) {
+        k(c.p<uint8_t>(0), ownRowPtr(c.p<uint8_t>(0), c.s(0), 1), c.p<uint8_t>(1),
+          ownRowPtr(c.p<uint8_t>(1), c.s(1), 1), c.p<uint8_t>(2), c.p<uint8_t>(3), pairs);
+      };
+    };
+    EXPECT_TRUE(SweepTwins("RowPair_C2P3 " + what,
+                           {twinIn<uint8_t>(4 * pairs, 2), twinOut<uint8_t>(2 * pairs, 2), twinOut<uint8_t>(pairs),
+                            twinOut<uint8_t>(pairs)},
+                           c2(ownqxviCbYCr422ToYCbCr420RowPair_C2P3_scalar), c2(ownqxviCbYCr422ToYCbCr420RowPair_C2P3),
+                           rng));
+    auto p3 = [pairs](ownRowPairP3Kernel* k) {
+      return [k, pairs](const TwinCall& c) {
+        const uint8_t* const s0[3] = {c.p<uint8_t>(0), c.p<uint8_t>(1), c.p<uint8_t>(2)};
+        const uint8_t* const s1[3] = {ownRowPtr(s0[0], c.s(0), 1), ownRowPtr(s0[1], c.s(1), 1),
+                                      ownRowPtr(s0[2], c.s(2), 1)};
+        k(s0, s1, c.p<uint8_t>(3), ownRowPtr(c.p<uint8_t>(3), c.s(3), 1), c.p<uint8_t>(4), c.p<uint8_t>(5), pairs);
+      };
+    };
+    EXPECT_TRUE(SweepTwins("RowPair_P3P3 " + what,
+                           {twinIn<uint8_t>(pairs, 2), twinIn<uint8_t>(2 * pairs, 2), twinIn<uint8_t>(pairs, 2),
+                            twinOut<uint8_t>(2 * pairs, 2), twinOut<uint8_t>(pairs), twinOut<uint8_t>(pairs)},
+                           p3(ownqxviCbYCr422ToYCbCr420RowPair_P3P3_scalar), p3(ownqxviCbYCr422ToYCbCr420RowPair_P3P3),
+                           rng, TwinOptions(Coverage::Quick)));
   }
 }
 
