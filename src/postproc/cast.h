@@ -41,6 +41,10 @@ using ownCastCount4x4Kernel = uint32_t(const uint8_t* src, const uint8_t* prev, 
 // region: reads src rows -1..4, columns -1..4 and 4x4 map bytes; writes 4x4.
 using ownCastSpatial4x4Kernel = void(const uint8_t* src, int32_t srcStep, const uint8_t* map, int32_t mapStep,
                                      uint8_t* dst, int32_t dstStep, const ownCastTune& tune);
+// Temporal blend of a whole 4x4 block toward prev (shares src's step) with
+// weight w: reads 4x4 of each, writes 4x4.
+using ownCastTemporal4x4Kernel = void(const uint8_t* src, const uint8_t* prev, int32_t srcStep, uint8_t* dst,
+                                      int32_t dstStep, uint32_t weight);
 // Changes of the four sub-blocks of a whole 16-byte by 4-row 4:2:2 block, in
 // history order (left luma, U, right luma, V), into counts[0..3].
 using ownCastCount16x4Kernel = void(const uint8_t* src, const uint8_t* prev, int32_t step, uint32_t threshold,
@@ -56,11 +60,13 @@ using ownCastBlock16x4Kernel = void(const uint8_t* src, const uint8_t* prev, int
 
 ownCastCount4x4Kernel ownqxviCastCount4x4_8u;
 ownCastSpatial4x4Kernel ownqxviCastSpatial4x4_8u;
+ownCastTemporal4x4Kernel ownqxviCastTemporal4x4_8u;
 ownCastCount16x4Kernel ownqxviCastCount16x4_8u_C2;
 ownCastBlock16x4Kernel ownqxviCastBlock16x4_8u_C2;
 
 ownCastCount4x4Kernel ownqxviCastCount4x4_8u_scalar;
 ownCastSpatial4x4Kernel ownqxviCastSpatial4x4_8u_scalar;
+ownCastTemporal4x4Kernel ownqxviCastTemporal4x4_8u_scalar;
 ownCastCount16x4Kernel ownqxviCastCount16x4_8u_C2_scalar;
 ownCastBlock16x4Kernel ownqxviCastBlock16x4_8u_C2_scalar;
 

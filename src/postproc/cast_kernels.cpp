@@ -30,8 +30,9 @@ QXV_INLINE __m128i loadu(const uint8_t* p) { return _mm_loadu_si128(reinterpret_
 
 uint32_t ownqxviCastCount4x4_8u(const uint8_t* src, const uint8_t* prev, int32_t step, uint32_t threshold) {
   const __m128i d = ownCastAbsDiff(rows4(src, step), rows4(prev, step));
-  const __m128i changed = ownCastGreater(d, _mm_set1_epi8(char(threshold)));
-  return static_cast<uint32_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(changed))));
+  const __m128i changed = _mm_and_si128(ownCastGreater(d, _mm_set1_epi8(char(threshold))), _mm_set1_epi8(1));
+  const __m128i sums = _mm_sad_epu8(changed, _mm_setzero_si128());
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_add_epi32(sums, _mm_srli_si128(sums, 8))));
 }
 
 void ownqxviCastSpatial4x4_8u(const uint8_t* src, int32_t srcStep, const uint8_t* map, int32_t mapStep,
@@ -49,6 +50,15 @@ void ownqxviCastSpatial4x4_8u(const uint8_t* src, int32_t srcStep, const uint8_t
     v[3 * dy + 2] = _mm_setr_epi32(r[dy], r[dy + 1], r[dy + 2], r[dy + 3]);
   }
   const __m128i out = ownCastSpatial16(v, v[4], _mm_set1_epi8(char(tune.similarity)), rows4(map, mapStep), tune);
+  store4At<0>(dst, out);
+  store4At<1>(ownRowPtr(dst, dstStep, 1), out);
+  store4At<2>(ownRowPtr(dst, dstStep, 2), out);
+  store4At<3>(ownRowPtr(dst, dstStep, 3), out);
+}
+
+void ownqxviCastTemporal4x4_8u(const uint8_t* src, const uint8_t* prev, int32_t srcStep, uint8_t* dst,
+                               int32_t dstStep, uint32_t weight) {
+  const __m128i out = ownCastTemporal16(rows4(src, srcStep), rows4(prev, srcStep), _mm_set1_epi8(char(weight)));
   store4At<0>(dst, out);
   store4At<1>(ownRowPtr(dst, dstStep, 1), out);
   store4At<2>(ownRowPtr(dst, dstStep, 2), out);
@@ -105,9 +115,15 @@ void ownqxviCastBlock16x4_8u_C2(const uint8_t* src, const uint8_t* prev, int32_t
     r[i] = ownCastSelect(evenLanes, loadu(row + 2), loadu(row + 4));
   }
   for (int y = 0; y < 4; ++y) {
-    const __m128i v[9] = {l[y], c[y], r[y], l[y + 1], c[y + 1], r[y + 1], l[y + 2], c[y + 2], r[y + 2]};
-    __m128i out = ownCastSpatial16(v, c[y + 1], similarity, loadu(ownRowPtr(map, mapStep, y)), tune);
-    if (moving != 15) out = ownCastSelect(mv, out, ownCastTemporal16(c[y + 1], loadu(ownRowPtr(prev, srcStep, y)), w));
+    __m128i out;
+    if (moving) {
+      const __m128i v[9] = {l[y], c[y], r[y], l[y + 1], c[y + 1], r[y + 1], l[y + 2], c[y + 2], r[y + 2]};
+      out = ownCastSpatial16(v, c[y + 1], similarity, loadu(ownRowPtr(map, mapStep, y)), tune);
+    }
+    if (moving != 15) {
+      const __m128i t = ownCastTemporal16(c[y + 1], loadu(ownRowPtr(prev, srcStep, y)), w);
+      out = moving ? ownCastSelect(mv, out, t) : t;
+    }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(ownRowPtr(dst, dstStep, y)), out);
   }
 }

@@ -69,7 +69,10 @@ void ownqxviDenoiseCAST_8u_C1R(const uint8_t* src, const uint8_t* prev, int32_t 
         }
       }
       const Decision d = decide(prev != nullptr, count, hist, p);
-      if (!d.moving) {
+      if (!d.moving && fast && x1 == x0 + 4 && y1 == y0 + 4) {
+        ownqxviCastTemporal4x4_8u(src + y0 * srcStep + x0, prev + y0 * srcStep + x0, srcStep, dst + y0 * dstStep + x0,
+                                  dstStep, d.weight);
+      } else if (!d.moving) {
         for (ptrdiff_t y = y0; y < y1; ++y) {
           const uint8_t* s = src + y * srcStep;
           const uint8_t* q = prev + y * srcStep;

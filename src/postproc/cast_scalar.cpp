@@ -19,6 +19,14 @@ void ownqxviCastSpatial4x4_8u_scalar(const uint8_t* src, int32_t srcStep, const 
           ownRowPtr(map, mapStep, y)[x], tune);
 }
 
+void ownqxviCastTemporal4x4_8u_scalar(const uint8_t* src, const uint8_t* prev, int32_t srcStep, uint8_t* dst,
+                                      int32_t dstStep, uint32_t weight) {
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x)
+      ownRowPtr(dst, dstStep, y)[x] =
+          ownCastTemporal(ownRowPtr(src, srcStep, y)[x], ownRowPtr(prev, srcStep, y)[x], weight);
+}
+
 namespace {
 // Sub-block (history order) of byte b of a 16-byte block row.
 int subBlockOf(int b) { return (b & 1) ? ((b & 2) ? 3 : 1) : (b < 8 ? 0 : 2); }

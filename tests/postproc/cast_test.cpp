@@ -375,6 +375,17 @@ TEST(DenoiseCAST, KernelsMatchScalarTwins) {
         },
         rng, TwinOptions(Coverage::Quick)));
   }
+  for (const uint32_t w : {0u, 1u, 128u, 255u, uint32_t(rng.range(2, 254))})
+    EXPECT_TRUE(SweepTwins(
+        "CastTemporal4x4 weight " + std::to_string(w),
+        {twinIn<uint8_t>(4, 4).sharedStep(0), twinIn<uint8_t>(4, 4).sharedStep(0), twinOut<uint8_t>(4, 4)},
+        [&](const TwinCall& c) {
+          ownqxviCastTemporal4x4_8u_scalar(c.p<uint8_t>(0), c.p<uint8_t>(1), c.s(0), c.p<uint8_t>(2), c.s(2), w);
+        },
+        [&](const TwinCall& c) {
+          ownqxviCastTemporal4x4_8u(c.p<uint8_t>(0), c.p<uint8_t>(1), c.s(0), c.p<uint8_t>(2), c.s(2), w);
+        },
+        rng, TwinOptions(Coverage::Quick)));
   std::vector<ownCastTune> tunes = {{12, 6, 8, 128, 16}, {0, 0, 8, 128, 16}, {255, 255, 255, 255, 0},
                                     {1, 255, 0, 0, 255}};
   for (int i = 0; i < 4; ++i) {
