@@ -119,7 +119,7 @@ TEST(ResizeCCRotate, FactorFourPairsRowsFirst) {
   EXPECT_NE(c.dst.at(0, 0), ref::rgbPixel(102, 128, 128, false));
 }
 
-// Kept as specified: an even remainder is dropped without a warning, an odd
+// Kept behaviours: an even remainder is dropped without a warning, an odd
 // byte step acts as the even step toward zero, mode 1 gives both pixels of a
 // pair the chroma of the pair's first pixel pair.
 TEST(ResizeCCRotate, KeptBehaviours) {
