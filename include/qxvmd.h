@@ -3177,6 +3177,90 @@ QXVMD_API qxvStatus qxviFreeHuffmanTable_DV_32u(qxv32u *pTable);
 
 /* @end dv-segment-decode */
 
+/* @begin postproc-rotate-cast */
+/*
+ * 4:2:2 to planar 4:2:0 with rotation. The converted part is W x H, the
+ * width and height rounded down to even (a last odd column or row is not
+ * read). Packed source: bytes Cb, Y, Cr, Y per pixel pair; planar source:
+ * planes and steps Cb, Y, Cr (chroma one byte per pixel pair per row).
+ * Destinations pDst/dstStep: Y, Cb, Cr, each with its own signed byte step;
+ * Y is W x H (codes 0 and 3) or H x W (codes 1 and 2), Cb and Cr half as
+ * wide and tall. Codes: 0 none; 1 quarter turn counter-clockwise (luma
+ * (x, y) to row W-1-x, column y); 2 quarter turn clockwise (row x, column
+ * H-1-y); 3 half turn. Luma is copied, chroma is the rounded-up mean of the
+ * two rows of each 2x2 block. Returns -8 for a null pointer (arrays, their
+ * entries, step arrays), -6 for a width or height below 2, +1 for a code
+ * outside 0..3 (nothing written in these cases), +35 after converting a
+ * region of odd width or height, otherwise 0.
+ */
+QXVMD_API qxvStatus qxviCbYCr422ToYCbCr420_Rotate_8u_C2P3R(const qxv8u *pSrc, qxv32s srcStep, qxvRegionSize roi,
+                                                           qxv8u *pDst[3], const qxv32s dstStep[3],
+                                                           qxv32s rotation);
+QXVMD_API qxvStatus qxviCbYCr422ToYCbCr420_Rotate_8u_P3R(const qxv8u *const pSrc[3], const qxv32s srcStep[3],
+                                                         qxvRegionSize roi, qxv8u *pDst[3], const qxv32s dstStep[3],
+                                                         qxv32s rotation);
+/*
+ * Packed CbYCr422 to RGB555 (colorConversion != 0) or RGB565 (0), reduced by
+ * zoomFactor d (2, 4, 8) in both directions and rotated (codes as above,
+ * with Wd = width / d, Hd = height / d). interpolation 1 takes one sample per
+ * output pixel, 2 averages its d x d area by rounded pairwise means.
+ * dstStep counts bytes and is halved toward zero. Returns -8 for a null
+ * pointer, -6 for a width or height below zoomFactor, -23 for a factor other
+ * than 2, 4, 8, -22 for an interpolation other than 1, 2, -5 for a code
+ * outside 0..3 (nothing written in these cases); +35 after converting a
+ * region of odd width or height, otherwise 0 (an even remainder beyond d * Wd
+ * or d * Hd is dropped silently).
+ */
+QXVMD_API qxvStatus qxviResizeCCRotate_8u_C2R(const qxv8u *pSrc, qxv32s srcStep, qxvRegionSize roi, qxv16u *pDst,
+                                              qxv32s dstStep, qxv32s zoomFactor, qxv32s interpolation,
+                                              qxv32s colorConversion, qxv32s rotation);
+
+/* CAST denoiser parameters: ten bytes, no tag, values never checked. */
+typedef struct qxvDenoiseCASTParams {
+    qxv8u changeThreshold;           /* 16: |cur - prev| above it is a change */
+    qxv8u changeCountLimit;          /* 0: more changes than this make a block move */
+    qxv8u mapThreshold;              /* 8: map values up to it take keepWeightLow */
+    qxv8u blockWidth;                /* 4: samples (pixel pairs for 4:2:2) */
+    qxv8u blockHeight;               /* 4: rows */
+    qxv8u keepWeightHigh;            /* 128: own-value share in 256ths, map above threshold */
+    qxv8u keepWeightLow;             /* 16: own-value share, map at most threshold */
+    qxv8u similarityThreshold;       /* 12: neighbours closer than this enter the mean */
+    qxv8u chromaSimilarityThreshold; /* 6: the same for chroma (4:2:2 only) */
+    qxv8u historyStart;              /* 192: history reset value, weight without history */
+} qxvDenoiseCASTParams;
+
+/* Writes the defaults; -8 for a null pointer. */
+QXVMD_API qxvStatus qxviFilterDenoiseCASTInit(qxvDenoiseCASTParams *pParams);
+/*
+ * CAST denoising of one picture of a sequence, in blocks of blockWidth x
+ * blockHeight samples in raster order. pPrev (null for none) shares srcStep;
+ * pMap has one byte per sample; pHistory (or null) holds one byte per block,
+ * ceil(width / blockWidth) * ceil(height / blockHeight) bytes, reset to
+ * historyStart by a call without pPrev; pParams null uses the defaults.
+ * Returns -8 for a null pSrc, pMap or pDst, -6 for a width or height below 1
+ * and -6 for a blockWidth or blockHeight of 0 (nothing written, history
+ * included), otherwise 0. pDst must not overlap the inputs.
+ */
+QXVMD_API qxvStatus qxviFilterDenoiseCAST_8u_C1R(const qxv8u *pSrc, const qxv8u *pPrev, qxv32s srcStep,
+                                                 const qxv8u *pMap, qxv32s mapStep, qxvRegionSize roi, qxv8u *pDst,
+                                                 qxv32s dstStep, qxv8u *pHistory,
+                                                 const qxvDenoiseCASTParams *pParams);
+/*
+ * The same on packed 4:2:2 (bytes Y, U, Y, V per pixel pair; roi.width in
+ * pixels, rows of 2 * width bytes; the map interleaved alike). Blocks are
+ * blockWidth pixel pairs wide; each has four sub-blocks (left luma, U, right
+ * luma, V) with their own change decision and history byte, four per block:
+ * 4 * ceil(2 * width / (4 * blockWidth)) * ceil(height / blockHeight) bytes.
+ * Chroma uses chromaSimilarityThreshold. Returns as above, and -6 for an odd
+ * width.
+ */
+QXVMD_API qxvStatus qxviFilterDenoiseCASTYUV422_8u_C2R(const qxv8u *pSrc, const qxv8u *pPrev, qxv32s srcStep,
+                                                       const qxv8u *pMap, qxv32s mapStep, qxvRegionSize roi,
+                                                       qxv8u *pDst, qxv32s dstStep, qxv8u *pHistory,
+                                                       const qxvDenoiseCASTParams *pParams);
+
+/* @end postproc-rotate-cast */
+
 /* @begin postproc-denoise */
 /*
  * Adaptive spatio-temporal denoising. The state serves one region size and
