@@ -3177,6 +3177,27 @@ QXVMD_API qxvStatus qxviFreeHuffmanTable_DV_32u(qxv32u *pTable);
 
 /* @end dv-segment-decode */
 
+/* @begin dv-quant-convert */
+/*
+ * DV dequantisation of one 8x8 block of 64 coefficients in place (raster
+ * order), with caller tables of 64 entries in the same order; any alignment.
+ * hi16(a*b) is the arithmetic high half of the 32-bit product, lo16 the low
+ * 16 bits as signed; shifts floor; no rounding is added.
+ *   qxviQuantInv_DV_16s_C1I:               y = lo16(hi16(x * table[i]) * 4)
+ *   qxviQuantWeightBlockInv_DV_16s_C1I:    y = hi16(lo16((x >> 3) * quant[i]) * weight[i])
+ *   qxviQuantWeightBlockInv_DV100_16s_C1I: y[0] = x[0] >> 5, otherwise
+ *     y = sat16((lo16((x >> 6) * q) * weight[i]) >> 5), q = the low 16 bits
+ *     of quantStep, the outer product full 32-bit.
+ * Returns -8 for a null pointer with the block unchanged; otherwise 0.
+ */
+QXVMD_API qxvStatus qxviQuantInv_DV_16s_C1I(qxv16s *pSrcDst, const qxv16s *pTable);
+QXVMD_API qxvStatus qxviQuantWeightBlockInv_DV_16s_C1I(qxv16s *pSrcDst, const qxv16s *pQuant,
+                                                       const qxv16s *pWeight);
+QXVMD_API qxvStatus qxviQuantWeightBlockInv_DV100_16s_C1I(qxv16s *pSrcDst, const qxv16s *pWeight,
+                                                          qxv32s quantStep);
+
+/* @end dv-quant-convert */
+
 #ifdef __cplusplus
 }
 #endif
