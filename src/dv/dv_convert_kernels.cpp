@@ -132,6 +132,7 @@ QXV_INLINE void dispatch(bool aligned, F&& f) {
 
 template <bool A>
 void full411(const int16_t* mb, uint8_t* dst, int32_t step) {
+#pragma GCC unroll 16
   for (int r = 0; r < 8; ++r) {
     uint8_t* const d = rowAt(dst, r, step);
     const __m128i cb = fullRow<A>(block(mb, 5), r), cr = fullRow<A>(block(mb, 4), r);
@@ -148,6 +149,7 @@ void full411(const int16_t* mb, uint8_t* dst, int32_t step) {
 
 template <bool A>
 void full411Edge(const int16_t* mb, uint8_t* dst, int32_t step) {
+#pragma GCC unroll 16
   for (int r = 0; r < 16; ++r) {
     uint8_t* const d = rowAt(dst, r, step);
     const int h = r / 8, rr = r % 8;
@@ -160,6 +162,7 @@ void full411Edge(const int16_t* mb, uint8_t* dst, int32_t step) {
 
 template <bool A>
 void full420(const int16_t* mb, uint8_t* dst, int32_t step) {
+#pragma GCC unroll 16
   for (int r = 0; r < 16; ++r) {
     uint8_t* const d = rowAt(dst, r, step);
     const int h = r / 8, rr = r % 8, c = 2 * (r / 4) + r % 2;
@@ -171,6 +174,7 @@ void full420(const int16_t* mb, uint8_t* dst, int32_t step) {
 // 16x8 from luma blocks L and R, Cb block B and Cr block C.
 template <bool A, int L, int R, int B, int C>
 void full16x8(const int16_t* mb, uint8_t* dst, int32_t step) {
+#pragma GCC unroll 16
   for (int r = 0; r < 8; ++r) {
     uint8_t* const d = rowAt(dst, r, step);
     row16<A>(d, fullRow<A>(block(mb, L), r), fullRow<A>(block(mb, R), r), fullRow<A>(block(mb, B), r),
@@ -183,6 +187,7 @@ void full16x8(const int16_t* mb, uint8_t* dst, int32_t step) {
 
 template <bool A>
 void reduced411(const int16_t* mb, uint8_t* dst, int32_t step) {
+#pragma GCC unroll 16
   for (int r = 0; r < 4; ++r) {
     uint8_t* const d = rowAt(dst, r, step);
     row16<A>(d, reducedPair(block(mb, 0), block(mb, 1), r), reducedPair(block(mb, 2), block(mb, 3), r),
@@ -193,6 +198,7 @@ void reduced411(const int16_t* mb, uint8_t* dst, int32_t step) {
 
 template <bool A>
 void reduced411Edge(const int16_t* mb, uint8_t* dst, int32_t step) {
+#pragma GCC unroll 16
   for (int r = 0; r < 8; ++r) {
     uint8_t* const d = rowAt(dst, r, step);
     const int h = r / 4, rr = r % 4;
@@ -204,6 +210,7 @@ void reduced411Edge(const int16_t* mb, uint8_t* dst, int32_t step) {
 
 template <bool A>
 void reduced420(const int16_t* mb, uint8_t* dst, int32_t step) {
+#pragma GCC unroll 16
   for (int r = 0; r < 8; ++r) {
     uint8_t* const d = rowAt(dst, r, step);
     const int h = r / 4, rr = r % 4;
@@ -214,6 +221,7 @@ void reduced420(const int16_t* mb, uint8_t* dst, int32_t step) {
 
 template <bool A>
 void reduced422(const int16_t* mb, uint8_t* dst, int32_t step) {
+#pragma GCC unroll 16
   for (int r = 0; r < 4; ++r) {
     uint8_t* const d = rowAt(dst, r, step);
     row8<A>(d, reducedPair(block(mb, 0), block(mb, 2), r), reducedRow(block(mb, 5), r),
@@ -226,6 +234,7 @@ void reduced422(const int16_t* mb, uint8_t* dst, int32_t step) {
 
 template <bool A>
 void zoom2_411(const int16_t* mb, uint8_t* dst, int32_t step) {
+#pragma GCC unroll 16
   for (int j = 0; j < 4; ++j) {
     uint8_t* const d = rowAt(dst, j, step);
     const __m128i y01 = _mm_packs_epi32(mean2x2<A>(block(mb, 0), 2 * j), mean2x2<A>(block(mb, 1), 2 * j));
@@ -237,6 +246,7 @@ void zoom2_411(const int16_t* mb, uint8_t* dst, int32_t step) {
 
 template <bool A>
 void zoom2_411Edge(const int16_t* mb, uint8_t* dst, int32_t step) {
+#pragma GCC unroll 16
   for (int r = 0; r < 8; ++r) {
     uint8_t* const d = rowAt(dst, r, step);
     const int h = r / 4, j = r % 4;
@@ -250,6 +260,7 @@ void zoom2_411Edge(const int16_t* mb, uint8_t* dst, int32_t step) {
 
 template <bool A>
 void zoom2_420(const int16_t* mb, uint8_t* dst, int32_t step) {
+#pragma GCC unroll 16
   for (int r = 0; r < 8; ++r) {
     uint8_t* const d = rowAt(dst, r, step);
     const int h = r / 4, j = r % 4, c = 2 * (r / 2);
@@ -268,6 +279,7 @@ QXV_INLINE __m128i chroma4x2(const int16_t* b, int r) {
 
 template <bool A>
 void zoom4_411(const int16_t* mb, uint8_t* dst, int32_t step) {
+#pragma GCC unroll 16
   for (int j = 0; j < 2; ++j) {
     uint8_t* const d = rowAt(dst, j, step);
     const __m128i y01 = _mm_unpacklo_epi64(mean4x4<A>(block(mb, 0), 4 * j), mean4x4<A>(block(mb, 1), 4 * j));
@@ -278,6 +290,7 @@ void zoom4_411(const int16_t* mb, uint8_t* dst, int32_t step) {
 
 template <bool A>
 void zoom4_411Edge(const int16_t* mb, uint8_t* dst, int32_t step) {
+#pragma GCC unroll 16
   for (int r = 0; r < 4; ++r) {
     uint8_t* const d = rowAt(dst, r, step);
     const int h = r / 2, j = r % 2;
@@ -298,6 +311,7 @@ QXV_INLINE __m128i chroma2x4(const int16_t* b, int r) {
 
 template <bool A>
 void zoom4_420(const int16_t* mb, uint8_t* dst, int32_t step) {
+#pragma GCC unroll 16
   for (int r = 0; r < 4; ++r) {
     uint8_t* const d = rowAt(dst, r, step);
     const int h = r / 2, j = r % 2;
