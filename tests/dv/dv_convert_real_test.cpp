@@ -226,8 +226,11 @@ TEST_P(DVRealStream, DecodesCloseToReference) {
       const std::vector<int16_t> r = reducedBlocks(mb);
       const Form rf = kind == k411 ? Form::Reduced411 : kind == k411Edge ? Form::Reduced411Edge
                       : kind == k420 ? Form::Reduced420 : Form::Reduced422;
-      for (const ref::Export* e : reduced)
-        if (e->form == rf) ASSERT_TRUE(sameAsModel(*e, r.data())) << "segment " << s << " mb " << m;
+      for (const ref::Export* e : reduced) {
+        if (e->form == rf) {
+          ASSERT_TRUE(sameAsModel(*e, r.data())) << "segment " << s << " mb " << m;
+        }
+      }
     }
   }
   EXPECT_EQ(at, refs.size());
@@ -249,5 +252,59 @@ INSTANTIATE_TEST_SUITE_P(Streams, DVRealStream,
                          [](const auto& info) {
                            return std::string(info.param.name) + (info.param.weighted ? "_weighted" : "");
                          });
+
+// DV100: the same road on the DVCPRO HD fixtures, without a picture
+// reference (the test derives no DV100 weights: the blocks are dequantised
+// with a flat weight, amplitude times a QNO-based step), field-mode
+// macroblocks re-interleaved into frame order; the ten-halves export must
+// equal the model on every decoded macroblock.
+TEST(DVRealStreamDV100, HalvesEqualModelOnDecodedBlocks) {
+  for (const char* name : {"hd720", "hd1280", "hd1440_ildct"}) {
+    SCOPED_TRACE(name);
+    const std::vector<uint8_t> segs = readFixture(std::string(name) + ".seg");
+    ASSERT_EQ(segs.size(), 48u * 400);
+    int fieldMode = 0;
+    for (int s = 0; s < 48; ++s) {
+      std::vector<int16_t> blocks(40 * 64, 0);
+      uint32_t info[40];
+      ASSERT_EQ(qxviHuffmanDecodeSegment_DV100_8u16s(segs.data() + 400 * s, nullptr, nullptr, blocks.data(), info),
+                qxvStatusOk);
+      int16_t flat[64];
+      for (int16_t& w : flat) w = 32;
+      for (int k = 0; k < 40; ++k) {
+        int16_t* b = blocks.data() + 64 * k;
+        ASSERT_EQ(qxviQuantWeightBlockInv_DV100_16s_C1I(b, flat, static_cast<int32_t>((info[k] >> 16) & 15) + 1),
+                  qxvStatusOk);
+        int16_t tr[64], out[64];
+        for (int i = 0; i < 64; ++i) tr[8 * (i % 8) + i / 8] = b[i];
+        ASSERT_EQ(qxviDCT8x8Inv_AANTransposed_16s_C1R(tr, out, 16, 64), qxvStatusOk);
+        std::memcpy(b, out, sizeof out);
+      }
+      for (int m = 0; m < 5; ++m) {
+        int16_t* mb = blocks.data() + 512 * m;
+        if (!((info[8 * m] >> 6) & 1)) continue;
+        ++fieldMode;
+        // Field mode: blocks 0/2 (1/3, Cr 4/5, Cb 6/7) hold the even and odd
+        // rows of one 8x16 column; put them back in frame order.
+        for (int pair : {0, 1, 4, 6}) {
+          const int top = pair, bottom = pair < 4 ? pair + 2 : pair + 1;
+          int16_t rows[16][8];
+          for (int r = 0; r < 16; ++r)
+            std::memcpy(rows[r], mb + 64 * (r % 2 ? bottom : top) + 8 * (r / 2), 16);
+          for (int r = 0; r < 16; ++r) std::memcpy(mb + 64 * (r < 8 ? top : bottom) + 8 * (r % 8), rows[r], 16);
+        }
+      }
+      std::vector<uint8_t> out(10 * 256), want(10 * 256);
+      qxv8u* dst[10];
+      for (int i = 0; i < 10; ++i) dst[i] = out.data() + 256 * i;
+      ASSERT_EQ(qxviYCrCb422ToYCbCr422_10HalvesMB16x8_DV100_16s8u_P3C2R(blocks.data(), dst, 32), qxvStatusOk);
+      for (int i = 0; i < 10; ++i)
+        ref::convert(i % 2 ? Form::DV100Second : Form::DV100First, blocks.data() + 512 * (i / 2),
+                     want.data() + 256 * i, 32);
+      ASSERT_EQ(out, want) << "segment " << s;
+    }
+    std::printf("[ figures  ] %s: %d field-mode macroblocks of 240\n", name, fieldMode);
+  }
+}
 
 }  // namespace
