@@ -210,6 +210,34 @@ TEST(DVConvert, PointerArrays) {
   }
 }
 
+// Elements a form does not read may hold anything: elements 16-63 of
+// reduced blocks, blocks 1 and 3 in 4:2:2, elements 1-63 at eighth size.
+TEST(DVConvert, UnreadElementsDoNotMatter) {
+  QXV_SEEDED_RNG(rng);
+  auto unread = [](Form f, int k, int i) {
+    const bool reduced = f == Form::Reduced411 || f == Form::Reduced411Edge || f == Form::Reduced420 ||
+                         f == Form::Reduced422;
+    const bool is422 = f == Form::Full422 || f == Form::Reduced422 || f == Form::Zoom2_422 || f == Form::Zoom4_422 ||
+                       f == Form::Zoom8_422;
+    const bool eighth = f == Form::Zoom8_411 || f == Form::Zoom8_411Edge || f == Form::Zoom8_420 || f == Form::Zoom8_422;
+    return (reduced && i >= 16) || (is422 && (k == 1 || k == 3)) || (eighth && i > 0);
+  };
+  for (const Export& e : exports()) {
+    if (e.rule == Rule::Halves) continue;
+    Buffers a(e, 0, false, Placement::guardAfter()), b(e, 0, false, Placement::guardAfter());
+    for (size_t m = 0; m < a.src.size(); ++m)
+      for (int j = 0; j < 6 * 64; ++j) {
+        const int16_t v = rng.value<int16_t>(-300, 300);
+        (*a.src[m])[j] = v;
+        const bool noise = unread(e.form, j / 64, j % 64);
+        (*b.src[m])[j] = noise ? rng.value<int16_t>(-32768, 32767) : v;
+      }
+    ASSERT_EQ(a.call(), qxvStatusOk);
+    ASSERT_EQ(b.call(), qxvStatusOk);
+    for (size_t i = 0; i < a.dst.size(); ++i) EXPECT_EQ(a.dst[i]->snapshot(), b.dst[i]->snapshot()) << e.name;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // SSSE3 kernels against their scalar twins.
 
