@@ -3177,6 +3177,94 @@ QXVMD_API qxvStatus qxviFreeHuffmanTable_DV_32u(qxv32u *pTable);
 
 /* @end dv-segment-decode */
 
+/* @begin dv-quant-convert */
+/*
+ * DV dequantisation of one 8x8 block of 64 coefficients in place (raster
+ * order), with caller tables of 64 entries in the same order; any alignment.
+ * hi16(a*b) is the arithmetic high half of the 32-bit product, lo16 the low
+ * 16 bits as signed; shifts floor; no rounding is added.
+ *   qxviQuantInv_DV_16s_C1I:               y = lo16(hi16(x * table[i]) * 4)
+ *   qxviQuantWeightBlockInv_DV_16s_C1I:    y = hi16(lo16((x >> 3) * quant[i]) * weight[i])
+ *   qxviQuantWeightBlockInv_DV100_16s_C1I: y[0] = x[0] >> 5, otherwise
+ *     y = sat16((lo16((x >> 6) * q) * weight[i]) >> 5), q = the low 16 bits
+ *     of quantStep, the outer product full 32-bit.
+ * Returns -8 for a null pointer with the block unchanged; otherwise 0.
+ */
+QXVMD_API qxvStatus qxviQuantInv_DV_16s_C1I(qxv16s *pSrcDst, const qxv16s *pTable);
+QXVMD_API qxvStatus qxviQuantWeightBlockInv_DV_16s_C1I(qxv16s *pSrcDst, const qxv16s *pQuant,
+                                                       const qxv16s *pWeight);
+QXVMD_API qxvStatus qxviQuantWeightBlockInv_DV100_16s_C1I(qxv16s *pSrcDst, const qxv16s *pWeight,
+                                                          qxv32s quantStep);
+
+/*
+ * DV macroblock conversions to packed 4:2:2 (bytes Y Cb Y Cr per pixel
+ * pair). Sources: inverse-transformed blocks of 64 samples back to back,
+ * luma 0-3, Cr 4, Cb 5 (DV100: luma 0-3, Cr 4 and 5, Cb 6 and 7, macroblock
+ * i at element 512i of pSrc); each output byte is a value + 128 clamped to
+ * 0..255. Row r of a macroblock starts r * dstStep bytes after its
+ * destination pointer (any step); only the macroblock's pixels are written.
+ * Shapes per macroblock: full size 4:1:1 32x8 (edge 16x16), 4:2:0 16x16,
+ * 4:2:2 16x8 (luma blocks 0 and 2 only), DV100 two 16x8 halves (entry 2i:
+ * luma 0, 1 with Cr 4, Cb 6; entry 2i + 1: luma 2, 3 with Cr 5, Cb 7).
+ * 4:1:1 interpolates odd pairs as floor((c[k] + c[k+1]) / 2); 4:2:0 output
+ * row r uses chroma row 2 floor(r / 4) + (r mod 2). Reduced blocks (4x4 in
+ * elements 0-15) give 16x4 (edge 8x8), 8x8 and 8x4. ZoomOut2/4 average
+ * 2x2 / 4x4 areas (flooring, 16-bit saturating sums rows first; the 4:2:2
+ * forms exact sums truncated toward zero); ZoomOut8 takes element 0.
+ * Returns -8 for a null source, then a null destination (pointer or
+ * array), with nothing written. Entries: 4:1:1 five-macroblock forms stop
+ * at the first null source entry (status 0), and give -8 with nothing
+ * written for a null destination entry before it; 4:1:1 ZoomOut8 skips a
+ * macroblock whose destination entry is null and gives -8 with nothing
+ * written for a null source entry beside a non-null destination; 4:2:0,
+ * the reduced 4:2:2 form and the DV100 destinations give -8 with nothing
+ * written for any null entry; the other 4:2:2 forms end with -8 at the
+ * first null entry (source, then destination), the earlier macroblocks
+ * written. Otherwise 0.
+ */
+QXVMD_API qxvStatus qxviYCrCb411ToYCbCr422_5MBDV_16s8u_P3C2R(const qxv16s *const *ppSrc, qxv8u *const *ppDst,
+                                                          qxv32s dstStep);
+QXVMD_API qxvStatus qxviYCrCb411ToYCbCr422_EdgeDV_16s8u_P3C2R(const qxv16s *pSrc, qxv8u *pDst, qxv32s dstStep);
+QXVMD_API qxvStatus qxviYCrCb420ToYCbCr422_5MBDV_16s8u_P3C2R(const qxv16s *const *ppSrc, qxv8u *const *ppDst,
+                                                          qxv32s dstStep);
+QXVMD_API qxvStatus qxviYCrCb422ToYCbCr422_5MBDV_16s8u_P3C2R(const qxv16s *const *ppSrc, qxv8u *const *ppDst,
+                                                          qxv32s dstStep);
+QXVMD_API qxvStatus qxviYCrCb422ToYCbCr422_10HalvesMB16x8_DV100_16s8u_P3C2R(const qxv16s *pSrc,
+                                                                          qxv8u *const *ppDst, qxv32s dstStep);
+QXVMD_API qxvStatus qxviYCrCb411ToYCbCr422_16x4x5MB_DV_16s8u_P3C2R(const qxv16s *const *ppSrc,
+                                                                qxv8u *const *ppDst, qxv32s dstStep);
+QXVMD_API qxvStatus qxviYCrCb411ToYCbCr422_8x8MB_DV_16s8u_P3C2R(const qxv16s *pSrc, qxv8u *pDst, qxv32s dstStep);
+QXVMD_API qxvStatus qxviYCrCb420ToYCbCr422_8x8x5MB_DV_16s8u_P3C2R(const qxv16s *const *ppSrc, qxv8u *const *ppDst,
+                                                               qxv32s dstStep);
+QXVMD_API qxvStatus qxviYCrCb422ToYCbCr422_8x4x5MB_DV_16s8u_P3C2R(const qxv16s *const *ppSrc, qxv8u *const *ppDst,
+                                                               qxv32s dstStep);
+QXVMD_API qxvStatus qxviYCrCb411ToYCbCr422_ZoomOut2_5MBDV_16s8u_P3C2R(const qxv16s *const *ppSrc,
+                                                                   qxv8u *const *ppDst, qxv32s dstStep);
+QXVMD_API qxvStatus qxviYCrCb411ToYCbCr422_ZoomOut2_EdgeDV_16s8u_P3C2R(const qxv16s *pSrc, qxv8u *pDst,
+                                                                    qxv32s dstStep);
+QXVMD_API qxvStatus qxviYCrCb411ToYCbCr422_ZoomOut4_5MBDV_16s8u_P3C2R(const qxv16s *const *ppSrc,
+                                                                   qxv8u *const *ppDst, qxv32s dstStep);
+QXVMD_API qxvStatus qxviYCrCb411ToYCbCr422_ZoomOut4_EdgeDV_16s8u_P3C2R(const qxv16s *pSrc, qxv8u *pDst,
+                                                                    qxv32s dstStep);
+QXVMD_API qxvStatus qxviYCrCb411ToYCbCr422_ZoomOut8_5MBDV_16s8u_P3C2R(const qxv16s *const *ppSrc,
+                                                                   qxv8u *const *ppDst);
+QXVMD_API qxvStatus qxviYCrCb411ToYCbCr422_ZoomOut8_EdgeDV_16s8u_P3C2R(const qxv16s *pSrc, qxv8u *pDst,
+                                                                    qxv32s dstStep);
+QXVMD_API qxvStatus qxviYCrCb420ToYCbCr422_ZoomOut2_5MBDV_16s8u_P3C2R(const qxv16s *const *ppSrc,
+                                                                   qxv8u *const *ppDst, qxv32s dstStep);
+QXVMD_API qxvStatus qxviYCrCb420ToYCbCr422_ZoomOut4_5MBDV_16s8u_P3C2R(const qxv16s *const *ppSrc,
+                                                                   qxv8u *const *ppDst, qxv32s dstStep);
+QXVMD_API qxvStatus qxviYCrCb420ToYCbCr422_ZoomOut8_5MBDV_16s8u_P3C2R(const qxv16s *const *ppSrc,
+                                                                   qxv8u *const *ppDst, qxv32s dstStep);
+QXVMD_API qxvStatus qxviYCrCb422ToYCbCr422_ZoomOut2_5MBDV_16s8u_P3C2R(const qxv16s *const *ppSrc,
+                                                                   qxv8u *const *ppDst, qxv32s dstStep);
+QXVMD_API qxvStatus qxviYCrCb422ToYCbCr422_ZoomOut4_5MBDV_16s8u_P3C2R(const qxv16s *const *ppSrc,
+                                                                   qxv8u *const *ppDst, qxv32s dstStep);
+QXVMD_API qxvStatus qxviYCrCb422ToYCbCr422_ZoomOut8_5MBDV_16s8u_P3C2R(const qxv16s *const *ppSrc,
+                                                                   qxv8u *const *ppDst);
+
+/* @end dv-quant-convert */
+
 /* @begin postproc-rotate-cast */
 /*
  * 4:2:2 to planar 4:2:0 with rotation. The converted part is W x H, the

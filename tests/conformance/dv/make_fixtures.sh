@@ -18,6 +18,8 @@ enc hd1440_ildct "testsrc2=size=1440x1080:rate=25,tinterlace=mode=interleave_top
 enc hd1280 "testsrc2=size=1280x1080:rate=30000/1001" yuv422p
 # Noise lowers the quantisation numbers (about 9, 3 and 0) and fills the areas.
 for n in 10 30 60; do enc pal420_noise$n "testsrc2=size=720x576:rate=25,noise=alls=$n:allf=t" yuv420p; done
+# DV_KEEP=<dir> also leaves the streams there (make_reference.sh uses them).
+if [ -n "${DV_KEEP:-}" ]; then mkdir -p "$DV_KEEP" && cp "$tmp"/*.dv "$DV_KEEP"/; fi
 for f in "$tmp"/*.dv; do
   python3 - "$f" "$(basename "${f%.dv}").seg" <<'PY'
 import sys
