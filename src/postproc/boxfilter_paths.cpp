@@ -130,9 +130,14 @@ qxvStatus ownqxviFilterLowpass3x3(const void* src, int32_t srcStep, void* dst, i
   return qxvStatusOk;
 }
 
-qxvStatus ownqxviFilterLowpass5x5(const void* src, int32_t srcStep, void* dst, int32_t dstStep, qxvRegionSize roi,
-                                  int32_t sampleType, int32_t channels) {
-  const int budget = ownGetNumThreads();
+namespace {
+
+// The 5x5 driver over a thread budget that `budget()` reads (twice when
+// the rows split).
+template <class Budget>
+qxvStatus lowpass5x5(const void* src, int32_t srcStep, void* dst, int32_t dstStep, qxvRegionSize roi,
+                     int32_t sampleType, int32_t channels, Budget budgetOf) {
+  const int budget = budgetOf();
   const int64_t slice = ownLowpassSliceBytes(roi.width, channels, sampleType, 2);
   const bool split = ownLowpass5x5Splits(sampleType, channels, roi.height, budget);
   auto* buffer = static_cast<uint8_t*>(allocBuffer(slice * (split ? budget : 1)));
@@ -153,11 +158,23 @@ qxvStatus ownqxviFilterLowpass5x5(const void* src, int32_t srcStep, void* dst, i
       run5x5(band, buffer, roi.height);
     } else {
       BandShared shared{band, buffer, slice, roi.height, sampleType == 1};
-      const int team = std::max(1, std::min(budget, ownGetNumThreads()));
+      const int team = std::max(1, std::min(budget, budgetOf()));
 #pragma omp parallel num_threads(team)
       ownqxviFilterLowpass5x5Band(&shared);
     }
   }
   ownFreeBuffer(buffer);
   return qxvStatusOk;
+}
+
+}  // namespace
+
+qxvStatus ownqxviFilterLowpass5x5(const void* src, int32_t srcStep, void* dst, int32_t dstStep, qxvRegionSize roi,
+                                  int32_t sampleType, int32_t channels) {
+  return lowpass5x5(src, srcStep, dst, dstStep, roi, sampleType, channels, [] { return ownGetNumThreads(); });
+}
+
+qxvStatus ownqxviFilterLowpass5x5Budget(const void* src, int32_t srcStep, void* dst, int32_t dstStep,
+                                        qxvRegionSize roi, int32_t sampleType, int32_t channels, int budget) {
+  return lowpass5x5(src, srcStep, dst, dstStep, roi, sampleType, channels, [budget] { return std::max(budget, 1); });
 }
