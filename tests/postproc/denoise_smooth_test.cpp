@@ -44,6 +44,18 @@ void fillPicture(const GuardedPlane<uint8_t>& p, Rng& rng, int kind) {
   });
 }
 
+// Picture coordinates over a plane that holds the rows and columns from
+// (x0, y0) on: origin() is where picture sample (0, 0) would lie.
+struct Picture {
+  const GuardedPlane<uint8_t>& plane;
+  int x0, y0;
+  const uint8_t* origin() const {
+    return reinterpret_cast<const uint8_t*>(reinterpret_cast<uintptr_t>(plane.origin()) -
+                                            static_cast<uintptr_t>(static_cast<ptrdiff_t>(y0) * plane.step() + x0));
+  }
+  int32_t step() const { return plane.step(); }
+};
+
 std::vector<qxvSampleRect> regionsOf(int W, int H) {
   std::vector<qxvSampleRect> r = {{0, 0, W, H},         {0, 0, 4, 3},         {W - 4, H - 3, 4, 3},
                                   {1, 1, W - 2, H - 2}, {2, 2, W - 4, H - 4}, {W / 2, H / 3, 1, 3},
@@ -67,8 +79,13 @@ TEST(DenoiseSmooth, MatchesTheModelOverWholePictures) {
       for (const qxvSampleRect& r : regionsOf(sz.W, sz.H))
         for (uint32_t T : thresholds)
           for (Placement pl : qxvtest::kGuardPlacements) {
-            GuardedPlane<uint8_t> src(sz.W, sz.H, sz.W + (kind ? 5 : 0), pl);
-            fillPicture(src, rng, kind);
+            // The source holds only the read footprint: rows and columns
+            // two beyond the region, cut at the picture.
+            const int fx0 = std::max(r.x - 2, 0), fx1 = std::min(r.x + r.width + 2, sz.W - 1);
+            const int fy0 = std::max(r.y - 2, 0), fy1 = std::min(r.y + r.height + 2, sz.H - 1);
+            GuardedPlane<uint8_t> foot(fx1 - fx0 + 1, fy1 - fy0 + 1, sz.W + (kind ? 5 : 0), pl);
+            fillPicture(foot, rng, kind);
+            const Picture src{foot, fx0, fy0};
             GuardedPlane<uint8_t> dst(sz.W, sz.H, sz.W + 3, Placement::aligned(static_cast<int>(rng.range(0, 15))));
             dst.fillRandom(rng, 0, 255);
             std::vector<uint8_t> want = dst.snapshot();
@@ -90,6 +107,7 @@ TEST(DenoiseSmooth, MatchesTheModelOverWholePictures) {
                 << what;
             ASSERT_EQ(dst.snapshot(), want) << what;
             ASSERT_TRUE(dst.intact()) << what;
+            ASSERT_TRUE(foot.intact()) << what;
             ASSERT_TRUE(buf.intact()) << what;
           }
 }
