@@ -264,26 +264,39 @@ TEST(Boxfilter, SixteenBitPathRoundsToNearestUnderEveryCallerMode) {
 }
 
 // Pool threads keep the rounding mode they last had: put every thread of a
-// team of 4 into round-down, then split a 16s filter over that team.
+// team of 4 into round-down, then split a 16s filter over that team. (A
+// runtime that hands its threads the master's mode at every fork gives no
+// such pool; the case is then skipped.)
 TEST(Boxfilter, BandThreadsRoundToNearestAndKeepTheirOwnMode) {
   FakeCoreScope fakeScope;
   QXV_SEEDED_RNG(rng);
   fake::scriptNumThreads({4});
-  std::vector<uint32_t> modes(4, 0xFFFF);
+  auto teamModes = [] {
+    std::vector<uint32_t> modes(4, 0xFFFF);
+#pragma omp parallel num_threads(4)
+    modes[omp_get_thread_num()] = ownGetMXCSR() & kRounding;
+    return modes;
+  };
 #pragma omp parallel num_threads(4)
   ownSetMXCSRBits(0x2000, kRounding);
+  const std::vector<uint32_t> roundDown(4, 0x2000u);
+  if (teamModes() != roundDown || (ownGetMXCSR() & kRounding) != 0x2000u) {
+#pragma omp parallel num_threads(4)
+    ownSetMXCSRBits(0, kRounding);
+    ownSetMXCSRBits(0, kRounding);
+    GTEST_SKIP() << "the OpenMP runtime resets the threads' rounding mode at every fork";
+  }
   const int w = 7, h = 23, ch = 4;
   const auto src = random16(rng, static_cast<size_t>((w + 4) * ch) * (h + 4));
   const auto got = runRegion(ownqxviFilterLowpass5x5, 5, 1, w, h, ch, src);
   // The calling thread is thread 0 of the team; it, too, is in round-down.
   EXPECT_EQ(ownGetMXCSR() & kRounding, 0x2000u);
+  const std::vector<uint32_t> after = teamModes();
 #pragma omp parallel num_threads(4)
-  {
-    modes[omp_get_thread_num()] = ownGetMXCSR() & kRounding;
-    ownSetMXCSRBits(0, kRounding);
-  }
+  ownSetMXCSRBits(0, kRounding);
+  ownSetMXCSRBits(0, kRounding);
   EXPECT_EQ(got, modelRegion(5, w, h, ch, src, std::vector<int16_t>(w * ch * h, 0x11)));
-  for (int t = 0; t < 4; ++t) EXPECT_EQ(modes[t], 0x2000u) << "thread " << t;
+  EXPECT_EQ(after, roundDown);
 }
 
 // Each split case at budgets 1, 2, 3, 4 and 7, and heights below the team
