@@ -82,7 +82,7 @@ TEST(Boxfilter, DriversMatchTheModel) {
   fake::scriptNumThreads({1});
   QXV_SEEDED_RNG(rng);
   const int widths[] = {1, 2, 3, 5, 8, 15, 16, 17, 31, 40};
-  const int heights[] = {1, 2, 3, 5, 12};
+  const int heights[] = {1, 2, 3, 4, 5, 7, 12};
   for (const Filter& f : kFilters)
     for (int type = 0; type < 3; ++type)
       for (int ch : {1, 3, 4})
