@@ -1,8 +1,9 @@
 // Edge-preserving smoothing denoise: the export against the reference
 // model over whole pictures (regions at every picture edge, one sample
 // from it and in the middle, thresholds 0 to 2^32 - 1) with the source in a
-// guarded plane of exactly the picture, the check order with the mended
-// checks, the plane pass on hand-made flags, the edge mask against its twin
+// guarded plane of exactly its read footprint, the check order (null region,
+// negative origin, narrow picture and source step included), the plane pass
+// on hand-made flags and against its twin, the edge mask against its twin
 // and the region fill.
 #include <gtest/gtest.h>
 
