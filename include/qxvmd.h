@@ -3422,6 +3422,26 @@ QXVMD_API qxvStatus qxviFilterDenoiseMosquito_8u_C1R(const qxv8u *const *pFrames
 
 /* @end postproc-denoise */
 
+/* @begin denoise-smooth */
+/*
+ * Edge-preserving smoothing of the region *pRegion of a W x H one-channel
+ * picture (frameSize): the region's samples on the picture's outer rows and
+ * columns and those at an edge (a diagonal difference of the picture's 3x3
+ * box mean of at least threshold; 0 marks every sample, values above 255
+ * none) are copied, every other one becomes the mean of itself and its
+ * non-edge neighbours. pBuffer is scratch of 2 x (w + 3) x (h + 3) bytes.
+ * Reads pSrc inside the picture, writes pDst inside the region. Returns -8
+ * for a null pointer (pRegion included), -6 for W or H below 1, a negative
+ * region origin or a region width below 1, -2 for a region height below 3
+ * or a picture narrower than 3, -6 for a region outside the picture, -14
+ * for srcStep below 1, -9 when the box filter's row buffer cannot be
+ * allocated; nothing is written on an error.
+ */
+QXVMD_API qxvStatus qxviFilterDenoiseSmooth_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst, qxv32s dstStep,
+                                                   qxvRegionSize frameSize, const qxvSampleRect *pRegion,
+                                                   qxv32u threshold, qxv8u *pBuffer);
+/* @end denoise-smooth */
+
 #ifdef __cplusplus
 }
 #endif

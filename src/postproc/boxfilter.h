@@ -175,6 +175,10 @@ qxvStatus ownqxviFilterLowpass3x3(const void* src, int32_t srcStep, void* dst, i
 // taking height mod n, n the team size the runtime granted.
 qxvStatus ownqxviFilterLowpass5x5(const void* src, int32_t srcStep, void* dst, int32_t dstStep, qxvRegionSize roi,
                                   int32_t sampleType, int32_t channels);
+// The same with a fixed thread budget in place of ownGetNumThreads()
+// (benchmarks of the split).
+qxvStatus ownqxviFilterLowpass5x5Budget(const void* src, int32_t srcStep, void* dst, int32_t dstStep,
+                                        qxvRegionSize roi, int32_t sampleType, int32_t channels, int budget);
 
 // Row-buffer bytes of one band: align16(2r ch + align16(width)) x ch x
 // (2 for 8u, 4 otherwise), r = 1 (3x3) or 2 (5x5); a multiple of 32.

@@ -52,10 +52,9 @@ QXV_INLINE void overlapLoop(int32_t count, Body body, Small small) {
 
 enum class Col { Box, Gauss };
 
-// 8-bit sources (unsigned or signed) into 16-bit lanes.
-template <Col C, bool Signed>
+// 8-bit sources (unsigned or signed), widened to 16-bit lanes.
+template <Col C>
 QXV_INLINE __m128i col16(__m128i a, __m128i b, __m128i c) {
-  (void)Signed;
   if constexpr (C == Col::Box) return _mm_add_epi16(_mm_add_epi16(a, b), c);
   return _mm_add_epi16(_mm_add_epi16(a, c), _mm_add_epi16(b, b));
 }
@@ -69,11 +68,11 @@ void column3_8(const void* src, void* rowBuffer, int32_t count, int32_t step) {
   auto hi = [](__m128i v) { return Signed ? hi8sto16(v) : hi8to16(v); };
   auto body16 = [&](int32_t i) {
     const __m128i a = ownLoad16(r0 + i), m = ownLoad16(r1 + i), c = ownLoad16(r2 + i);
-    ownStore16(b + i, col16<C, Signed>(lo(a), lo(m), lo(c)));
-    ownStore16(b + i + 8, col16<C, Signed>(hi(a), hi(m), hi(c)));
+    ownStore16(b + i, col16<C>(lo(a), lo(m), lo(c)));
+    ownStore16(b + i + 8, col16<C>(hi(a), hi(m), hi(c)));
   };
   auto body8 = [&](int32_t i) {
-    ownStore16(b + i, col16<C, Signed>(lo(ownLoad8(r0 + i)), lo(ownLoad8(r1 + i)), lo(ownLoad8(r2 + i))));
+    ownStore16(b + i, col16<C>(lo(ownLoad8(r0 + i)), lo(ownLoad8(r1 + i)), lo(ownLoad8(r2 + i))));
   };
   overlapLoop<16>(count, body16, [&](int32_t n) {
     overlapLoop<8>(n, body8, [&](int32_t m) { column3<Op>(src, rowBuffer, m, step); });

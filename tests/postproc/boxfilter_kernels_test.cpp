@@ -250,6 +250,38 @@ auto rowCall(ownLowpassRowKernel* k, int count) {
   return [k, count](const TwinCall& c) { k(c.ptr[0], c.ptr[1], count); };
 }
 
+// The slot layout: the never-indexed column slots, the one-channel kernels
+// in the two-channel slots, the empty slot 0.
+TEST(BoxfilterKernels, TablesHoldTheirKernelsInEverySlot) {
+  ownLowpassColumnKernel* const columns[9] = {
+      ownqxviLowpass3x3Column_8u,  ownqxviGauss3x3Column_8u,   ownqxviLowpass3x3Column_16s,
+      ownqxviGauss3x3Column_16s,   ownqxviLowpass3x3Column_32f, ownqxviGauss3x3Column_32f,
+      ownqxviLowpass3x3Column_8u,  ownqxviLowpass3x3Column_8u,  ownqxviLowpass3x3Column_8s};
+  for (int s = 0; s < 9; ++s) EXPECT_EQ(LowpassColumnTable3x3[s], columns[s]) << "column slot " << s;
+  ownLowpassRowKernel* const rows3[13] = {
+      nullptr, ownqxviLowpass3x3Row_8u_C1, ownqxviLowpass3x3Row_8u_C1, ownqxviLowpass3x3Row_8u_C3,
+      ownqxviLowpass3x3Row_8u_AC4, ownqxviLowpass3x3Row_16s_C1, ownqxviLowpass3x3Row_16s_C1,
+      ownqxviLowpass3x3Row_16s_C3, ownqxviLowpass3x3Row_16s_AC4, ownqxviLowpass3x3Row_32f_C1,
+      ownqxviLowpass3x3Row_32f_C1, ownqxviLowpass3x3Row_32f_C3, ownqxviLowpass3x3Row_32f_AC4};
+  ownLowpassRowKernel* const rows5[13] = {
+      nullptr, ownqxviLowpass5x5Row_8u_C1, ownqxviLowpass5x5Row_8u_C1, ownqxviLowpass5x5Row_8u_C3,
+      ownqxviLowpass5x5Row_8u_AC4, ownqxviLowpass5x5Row_16s_C1, ownqxviLowpass5x5Row_16s_C1,
+      ownqxviLowpass5x5Row_16s_C3, ownqxviLowpass5x5Row_16s_AC4, ownqxviLowpass5x5Row_32f_C1,
+      ownqxviLowpass5x5Row_32f_C1, ownqxviLowpass5x5Row_32f_C3, ownqxviLowpass5x5Row_32f_AC4};
+  for (int s = 0; s < 13; ++s) {
+    EXPECT_EQ(LowpassRowTable3x3[s], rows3[s]) << "3x3 row slot " << s;
+    EXPECT_EQ(LowpassRowTable5x5[s], rows5[s]) << "5x5 row slot " << s;
+  }
+  EXPECT_EQ(LowpassInitTable5x5[0], ownqxviLowpass5x5ColumnInit_8u);
+  EXPECT_EQ(LowpassInitTable5x5[1], ownqxviLowpass5x5ColumnInit_16s);
+  EXPECT_EQ(LowpassInitTable5x5[2], ownqxviLowpass5x5ColumnInit_32f);
+  EXPECT_EQ(LowpassUpdateTable5x5[0], ownqxviLowpass5x5ColumnUpdate_8u);
+  EXPECT_EQ(LowpassUpdateTable5x5[1], ownqxviLowpass5x5ColumnUpdate_16s);
+  EXPECT_EQ(LowpassUpdateTable5x5[2], ownqxviLowpass5x5ColumnUpdate_32f);
+  EXPECT_EQ(ownLowpassColumnSlot(2), 4);
+  EXPECT_EQ(ownLowpassRowSlot(2, 4), 12);
+}
+
 TEST(BoxfilterKernels, RowTableSlotsMatchTheirTwins) {
   QXV_SEEDED_RNG(rng);
   for (const RowTable& t : kRowTables) {

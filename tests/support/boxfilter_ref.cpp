@@ -86,3 +86,57 @@ void row32fRef(int taps, int ch, const float* b, float* dst, int count) {
 }
 
 }  // namespace qxvtest::boxref
+
+namespace qxvtest::boxref {
+
+namespace {
+
+template <class T>
+const T* rowAt(const T* p, int32_t step, int y) {
+  return reinterpret_cast<const T*>(reinterpret_cast<const uint8_t*>(p) + static_cast<ptrdiff_t>(y) * step);
+}
+template <class T>
+T* rowAt(T* p, int32_t step, int y) {
+  return reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(p) + static_cast<ptrdiff_t>(y) * step);
+}
+
+template <class T>
+void integerRef(const T* src, int32_t srcStep, T* dst, int32_t dstStep, int w, int h, int ch, int taps) {
+  const int r = taps / 2;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int c = 0; c < (ch == 4 ? 3 : ch); ++c) {
+        int64_t s = 0;
+        for (int dy = -r; dy <= r; ++dy)
+          for (int dx = -r; dx <= r; ++dx) s += rowAt(src, srcStep, y + dy)[(x + dx) * ch + c];
+        rowAt(dst, dstStep, y)[x * ch + c] = static_cast<T>(roundDiv(s, taps * taps));
+      }
+}
+
+}  // namespace
+
+void filterRef(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep, int w, int h, int ch, int taps) {
+  integerRef(src, srcStep, dst, dstStep, w, h, ch, taps);
+}
+void filterRef(const int16_t* src, int32_t srcStep, int16_t* dst, int32_t dstStep, int w, int h, int ch, int taps) {
+  integerRef(src, srcStep, dst, dstStep, w, h, ch, taps);
+}
+
+void filterRef(const float* src, int32_t srcStep, float* dst, int32_t dstStep, int w, int h, int ch, int taps) {
+  const int r = taps / 2;
+  const int n = (w + 2 * r) * ch;
+  std::vector<float> col(n);
+  auto row = [&](int y) { return rowAt(src, srcStep, y) - r * ch; };
+  for (int y = 0; y < h; ++y) {
+    if (taps == 3) {
+      for (int i = 0; i < n; ++i) col[i] = (row(y - 1)[i] + row(y)[i]) + row(y + 1)[i];
+    } else if (y == 0) {
+      for (int i = 0; i < n; ++i) col[i] = (((row(-2)[i] + row(-1)[i]) + row(0)[i]) + row(1)[i]) + row(2)[i];
+    } else {
+      for (int i = 0; i < n; ++i) col[i] = (col[i] - row(y - 3)[i]) + row(y + 2)[i];
+    }
+    row32fRef(taps, ch, col.data(), rowAt(dst, dstStep, y), w * ch);
+  }
+}
+
+}  // namespace qxvtest::boxref

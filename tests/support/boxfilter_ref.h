@@ -31,3 +31,17 @@ namespace qxvtest::boxref {
 void row32fRef(int taps, int ch, const float* buffer, float* dst, int count);
 
 }  // namespace qxvtest::boxref
+
+namespace qxvtest::boxref {
+
+// The whole filter: dst (w x h pixels of ch channels) from src, which
+// addresses the region's first sample and has r = taps / 2 rows and pixels
+// of border on every side; steps in bytes. Integers: round(exact sum /
+// taps^2). Floats: the column sums of the 3x3 kernels per row, or the 5x5
+// running sums from row 0 ((c - top) + bottom per row), then the row
+// kernels' grouping. With ch = 4 the fourth element of dst is left alone.
+void filterRef(const uint8_t* src, int32_t srcStep, uint8_t* dst, int32_t dstStep, int w, int h, int ch, int taps);
+void filterRef(const int16_t* src, int32_t srcStep, int16_t* dst, int32_t dstStep, int w, int h, int ch, int taps);
+void filterRef(const float* src, int32_t srcStep, float* dst, int32_t dstStep, int w, int h, int ch, int taps);
+
+}  // namespace qxvtest::boxref

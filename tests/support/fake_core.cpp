@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -22,6 +23,11 @@ struct State {
   char vendor[12] = {};
   uint32_t leaf2[4] = {};
   std::map<uint32_t, int> cpuidCalls;
+  std::vector<int> threadAnswers{4};  // the last one repeats
+  size_t threadCalls = 0;
+  int32_t cacheSize = 1 << 20;
+  qxvStatus cacheStatus = qxvStatusOk;
+  int cacheCalls = 0;
 };
 
 State& state() {
@@ -52,6 +58,18 @@ void realCpu() { state().scripted = false; }
 int cpuIdCalls(uint32_t leaf) { return state().cpuidCalls[leaf]; }
 std::string targetVendor() { return QXVMD_TARGET_VENDOR; }
 
+void scriptNumThreads(std::vector<int> answers) {
+  if (answers.empty()) answers.push_back(4);
+  state().threadAnswers = std::move(answers);
+  state().threadCalls = 0;
+}
+int numThreadsCalls() { return static_cast<int>(state().threadCalls); }
+void scriptMaxCacheSize(int32_t size, qxvStatus status) {
+  state().cacheSize = size;
+  state().cacheStatus = status;
+}
+int maxCacheSizeCalls() { return state().cacheCalls; }
+
 }  // namespace qxvtest::fake_core
 
 using qxvtest::fake_core::state;
@@ -75,11 +93,18 @@ void qxvFree(void* block) {
 
 qxvStatus qxvGetMaxCacheSizeB(int32_t* pSize) {
   if (!pSize) return qxvStatusMissingPointer;
-  *pSize = 1 << 20;
-  return qxvStatusOk;
+  auto& s = state();
+  ++s.cacheCalls;
+  *pSize = s.cacheSize;
+  return s.cacheStatus;
 }
 
-int ownGetNumThreads(void) { return 4; }
+int ownGetNumThreads(void) {
+  auto& s = state();
+  const size_t i = std::min(s.threadCalls, s.threadAnswers.size() - 1);
+  ++s.threadCalls;
+  return s.threadAnswers[i];
+}
 
 void qxvCpuId(uint32_t leaf, uint32_t subleaf, uint32_t regs[4]) {
   auto& s = state();

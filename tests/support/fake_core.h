@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "qxvmd.h"
+
 namespace qxvtest::fake_core {
 
 void reset();
@@ -31,6 +33,15 @@ int cpuIdCalls(uint32_t leaf);
 
 // The vendor identification that the library treats as its target family.
 std::string targetVendor();
+
+// Thread budget: ownGetNumThreads answers these in turn, the last one from
+// then on (default: 4 always); and the number of queries since the script.
+void scriptNumThreads(std::vector<int> answers);
+int numThreadsCalls();
+// Largest cache: qxvGetMaxCacheSizeB stores `size` and returns `status`
+// (default: 1 MiB, qxvStatusOk); and the number of queries since reset().
+void scriptMaxCacheSize(int32_t size, qxvStatus status);
+int maxCacheSizeCalls();
 
 }  // namespace qxvtest::fake_core
 
