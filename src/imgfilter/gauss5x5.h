@@ -38,8 +38,8 @@
 
 using ownGauss5x5Row8uKernel = void(const uint8_t* srcRow, uint16_t* ringOuter, uint16_t* ringInner,
                                     uint16_t* ringCentre, int32_t count);
-using ownGauss5x5Row16sKernel = void(const int16_t* srcRow, int32_t* ringOuter, int32_t* ringInner,
-                                     int32_t* ringCentre, int32_t count);
+using ownGauss5x5Row16sKernel = void(const int16_t* srcRow, int32_t* ringOuter, int32_t* ringInner, int32_t* ringCentre,
+                                     int32_t count);
 using ownGauss5x5Column8uKernel = void(const uint16_t* row0, const uint16_t* row1, const uint16_t* row2,
                                        const uint16_t* row3, const uint16_t* row4, uint8_t* dst, int32_t count);
 using ownGauss5x5Column16sKernel = void(const int32_t* row0, const int32_t* row1, const int32_t* row2,

@@ -3,7 +3,6 @@
 // column kernels 16 results per step in single precision, the 16s ones 8 in
 // double precision.
 #include "imgfilter/gauss5x5.h"
-
 #include "imgfilter/threemask5x5_simd.h"
 
 namespace {
@@ -50,8 +49,8 @@ QXV_INLINE void column8u(const uint16_t* r0, const uint16_t* r1, const uint16_t*
 }
 
 template <bool KeepAlpha>
-QXV_INLINE void column16s(const int32_t* r0, const int32_t* r1, const int32_t* r2, const int32_t* r3,
-                          const int32_t* r4, int16_t* dst, int32_t count) {
+QXV_INLINE void column16s(const int32_t* r0, const int32_t* r1, const int32_t* r2, const int32_t* r3, const int32_t* r4,
+                          int16_t* dst, int32_t count) {
   const int32_t* const rows[5] = {r0, r1, r2, r3, r4};
   ownStoreLoop<KeepAlpha>(dst, count, [&](int32_t x, int32_t n) {
     const __m128i hi = n > 4 ? four32s(rows, x + 4) : _mm_setzero_si128();
@@ -83,8 +82,8 @@ void ownqxviGauss5x5Column_16u8u(const uint16_t* r0, const uint16_t* r1, const u
                                  const uint16_t* r4, uint8_t* d, int32_t n) {
   column8u<false>(r0, r1, r2, r3, r4, d, n);
 }
-void ownqxviGauss5x5Column_16u8u_AC4(const uint16_t* r0, const uint16_t* r1, const uint16_t* r2,
-                                     const uint16_t* r3, const uint16_t* r4, uint8_t* d, int32_t n) {
+void ownqxviGauss5x5Column_16u8u_AC4(const uint16_t* r0, const uint16_t* r1, const uint16_t* r2, const uint16_t* r3,
+                                     const uint16_t* r4, uint8_t* d, int32_t n) {
   column8u<true>(r0, r1, r2, r3, r4, d, n);
 }
 void ownqxviGauss5x5Column_32s16s(const int32_t* r0, const int32_t* r1, const int32_t* r2, const int32_t* r3,

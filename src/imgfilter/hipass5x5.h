@@ -24,15 +24,13 @@
 
 #include "core/common.h"
 
-using ownHipass5x5Row8uKernel = void(const uint8_t* srcCentre, const uint16_t* rowBuffer, uint8_t* dst,
-                                     int32_t count);
-using ownHipass5x5Row16sKernel = void(const int16_t* srcCentre, const int32_t* rowBuffer, int16_t* dst,
-                                      int32_t count);
+using ownHipass5x5Row8uKernel = void(const uint8_t* srcCentre, const uint16_t* rowBuffer, uint8_t* dst, int32_t count);
+using ownHipass5x5Row16sKernel = void(const int16_t* srcCentre, const int32_t* rowBuffer, int16_t* dst, int32_t count);
 
 ownHipass5x5Row8uKernel ownqxviHipass5x5Row_8u_C1, ownqxviHipass5x5Row_8u_C3, ownqxviHipass5x5Row_8u_C4,
     ownqxviHipass5x5Row_8u_AC4;
-ownHipass5x5Row16sKernel ownqxviHipass5x5Row_32s16s_C1, ownqxviHipass5x5Row_32s16s_C3,
-    ownqxviHipass5x5Row_32s16s_C4, ownqxviHipass5x5Row_32s16s_AC4;
+ownHipass5x5Row16sKernel ownqxviHipass5x5Row_32s16s_C1, ownqxviHipass5x5Row_32s16s_C3, ownqxviHipass5x5Row_32s16s_C4,
+    ownqxviHipass5x5Row_32s16s_AC4;
 
 ownHipass5x5Row8uKernel ownqxviHipass5x5Row_8u_C1_scalar, ownqxviHipass5x5Row_8u_C3_scalar,
     ownqxviHipass5x5Row_8u_C4_scalar, ownqxviHipass5x5Row_8u_AC4_scalar;

@@ -1,8 +1,7 @@
 // SSSE3 kernels of the 5x5 high-pass centre-row kernels: 16 (8u) or 8 (16s)
 // results per step, in 16- or 32-bit lanes.
-#include "imgfilter/hipass5x5.h"
-
 #include "imgfilter/filter5x5_simd.h"
+#include "imgfilter/hipass5x5.h"
 
 namespace {
 

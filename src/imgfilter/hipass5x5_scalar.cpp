@@ -1,6 +1,5 @@
 // Scalar twins of the 5x5 high-pass centre-row kernels.
 #include "imgfilter/hipass5x5.h"
-
 #include "imgfilter/hipass5x5_model.h"
 
 void ownqxviHipass5x5Row_8u_C1_scalar(const uint8_t* c, const uint16_t* b, uint8_t* d, int32_t n) {

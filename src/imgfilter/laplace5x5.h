@@ -32,8 +32,8 @@
 
 using ownLaplace5x5Row8uKernel = void(const uint8_t* srcRow, int16_t* ringOuter, int16_t* ringInner,
                                       int16_t* ringCentre, int32_t count);
-using ownLaplace5x5Row8sKernel = void(const int8_t* srcRow, int16_t* ringOuter, int16_t* ringInner,
-                                      int16_t* ringCentre, int32_t count);
+using ownLaplace5x5Row8sKernel = void(const int8_t* srcRow, int16_t* ringOuter, int16_t* ringInner, int16_t* ringCentre,
+                                      int32_t count);
 using ownLaplace5x5Row16sKernel = void(const int16_t* srcRow, int32_t* ringOuter, int32_t* ringInner,
                                        int32_t* ringCentre, int32_t count);
 using ownLaplace5x5Column8uKernel = void(const int16_t* row0, const int16_t* row1, const int16_t* row2,

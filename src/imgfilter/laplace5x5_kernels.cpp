@@ -2,7 +2,6 @@
 // samples, 16-bit lanes) or four (16s samples, 32-bit lanes) results per
 // step; column kernels 16 (8u results) or 8 results per step.
 #include "imgfilter/laplace5x5.h"
-
 #include "imgfilter/threemask5x5_simd.h"
 
 namespace {
@@ -77,8 +76,8 @@ void ownqxviLaplace5x5Column_32s16s(const int32_t* r0, const int32_t* r1, const 
   const int32_t* const rows[5] = {r0, r1, r2, r3, r4};
   column32s<false>(rows, d, n);
 }
-void ownqxviLaplace5x5Column_32s16s_AC4(const int32_t* r0, const int32_t* r1, const int32_t* r2,
-                                        const int32_t* r3, const int32_t* r4, int16_t* d, int32_t n) {
+void ownqxviLaplace5x5Column_32s16s_AC4(const int32_t* r0, const int32_t* r1, const int32_t* r2, const int32_t* r3,
+                                        const int32_t* r4, int16_t* d, int32_t n) {
   const int32_t* const rows[5] = {r0, r1, r2, r3, r4};
   column32s<true>(rows, d, n);
 }

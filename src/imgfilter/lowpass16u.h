@@ -21,7 +21,5 @@
 ownRegion16uKernel ownqxviLowpass3x3_16u_C1, ownqxviLowpass3x3_16u_C3, ownqxviLowpass3x3_16u_AC4;
 ownRegion16uKernel ownqxviLowpass5x5_16u_C1, ownqxviLowpass5x5_16u_C3, ownqxviLowpass5x5_16u_AC4;
 
-ownRegion16uKernel ownqxviLowpass3x3_16u_C1_scalar, ownqxviLowpass3x3_16u_C3_scalar,
-    ownqxviLowpass3x3_16u_AC4_scalar;
-ownRegion16uKernel ownqxviLowpass5x5_16u_C1_scalar, ownqxviLowpass5x5_16u_C3_scalar,
-    ownqxviLowpass5x5_16u_AC4_scalar;
+ownRegion16uKernel ownqxviLowpass3x3_16u_C1_scalar, ownqxviLowpass3x3_16u_C3_scalar, ownqxviLowpass3x3_16u_AC4_scalar;
+ownRegion16uKernel ownqxviLowpass5x5_16u_C1_scalar, ownqxviLowpass5x5_16u_C3_scalar, ownqxviLowpass5x5_16u_AC4_scalar;

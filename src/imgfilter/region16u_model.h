@@ -20,9 +20,12 @@ constexpr int ownRegion16uWeight(ownRegion16uFilter f, int j, int i) {
   constexpr int g5[5][5] = {
       {2, 7, 12, 7, 2}, {7, 31, 52, 31, 7}, {12, 52, 127, 52, 12}, {7, 31, 52, 31, 7}, {2, 7, 12, 7, 2}};
   switch (f) {
-    case ownRegion16uFilter::Gauss3x3: return g3[j] * g3[i];
-    case ownRegion16uFilter::Gauss5x5: return g5[j][i];
-    default: return 1;
+    case ownRegion16uFilter::Gauss3x3:
+      return g3[j] * g3[i];
+    case ownRegion16uFilter::Gauss5x5:
+      return g5[j][i];
+    default:
+      return 1;
   }
 }
 

@@ -49,6 +49,8 @@ template <ownMask5 M>
 constexpr int ownMask5Weight(int k) {
   constexpr int diff[5] = {1, 2, 0, -2, -1}, smooth[5] = {1, 4, 6, 4, 1}, second[5] = {1, 0, -2, 0, 1},
                 deriv[5] = {-1, -2, 0, 2, 1};
-  return M == ownMask5::Diff ? diff[k] : M == ownMask5::Smooth ? smooth[k] : M == ownMask5::SecondDeriv ? second[k]
-                                                                                                         : deriv[k];
+  return M == ownMask5::Diff          ? diff[k]
+         : M == ownMask5::Smooth      ? smooth[k]
+         : M == ownMask5::SecondDeriv ? second[k]
+                                      : deriv[k];
 }

@@ -20,35 +20,27 @@ using qxvtest::BorderedPicture;
 using qxvtest::clampTo;
 using qxvtest::Rng;
 
-template <class K>
-struct Kernel {
-  const char* name;
-  K* simd;
-  K* scalar;
-  int ch;
-};
-
-const Kernel<ownLaplace5x5Row8uKernel> kRows8u[] = {
+const qxvtest::FilterKernel<ownLaplace5x5Row8uKernel> kRows8u[] = {
     {"Laplace5x5Row_8u16s_C1", ownqxviLaplace5x5Row_8u16s_C1, ownqxviLaplace5x5Row_8u16s_C1_scalar, 1},
     {"Laplace5x5Row_8u16s_C3", ownqxviLaplace5x5Row_8u16s_C3, ownqxviLaplace5x5Row_8u16s_C3_scalar, 3},
     {"Laplace5x5Row_8u16s_C4", ownqxviLaplace5x5Row_8u16s_C4, ownqxviLaplace5x5Row_8u16s_C4_scalar, 4},
 };
-const Kernel<ownLaplace5x5Row8sKernel> kRow8s = {"Laplace5x5Row_8s16s_C1", ownqxviLaplace5x5Row_8s16s_C1,
-                                                 ownqxviLaplace5x5Row_8s16s_C1_scalar, 1};
-const Kernel<ownLaplace5x5Row16sKernel> kRows16s[] = {
+const qxvtest::FilterKernel<ownLaplace5x5Row8sKernel> kRow8s = {"Laplace5x5Row_8s16s_C1", ownqxviLaplace5x5Row_8s16s_C1,
+                                                                ownqxviLaplace5x5Row_8s16s_C1_scalar, 1};
+const qxvtest::FilterKernel<ownLaplace5x5Row16sKernel> kRows16s[] = {
     {"Laplace5x5Row_16s32s_C1", ownqxviLaplace5x5Row_16s32s_C1, ownqxviLaplace5x5Row_16s32s_C1_scalar, 1},
     {"Laplace5x5Row_16s32s_C3", ownqxviLaplace5x5Row_16s32s_C3, ownqxviLaplace5x5Row_16s32s_C3_scalar, 3},
     {"Laplace5x5Row_16s32s_C4", ownqxviLaplace5x5Row_16s32s_C4, ownqxviLaplace5x5Row_16s32s_C4_scalar, 4},
 };
-const Kernel<ownLaplace5x5Column8uKernel> kCol8u = {"Laplace5x5Column_16s8u", ownqxviLaplace5x5Column_16s8u,
-                                                    ownqxviLaplace5x5Column_16s8u_scalar, 1};
-const Kernel<ownLaplace5x5Column8uKernel> kCol8uAC4 = {
+const qxvtest::FilterKernel<ownLaplace5x5Column8uKernel> kCol8u = {
+    "Laplace5x5Column_16s8u", ownqxviLaplace5x5Column_16s8u, ownqxviLaplace5x5Column_16s8u_scalar, 1};
+const qxvtest::FilterKernel<ownLaplace5x5Column8uKernel> kCol8uAC4 = {
     "Laplace5x5Column_16s8u_AC4", ownqxviLaplace5x5Column_16s8u_AC4, ownqxviLaplace5x5Column_16s8u_AC4_scalar, 4};
-const Kernel<ownLaplace5x5Column16sKernel> kCol16s = {"Laplace5x5Column_16s", ownqxviLaplace5x5Column_16s,
-                                                      ownqxviLaplace5x5Column_16s_scalar, 1};
-const Kernel<ownLaplace5x5Column32sKernel> kCol32s = {"Laplace5x5Column_32s16s", ownqxviLaplace5x5Column_32s16s,
-                                                      ownqxviLaplace5x5Column_32s16s_scalar, 1};
-const Kernel<ownLaplace5x5Column32sKernel> kCol32sAC4 = {
+const qxvtest::FilterKernel<ownLaplace5x5Column16sKernel> kCol16s = {
+    "Laplace5x5Column_16s", ownqxviLaplace5x5Column_16s, ownqxviLaplace5x5Column_16s_scalar, 1};
+const qxvtest::FilterKernel<ownLaplace5x5Column32sKernel> kCol32s = {
+    "Laplace5x5Column_32s16s", ownqxviLaplace5x5Column_32s16s, ownqxviLaplace5x5Column_32s16s_scalar, 1};
+const qxvtest::FilterKernel<ownLaplace5x5Column32sKernel> kCol32sAC4 = {
     "Laplace5x5Column_32s16s_AC4", ownqxviLaplace5x5Column_32s16s_AC4, ownqxviLaplace5x5Column_32s16s_AC4_scalar, 4};
 
 TEST(Laplace5x5Twins, ThreeMaskRowKernels) {
@@ -65,12 +57,10 @@ TEST(Laplace5x5Twins, FiveRowColumnKernels) {
   EXPECT_TRUE((qxvtest::sweepFiveRowColumn<int16_t, uint8_t>(kCol8u.name, kCol8u.simd, kCol8u.scalar, false, rng)));
   EXPECT_TRUE(
       (qxvtest::sweepFiveRowColumn<int16_t, uint8_t>(kCol8uAC4.name, kCol8uAC4.simd, kCol8uAC4.scalar, true, rng)));
+  EXPECT_TRUE((qxvtest::sweepFiveRowColumn<int16_t, int16_t>(kCol16s.name, kCol16s.simd, kCol16s.scalar, false, rng)));
+  EXPECT_TRUE((qxvtest::sweepFiveRowColumn<int32_t, int16_t>(kCol32s.name, kCol32s.simd, kCol32s.scalar, false, rng)));
   EXPECT_TRUE(
-      (qxvtest::sweepFiveRowColumn<int16_t, int16_t>(kCol16s.name, kCol16s.simd, kCol16s.scalar, false, rng)));
-  EXPECT_TRUE(
-      (qxvtest::sweepFiveRowColumn<int32_t, int16_t>(kCol32s.name, kCol32s.simd, kCol32s.scalar, false, rng)));
-  EXPECT_TRUE((qxvtest::sweepFiveRowColumn<int32_t, int16_t>(kCol32sAC4.name, kCol32sAC4.simd, kCol32sAC4.scalar,
-                                                             true, rng)));
+      (qxvtest::sweepFiveRowColumn<int32_t, int16_t>(kCol32sAC4.name, kCol32sAC4.simd, kCol32sAC4.scalar, true, rng)));
 }
 
 // ---------------------------------------------------------------------------
@@ -81,7 +71,7 @@ auto exact = [](int64_t s) { return s; };
 auto sat16 = [](int64_t s) { return clampTo(s, -32768, 32767); };
 
 template <class E, class T, class D, class R, class C, class X>
-void checkBoth(const Kernel<R>& row, const Kernel<C>& col, int ch, X expect, Rng& rng) {
+void checkBoth(const qxvtest::FilterKernel<R>& row, const qxvtest::FilterKernel<C>& col, int ch, X expect, Rng& rng) {
   const bool keepAlpha = col.ch == 4;
   const std::string name = std::string(row.name) + " + " + col.name;
   EXPECT_TRUE((qxvtest::checkThreeMaskFilter<E, T, D>(name + " ssse3", qxvtest::laplace5x5Mask(), row.simd, col.simd,
@@ -103,35 +93,23 @@ TEST(Laplace5x5Filters, AgainstTheMask) {
 // ---------------------------------------------------------------------------
 // Boundary cases: one sample in an empty picture.
 
-template <class E, class T, class D, class R, class C>
-std::vector<D> impulse(R* row, C* col, T background, T value) {
-  const int w = 5, h = 5;
-  BorderedPicture<T> src(w, h, 1, 2);
-  src.plane.fill(background);
-  src.at(2, 2) = value;
-  std::vector<D> out(w * h);
-  qxvtest::runThreeMask5x5<E>(row, col, src.origin(), src.step(), out.data(), static_cast<int32_t>(w * sizeof(D)), w,
-                              h, 1);
-  return out;
-}
-
 TEST(Laplace5x5Edges, SingleSample) {
   const int centre = 12, twoAlongRow = 10, twoAlongColumn = 2;
-  const auto to8u = impulse<int16_t, uint8_t, uint8_t>(ownqxviLaplace5x5Row_8u16s_C1, ownqxviLaplace5x5Column_16s8u,
-                                                        uint8_t{0}, uint8_t{255});
+  const auto to8u = qxvtest::threeMaskImpulse<int16_t, uint8_t, uint8_t>(
+      ownqxviLaplace5x5Row_8u16s_C1, ownqxviLaplace5x5Column_16s8u, uint8_t{0}, uint8_t{255});
   EXPECT_EQ(to8u[centre], 255);  // 20 * 255 clamped
   EXPECT_EQ(to8u[twoAlongRow], 0);
   EXPECT_EQ(to8u[twoAlongColumn], 0);
-  const auto to16s = impulse<int16_t, uint8_t, int16_t>(ownqxviLaplace5x5Row_8u16s_C1, ownqxviLaplace5x5Column_16s,
-                                                         uint8_t{0}, uint8_t{255});
+  const auto to16s = qxvtest::threeMaskImpulse<int16_t, uint8_t, int16_t>(
+      ownqxviLaplace5x5Row_8u16s_C1, ownqxviLaplace5x5Column_16s, uint8_t{0}, uint8_t{255});
   EXPECT_EQ(to16s[centre], 5100);
   EXPECT_EQ(to16s[twoAlongRow], -1020);
   EXPECT_EQ(to16s[twoAlongColumn], -1020);
-  const auto hi = impulse<int32_t, int16_t, int16_t>(ownqxviLaplace5x5Row_16s32s_C1, ownqxviLaplace5x5Column_32s16s,
-                                                      int16_t{0}, int16_t{32767});
+  const auto hi = qxvtest::threeMaskImpulse<int32_t, int16_t, int16_t>(
+      ownqxviLaplace5x5Row_16s32s_C1, ownqxviLaplace5x5Column_32s16s, int16_t{0}, int16_t{32767});
   EXPECT_EQ(hi[centre], 32767);
-  const auto lo = impulse<int32_t, int16_t, int16_t>(ownqxviLaplace5x5Row_16s32s_C1, ownqxviLaplace5x5Column_32s16s,
-                                                      int16_t{0}, int16_t{-32768});
+  const auto lo = qxvtest::threeMaskImpulse<int32_t, int16_t, int16_t>(
+      ownqxviLaplace5x5Row_16s32s_C1, ownqxviLaplace5x5Column_32s16s, int16_t{0}, int16_t{-32768});
   EXPECT_EQ(lo[centre], -32768);
   EXPECT_EQ(lo[twoAlongRow], 32767);  // -4 * -32768 saturated
   EXPECT_EQ(lo[twoAlongColumn], 32767);
@@ -139,8 +117,8 @@ TEST(Laplace5x5Edges, SingleSample) {
 
 TEST(Laplace5x5Edges, ConstantGivesZero) {
   for (int v : {0, 1, 128, 255}) {
-    const auto out = impulse<int16_t, uint8_t, int16_t>(ownqxviLaplace5x5Row_8u16s_C1, ownqxviLaplace5x5Column_16s,
-                                                         static_cast<uint8_t>(v), static_cast<uint8_t>(v));
+    const auto out = qxvtest::threeMaskImpulse<int16_t, uint8_t, int16_t>(
+        ownqxviLaplace5x5Row_8u16s_C1, ownqxviLaplace5x5Column_16s, static_cast<uint8_t>(v), static_cast<uint8_t>(v));
     for (int16_t o : out) EXPECT_EQ(o, 0) << v;
   }
 }

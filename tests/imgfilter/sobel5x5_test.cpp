@@ -7,8 +7,8 @@
 
 #include <cstdint>
 #include <limits>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/imgfilter5x5_ref.h"
@@ -28,25 +28,18 @@ using qxvtest::groupsOf;
 using qxvtest::Rng;
 using qxvtest::spanOf;
 
-template <class K>
-struct Kernel {
-  const char* name;
-  K* simd;
-  K* scalar;
-};
-
-const Kernel<ownSobel5x5Row8uKernel> kRows8u[] = {
+const qxvtest::FilterKernel<ownSobel5x5Row8uKernel> kRows8u[] = {
     {"Diff5x5Row_8u16s_C1", ownqxviDiff5x5Row_8u16s_C1, ownqxviDiff5x5Row_8u16s_C1_scalar},
     {"Smooth5x5Row_8u16s_C1", ownqxviSmooth5x5Row_8u16s_C1, ownqxviSmooth5x5Row_8u16s_C1_scalar},
     {"SecondDeriv5x5Row_8u16s_C1", ownqxviSecondDeriv5x5Row_8u16s_C1, ownqxviSecondDeriv5x5Row_8u16s_C1_scalar},
 };
-const Kernel<ownSobel5x5Row8sKernel> kRows8s[] = {
+const qxvtest::FilterKernel<ownSobel5x5Row8sKernel> kRows8s[] = {
     {"Diff5x5Row_8s16s_C1", ownqxviDiff5x5Row_8s16s_C1, ownqxviDiff5x5Row_8s16s_C1_scalar},
     {"Smooth5x5Row_8s16s_C1", ownqxviSmooth5x5Row_8s16s_C1, ownqxviSmooth5x5Row_8s16s_C1_scalar},
     {"SecondDeriv5x5Row_8s16s_C1", ownqxviSecondDeriv5x5Row_8s16s_C1, ownqxviSecondDeriv5x5Row_8s16s_C1_scalar},
 };
 struct Column {
-  Kernel<ownFiveRowColumn16sKernel> k;
+  qxvtest::FilterKernel<ownFiveRowColumn16sKernel> k;
   std::vector<int> mask;
 };
 const Column kColumns[] = {
@@ -57,7 +50,7 @@ const Column kColumns[] = {
 };
 
 template <class T, class K>
-void sweepRows(const Kernel<K>& k, Rng& rng) {
+void sweepRows(const qxvtest::FilterKernel<K>& k, Rng& rng) {
   for (int32_t n : filterCounts()) {
     const std::vector<TwinArg> args{twinIn<T>(spanOf(n + 4)), twinOut<int16_t>(groupsOf(n, 8)).aligned(16)};
     auto run = [n](K* f) { return [f, n](const TwinCall& c) { f(c.p<T>(0), c.p<int16_t>(1), n); }; };
@@ -114,7 +107,7 @@ const Pair kPairs[] = {
 };
 
 template <class T, class RowK>
-void checkPairs(const Kernel<RowK>* rows, Rng& rng) {
+void checkPairs(const qxvtest::FilterKernel<RowK>* rows, Rng& rng) {
   for (const Pair& p : kPairs)
     for (auto [w, h] : {std::pair{1, 1}, std::pair{7, 3}, std::pair{37, 9}, std::pair{64, 6}})
       for (int fill = 0; fill < 3; ++fill) {
@@ -123,8 +116,8 @@ void checkPairs(const Kernel<RowK>* rows, Rng& rng) {
         if (fill == 0) src.plane.fillRandom(rng, lo, hi);
         if (fill == 1) src.plane.fillExtremes(rng, lo, hi);
         if (fill == 2) src.plane.fill(hi);
-        const auto expect = qxvtest::maskSums(qxvtest::outerMask(kColumns[p.column].mask, p.h), src.origin(),
-                                              src.step(), w, h, 1);
+        const auto expect =
+            qxvtest::maskSums(qxvtest::outerMask(kColumns[p.column].mask, p.h), src.origin(), src.step(), w, h, 1);
         for (bool simd : {true, false}) {
           std::vector<int16_t> out(static_cast<size_t>(w) * h, 0x5A5A);
           const auto& rk = rows[p.row];
@@ -155,9 +148,9 @@ TEST(Sobel5x5Edges, RowResults) {
     ownSobel5x5Row8uKernel* k;
     int16_t expect;
   };
-  for (const Case& c : {Case{"Smooth of 255", ownqxviSmooth5x5Row_8u16s_C1, 4080},
-                        Case{"Diff of 255", ownqxviDiff5x5Row_8u16s_C1, 0},
-                        Case{"SecondDeriv of 255", ownqxviSecondDeriv5x5Row_8u16s_C1, 0}}) {
+  for (const Case& c :
+       {Case{"Smooth of 255", ownqxviSmooth5x5Row_8u16s_C1, 4080}, Case{"Diff of 255", ownqxviDiff5x5Row_8u16s_C1, 0},
+        Case{"SecondDeriv of 255", ownqxviSecondDeriv5x5Row_8u16s_C1, 0}}) {
     c.k(white, ring, 8);
     for (int x = 0; x < 8; ++x) EXPECT_EQ(ring[x], c.expect) << c.what << " at " << x;
   }

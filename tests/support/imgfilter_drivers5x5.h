@@ -32,7 +32,8 @@ namespace qxvtest {
 template <class E>
 class AlignedRow {
  public:
-  explicit AlignedRow(size_t n) : bytes_(n * sizeof(E) + 64), mem_(std::aligned_alloc(16, (bytes_ + 15) & ~size_t{15})) {
+  explicit AlignedRow(size_t n)
+      : bytes_(n * sizeof(E) + 64), mem_(std::aligned_alloc(16, (bytes_ + 15) & ~size_t{15})) {
     std::memset(mem_.get(), 0, bytes_);
   }
   E* data() const { return static_cast<E*>(mem_.get()); }

@@ -3,6 +3,7 @@
 // guarded picture.
 #pragma once
 
+#include <cfenv>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -16,6 +17,26 @@
 #include "support/twins.h"
 
 namespace qxvtest {
+
+// A kernel and its scalar twin, with its channel count and whether it keeps
+// the destination's alpha elements.
+template <class K>
+struct FilterKernel {
+  const char* name;
+  K* simd;
+  K* scalar;
+  int ch = 1;
+  bool keepAlpha = false;
+};
+
+// Sets a floating-point rounding mode and restores the one it found.
+struct RoundingModeScope {
+  explicit RoundingModeScope(int mode) : saved(std::fegetround()) { std::fesetround(mode); }
+  ~RoundingModeScope() { std::fesetround(saved); }
+  RoundingModeScope(const RoundingModeScope&) = delete;
+  RoundingModeScope& operator=(const RoundingModeScope&) = delete;
+  int saved;
+};
 
 // 0, -1, 1..40 and 1000.
 inline const std::vector<int32_t>& filterCounts() {
@@ -43,7 +64,10 @@ inline std::string countName(const std::string& k, int32_t n) { return k + " cou
 template <class T>
 struct BorderedPicture {
   BorderedPicture(int w, int h, int c, int r, int stepPad = 0, Placement p = Placement::guardAfter())
-      : width(w), height(h), ch(c), border(r),
+      : width(w),
+        height(h),
+        ch(c),
+        border(r),
         plane((w + 2 * r) * c, h + 2 * r, static_cast<int>(((w + 2 * r) * c + stepPad) * sizeof(T)), p) {}
   int width, height, ch, border;
   GuardedPlane<T> plane;
@@ -61,9 +85,7 @@ template <class T, class E, class K>
     const int ring = groupsOf(n, 16 / sizeof(E));
     const std::vector<TwinArg> args{twinIn<T>(spanOf(n + 4 * ch)), twinOut<E>(ring).aligned(16),
                                     twinOut<E>(ring).aligned(16), twinOut<E>(ring).aligned(16)};
-    auto run = [n](K* f) {
-      return [f, n](const TwinCall& c) { f(c.p<T>(0), c.p<E>(1), c.p<E>(2), c.p<E>(3), n); };
-    };
+    auto run = [n](K* f) { return [f, n](const TwinCall& c) { f(c.p<T>(0), c.p<E>(1), c.p<E>(2), c.p<E>(3), n); }; };
     auto r = SweepTwins(countName(name, n), args, run(scalar), run(simd), rng, filterCountOptions(n));
     if (!r) return r;
   }
@@ -106,8 +128,8 @@ void fillPicture(const BorderedPicture<T>& p, int fill, Rng& rng) {
 // expect(S) gives the result of the exact sum S. With keepAlpha every
 // fourth destination element keeps its value.
 template <class E, class T, class D, class RowK, class ColK, class Expect>
-::testing::AssertionResult checkThreeMaskFilter(const std::string& name, const Mask& mask, RowK row, ColK col,
-                                                int ch, bool keepAlpha, Expect expect, Rng& rng) {
+::testing::AssertionResult checkThreeMaskFilter(const std::string& name, const Mask& mask, RowK row, ColK col, int ch,
+                                                bool keepAlpha, Expect expect, Rng& rng) {
   for (auto [w, h] : {std::pair{1, 1}, std::pair{5, 3}, std::pair{17, 7}, std::pair{40, 5}})
     for (int fill = 0; fill < 4; ++fill) {
       BorderedPicture<T> src(w, h, ch, 2);
@@ -116,18 +138,31 @@ template <class E, class T, class D, class RowK, class ColK, class Expect>
       std::vector<D> out(static_cast<size_t>(w) * h * ch);
       for (D& v : out) v = rng.value<D>(std::numeric_limits<D>::min(), std::numeric_limits<D>::max());
       const std::vector<D> before = out;
-      runThreeMask5x5<E>(row, col, src.origin(), src.step(), out.data(), static_cast<int32_t>(w * ch * sizeof(D)), w,
-                         h, ch);
+      runThreeMask5x5<E>(row, col, src.origin(), src.step(), out.data(), static_cast<int32_t>(w * ch * sizeof(D)), w, h,
+                         ch);
       for (size_t i = 0; i < out.size(); ++i) {
         const bool alpha = keepAlpha && (i % (static_cast<size_t>(w) * ch)) % 4 == 3;
         const int64_t want = alpha ? before[i] : static_cast<int64_t>(expect(sums[i]));
         if (out[i] != want)
-          return ::testing::AssertionFailure() << name << " " << w << "x" << h << " fill " << fill << " element " << i
-                                               << ": " << static_cast<int64_t>(out[i]) << ", expected " << want
-                                               << " (sum " << sums[i] << ")";
+          return ::testing::AssertionFailure()
+                 << name << " " << w << "x" << h << " fill " << fill << " element " << i << ": "
+                 << static_cast<int64_t>(out[i]) << ", expected " << want << " (sum " << sums[i] << ")";
       }
     }
   return ::testing::AssertionSuccess();
+}
+
+// A 5x5 one-channel picture of `background` with `value` at its centre
+// (element 12 of the result), filtered through runThreeMask5x5.
+template <class E, class T, class D, class R, class C>
+std::vector<D> threeMaskImpulse(R* row, C* col, T background, T value) {
+  const int w = 5, h = 5;
+  BorderedPicture<T> src(w, h, 1, 2);
+  src.plane.fill(background);
+  src.at(2, 2) = value;
+  std::vector<D> out(w * h);
+  runThreeMask5x5<E>(row, col, src.origin(), src.step(), out.data(), static_cast<int32_t>(w * sizeof(D)), w, h, 1);
+  return out;
 }
 
 }  // namespace qxvtest
