@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "postproc/boxfilter.h"
 #include "support/imgfilter5x5_ref.h"
 #include "support/imgfilter_drivers5x5.h"
 #include "support/imgfilter_twins5x5.h"
@@ -58,22 +59,22 @@ TEST(Hipass5x5Twins, CentreRowKernels) {
 }
 
 // ---------------------------------------------------------------------------
-// Filters through the running-sum loop. The column sums come from test-side
-// column kernels of the box filter's contract (five-row sums, kept by
-// subtracting the top row and adding the row below the window).
+// Filters through the running-sum loop over the 5x5 box filter's initial
+// column and column update kernels (the SSSE3 ones with the SSSE3 row
+// kernels, the scalar twins with the twins).
 
-template <class B, class T>
-void columnInit(const T* top, B* buf, int32_t count, int32_t step) {
-  for (int32_t i = 0; i < count; ++i) {
-    int64_t s = 0;
-    for (int k = 0; k < 5; ++k) s += qxvtest::rowAt(top, step, k)[i];
-    buf[i] = static_cast<B>(s);
-  }
-}
-template <class B, class T>
-void columnUpdate(const T* top, B* buf, int32_t count, int32_t step) {
-  for (int32_t i = 0; i < count; ++i)
-    buf[i] = static_cast<B>(static_cast<int64_t>(buf[i]) - top[i] + qxvtest::rowAt(top, step, 5)[i]);
+struct ColumnKernels {
+  ownLowpassColumnInitKernel* init;
+  ownLowpassColumnUpdateKernel* update;
+};
+template <class T>
+ColumnKernels columnKernels(bool simd) {
+  if constexpr (sizeof(T) == 1)
+    return simd ? ColumnKernels{ownqxviLowpass5x5ColumnInit_8u, ownqxviLowpass5x5ColumnUpdate_8u}
+                : ColumnKernels{ownqxviLowpass5x5ColumnInit_8u_scalar, ownqxviLowpass5x5ColumnUpdate_8u_scalar};
+  else
+    return simd ? ColumnKernels{ownqxviLowpass5x5ColumnInit_16s, ownqxviLowpass5x5ColumnUpdate_16s}
+                : ColumnKernels{ownqxviLowpass5x5ColumnInit_16s_scalar, ownqxviLowpass5x5ColumnUpdate_16s_scalar};
 }
 
 template <class T, class B, class K>
@@ -86,7 +87,8 @@ template <class T, class B, class K>
       std::vector<T> out(static_cast<size_t>(w) * h * k.ch);
       for (T& v : out) v = rng.value<T>(std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
       const std::vector<T> before = out;
-      qxvtest::runRunningSum5x5<B>(columnInit<B, T>, columnUpdate<B, T>, f, src.origin(), src.step(), out.data(),
+      const ColumnKernels ck = columnKernels<T>(f == k.simd);
+      qxvtest::runRunningSum5x5<B>(ck.init, ck.update, f, src.origin(), src.step(), out.data(),
                                    static_cast<int32_t>(w * k.ch * sizeof(T)), w, h, k.ch);
       for (size_t i = 0; i < out.size(); ++i) {
         const bool alpha = k.keepAlpha && (i % (static_cast<size_t>(w) * k.ch)) % 4 == 3;
@@ -118,7 +120,8 @@ std::vector<T> impulse(K* f, T background, T value) {
   src.plane.fill(background);
   src.at(2, 2) = value;
   std::vector<T> out(w * h);
-  qxvtest::runRunningSum5x5<B>(columnInit<B, T>, columnUpdate<B, T>, f, src.origin(), src.step(), out.data(),
+  const ColumnKernels ck = columnKernels<T>(true);
+  qxvtest::runRunningSum5x5<B>(ck.init, ck.update, f, src.origin(), src.step(), out.data(),
                                static_cast<int32_t>(w * sizeof(T)), w, h, 1);
   return out;
 }
