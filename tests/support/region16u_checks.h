@@ -37,7 +37,8 @@ inline const std::vector<std::pair<int, int>>& region16uSizes() {
 
 inline ::testing::AssertionResult sweepRegion16u(const Region16uKernel& k, Rng& rng) {
   using namespace twinargs;
-  for (auto [w, h] : region16uSizes()) {
+  for (const auto& size : region16uSizes()) {
+    const int w = size.first, h = size.second;
     const std::vector<TwinArg> args{twinIn<uint16_t>((w + 2 * k.r) * k.ch, h + 2 * k.r),
                                     k.keepAlpha ? twinInOut<uint16_t>(w * k.ch, h) : twinOut<uint16_t>(w * k.ch, h)};
     auto run = [&k, w, h](ownRegion16uKernel* f) {
