@@ -1,16 +1,20 @@
-// Pictures and peers shared by the image-filter benchmarks: seeded random
-// 1920x1080 pictures with a border of two rows and two pixels on each side,
-// the filters run over them through the test-side drivers, and OpenCV's
-// filters of the same mask and depth on the same interior (where OpenCV is
-// linked), with a start-up comparison that prints the number of differing
-// samples per peer.
+// Pictures and peers shared by the image-filter benchmarks. The timed runs
+// filter seeded random 1920x1080 pictures with a border of two rows and two
+// pixels on each side, made on first use and shared by every row of the
+// same sample types and channel count; OpenCV's filters of the same mask
+// and depth run on the same region (its border in the parent matrix), where
+// OpenCV is linked. At start-up each peer is compared once with ours on a
+// 320x64 picture, and one line per peer gives the number of differing
+// samples.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "support/registry.h"
@@ -22,54 +26,71 @@
 
 namespace qxvbench::img {
 
-constexpr int kWidth = 1920, kHeight = 1080, kBorder = 2;
+constexpr int kWidth = 1920, kHeight = 1080, kCheckWidth = 320, kCheckHeight = 64, kBorder = 2;
 
-// A picture of width x height pixels of ch channels and a border of
-// kBorder on every side; origin() is the first element of the region.
+// A width x height picture of ch channels and a border of kBorder on every
+// side; origin() is the first element of the region.
 template <class T>
 struct Picture {
-  Picture(int c, uint32_t seed, int64_t lo, int64_t hi)
-      : ch(c), stride((kWidth + 2 * kBorder) * c), data(static_cast<size_t>(stride) * (kHeight + 2 * kBorder)) {
+  Picture(int w, int h, int c, uint32_t seed)
+      : width(w),
+        height(h),
+        ch(c),
+        stride((w + 2 * kBorder) * c),
+        data(static_cast<size_t>(stride) * (h + 2 * kBorder)) {
     std::mt19937 gen(seed);
-    std::uniform_int_distribution<int64_t> d(lo, hi);
+    std::uniform_int_distribution<int64_t> d(std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
     for (T& v : data) v = static_cast<T>(d(gen));
   }
-  int ch, stride;  // stride in elements
+  int width, height, ch, stride;  // stride in elements
   std::vector<T> data;
   T* origin() { return data.data() + static_cast<size_t>(kBorder) * stride + kBorder * ch; }
   int32_t step() const { return static_cast<int32_t>(stride * sizeof(T)); }
-  int count() const { return kWidth * ch; }
 };
 
 // A destination of width x height pixels, rows packed.
 template <class T>
 struct Output {
-  explicit Output(int ch) : ch(ch), data(static_cast<size_t>(kWidth) * kHeight * ch) {}
-  int ch;
+  Output(int w, int h, int c) : width(w), height(h), ch(c), data(static_cast<size_t>(w) * h * c) {}
+  int width, height, ch;
   std::vector<T> data;
-  int32_t step() const { return static_cast<int32_t>(kWidth * ch * sizeof(T)); }
+  int32_t step() const { return static_cast<int32_t>(width * ch * sizeof(T)); }
 };
 
-// Number of differing elements of two outputs; `negate` compares a with -b.
-template <class T>
-int64_t differences(const Output<T>& a, const Output<T>& b, bool negate = false) {
-  int64_t n = 0;
-  for (size_t i = 0; i < a.data.size(); ++i) n += a.data[i] != (negate ? static_cast<T>(-b.data[i]) : b.data[i]);
-  return n;
-}
-inline void reportCheck(const std::string& what, int64_t diffs, size_t total) {
-  std::printf("start-up check %s: %lld of %zu samples differ\n", what.c_str(), static_cast<long long>(diffs), total);
+// A source picture and a destination.
+template <class T, class D>
+struct Frame {
+  Frame(int w, int h, int ch) : src(w, h, ch, 2024u + static_cast<uint32_t>(ch)), out(w, h, ch) {}
+  Picture<T> src;
+  Output<D> out;
+};
+
+// The 1920x1080 frame of these types and channel count, made on first use.
+template <class T, class D>
+Frame<T, D>& sharedFrame(int ch) {
+  static std::map<int, std::unique_ptr<Frame<T, D>>> frames;
+  auto& f = frames[ch];
+  if (!f) f = std::make_unique<Frame<T, D>>(kWidth, kHeight, ch);
+  return *f;
 }
 
-// A runner that calls f() once per iteration.
-template <class F>
-Runner frame(F f) {
-  return [f](benchmark::State& state) mutable {
+// A runner that filters the shared frame with f(frame) once per iteration.
+template <class T, class D, class F>
+Runner onFrame(int ch, F f) {
+  return [ch, f](benchmark::State& state) mutable {
+    Frame<T, D>& fr = sharedFrame<T, D>(ch);
     for (auto _ : state) {
-      f();
+      f(fr);
       benchmark::ClobberMemory();
     }
   };
+}
+
+// The ssse3 and scalar variants: ours(frame) and scalar(frame) filter the
+// whole picture.
+template <class T, class D, class Ours, class Scalar>
+Entry entry(const std::string& name, int ch, Ours ours, Scalar scalar) {
+  return {name, onFrame<T, D>(ch, ours), onFrame<T, D>(ch, scalar)};
 }
 
 #if QXVMD_BENCH_OPENCV
@@ -77,55 +98,42 @@ template <class T>
 constexpr int cvDepth() {
   return sizeof(T) == 1 ? (std::is_signed_v<T> ? CV_8S : CV_8U) : (std::is_signed_v<T> ? CV_16S : CV_16U);
 }
-// The region of a picture (its border around it in the parent matrix, so
-// OpenCV reads the same border samples).
+// The region of a picture, inside its parent matrix with the border.
 template <class T>
 cv::Mat region(Picture<T>& p) {
-  cv::Mat full(kHeight + 2 * kBorder, kWidth + 2 * kBorder, CV_MAKETYPE(cvDepth<T>(), p.ch), p.data.data(),
+  cv::Mat full(p.height + 2 * kBorder, p.width + 2 * kBorder, CV_MAKETYPE(cvDepth<T>(), p.ch), p.data.data(),
                static_cast<size_t>(p.step()));
-  return full(cv::Rect(kBorder, kBorder, kWidth, kHeight));
+  return full(cv::Rect(kBorder, kBorder, p.width, p.height));
 }
 template <class T>
 cv::Mat region(Output<T>& o) {
-  return cv::Mat(kHeight, kWidth, CV_MAKETYPE(cvDepth<T>(), o.ch), o.data.data(), static_cast<size_t>(o.step()));
+  return cv::Mat(o.height, o.width, CV_MAKETYPE(cvDepth<T>(), o.ch), o.data.data(), static_cast<size_t>(o.step()));
 }
 inline cv::Mat mask5x5(const int (&w)[25], double scale = 1.0) {
   cv::Mat k(5, 5, CV_32F);
   for (int i = 0; i < 25; ++i) k.at<float>(i / 5, i % 5) = static_cast<float>(w[i] * scale);
   return k;
 }
-#endif
 
-// A source picture and a destination, shared by the variants of one row.
-template <class T, class D>
-struct Frame {
-  Frame(int ch, uint32_t seed, int64_t lo, int64_t hi) : src(ch, seed, lo, hi), out(ch) {}
-  Picture<T> src;
-  Output<D> out;
-};
-
-// The ssse3 and scalar variants: ours(frame) and scalar(frame) filter the
-// whole picture.
-template <class T, class D, class Ours, class Scalar>
-Entry entry(const std::string& name, std::shared_ptr<Frame<T, D>> f, Ours ours, Scalar scalar) {
-  return {name, frame([f, ours] { ours(*f); }), frame([f, scalar] { scalar(*f); })};
-}
-
-#if QXVMD_BENCH_OPENCV
 // Adds OpenCV's filter peer(srcRegion, dstRegion) after comparing it once
-// with ours (against the negation of ours when `negated`).
+// with ours on a small picture (against the negation of ours when
+// `negated`).
 template <class T, class D, class Ours, class Peer>
-void addOpenCV(Entry& e, std::shared_ptr<Frame<T, D>> f, Ours ours, Peer peer, const char* what, bool negated = false) {
-  ours(*f);
-  const Output<D> mine = f->out;
-  auto run = [f, peer] {
-    cv::Mat d = region(f->out);
-    peer(region(f->src), d);
+void addOpenCV(Entry& e, int ch, Ours ours, Peer peer, const char* what, bool negated = false) {
+  auto run = [peer](Frame<T, D>& f) {
+    cv::Mat d = region(f.out);
+    peer(region(f.src), d);
   };
-  run();
-  reportCheck(e.kernel + " vs " + what + (negated ? " (negated)" : ""), differences(mine, f->out, negated),
-              mine.data.size());
-  e.peers.push_back({"opencv", frame(run)});
+  Frame<T, D> check(kCheckWidth, kCheckHeight, ch);
+  ours(check);
+  const std::vector<D> mine = check.out.data;
+  run(check);
+  int64_t diffs = 0;
+  for (size_t i = 0; i < mine.size(); ++i)
+    diffs += mine[i] != (negated ? static_cast<D>(-check.out.data[i]) : check.out.data[i]);
+  std::printf("start-up check %s vs %s%s: %lld of %zu samples differ\n", e.kernel.c_str(), what,
+              negated ? " (negated)" : "", static_cast<long long>(diffs), mine.size());
+  e.peers.push_back({"opencv", onFrame<T, D>(ch, run)});
 }
 #endif
 

@@ -19,24 +19,22 @@ constexpr int kMask[25] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 24,
 
 template <class T, class B, class K>
 qxvbench::Entry hipass(const std::string& name, int ch, K* row, K* rowScalar, bool peer) {
-  constexpr int64_t lo = std::numeric_limits<T>::min(), hi = std::numeric_limits<T>::max();
   constexpr bool is8u = sizeof(T) == 1;
-  auto f = std::make_shared<Frame<T, T>>(ch, 91, lo, hi);
   auto run = [](K* r, ownLowpassColumnInitKernel* init, ownLowpassColumnUpdateKernel* update) {
     return [r, init, update](Frame<T, T>& fr) {
       qxvtest::runRunningSum5x5<B>(init, update, r, fr.src.origin(), fr.src.step(), fr.out.data.data(), fr.out.step(),
-                                   kWidth, kHeight, fr.src.ch);
+                                   fr.src.width, fr.src.height, fr.src.ch);
     };
   };
   auto simd = run(row, is8u ? ownqxviLowpass5x5ColumnInit_8u : ownqxviLowpass5x5ColumnInit_16s,
                   is8u ? ownqxviLowpass5x5ColumnUpdate_8u : ownqxviLowpass5x5ColumnUpdate_16s);
   auto scalar = run(rowScalar, is8u ? ownqxviLowpass5x5ColumnInit_8u_scalar : ownqxviLowpass5x5ColumnInit_16s_scalar,
                     is8u ? ownqxviLowpass5x5ColumnUpdate_8u_scalar : ownqxviLowpass5x5ColumnUpdate_16s_scalar);
-  qxvbench::Entry e = entry(name, f, simd, scalar);
+  qxvbench::Entry e = entry<T, T>(name, ch, simd, scalar);
 #if QXVMD_BENCH_OPENCV
   if (peer)
-    addOpenCV(
-        e, f, simd,
+    addOpenCV<T, T>(
+        e, ch, simd,
         [](const cv::Mat& s, cv::Mat& d) {
           cv::filter2D(s, d, cvDepth<T>(), mask5x5(kMask), cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
         },

@@ -16,19 +16,17 @@ constexpr int kMask[25] = {-1, -3, -4, -3, -1, -3, 0, 6, 0, -3, -4, 6, 20, 6, -4
 
 template <class E, class T, class D, class R, class C>
 qxvbench::Entry laplace(const std::string& name, int ch, R* row, R* rowScalar, C* col, C* colScalar, bool peer) {
-  constexpr int64_t lo = std::numeric_limits<T>::min(), hi = std::numeric_limits<T>::max();
-  auto f = std::make_shared<Frame<T, D>>(ch, 77, lo, hi);
   auto run = [](R* r, C* c) {
     return [r, c](Frame<T, D>& fr) {
-      qxvtest::runThreeMask5x5<E>(r, c, fr.src.origin(), fr.src.step(), fr.out.data.data(), fr.out.step(), kWidth,
-                                  kHeight, fr.src.ch);
+      qxvtest::runThreeMask5x5<E>(r, c, fr.src.origin(), fr.src.step(), fr.out.data.data(), fr.out.step(), fr.src.width,
+                                  fr.src.height, fr.src.ch);
     };
   };
-  qxvbench::Entry e = entry(name, f, run(row, col), run(rowScalar, colScalar));
+  qxvbench::Entry e = entry<T, D>(name, ch, run(row, col), run(rowScalar, colScalar));
 #if QXVMD_BENCH_OPENCV
   if (peer)
-    addOpenCV(
-        e, f, run(row, col),
+    addOpenCV<T, D>(
+        e, ch, run(row, col),
         [](const cv::Mat& s, cv::Mat& d) {
           cv::filter2D(s, d, cvDepth<D>(), mask5x5(kMask), cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
         },

@@ -18,35 +18,34 @@ constexpr int kGauss571[25] = {2, 7, 12, 7, 2, 7, 31, 52, 31, 7, 12, 52, 127, 52
 enum class Peer { None, Gauss3, Gauss5, Box3, Box5 };
 
 qxvbench::Entry region(const std::string& name, int ch, ownRegion16uKernel* k, ownRegion16uKernel* scalar, Peer peer) {
-  auto f = std::make_shared<Frame<uint16_t, uint16_t>>(ch, 33, 0, 65535);
   auto run = [](ownRegion16uKernel* kernel) {
     return [kernel](Frame<uint16_t, uint16_t>& fr) {
-      kernel(fr.src.origin(), fr.src.step(), fr.out.data.data(), fr.out.step(), kWidth, kHeight);
+      kernel(fr.src.origin(), fr.src.step(), fr.out.data.data(), fr.out.step(), fr.src.width, fr.src.height);
     };
   };
-  qxvbench::Entry e = entry(name, f, run(k), run(scalar));
+  qxvbench::Entry e = entry<uint16_t, uint16_t>(name, ch, run(k), run(scalar));
 #if QXVMD_BENCH_OPENCV
   switch (peer) {
     case Peer::Gauss3:
-      addOpenCV(
-          e, f, run(k), [](const cv::Mat& s, cv::Mat& d) { cv::GaussianBlur(s, d, cv::Size(3, 3), 0, 0); },
+      addOpenCV<uint16_t, uint16_t>(
+          e, ch, run(k), [](const cv::Mat& s, cv::Mat& d) { cv::GaussianBlur(s, d, cv::Size(3, 3), 0, 0); },
           "cv::GaussianBlur");
       break;
     case Peer::Gauss5:
-      addOpenCV(
-          e, f, run(k),
+      addOpenCV<uint16_t, uint16_t>(
+          e, ch, run(k),
           [](const cv::Mat& s, cv::Mat& d) {
             cv::filter2D(s, d, CV_16U, mask5x5(kGauss571, 1.0 / 571), cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
           },
           "cv::filter2D");
       break;
     case Peer::Box3:
-      addOpenCV(
-          e, f, run(k), [](const cv::Mat& s, cv::Mat& d) { cv::blur(s, d, cv::Size(3, 3)); }, "cv::blur");
+      addOpenCV<uint16_t, uint16_t>(
+          e, ch, run(k), [](const cv::Mat& s, cv::Mat& d) { cv::blur(s, d, cv::Size(3, 3)); }, "cv::blur");
       break;
     case Peer::Box5:
-      addOpenCV(
-          e, f, run(k), [](const cv::Mat& s, cv::Mat& d) { cv::blur(s, d, cv::Size(5, 5)); }, "cv::blur");
+      addOpenCV<uint16_t, uint16_t>(
+          e, ch, run(k), [](const cv::Mat& s, cv::Mat& d) { cv::blur(s, d, cv::Size(5, 5)); }, "cv::blur");
       break;
     case Peer::None:
       break;

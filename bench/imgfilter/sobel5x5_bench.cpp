@@ -2,8 +2,8 @@
 // through the test-side ring driver) on a 1920x1080 8u picture to 16s,
 // beside OpenCV's cv::Sobel with ksize 5 of the same derivative orders:
 // dx = 1 and the mixed dx = dy = 1 are the negation of ours (left minus
-// right), dy = 1, dx = 2 and dy = 2 have our sign. The start-up check
-// compares the interiors once (after the sign change).
+// right), dy = 1, dx = 2 and dy = 2 have our sign (the start-up check
+// compares after the sign change).
 #include <memory>
 
 #include "imgfilter/filter_pictures.h"
@@ -34,31 +34,23 @@ const Pair kPairs[] = {
      ownqxviDeriv5x5Column_16s, ownqxviDeriv5x5Column_16s_scalar, 1, 1, true},
 };
 
-struct Data {
-  Picture<uint8_t> src{1, 51, 0, 255};
-  Output<int16_t> out{1};
-  void run(ownSobel5x5Row8uKernel* row, ownFiveRowColumn16sKernel* col) {
-    qxvtest::runRowFirst5x5<int16_t>(row, col, src.origin(), src.step(), out.data.data(), out.step(), kWidth, kHeight);
-  }
-};
+auto run(ownSobel5x5Row8uKernel* row, ownFiveRowColumn16sKernel* col) {
+  return [row, col](Frame<uint8_t, int16_t>& f) {
+    qxvtest::runRowFirst5x5<int16_t>(row, col, f.src.origin(), f.src.step(), f.out.data.data(), f.out.step(),
+                                     f.src.width, f.src.height);
+  };
+}
 
 const int kRegistered = qxvbench::family("Image filters: 5x5 Sobel passes", [] {
-  auto d = std::make_shared<Data>();
   std::vector<qxvbench::Entry> e;
   for (const Pair& p : kPairs) {
-    qxvbench::Entry entry{p.name, frame([d, p] { d->run(p.row, p.column); }),
-                          frame([d, p] { d->run(p.rowScalar, p.columnScalar); })};
+    qxvbench::Entry entry =
+        qxvbench::img::entry<uint8_t, int16_t>(p.name, 1, run(p.row, p.column), run(p.rowScalar, p.columnScalar));
 #if QXVMD_BENCH_OPENCV
-    auto peer = [d, p] {
-      cv::Mat dst = region(d->out);
-      cv::Sobel(region(d->src), dst, CV_16S, p.dx, p.dy, 5);
-    };
-    d->run(p.row, p.column);
-    Output<int16_t> ours = d->out;
-    peer();
-    reportCheck(std::string(p.name) + " vs cv::Sobel" + (p.negated ? " (negated)" : ""),
-                differences(ours, d->out, p.negated), ours.data.size());
-    entry.peers.push_back({"opencv", frame(peer)});
+    addOpenCV<uint8_t, int16_t>(
+        entry, 1, run(p.row, p.column),
+        [dx = p.dx, dy = p.dy](const cv::Mat& s, cv::Mat& d) { cv::Sobel(s, d, CV_16S, dx, dy, 5); }, "cv::Sobel",
+        p.negated);
 #endif
     e.push_back(entry);
   }
