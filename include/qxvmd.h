@@ -3177,6 +3177,50 @@ QXVMD_API qxvStatus qxviFreeHuffmanTable_DV_32u(qxv32u *pTable);
 
 /* @end dv-segment-decode */
 
+/* @begin postproc-deinterlace
+ * Deinterlacers of one-channel 8-bit pictures. Parity 0 is the even rows
+ * (0, 2, ...), parity 1 the odd rows. Steps are signed byte counts; the
+ * destination must not overlap the sources. A failed check writes nothing.
+ *
+ * Edge-directed field build: destination row j (H rows) lies between source
+ * rows j and j + 1 (srcIsTop 1) or j - 1 and j (srcIsTop 0). Columns
+ * 1..W - 2 take the rounded average along the direction of least absolute
+ * difference among the two diagonals and the vertical (a tie of the
+ * diagonals takes upper[x + 1] with lower[x - 1]; a tie with the vertical
+ * takes the vertical); columns 0 and W - 1 copy source row j. A non-zero
+ * copyBorder copies the source row of the same index into the one row that
+ * would need a source row outside 0..H - 1; with copyBorder 0 that row (H
+ * for srcIsTop 1, -1 for srcIsTop 0) is read. Returns -8 for a null
+ * pointer, -6 when W or H is below 1, -5 when srcIsTop is not 0 or 1.
+ */
+QXVMD_API qxvStatus qxviDeinterlaceEdgeDetect_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst, qxv32s dstStep,
+                                                     qxvRegionSize size, qxv32s srcIsTop, qxv32s copyBorder);
+/*
+ * Vertical [ws wc ws] >> 8 filter, wc = min(centreWeight, 256) (unsigned),
+ * ws = (256 - wc) >> 1. band 1: row 0 copied, rows 1..H - 2 filtered, row
+ * H - 1 untouched; 4: rows -1..H - 2 filtered (reads source rows -2 and -1,
+ * writes destination row -1); 16: as 4, and row H - 1 copied; any other
+ * value: rows 0 and H - 1 copied, 1..H - 2 filtered. Returns -8 for a null
+ * pointer, -6 when H is below 3 or W below 1.
+ */
+QXVMD_API qxvStatus qxviDeinterlaceFilterTriangle_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst,
+                                                         qxv32s dstStep, qxvRegionSize size, qxv32u centreWeight,
+                                                         qxv32s band);
+/*
+ * Keeps the rows of parity 1 - rebuiltParity and rebuilds the others: a
+ * sample v with vertical median m of (above, v, below) keeps v when
+ * |m - v| < threshold (signed compare), else becomes m. A non-zero
+ * copyBorder copies rows 0 and H - 1 and rebuilds none of them; with 0 a
+ * rebuilt row 0 reads source row -1 and a rebuilt row H - 1 reads row H.
+ * Returns -8 for a null pointer, -6 when W is below 1 or H below 2, -5 when
+ * rebuiltParity is not 0 or 1.
+ */
+QXVMD_API qxvStatus qxviDeinterlaceMedianThreshold_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst,
+                                                          qxv32s dstStep, qxvRegionSize size, qxv32s threshold,
+                                                          qxv32u rebuiltParity, qxv32u copyBorder);
+
+/* @end postproc-deinterlace */
+
 #ifdef __cplusplus
 }
 #endif
