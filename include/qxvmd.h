@@ -3219,6 +3219,38 @@ QXVMD_API qxvStatus qxviDeinterlaceMedianThreshold_8u_C1R(const qxv8u *pSrc, qxv
                                                           qxv32s dstStep, qxvRegionSize size, qxv32s threshold,
                                                           qxv32u rebuiltParity, qxv32u copyBorder);
 
+/*
+ * Motion-weighted blend. The state holds a ramp from a motion value m
+ * (0..255) to a weight w(m) in 0..256 of the spatial (edge-directed)
+ * estimate against the vertical median. InitAlloc sorts the caller's
+ * thresholds (t0, t1) and weights (lo, hi; hi at most 32767.0, lo at least
+ * -32768.0) in place and builds the ramp through (t1, hi). Returns -8 for a
+ * null ppState, pThresholds or pWeights, -6 when the width or height is
+ * below 3, -9 when an allocation fails (after the table allocation fails
+ * *ppState holds a state without table, for Free), else 0.
+ */
+typedef struct qxvDeinterlaceBlendState qxvDeinterlaceBlendState;
+QXVMD_API qxvStatus qxviDeinterlaceBlendInitAlloc_8u_C1(qxvRegionSize size, qxv32s *pThresholds, qxv64f *pWeights,
+                                                        qxvDeinterlaceBlendState **ppState);
+/* Releases a state (and its table); -8 for null. */
+QXVMD_API qxvStatus qxviDeinterlaceBlendFree_8u_C1(qxvDeinterlaceBlendState *pState);
+/*
+ * Rebuilds the rows of parity 1 - keptParity of pSrc[1] (rows 1 + P, 3 + P,
+ * ... up to H - 2) from the kept rows: (S w(m) + Med (256 - w(m))) >> 8 with
+ * S the edge-directed average (columns 0 and W - 1: the kept row above for
+ * P = 0, below for P = 1), Med the median of the kept row above, the
+ * sample and the kept row below, and m the motion against pSrc[0] and
+ * pSrc[2] (pSrc[0] for the current row when fieldOrder == keptParity, else
+ * pSrc[2]). Row 0 (P = 1) and a last row of the rebuilt parity are copied
+ * from pSrc[1]; a non-zero copyKept copies the kept rows. Returns -8 for a
+ * null pointer (pSrc, its three pictures, pDst, pState, the state's table),
+ * -6 when W or H is below 3, -5 when keptParity is not 0 or 1.
+ */
+QXVMD_API qxvStatus qxviDeinterlaceBlend_8u_C1(const qxv8u *const pSrc[3], qxv32s srcStep, qxv8u *pDst,
+                                               qxv32s dstStep, qxvRegionSize size, qxv32s fieldOrder,
+                                               qxv32s keptParity, qxv32u copyKept,
+                                               const qxvDeinterlaceBlendState *pState);
+
 /* @end postproc-deinterlace */
 
 #ifdef __cplusplus

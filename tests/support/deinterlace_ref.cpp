@@ -105,7 +105,8 @@ Ramp rampModel(int32_t t0, int32_t t1, int64_t klo, int64_t khi, bool* nearTie) 
   // t1 - t0 as a 32-bit difference; s * 256 = (hi - lo) / |dt| exactly.
   const int64_t dt32 = static_cast<int32_t>(static_cast<uint32_t>(b) - static_cast<uint32_t>(a));
   const __int128 d = dt32 < 0 ? -static_cast<__int128>(dt32) : dt32;
-  const __int128 num = hi - lo;
+  // |hi - lo|: hi can fall below lo after the clamps.
+  const __int128 num = hi >= lo ? hi - lo : lo - hi;
   // S = floor(num / d + 1/2).
   __int128 S = (2 * num + d) / (2 * d);
   if (nearHalf(num, d)) *nearTie = true;
