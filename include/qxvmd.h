@@ -3251,6 +3251,25 @@ QXVMD_API qxvStatus qxviDeinterlaceBlend_8u_C1(const qxv8u *const pSrc[3], qxv32
                                                qxv32s keptParity, qxv32u copyKept,
                                                const qxvDeinterlaceBlendState *pState);
 
+/*
+ * Motion-adaptive weave over four pictures: the rebuilt rows (1 + P, 3 + P,
+ * ... below H - 1) take the previous picture's sample b, replaced by the
+ * rounded average of the current picture's rows above and below when both
+ * lie below max(b - margin, 0) or both above min(b + margin, 235). margin
+ * is 6, or for a still sample (eleven frame differences below threshold,
+ * signed compare) 30 when repairStill is non-zero; a still sample with
+ * repairStill 0 is b. Current and previous are pSrc[1] and pSrc[0] when
+ * fieldOrder == keptParity, else pSrc[2] and pSrc[1]. Row 0 (P = 1) and a
+ * last row of the rebuilt parity are copied from the current picture; a
+ * non-zero copyKept copies the kept rows. Returns -8 for a null pointer
+ * (pSrc, its four pictures, pDst), -6 when W or H is below 1, -5 when
+ * keptParity is not 0 or 1.
+ */
+QXVMD_API qxvStatus qxviDeinterlaceMotionAdaptive_8u_C1(const qxv8u *const pSrc[4], qxv32s srcStep, qxv8u *pDst,
+                                                        qxv32s dstStep, qxvRegionSize size, qxv32s threshold,
+                                                        qxv32s fieldOrder, qxv32s keptParity, qxv32s copyKept,
+                                                        qxv32u repairStill);
+
 /* @end postproc-deinterlace */
 
 #ifdef __cplusplus
