@@ -3349,6 +3349,101 @@ QXVMD_API qxvStatus qxviFilterDenoiseCASTYUV422_8u_C2R(const qxv8u *pSrc, const 
 
 /* @end postproc-rotate-cast */
 
+/* @begin postproc-deinterlace
+ * Deinterlacers of one-channel 8-bit pictures. Parity 0 is the even rows
+ * (0, 2, ...), parity 1 the odd rows. Steps are signed byte counts; the
+ * destination must not overlap the sources. A failed check writes nothing.
+ *
+ * Edge-directed field build: destination row j (H rows) lies between source
+ * rows j and j + 1 (srcIsTop 1) or j - 1 and j (srcIsTop 0). Columns
+ * 1..W - 2 take the rounded average along the direction of least absolute
+ * difference among the two diagonals and the vertical (a tie of the
+ * diagonals takes upper[x + 1] with lower[x - 1]; a tie with the vertical
+ * takes the vertical); columns 0 and W - 1 copy source row j. A non-zero
+ * copyBorder copies the source row of the same index into the one row that
+ * would need a source row outside 0..H - 1; with copyBorder 0 that row (H
+ * for srcIsTop 1, -1 for srcIsTop 0) is read. Returns -8 for a null
+ * pointer, -6 when W or H is below 1, -5 when srcIsTop is not 0 or 1.
+ */
+QXVMD_API qxvStatus qxviDeinterlaceEdgeDetect_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst, qxv32s dstStep,
+                                                     qxvRegionSize size, qxv32s srcIsTop, qxv32s copyBorder);
+/*
+ * Vertical [ws wc ws] >> 8 filter, wc = min(centreWeight, 256) (unsigned),
+ * ws = (256 - wc) >> 1. band 1: row 0 copied, rows 1..H - 2 filtered, row
+ * H - 1 untouched; 4: rows -1..H - 2 filtered (reads source rows -2 and -1,
+ * writes destination row -1); 16: as 4, and row H - 1 copied; any other
+ * value: rows 0 and H - 1 copied, 1..H - 2 filtered. Returns -8 for a null
+ * pointer, -6 when H is below 3 or W below 1.
+ */
+QXVMD_API qxvStatus qxviDeinterlaceFilterTriangle_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst,
+                                                         qxv32s dstStep, qxvRegionSize size, qxv32u centreWeight,
+                                                         qxv32s band);
+/*
+ * Keeps the rows of parity 1 - rebuiltParity and rebuilds the others: a
+ * sample v with vertical median m of (above, v, below) keeps v when
+ * |m - v| < threshold (signed compare), else becomes m. A non-zero
+ * copyBorder copies rows 0 and H - 1 and rebuilds none of them; with 0 a
+ * rebuilt row 0 reads source row -1 and a rebuilt row H - 1 reads row H.
+ * Returns -8 for a null pointer, -6 when W is below 1 or H below 2, -5 when
+ * rebuiltParity is not 0 or 1.
+ */
+QXVMD_API qxvStatus qxviDeinterlaceMedianThreshold_8u_C1R(const qxv8u *pSrc, qxv32s srcStep, qxv8u *pDst,
+                                                          qxv32s dstStep, qxvRegionSize size, qxv32s threshold,
+                                                          qxv32u rebuiltParity, qxv32u copyBorder);
+
+/*
+ * Motion-weighted blend. The state holds a ramp from a motion value m
+ * (0..255) to a weight w(m) in 0..256 of the spatial (edge-directed)
+ * estimate against the vertical median. InitAlloc sorts the caller's
+ * thresholds (t0, t1) and weights (lo, hi; hi at most 32767.0, lo at least
+ * -32768.0) in place and builds the ramp through (t1, hi). Returns -8 for a
+ * null ppState, pThresholds or pWeights, -6 when the width or height is
+ * below 3, -9 when an allocation fails (after the table allocation fails
+ * *ppState holds a state without table, for Free), else 0.
+ */
+typedef struct qxvDeinterlaceBlendState qxvDeinterlaceBlendState;
+QXVMD_API qxvStatus qxviDeinterlaceBlendInitAlloc_8u_C1(qxvRegionSize size, qxv32s *pThresholds, qxv64f *pWeights,
+                                                        qxvDeinterlaceBlendState **ppState);
+/* Releases a state (and its table); -8 for null. */
+QXVMD_API qxvStatus qxviDeinterlaceBlendFree_8u_C1(qxvDeinterlaceBlendState *pState);
+/*
+ * Rebuilds the rows of parity 1 - keptParity of pSrc[1] (rows 1 + P, 3 + P,
+ * ... up to H - 2) from the kept rows: (S w(m) + Med (256 - w(m))) >> 8 with
+ * S the edge-directed average (columns 0 and W - 1: the kept row above for
+ * P = 0, below for P = 1), Med the median of the kept row above, the
+ * sample and the kept row below, and m the motion against pSrc[0] and
+ * pSrc[2] (pSrc[0] for the current row when fieldOrder == keptParity, else
+ * pSrc[2]). Row 0 (P = 1) and a last row of the rebuilt parity are copied
+ * from pSrc[1]; a non-zero copyKept copies the kept rows. Returns -8 for a
+ * null pointer (pSrc, its three pictures, pDst, pState, the state's table),
+ * -6 when W or H is below 3, -5 when keptParity is not 0 or 1.
+ */
+QXVMD_API qxvStatus qxviDeinterlaceBlend_8u_C1(const qxv8u *const pSrc[3], qxv32s srcStep, qxv8u *pDst,
+                                               qxv32s dstStep, qxvRegionSize size, qxv32s fieldOrder,
+                                               qxv32s keptParity, qxv32u copyKept,
+                                               const qxvDeinterlaceBlendState *pState);
+
+/*
+ * Motion-adaptive weave over four pictures: the rebuilt rows (1 + P, 3 + P,
+ * ... below H - 1) take the previous picture's sample b, replaced by the
+ * rounded average of the current picture's rows above and below when both
+ * lie below max(b - margin, 0) or both above min(b + margin, 235). margin
+ * is 6, or for a still sample (eleven frame differences below threshold,
+ * signed compare) 30 when repairStill is non-zero; a still sample with
+ * repairStill 0 is b. Current and previous are pSrc[1] and pSrc[0] when
+ * fieldOrder == keptParity, else pSrc[2] and pSrc[1]. Row 0 (P = 1) and a
+ * last row of the rebuilt parity are copied from the current picture; a
+ * non-zero copyKept copies the kept rows. Returns -8 for a null pointer
+ * (pSrc, its four pictures, pDst), -6 when W or H is below 1, -5 when
+ * keptParity is not 0 or 1.
+ */
+QXVMD_API qxvStatus qxviDeinterlaceMotionAdaptive_8u_C1(const qxv8u *const pSrc[4], qxv32s srcStep, qxv8u *pDst,
+                                                        qxv32s dstStep, qxvRegionSize size, qxv32s threshold,
+                                                        qxv32s fieldOrder, qxv32s keptParity, qxv32s copyKept,
+                                                        qxv32u repairStill);
+
+/* @end postproc-deinterlace */
+
 /* @begin postproc-denoise */
 /*
  * Adaptive spatio-temporal denoising. The state serves one region size and
@@ -3441,6 +3536,7 @@ QXVMD_API qxvStatus qxviFilterDenoiseSmooth_8u_C1R(const qxv8u *pSrc, qxv32s src
                                                    qxvRegionSize frameSize, const qxvSampleRect *pRegion,
                                                    qxv32u threshold, qxv8u *pBuffer);
 /* @end denoise-smooth */
+
 
 #ifdef __cplusplus
 }

@@ -7,6 +7,8 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
 # FFmpeg's archives (libswscale's too) also serve the tests' peer oracles (tests/peers).
 packages+=(libavcodec-dev libavutil-dev libswscale-dev)
+# libpostproc serves the median deinterlacer's peer oracle (tests/postproc).
+packages+=(libpostproc-dev)
 if [ "${1:-}" = "--bench" ]; then
   packages+=(libx264-dev libopenh264-dev libmpeg2-4-dev libdv4-dev libopencv-dev libswscale-dev libpostproc-dev)
 fi
