@@ -109,7 +109,12 @@ enum Reach : unsigned {
   kBypass16x16H = 1u << 7,  // ... and horizontally
   kBypassChroma = 1u << 8,  // ... intra chroma, both ways
   kBypass8x8H = 1u << 9,    // ... Intra_8x8 blocks accumulated horizontally (vertically: decoder_test.cpp)
-  kLastReach = kBypass8x8H,
+  kBi = 1u << 10,           // blocks predicted from both lists
+  kList1 = 1u << 11,        // ... from list 1 alone
+  kDirect = 1u << 12,       // direct-predicted blocks, some in 4x4 blocks of their own
+  kBSkip = 1u << 13,        // B_Skip macroblocks
+  kImplicit = 1u << 14,     // implicit weights other than 32, 32
+  kLastReach = kImplicit,
 };
 
 bool reached(const DecoderStats& s, Reach r) {
@@ -130,6 +135,11 @@ bool reached(const DecoderStats& s, Reach r) {
     case kBypass16x16H: return s.recon.bypassAccumulated[1][1] > 0;
     case kBypassChroma: return both(2);
     case kBypass8x8H: return s.recon.bypassAccumulated[3][1] > 0;
+    case kBi: return s.inter.biBlocks > 0;
+    case kList1: return s.inter.list1Blocks > 0;
+    case kDirect: return s.inter.directBlocks > 0 && s.inter.partitionShapes[6] > 0;
+    case kBSkip: return s.mbs[static_cast<size_t>(MbClass::BSkip)] > 0;
+    case kImplicit: return s.inter.implicitBlocks > 0;
   }
   return false;
 }
@@ -147,6 +157,21 @@ struct Fixture {
   // is pending while this is not empty.
   Names pending;
   unsigned reach;
+  // B pictures: bi-prediction by the rounded average or implicit weights.
+  enum class Bi { None, Average, Implicit } bi = Bi::None;
+
+  // The bi-prediction exports of a pass: the one-step forms with the block
+  // entries, the three-step forms with the plain entries, the weighted
+  // average with interleaved chroma; the 16-bit records above 8 bits.
+  Names bipred(const DecoderOptions& o) const {
+    if (bi == Bi::None) return {};
+    const bool avg = bi == Bi::Average;
+    if (!eightBit) return {avg ? "qxviBidir_H264_16u_P2P1R" : "qxviBidirWeightImplicit_H264_16u_P2P1R"};
+    if (o.interleavedChroma) return {"qxviWeightedAverage_H264_8u_C1IR"};
+    const bool one = o.inter == InterEntries::Block;
+    if (avg) return {one ? "qxviInterpolateBlock_H264_8u_P2P1R" : "qxviInterpolateBlock_H264_8u_P3P1R"};
+    return {one ? "qxviBiDirWeightBlockImplicit_H264_8u_P2P1R" : "qxviBiDirWeightBlockImplicit_H264_8u_P3P1R"};
+  }
 
   // Every reconstruction and inter-prediction export the decoder calls on
   // the fixture in a pass (deblocking: loopfilter_test.cpp).
@@ -155,6 +180,7 @@ struct Fixture {
     // The plain entries read reference pictures whose borders are expanded.
     if (eightBit && o.inter == InterEntries::Expanded) n.insert("qxviExpandPlane_H264_8u_C1R");
     if (!inter) return n;
+    n = n + bipred(o);
     // Deeper samples take the 16-bit block entries in every pass.
     return n + (eightBit ? interpolation(o)
                          : Names{"qxviInterpolateLumaBlock_H264_16u_P1R", "qxviInterpolateChromaBlock_H264_16u_P2R"});
@@ -228,6 +254,30 @@ const Fixture kFixtures[] = {
      {},
      {},
      kOutside | kShapes | kLaterRefs | kSkip},
+    {"main_b_spatial", true, kBuiltIn, kScaled, true, {}, {},
+     kOutside | kShapes | kLaterRefs | kSkip | kBi | kList1 | kDirect | kBSkip, Fixture::Bi::Average},
+    {"main_b_temporal", true, kBuiltIn, kScaled, true, {}, {},
+     kOutside | kShapes | kLaterRefs | kSkip | kBi | kList1 | kDirect | kBSkip, Fixture::Bi::Average},
+    {"high_b_implicit", true, kBuiltIn + kIntra8x8 + kInter8x8, kScaled + kIntra8x8 + kInter8x8, true, {}, {},
+     kOutside | kLaterRefs | kSkip | kBi | kList1 | kBSkip | kImplicit, Fixture::Bi::Implicit},
+    {"high10_b_implicit",
+     false,
+     {},
+     kHighIntra4x4And16x16 + kHighIntra8x8 + kHighChromaIntra + kHighInterLuma + kHighChromaInter,
+     true,
+     {},
+     {},
+     kOutside | kLaterRefs | kBi | kList1 | kBSkip | kImplicit,
+     Fixture::Bi::Implicit},
+    {"high10_b_average",
+     false,
+     {},
+     kHighIntra4x4And16x16 + kHighIntra8x8 + kHighChromaIntra + kHighInterLuma + kHighChromaInter,
+     true,
+     {},
+     {},
+     kOutside | kBi | kBSkip,
+     Fixture::Bi::Average},
 };
 
 // The reference decoder's picture `n` of a fixture before its loop filter,

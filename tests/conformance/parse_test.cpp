@@ -70,11 +70,19 @@ char typeChar(const Macroblock& m) {
     case MbClass::IPCM: return 'P';
     case MbClass::PSkip: return 'S';
     case MbClass::PInter: return '>';
+    case MbClass::BSkip: return 'd';
+    case MbClass::BInter: {
+      if (m.mbType == 0) return 'D';
+      if (m.part == Part::P8x8) return 'X';  // B_8x8 counts as using both lists
+      const bool l0 = std::any_of(m.refIdx.begin(), m.refIdx.end(), [](int8_t r) { return r >= 0; });
+      const bool l1 = std::any_of(m.refIdx1.begin(), m.refIdx1.end(), [](int8_t r) { return r >= 0; });
+      return l0 && l1 ? 'X' : (l1 ? '<' : '>');
+    }
   }
   return '?';
 }
 char partitionChar(const Macroblock& m) {
-  if (m.cls != MbClass::PInter) return ' ';
+  if (m.cls != MbClass::PInter && !(m.cls == MbClass::BInter && m.mbType != 0)) return ' ';
   switch (m.part) {
     case Part::P16x16: return ' ';
     case Part::P16x8: return '-';

@@ -191,3 +191,59 @@ TEST(ConformanceRefs, FrameNumGaps) {
 }
 
 }  // namespace
+
+// B slices: list 0 takes the pictures before the current one (descending
+// order count) then those after it (ascending), list 1 the other way round;
+// list 1 swaps its first two entries when it equals list 0, before the
+// lists are cut to their active size.
+TEST(ConformanceRefs, BListsByOrderCount) {
+  const Sps sps = spsWith(4, 0);
+  ReferenceState st;
+  const auto picture = [&](bool idr, uint32_t fn, uint32_t lsb, int refIdc, SliceType type, int id) {
+    SliceHeader h = header(idr, fn, refIdc, 3);
+    h.type = type;
+    h.pocLsb = lsb;
+    h.numRefIdxActive1 = 3;
+    int poc = 0;
+    const Error e = st.begin(sps, h, id, poc);
+    EXPECT_FALSE(e) << e.what;
+    EXPECT_EQ(poc, static_cast<int>(lsb));
+    return h;
+  };
+  const auto finish = [&](const SliceHeader& h) {
+    const Error e = st.end(sps, h);
+    EXPECT_FALSE(e) << e.what;
+  };
+  // Order counts: picture 0 at 0, picture 1 at 8, picture 2 (a B
+  // reference) at 4.
+  finish(picture(true, 0, 0, 1, SliceType::I, 0));
+  finish(picture(false, 1, 8, 1, SliceType::P, 1));
+  finish(picture(false, 2, 4, 1, SliceType::B, 2));
+  struct Case {
+    uint32_t lsb;
+    int active1;
+    std::vector<int> list0, list1;
+  };
+  const Case cases[] = {
+      {2, 3, {0, 2, 1}, {2, 1, 0}},
+      {6, 3, {2, 0, 1}, {1, 2, 0}},
+      // Every reference before the current picture: list 1 equals list 0
+      // and swaps, then one entry is kept.
+      {10, 3, {1, 2, 0}, {2, 1, 0}},
+      {10, 1, {1, 2, 0}, {2}},
+  };
+  int id = 3;
+  for (const Case& c : cases) {
+    SliceHeader h = picture(false, 3, c.lsb, 0, SliceType::B, id++);
+    h.numRefIdxActive1 = c.active1;
+    std::vector<ListEntry> l0, l1;
+    const Error e = st.lists(sps, h, l0, l1);
+    ASSERT_FALSE(e) << e.what;
+    std::vector<int> ids0, ids1;
+    for (const ListEntry& x : l0) ids0.push_back(x.id);
+    for (const ListEntry& x : l1) ids1.push_back(x.id);
+    EXPECT_EQ(ids0, c.list0) << "order count " << c.lsb;
+    EXPECT_EQ(ids1, c.list1) << "order count " << c.lsb << ", " << c.active1 << " active";
+    finish(h);
+  }
+}

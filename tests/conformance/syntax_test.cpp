@@ -319,7 +319,7 @@ TEST(ConformanceSyntax, RefusalsNameTheFeatureOrTheFault) {
       {"interlace", stream(interlaced, PpsSpec{}, idrSliceBits(7)), ErrorKind::Unsupported, "interlaced"},
       {"4:4:4", stream(yuv444, PpsSpec{}, idrSliceBits(7)), ErrorKind::Unsupported, "4:4:4"},
       {"slice groups", stream(SpsSpec{}, groups, idrSliceBits(7)), ErrorKind::Unsupported, "slice groups"},
-      {"B slice", stream(SpsSpec{}, PpsSpec{}, idrSliceBits(6)), ErrorKind::Unsupported, "B slices"},
+      {"IDR B slice", stream(SpsSpec{}, PpsSpec{}, idrSliceBits(6)), ErrorKind::Corrupt, "IDR picture with a P or B"},
       {"SI slice", stream(SpsSpec{}, PpsSpec{}, idrSliceBits(9)), ErrorKind::Unsupported, "SP and SI"},
       {"missing PPS", cat({nal(3, kNalSps, rbsp(spsBits(SpsSpec{}))), nal(3, kNalIdrSlice, rbsp(idrSliceBits(7)))}),
        ErrorKind::Corrupt, "missing PPS"},

@@ -39,7 +39,7 @@ enum Exit { kOk = 0, kDiffers = 1, kUnsupported = 2, kCorrupt = 3, kUsage = 4 };
 
 const char kUsageText[] =
     "usage: qxvmd-h264-check [options] STREAM.264 [REFERENCE.yuv]\n"
-    "Decodes a CAVLC H.264 Annex B stream (I and P slices, frames, 4:2:0 or 4:2:2,\n"
+    "Decodes a CAVLC H.264 Annex B stream (I, P and B slices, frames, 4:2:0 or 4:2:2,\n"
     "8 to 14 bits as far as the library reconstructs them) with the library's exports.\n"
     "With REFERENCE.yuv (raw planar YUV in output order, 16-bit little-endian above\n"
     "8 bits) it reports the first differing picture, macroblock and plane, or that\n"

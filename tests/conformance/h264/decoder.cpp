@@ -151,19 +151,21 @@ Error Decoder::reconstruct(const ParsedPicture& pic, Stored& stored) {
   const bool bytes = sizeof(T) == 1;
   const ReconOptions ro{options_.callerScale, bytes ? options_.inter : InterEntries::Block,
                         bytes && options_.interleavedChroma};
-  // The reference pictures of each slice, by reference index.
-  std::vector<RefPlanes<T>> refs(pic.slices.size());
+  // The reference pictures of each slice, by reference index, per list.
+  std::vector<RefPlanes<T>> refs(pic.slices.size()), refs1(pic.slices.size());
   std::vector<std::unique_ptr<LevelScales>> scales;
-  for (size_t s = 0; s < pic.slices.size(); ++s) {
-    for (int id : pic.slices[s].refList0) {
-      const auto it = refs_.find(id);
-      RefPicture<T> r;
-      if (it != refs_.end()) {
-        r.planes = &planesOf<T>(it->second->p8, it->second->p16);
-        if (it->second->uv) r.chroma = &*it->second->uv;
-      }
-      refs[s].push_back(r);
+  const auto planesOfId = [&](int id) {
+    const auto it = refs_.find(id);
+    RefPicture<T> r;
+    if (it != refs_.end()) {
+      r.planes = &planesOf<T>(it->second->p8, it->second->p16);
+      if (it->second->uv) r.chroma = &*it->second->uv;
     }
+    return r;
+  };
+  for (size_t s = 0; s < pic.slices.size(); ++s) {
+    for (int id : pic.slices[s].refList0) refs[s].push_back(planesOfId(id));
+    for (const ListEntry& e : pic.slices[s].list1) refs1[s].push_back(planesOfId(e.id));
     scales.push_back(std::make_unique<LevelScales>(pic.slices[s].pps.scaling, &stats_.recon.calls));
   }
   std::optional<Frame> assisted;
@@ -192,8 +194,14 @@ Error Decoder::reconstruct(const ParsedPicture& pic, Stored& stored) {
         continue;
       }
       if (!isIntra(mb.cls)) {
-        const InterJob<T> job{
-            pic, addr, cur, refs[static_cast<size_t>(mb.slice)], ro.inter, ro.interleavedChroma, stats_.inter};
+        const InterJob<T> job{pic,
+                              addr,
+                              cur,
+                              refs[static_cast<size_t>(mb.slice)],
+                              ro.inter,
+                              ro.interleavedChroma,
+                              stats_.inter,
+                              &refs1[static_cast<size_t>(mb.slice)]};
         QXVCONF_TRY(chroma ? predictChroma(job) : predictLuma(job));
       }
       if constexpr (sizeof(T) == 1) {

@@ -1,4 +1,4 @@
-// The conformance decoder: CAVLC H.264 streams of I and P slices decoded
+// The conformance decoder: CAVLC H.264 streams of I, P and B slices decoded
 // with nothing but the library's exports, pictures handed out in output
 // order, cropped.
 //
@@ -65,7 +65,7 @@ struct DecoderStats {
   // assist pictures, by each export they needed that is not built.
   std::map<std::string, int> assisted;
   int assistedParts = 0;
-  std::array<int, 6> mbs{};  // macroblocks by MbClass
+  std::array<int, kMbClasses> mbs{};  // macroblocks by MbClass
   int pictures = 0;          // decoded
   // Every export call of reconstruction, inter prediction and loop filter
   // by name (the parser's are not counted).

@@ -1,6 +1,7 @@
 #include "conformance/h264/inter.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <type_traits>
 
@@ -16,12 +17,41 @@ std::vector<Partition> partitions(const Macroblock& mb) {
     p.y = y;
     p.w = w;
     p.h = h;
-    p.ref = mb.refIdx[static_cast<size_t>(2 * (y / 8) + x / 8)];
-    p.mv = mb.mv[static_cast<size_t>(4 * (y / 4) + x / 4)];
+    const size_t q = static_cast<size_t>(2 * (y / 8) + x / 8), b = static_cast<size_t>(4 * (y / 4) + x / 4);
+    p.ref = mb.refIdx[q];
+    p.mv = mb.mv[b];
+    p.ref1 = mb.refIdx1[q];
+    p.mv1 = mb.mv1[b];
     out.push_back(p);
   };
-  if (mb.cls == MbClass::PSkip || mb.part == Part::P16x16) {
+  // Whether the 4x4 blocks of the rectangle share one motion.
+  const auto uniform = [&](int x0, int y0, int size) {
+    const size_t b0 = static_cast<size_t>(4 * (y0 / 4) + x0 / 4), q0 = static_cast<size_t>(2 * (y0 / 8) + x0 / 8);
+    for (int y = y0; y < y0 + size; y += 4)
+      for (int x = x0; x < x0 + size; x += 4) {
+        const size_t b = static_cast<size_t>(4 * (y / 4) + x / 4), q = static_cast<size_t>(2 * (y / 8) + x / 8);
+        if (!(mb.mv[b] == mb.mv[b0]) || !(mb.mv1[b] == mb.mv1[b0]) || mb.refIdx[q] != mb.refIdx[q0] ||
+            mb.refIdx1[q] != mb.refIdx1[q0])
+          return false;
+      }
+    return true;
+  };
+  const auto addDirect = [&](int q) {
+    const int x0 = 8 * (q & 1), y0 = 8 * (q >> 1);
+    if (uniform(x0, y0, 8)) {
+      add(x0, y0, 8, 8);
+      return;
+    }
+    for (int y = y0; y < y0 + 8; y += 4)
+      for (int x = x0; x < x0 + 8; x += 4) add(x, y, 4, 4);
+  };
+  if (mb.cls == MbClass::PSkip || (mb.part == Part::P16x16 && mb.directMask == 0)) {
     add(0, 0, 16, 16);
+  } else if (mb.part == Part::P16x16) {  // B_Skip, B_Direct_16x16
+    if (uniform(0, 0, 16))
+      add(0, 0, 16, 16);
+    else
+      for (int q = 0; q < 4; ++q) addDirect(q);
   } else if (mb.part == Part::P16x8) {
     add(0, 0, 16, 8);
     add(0, 8, 16, 8);
@@ -29,7 +59,17 @@ std::vector<Partition> partitions(const Macroblock& mb) {
     add(0, 0, 8, 16);
     add(8, 0, 8, 16);
   } else {
-    forEachSubPartition(mb.subPart, add);
+    for (int q = 0; q < 4; ++q) {
+      if ((mb.directMask >> q) & 1) {
+        addDirect(q);
+        continue;
+      }
+      const SubPart s = mb.subPart[static_cast<size_t>(q)];
+      const int w = (s == SubPart::S8x8 || s == SubPart::S8x4) ? 8 : 4;
+      const int h = (s == SubPart::S8x8 || s == SubPart::S4x8) ? 8 : 4;
+      for (int y = 0; y < 8; y += h)
+        for (int x = 0; x < 8; x += w) add(8 * (q & 1) + x, 8 * (q >> 1) + y, w, h);
+    }
   }
   return out;
 }
@@ -43,21 +83,57 @@ int shapeIndex(int w, int h) {
   return h == 8 ? 5 : 6;
 }
 
-// The reference picture of a partition.
+// The reference picture of list `list` of a partition.
 template <typename T>
-Error reference(const InterJob<T>& job, const Partition& p, const RefPicture<T>*& out) {
-  if (p.ref < 0 || static_cast<size_t>(p.ref) >= job.refs.size() || !job.refs[static_cast<size_t>(p.ref)].planes)
-    return Error::corrupt("reference index " + std::to_string(p.ref) + " names no decoded picture");
-  out = &job.refs[static_cast<size_t>(p.ref)];
+Error reference(const InterJob<T>& job, const Partition& p, int list, const RefPicture<T>*& out) {
+  const int ref = list == 0 ? p.ref : p.ref1;
+  const RefPlanes<T>* refs = list == 0 ? &job.refs : job.refs1;
+  if (!refs || ref < 0 || static_cast<size_t>(ref) >= refs->size() || !(*refs)[static_cast<size_t>(ref)].planes)
+    return Error::corrupt("reference index " + std::to_string(ref) + " of list " + std::to_string(list) +
+                          " names no decoded picture");
+  out = &(*refs)[static_cast<size_t>(ref)];
   if (job.interleavedChroma && !out->chroma) return Error::corrupt("no interleaved chroma for a reference picture");
   return {};
 }
 
-const PredWeight* weightsOf(const ParsedPicture& pic, int addr, const Partition& p) {
+// How a partition's prediction samples are weighted (8.4.2.3): not at all
+// (the rounded average of both lists for bi-prediction), explicitly with
+// the slice's weights, or implicitly with weights from the pictures' order
+// counts.
+struct PartWeights {
+  enum class Mode { Default, Explicit, Implicit } mode = Mode::Default;
+  const PredWeight* w[2] = {nullptr, nullptr};  // explicit: list 0 and list 1 entries
+  int implicit[2] = {32, 32};                   // implicit: w0, w1
+};
+
+int clip3(int lo, int hi, int v) { return v < lo ? lo : (v > hi ? hi : v); }
+
+PartWeights weightsOf(const ParsedPicture& pic, int addr, const Partition& p) {
+  PartWeights out;
   const Slice& s = pic.slices[static_cast<size_t>(pic.mbs[static_cast<size_t>(addr)].slice)];
-  if (!s.pps.weightedPred || !s.header.hasWeights || static_cast<size_t>(p.ref) >= s.header.weights.size())
-    return nullptr;
-  return &s.header.weights[static_cast<size_t>(p.ref)];
+  const bool b = s.header.type == SliceType::B;
+  const bool explicitWeights = b ? s.pps.weightedBipredIdc == 1 : s.pps.weightedPred;
+  if (explicitWeights && s.header.hasWeights) {
+    if (p.ref >= 0 && static_cast<size_t>(p.ref) < s.header.weights.size())
+      out.w[0] = &s.header.weights[static_cast<size_t>(p.ref)];
+    if (p.ref1 >= 0 && static_cast<size_t>(p.ref1) < s.header.weights1.size())
+      out.w[1] = &s.header.weights1[static_cast<size_t>(p.ref1)];
+    if (out.w[0] || out.w[1]) out.mode = PartWeights::Mode::Explicit;
+    return out;
+  }
+  if (!b || s.pps.weightedBipredIdc != 2 || p.ref < 0 || p.ref1 < 0) return out;
+  out.mode = PartWeights::Mode::Implicit;
+  if (static_cast<size_t>(p.ref) >= s.list0.size() || static_cast<size_t>(p.ref1) >= s.list1.size()) return out;
+  const ListEntry& pic0 = s.list0[static_cast<size_t>(p.ref)];
+  const ListEntry& pic1 = s.list1[static_cast<size_t>(p.ref1)];
+  const int tb = clip3(-128, 127, pic.poc - pic0.poc), td = clip3(-128, 127, pic1.poc - pic0.poc);
+  if (td == 0 || pic0.longTerm || pic1.longTerm) return out;
+  const int tx = (16384 + std::abs(td / 2)) / td;
+  const int scale = clip3(-1024, 1023, (tb * tx + 32) >> 6);
+  if ((scale >> 2) < -64 || (scale >> 2) > 128) return out;
+  out.implicit[0] = 64 - (scale >> 2);
+  out.implicit[1] = scale >> 2;
+  return out;
 }
 
 // Explicit weighting in place; offsets count 8-bit steps, so deeper samples
@@ -71,6 +147,101 @@ Error weight(const InterJob<T>& job, T* at, int step, int w, int h, int logWD, i
   else
     return invoke(QXVCONF_EXPORT(qxviUnidirWeight_H264_16u_IP2P1R), &job.stats.calls, at, static_cast<qxv32u>(step),
                   logWD, weight, offset * (1 << (bitDepth - 8)), qxvRegionSize{w, h}, bitDepth);
+}
+
+// The weights of one plane (0 luma, 1 Cb, 2 Cr) of an explicit entry.
+struct PlaneWeight {
+  int weight = 1, offset = 0;
+  bool flag = false;
+};
+PlaneWeight planeWeight(const PredWeight* w, int plane) {
+  if (!w) return {};
+  if (plane == 0) return {w->lumaWeight, w->lumaOffset, w->lumaFlag};
+  return {w->chromaWeight[plane - 1], w->chromaOffset[plane - 1], w->chromaFlag};
+}
+
+// Combines the list 0 prediction at `dst` (step `step`) with the list 1
+// prediction in `second` (step `secondStep`: `step`, or the block's width
+// for the three-step forms) into `dst`, by the partition's weights.
+// `plane`: 0 luma, 1 or 2 chroma.
+template <typename T>
+Error combine(const InterJob<T>& job, const PartWeights& pw, int plane, T* dst, int step, const T* second,
+              int secondStep, int w, int h, int bitDepth) {
+  const SliceHeader& hd = job.pic.slices[static_cast<size_t>(job.pic.mbs[static_cast<size_t>(job.addr)].slice)].header;
+  const int logWD = plane == 0 ? hd.lumaLog2Denom : hd.chromaLog2Denom;
+  // Weights and offsets of the two lists; implicit: log2 denominator 5 and
+  // no offsets.
+  int w0 = 1, w1 = 1, o0 = 0, o1 = 0, shift = 1;
+  if (pw.mode == PartWeights::Mode::Explicit) {
+    const PlaneWeight a = planeWeight(pw.w[0], plane), b = planeWeight(pw.w[1], plane);
+    w0 = a.weight;
+    o0 = a.offset;
+    w1 = b.weight;
+    o1 = b.offset;
+    shift = logWD + 1;
+    ++job.stats.weightedBlocks;
+  } else if (pw.mode == PartWeights::Mode::Implicit) {
+    w0 = pw.implicit[0];
+    w1 = pw.implicit[1];
+    shift = 6;
+  }
+  const qxvRegionSize roi{w, h};
+  CallCounts* calls = &job.stats.calls;
+  if constexpr (sizeof(T) == 2) {
+    qxvBidirParams16 b{};
+    b.src1 = dst;
+    b.src1Step = step;
+    b.src2 = second;
+    b.src2Step = secondStep;
+    b.dst = dst;
+    b.dstStep = step;
+    b.roiSize = roi;
+    b.bitDepth = bitDepth;
+    const int scale = 1 << (bitDepth - 8);
+    switch (pw.mode) {
+      case PartWeights::Mode::Default: return invoke(QXVCONF_EXPORT(qxviBidir_H264_16u_P2P1R), calls, &b);
+      case PartWeights::Mode::Implicit:
+        return invoke(QXVCONF_EXPORT(qxviBidirWeightImplicit_H264_16u_P2P1R), calls, &b, w0, w1);
+      case PartWeights::Mode::Explicit:
+        return invoke(QXVCONF_EXPORT(qxviBidirWeight_H264_16u_P2P1R), calls, &b, logWD, w0, o0 * scale, w1,
+                      o1 * scale);
+    }
+    return {};
+  } else {
+    if (job.interleavedChroma) {
+      // ((a w1 + b w0 + 2^(shift - 1)) >> shift) + offset, a the list 1
+      // samples, b the list 0 samples in place.
+      return invoke(QXVCONF_EXPORT(qxviWeightedAverage_H264_8u_C1IR), calls, second, dst, step, w1, w0, shift,
+                    (o0 + o1 + 1) >> 1, roi);
+    }
+    const qxv32u ustep = static_cast<qxv32u>(step), ustep2 = static_cast<qxv32u>(secondStep);
+    if (secondStep == step) {
+      switch (pw.mode) {
+        case PartWeights::Mode::Default:
+          return invoke(QXVCONF_EXPORT(qxviInterpolateBlock_H264_8u_P2P1R), calls, dst, second, dst,
+                        static_cast<qxv32u>(w), static_cast<qxv32u>(h), step);
+        case PartWeights::Mode::Implicit:
+          return invoke(QXVCONF_EXPORT(qxviBiDirWeightBlockImplicit_H264_8u_P2P1R), calls, dst, second, dst, ustep,
+                        ustep, w0, w1, roi);
+        case PartWeights::Mode::Explicit:
+          return invoke(QXVCONF_EXPORT(qxviBiDirWeightBlock_H264_8u_P2P1R), calls, dst, second, dst, ustep, ustep,
+                        logWD, w0, o0, w1, o1, roi);
+      }
+      return {};
+    }
+    switch (pw.mode) {
+      case PartWeights::Mode::Default:
+        return invoke(QXVCONF_EXPORT(qxviInterpolateBlock_H264_8u_P3P1R), calls, dst, second, dst,
+                      static_cast<qxv32u>(w), static_cast<qxv32u>(h), step, secondStep, step);
+      case PartWeights::Mode::Implicit:
+        return invoke(QXVCONF_EXPORT(qxviBiDirWeightBlockImplicit_H264_8u_P3P1R), calls, dst, second, dst, ustep,
+                      ustep2, ustep, w0, w1, roi);
+      case PartWeights::Mode::Explicit:
+        return invoke(QXVCONF_EXPORT(qxviBiDirWeightBlock_H264_8u_P3P1R), calls, dst, second, dst, ustep, ustep2,
+                      ustep, logWD, w0, o0, w1, o1, roi);
+    }
+    return {};
+  }
 }
 
 // Whether the area `x0 .. x0 + w - 1` by `y0 .. y0 + h - 1` leaves a
@@ -100,51 +271,85 @@ auto blockRecord(const PictureBuffer<T>& ref, int plane, T* const dst[2], int ds
 
 }  // namespace
 
+// The step of the list 1 samples of a bi-predicted block: the current
+// picture's (the two-source forms and the in-place average), or the block
+// row of the three-step forms (plain entries).
+template <typename T>
+int secondStepOf(const InterJob<T>& job, int step) {
+  if constexpr (sizeof(T) == 1)
+    if (job.entries == InterEntries::Expanded && !job.interleavedChroma) return 16;
+  return step;
+}
+
 template <typename T>
 Error predictLuma(const InterJob<T>& job) {
   const int wMbs = job.pic.widthMbs(), mx = job.addr % wMbs, my = job.addr / wMbs;
   const Macroblock& mb = job.pic.mbs[static_cast<size_t>(job.addr)];
   const int bitDepth = job.pic.sps.bitDepthLuma;
+  const int curStep = job.cur.stride(0);
+  std::vector<T> second;
   for (const Partition& p : partitions(mb)) {
-    const RefPicture<T>* rp = nullptr;
-    QXVCONF_TRY(reference(job, p, rp));
-    const PictureBuffer<T>* ref = rp->planes;
+    const bool uses[2] = {p.ref >= 0, p.ref1 >= 0};
+    if (!uses[0] && !uses[1]) return Error::corrupt("an inter partition that uses neither list");
     const int bx = 16 * mx + p.x, by = 16 * my + p.y;
-    const int fw = ref->width(0), fh = ref->height(0);
-    const int dx = p.mv.x & 3, dy = p.mv.y & 3;
-    // The read area of the 6-tap filter: 2 before and 3 after in each
-    // direction with a fraction.
-    const int x0 = bx + (p.mv.x >> 2) - (dx ? 2 : 0), y0 = by + (p.mv.y >> 2) - (dy ? 2 : 0);
-    const int aw = p.w + (dx ? 5 : 0), ah = p.h + (dy ? 5 : 0);
     ++job.stats.blocks;
     ++job.stats.partitionShapes[shapeIndex(p.w, p.h)];
-    if (outside(x0, y0, aw, ah, fw, fh)) ++job.stats.outsideFrame;
-    if (p.ref > 0) ++job.stats.laterReferences;
-    T* const dst[2] = {job.cur.at(0, bx, by), nullptr};
-    const int dstStep = job.cur.stride(0);
-    if constexpr (sizeof(T) == 2) {
-      const auto b = blockRecord(*ref, 0, dst, dstStep, fw, fh, p.w, p.h, bx, by, p.mv.x, p.mv.y, bitDepth);
-      QXVCONF_TRY(invoke(QXVCONF_EXPORT(qxviInterpolateLumaBlock_H264_16u_P1R), &job.stats.calls, &b));
-    } else if (job.entries == InterEntries::Block) {
-      const auto b = blockRecord(*ref, 0, dst, dstStep, fw, fh, p.w, p.h, bx, by, p.mv.x, p.mv.y, bitDepth);
-      QXVCONF_TRY(invoke(QXVCONF_EXPORT(qxviInterpolateLumaBlock_H264_8u_P1R), &job.stats.calls, &b));
-    } else {
-      // Expanded planes hold kBorder samples a side; every 4- to 16-wide
-      // area (at most 21 samples) that starts before -kBorder + 2 or ends
-      // after the border lies wholly outside the frame, on samples that all
-      // repeat one edge.
-      constexpr int B = PictureBuffer<uint8_t>::kBorder;
-      static_assert(B >= 16 + 5, "the border holds a widened 16-sample area");
-      const int xi = bx + (p.mv.x >> 2), yi = by + (p.mv.y >> 2);
-      const int xc = std::clamp(xi, -B + 2, fw + B - 3 - p.w), yc = std::clamp(yi, -B + 2, fh + B - 3 - p.h);
-      if (xc != xi || yc != yi) ++job.stats.beyondBorder;
-      QXVCONF_TRY(invoke(QXVCONF_EXPORT(qxviInterpolateLuma_H264_8u_C1R), &job.stats.calls, ref->at(0, xc, yc),
-                         ref->stride(0), dst[0], dstStep, dx, dy, qxvRegionSize{p.w, p.h}));
+    if (uses[0] && uses[1]) ++job.stats.biBlocks;
+    if (!uses[0]) ++job.stats.list1Blocks;
+    if ((mb.directMask >> (2 * (p.y / 8) + p.x / 8)) & 1) ++job.stats.directBlocks;
+    if (p.ref > 0 || p.ref1 > 0) ++job.stats.laterReferences;
+    const int secondStep = secondStepOf(job, curStep);
+    if (uses[0] && uses[1]) second.assign(static_cast<size_t>(secondStep) * 16, T{0});
+    // Predicts list `l` into dst.
+    const auto predict = [&](int l, T* dstAt, int dstStep) -> Error {
+      const RefPicture<T>* rp = nullptr;
+      QXVCONF_TRY(reference(job, p, l, rp));
+      const PictureBuffer<T>* ref = rp->planes;
+      const Mv mv = l == 0 ? p.mv : p.mv1;
+      const int fw = ref->width(0), fh = ref->height(0);
+      const int dx = mv.x & 3, dy = mv.y & 3;
+      // The read area of the 6-tap filter: 2 before and 3 after in each
+      // direction with a fraction.
+      const int x0 = bx + (mv.x >> 2) - (dx ? 2 : 0), y0 = by + (mv.y >> 2) - (dy ? 2 : 0);
+      const int aw = p.w + (dx ? 5 : 0), ah = p.h + (dy ? 5 : 0);
+      if (outside(x0, y0, aw, ah, fw, fh)) ++job.stats.outsideFrame;
+      T* const dst[2] = {dstAt, nullptr};
+      if constexpr (sizeof(T) == 2) {
+        const auto b = blockRecord(*ref, 0, dst, dstStep, fw, fh, p.w, p.h, bx, by, mv.x, mv.y, bitDepth);
+        return invoke(QXVCONF_EXPORT(qxviInterpolateLumaBlock_H264_16u_P1R), &job.stats.calls, &b);
+      } else if (job.entries == InterEntries::Block) {
+        const auto b = blockRecord(*ref, 0, dst, dstStep, fw, fh, p.w, p.h, bx, by, mv.x, mv.y, bitDepth);
+        return invoke(QXVCONF_EXPORT(qxviInterpolateLumaBlock_H264_8u_P1R), &job.stats.calls, &b);
+      } else {
+        // Expanded planes hold kBorder samples a side; every 4- to 16-wide
+        // area (at most 21 samples) that starts before -kBorder + 2 or ends
+        // after the border lies wholly outside the frame, on samples that all
+        // repeat one edge.
+        constexpr int B = PictureBuffer<uint8_t>::kBorder;
+        static_assert(B >= 16 + 5, "the border holds a widened 16-sample area");
+        const int xi = bx + (mv.x >> 2), yi = by + (mv.y >> 2);
+        const int xc = std::clamp(xi, -B + 2, fw + B - 3 - p.w), yc = std::clamp(yi, -B + 2, fh + B - 3 - p.h);
+        if (xc != xi || yc != yi) ++job.stats.beyondBorder;
+        return invoke(QXVCONF_EXPORT(qxviInterpolateLuma_H264_8u_C1R), &job.stats.calls, ref->at(0, xc, yc),
+                      ref->stride(0), dst[0], dstStep, dx, dy, qxvRegionSize{p.w, p.h});
+      }
+    };
+    T* const at = job.cur.at(0, bx, by);
+    const PartWeights pw = weightsOf(job.pic, job.addr, p);
+    if (uses[0] && uses[1]) {
+      QXVCONF_TRY(predict(0, at, curStep));
+      QXVCONF_TRY(predict(1, second.data(), secondStep));
+      if (pw.mode == PartWeights::Mode::Implicit && (pw.implicit[0] != 32 || pw.implicit[1] != 32))
+        ++job.stats.implicitBlocks;
+      QXVCONF_TRY(combine(job, pw, 0, at, curStep, second.data(), secondStep, p.w, p.h, bitDepth));
+      continue;
     }
-    const PredWeight* wt = weightsOf(job.pic, job.addr, p);
-    if (wt && wt->lumaFlag) {
+    const int l = uses[0] ? 0 : 1;
+    QXVCONF_TRY(predict(l, at, curStep));
+    const PlaneWeight wt = planeWeight(pw.mode == PartWeights::Mode::Explicit ? pw.w[l] : nullptr, 0);
+    if (wt.flag) {
       const SliceHeader& h = job.pic.slices[static_cast<size_t>(mb.slice)].header;
-      QXVCONF_TRY(weight(job, dst[0], dstStep, p.w, p.h, h.lumaLog2Denom, wt->lumaWeight, wt->lumaOffset, bitDepth));
+      QXVCONF_TRY(weight(job, at, curStep, p.w, p.h, h.lumaLog2Denom, wt.weight, wt.offset, bitDepth));
     }
   }
   return {};
@@ -161,54 +366,71 @@ Error predictChroma(const InterJob<T>& job) {
   // keeps the vertical size, so its quarter-sample vertical component
   // doubles.
   const int sy = format == 1 ? 2 : 1;
+  const int step = job.cur.stride(1);
+  std::vector<T> second[2];
   for (const Partition& p : partitions(mb)) {
-    const RefPicture<T>* rp = nullptr;
-    QXVCONF_TRY(reference(job, p, rp));
-    const PictureBuffer<T>* ref = rp->planes;
+    const bool uses[2] = {p.ref >= 0, p.ref1 >= 0};
+    if (!uses[0] && !uses[1]) return Error::corrupt("an inter partition that uses neither list");
     const int bx = 8 * mx + p.x / 2, by = (16 / sy) * my + p.y / sy;
     const int w = p.w / 2, h = p.h / sy;
-    const int mvx = p.mv.x, mvy = format == 1 ? p.mv.y : 2 * p.mv.y;
-    const int fw = ref->width(1), fh = ref->height(1);
-    const int step = job.cur.stride(1);
-    T* const dst[2] = {job.cur.at(1, bx, by), job.cur.at(2, bx, by)};
-    if constexpr (sizeof(T) == 2) {
-      const auto b = blockRecord(*ref, 1, dst, step, fw, fh, w, h, bx, by, mvx, mvy, bitDepth);
-      QXVCONF_TRY(invoke(QXVCONF_EXPORT(qxviInterpolateChromaBlock_H264_16u_P2R), &job.stats.calls, &b));
-    } else if (job.entries == InterEntries::Block) {
-      auto b = blockRecord(*ref, 1, dst, step, fw, fh, w, h, bx, by, mvx, mvy, bitDepth);
-      if (job.interleavedChroma) {
-        // One plane of pairs; positions and sizes in pairs.
-        b.refPlane[0] = rp->chroma->at(0, 0);
-        b.refPlane[1] = nullptr;
-        b.refStep = rp->chroma->stride();
-        QXVCONF_TRY(invoke(QXVCONF_EXPORT(qxviInterpolateChromaBlock_H264_8u_C2P2R), &job.stats.calls, &b));
+    const int secondStep = secondStepOf(job, step);
+    // Predicts list `l` into dst[0] (Cb) and dst[1] (Cr), rows dstStep apart.
+    const auto predict = [&](int l, T* const dst[2], int dstStep) -> Error {
+      const RefPicture<T>* rp = nullptr;
+      QXVCONF_TRY(reference(job, p, l, rp));
+      const PictureBuffer<T>* ref = rp->planes;
+      const Mv mv = l == 0 ? p.mv : p.mv1;
+      const int mvx = mv.x, mvy = format == 1 ? mv.y : 2 * mv.y;
+      const int fw = ref->width(1), fh = ref->height(1);
+      if constexpr (sizeof(T) == 2) {
+        const auto b = blockRecord(*ref, 1, dst, dstStep, fw, fh, w, h, bx, by, mvx, mvy, bitDepth);
+        return invoke(QXVCONF_EXPORT(qxviInterpolateChromaBlock_H264_16u_P2R), &job.stats.calls, &b);
+      } else if (job.entries == InterEntries::Block) {
+        auto b = blockRecord(*ref, 1, dst, dstStep, fw, fh, w, h, bx, by, mvx, mvy, bitDepth);
+        if (job.interleavedChroma) {
+          // One plane of pairs; positions and sizes in pairs.
+          b.refPlane[0] = rp->chroma->at(0, 0);
+          b.refPlane[1] = nullptr;
+          b.refStep = rp->chroma->stride();
+          return invoke(QXVCONF_EXPORT(qxviInterpolateChromaBlock_H264_8u_C2P2R), &job.stats.calls, &b);
+        }
+        return invoke(QXVCONF_EXPORT(qxviInterpolateChromaBlock_H264_8u_P2R), &job.stats.calls, &b);
       } else {
-        QXVCONF_TRY(invoke(QXVCONF_EXPORT(qxviInterpolateChromaBlock_H264_8u_P2R), &job.stats.calls, &b));
-      }
-    } else {
-      // The bilinear filter reads one sample right and below: an area that
-      // starts before -kBorder or ends after the border lies wholly outside.
-      constexpr int B = PictureBuffer<uint8_t>::kBorder;
-      static_assert(B >= 8 + 1, "the border holds a widened 8-sample area");
-      const int xi = bx + (mvx >> 3), yi = by + (mvy >> 3);
-      const int xc = std::clamp(xi, -B, fw + B - 1 - w), yc = std::clamp(yi, -B, fh + B - 1 - h);
-      if (job.interleavedChroma) {
-        QXVCONF_TRY(invoke(QXVCONF_EXPORT(qxviInterpolateChroma_H264_8u_C2P2R), &job.stats.calls,
-                           rp->chroma->at(xc, yc), rp->chroma->stride(), dst[0], dst[1], step, mvx & 7, mvy & 7,
-                           qxvRegionSize{w, h}));
-      } else {
+        // The bilinear filter reads one sample right and below: an area that
+        // starts before -kBorder or ends after the border lies wholly outside.
+        constexpr int B = PictureBuffer<uint8_t>::kBorder;
+        static_assert(B >= 8 + 1, "the border holds a widened 8-sample area");
+        const int xi = bx + (mvx >> 3), yi = by + (mvy >> 3);
+        const int xc = std::clamp(xi, -B, fw + B - 1 - w), yc = std::clamp(yi, -B, fh + B - 1 - h);
+        if (job.interleavedChroma)
+          return invoke(QXVCONF_EXPORT(qxviInterpolateChroma_H264_8u_C2P2R), &job.stats.calls, rp->chroma->at(xc, yc),
+                        rp->chroma->stride(), dst[0], dst[1], dstStep, mvx & 7, mvy & 7, qxvRegionSize{w, h});
         for (int c = 0; c < 2; ++c)
           QXVCONF_TRY(invoke(QXVCONF_EXPORT(qxviInterpolateChroma_H264_8u_C1R), &job.stats.calls,
-                             ref->at(1 + c, xc, yc), ref->stride(1 + c), dst[c], step, mvx & 7, mvy & 7,
+                             ref->at(1 + c, xc, yc), ref->stride(1 + c), dst[c], dstStep, mvx & 7, mvy & 7,
                              qxvRegionSize{w, h}));
+        return {};
       }
+    };
+    T* const at[2] = {job.cur.at(1, bx, by), job.cur.at(2, bx, by)};
+    const PartWeights pw = weightsOf(job.pic, job.addr, p);
+    if (uses[0] && uses[1]) {
+      for (auto& v : second) v.assign(static_cast<size_t>(secondStep) * 16, T{0});
+      T* const tmp[2] = {second[0].data(), second[1].data()};
+      QXVCONF_TRY(predict(0, at, step));
+      QXVCONF_TRY(predict(1, tmp, secondStep));
+      for (int c = 0; c < 2; ++c)
+        QXVCONF_TRY(combine(job, pw, 1 + c, at[c], step, tmp[c], secondStep, w, h, bitDepth));
+      continue;
     }
-    const PredWeight* wt = weightsOf(job.pic, job.addr, p);
-    if (wt && wt->chromaFlag) {
+    const int l = uses[0] ? 0 : 1;
+    QXVCONF_TRY(predict(l, at, step));
+    const PredWeight* wl = pw.mode == PartWeights::Mode::Explicit ? pw.w[l] : nullptr;
+    if (wl && wl->chromaFlag) {
       const SliceHeader& hd = job.pic.slices[static_cast<size_t>(mb.slice)].header;
       for (int c = 0; c < 2; ++c)
         QXVCONF_TRY(
-            weight(job, dst[c], step, w, h, hd.chromaLog2Denom, wt->chromaWeight[c], wt->chromaOffset[c], bitDepth));
+            weight(job, at[c], step, w, h, hd.chromaLog2Denom, wl->chromaWeight[c], wl->chromaOffset[c], bitDepth));
     }
   }
   return {};

@@ -35,15 +35,21 @@
 
 namespace qxvconf {
 
-// One motion-compensated block of a P macroblock: position and size in
-// luma samples inside the macroblock, reference index and vector.
+// One motion-compensated block of a P or B macroblock: position and size in
+// luma samples inside the macroblock, reference index and vector of list 0
+// and of list 1 (index -1: the list is not used).
 struct Partition {
   int x = 0, y = 0, w = 16, h = 16;
   int ref = 0;
   Mv mv;
+  int ref1 = -1;
+  Mv mv1;
 };
 // The partitions of an inter macroblock (P_Skip: one 16x16 with reference
-// index 0), sub-macroblock partitions in decoding order.
+// index 0), sub-macroblock partitions in decoding order; direct-predicted
+// quadrants as one 8x8 block where their four 4x4 blocks share their
+// motion, else as four 4x4 blocks (a direct macroblock whose blocks all
+// share it as one 16x16 block).
 std::vector<Partition> partitions(const Macroblock& mb);
 
 struct InterStats {
@@ -53,6 +59,10 @@ struct InterStats {
   int beyondBorder = 0;         // ... and lies wholly beyond the expanded border (moved onto it)
   int laterReferences = 0;      // ... predicted through a reference index above 0
   int weightedBlocks = 0;       // partitions with explicit weights applied (luma or chroma)
+  int biBlocks = 0;             // luma partitions predicted from both lists
+  int list1Blocks = 0;          // ... from list 1 alone
+  int implicitBlocks = 0;       // bi-predicted luma partitions with implicit weights other than 32, 32
+  int directBlocks = 0;         // luma partitions of direct-predicted quadrants
   int partitionShapes[7] = {};  // luma partitions by size: 16x16, 16x8, 8x16, 8x8, 8x4, 4x8, 4x4
 };
 
@@ -75,13 +85,20 @@ struct InterJob {
   const ParsedPicture& pic;
   int addr;
   PictureBuffer<T>& cur;
-  const RefPlanes<T>& refs;  // of the macroblock's slice
+  const RefPlanes<T>& refs;  // of the macroblock's slice, list 0
   InterEntries entries;      // 16-bit pictures: block entries only
   bool interleavedChroma;    // chroma through the interleaved entries (8-bit only)
   InterStats& stats;
+  const RefPlanes<T>* refs1 = nullptr;  // list 1 of a B slice
 };
 // Predicts the luma (chroma) samples of inter macroblock `addr` into `cur`,
-// weighting them where the slice's prediction weights say so. Defined for
+// weighting them where the slice's prediction weights say so. Partitions of
+// both lists are predicted from each and combined by the averaging or
+// bidirectional weighting entries: the two-source forms with one step
+// (`qxviInterpolateBlock_H264_8u_P2P1R`, `qxviBiDirWeightBlock*_P2P1R`) for
+// the block entries, the three-step forms (`..._P3P1R`) for the plain
+// entries, `qxviWeightedAverage_H264_8u_C1IR` with interleaved chroma, and
+// the 16-bit records (`qxviBidir*_H264_16u_P2P1R`) above 8 bits. Defined for
 // uint8_t (the 8u exports) and uint16_t (the 16u exports).
 template <typename T>
 Error predictLuma(const InterJob<T>& job);

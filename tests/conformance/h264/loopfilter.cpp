@@ -29,15 +29,35 @@ bool hasCoefficients(const Macroblock& m, int x, int y) {
   return m.totalCoeffLuma[static_cast<size_t>(blkAt(x, y))] > 0;
 }
 
-// The reference picture (its id) of the partition of `m` that holds (x, y).
-int referencePicture(const ParsedPicture& pic, const Macroblock& m, int x, int y) {
-  const std::vector<int>& list = pic.slices[static_cast<size_t>(m.slice)].refList0;
-  const int idx = m.refIdx[static_cast<size_t>(2 * (y / 8) + x / 8)];
-  return idx >= 0 && static_cast<size_t>(idx) < list.size() ? list[static_cast<size_t>(idx)] : -1;
+// The prediction of the partition of `m` that holds (x, y): per list
+// whether it is used, the reference picture (its id; an entry that names
+// no picture a negative value of its own) and the vector.
+struct Motion {
+  bool used[2] = {false, false};
+  int pic[2] = {-1, -1};
+  Mv mv[2];
+  int count() const { return used[0] + used[1]; }
+};
+Motion motionAt(const ParsedPicture& pic, const Macroblock& m, int x, int y) {
+  Motion out;
+  const Slice& s = pic.slices[static_cast<size_t>(m.slice)];
+  const size_t q = static_cast<size_t>(2 * (y / 8) + x / 8), b = static_cast<size_t>(4 * (y / 4) + x / 4);
+  for (int l = 0; l < 2; ++l) {
+    const int idx = (l == 0 ? m.refIdx : m.refIdx1)[q];
+    if (idx < 0) continue;
+    const size_t i = static_cast<size_t>(idx);
+    const int id = l == 0 ? (i < s.refList0.size() ? s.refList0[i] : -1) : (i < s.list1.size() ? s.list1[i].id : -1);
+    out.used[l] = true;
+    out.pic[l] = id >= 0 ? id : -2 - 64 * l - idx;
+    out.mv[l] = (l == 0 ? m.mv : m.mv1)[b];
+  }
+  return out;
 }
 
-// 8.7.2.1 for a frame of I and P slices: p0 at (px, py) of macroblock `p`,
-// q0 at (qx, qy) of macroblock `q`, both in luma samples inside their
+bool farApart(Mv a, Mv b) { return std::abs(a.x - b.x) >= 4 || std::abs(a.y - b.y) >= 4; }
+
+// 8.7.2.1 for a frame of I, P and B slices: p0 at (px, py) of macroblock
+// `p`, q0 at (qx, qy) of macroblock `q`, both in luma samples inside their
 // macroblocks.
 Strength strength(const ParsedPicture& pic, const Macroblock& p, int px, int py, const Macroblock& q, int qx, int qy,
                   bool mbEdge) {
@@ -46,11 +66,29 @@ Strength strength(const ParsedPicture& pic, const Macroblock& p, int px, int py,
     const bool by8x8 = (p.transform8x8 && hasCoefficients(p, px, py)) || (q.transform8x8 && hasCoefficients(q, qx, qy));
     return {2, by8x8 ? Cause::Coefficients8x8 : Cause::Coefficients};
   }
-  if (referencePicture(pic, p, px, py) != referencePicture(pic, q, qx, qy)) return {1, Cause::Reference};
-  const Mv a = p.mv[static_cast<size_t>(4 * (py / 4) + px / 4)];
-  const Mv b = q.mv[static_cast<size_t>(4 * (qy / 4) + qx / 4)];
-  if (std::abs(a.x - b.x) >= 4 || std::abs(a.y - b.y) >= 4) return {1, Cause::Motion};
-  return {};
+  // Different reference pictures or a different number of vectors; then
+  // the vectors of the same pictures compared.
+  const Motion a = motionAt(pic, p, px, py), b = motionAt(pic, q, qx, qy);
+  if (a.count() != b.count()) return {1, Cause::Reference};
+  if (a.count() == 1) {
+    const int la = a.used[0] ? 0 : 1, lb = b.used[0] ? 0 : 1;
+    if (a.pic[la] != b.pic[lb]) return {1, Cause::Reference};
+    return farApart(a.mv[la], b.mv[lb]) ? Strength{1, Cause::Motion} : Strength{};
+  }
+  const bool straight = a.pic[0] == b.pic[0] && a.pic[1] == b.pic[1];
+  const bool crossed = a.pic[0] == b.pic[1] && a.pic[1] == b.pic[0];
+  if (!straight && !crossed) return {1, Cause::Reference};
+  if (a.pic[0] != a.pic[1]) {
+    // Two different pictures: compare the vectors that name the same one.
+    const bool far = straight ? farApart(a.mv[0], b.mv[0]) || farApart(a.mv[1], b.mv[1])
+                              : farApart(a.mv[0], b.mv[1]) || farApart(a.mv[1], b.mv[0]);
+    return far ? Strength{1, Cause::Motion} : Strength{};
+  }
+  // Both vectors of each side name the same picture: filtered when both
+  // pairings are far apart.
+  const bool far = (farApart(a.mv[0], b.mv[0]) || farApart(a.mv[1], b.mv[1])) &&
+                   (farApart(a.mv[0], b.mv[1]) || farApart(a.mv[1], b.mv[0]));
+  return far ? Strength{1, Cause::Motion} : Strength{};
 }
 
 // qPp / qPq of 8.7.2.2: QPY, or 0 for I_PCM and for transform-bypass

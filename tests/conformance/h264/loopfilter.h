@@ -9,7 +9,7 @@
 // luma then Cb then Cr, per plane the vertical edges, then the horizontal
 // ones.
 //
-// In frames of I and P slices bS 4 arises only on a macroblock edge with an
+// In frame pictures of frame macroblocks bS 4 arises only on a macroblock edge with an
 // intra macroblock on either side, so an edge 0 has four strengths of 4 or
 // none: the exports' rules for the strong filter (per 8-row half, on all
 // four groups, per row half for the interleaved horizontal entry) then make

@@ -1,6 +1,7 @@
 #include "conformance/h264/macroblock.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "support/cavlc_writer.h"
@@ -73,7 +74,7 @@ class SliceParser {
 
  private:
   Error macroblock(int addr);
-  void skip(int addr);
+  Error skip(int addr);
   Error mbPred(Macroblock& mb, int addr, bool i8x8);
   Error subMbPred(Macroblock& mb, int addr);
   Error pcm(Macroblock& mb);
@@ -101,11 +102,23 @@ class SliceParser {
   // Motion of the partition covering neighbouring location (xN, yN);
   // `done` marks the 4x4 blocks of this macroblock whose vectors are
   // already derived (the others are not available).
-  void neighbourMotion(int addr, int xN, int yN, const std::array<bool, 16>& done, bool& avail, int& ref, Mv& mv) const;
+  void neighbourMotion(int addr, int xN, int yN, const std::array<bool, 16>& done, bool& avail, int& ref, Mv& mv,
+                       int list = 0) const;
   // Motion vector prediction (8.4.1.3) for the partition of reference `ref`
-  // whose top-left sample is (x, y) and whose width is w.
-  Mv predictMv(int addr, int x, int y, int w, int ref, Part shape, int partIdx, const std::array<bool, 16>& done) const;
+  // in list `list` whose top-left sample is (x, y) and whose width is w.
+  Mv predictMv(int addr, int x, int y, int w, int ref, Part shape, int partIdx, const std::array<bool, 16>& done,
+               int list = 0) const;
   Mv predictSkip(int addr) const;
+  // The inter partitions of mb_pred() other than 8x8 (P and B), B slices'
+  // sub_mb_pred(), and direct prediction (8.4.1.2) of quadrant q.
+  Error interPred(Macroblock& mb, int addr, const uint8_t pred[2]);
+  Error bSubPred(Macroblock& mb, int addr);
+  Error direct(Macroblock& mb, int addr, int q);
+  // Sets the motion of the 4x4 blocks of the rectangle (x, y, w, h) of
+  // list `list` and marks them done.
+  static void setMotion(Macroblock& mb, int list, int x, int y, int w, int h, int ref, Mv mv, Mv mvd,
+                        std::array<bool, 16>& done);
+  Error readRefIdx(int list, int& ref);
 
   RbspReader& r_;
   const BuiltTables& tables_;
@@ -118,6 +131,11 @@ class SliceParser {
   int widthMbs_;
   int totalMbs_;
   int qp_ = 0;  // QPY of the previous macroblock in the slice
+  // Spatial direct prediction of the current macroblock, derived once.
+  bool spatialDone_ = false;
+  int spatialRef_[2] = {-1, -1};
+  Mv spatialMv_[2];
+  bool directZero_ = false;
 };
 
 Loc SliceParser::locate(int addr, int xN, int yN, int maxW, int maxH) const {
@@ -210,7 +228,7 @@ void SliceParser::setQp(Macroblock& mb) const {
 // `avail` tells whether the partition is available at all; an intra
 // neighbour is available with reference -1 and a zero vector.
 void SliceParser::neighbourMotion(int addr, int xN, int yN, const std::array<bool, 16>& done, bool& avail, int& ref,
-                                  Mv& mv) const {
+                                  Mv& mv, int list) const {
   const Loc l = locate(addr, xN, yN, 16, 16);
   avail = false;
   ref = -1;
@@ -220,21 +238,22 @@ void SliceParser::neighbourMotion(int addr, int xN, int yN, const std::array<boo
   avail = true;
   const Macroblock& m = pic_.mbs[static_cast<size_t>(l.mb)];
   if (isIntra(m.cls)) return;
-  ref = m.refIdx[static_cast<size_t>(2 * (l.y / 8) + l.x / 8)];
-  mv = m.mv[static_cast<size_t>(4 * (l.y / 4) + l.x / 4)];
+  ref = (list == 0 ? m.refIdx : m.refIdx1)[static_cast<size_t>(2 * (l.y / 8) + l.x / 8)];
+  // A partition that does not use the list: reference -1, vector 0.
+  if (ref >= 0) mv = (list == 0 ? m.mv : m.mv1)[static_cast<size_t>(4 * (l.y / 4) + l.x / 4)];
 }
 
 int median3(int a, int b, int c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); }
 
 Mv SliceParser::predictMv(int addr, int x, int y, int w, int ref, Part shape, int partIdx,
-                          const std::array<bool, 16>& done) const {
+                          const std::array<bool, 16>& done, int list) const {
   bool availA, availB, availC;
   int refA, refB, refC;
   Mv mvA, mvB, mvC;
-  neighbourMotion(addr, x - 1, y, done, availA, refA, mvA);
-  neighbourMotion(addr, x, y - 1, done, availB, refB, mvB);
-  neighbourMotion(addr, x + w, y - 1, done, availC, refC, mvC);
-  if (!availC) neighbourMotion(addr, x - 1, y - 1, done, availC, refC, mvC);
+  neighbourMotion(addr, x - 1, y, done, availA, refA, mvA, list);
+  neighbourMotion(addr, x, y - 1, done, availB, refB, mvB, list);
+  neighbourMotion(addr, x + w, y - 1, done, availC, refC, mvC, list);
+  if (!availC) neighbourMotion(addr, x - 1, y - 1, done, availC, refC, mvC, list);
   if (shape == Part::P16x8) {
     if (partIdx == 0 && refB == ref) return mvB;
     if (partIdx == 1 && refA == ref) return mvA;
@@ -267,17 +286,24 @@ Mv SliceParser::predictSkip(int addr) const {
   return predictMv(addr, 0, 0, 16, 0, Part::P16x16, 0, none);
 }
 
-void SliceParser::skip(int addr) {
+Error SliceParser::skip(int addr) {
   Macroblock& mb = pic_.mbs[static_cast<size_t>(addr)];
   mb = Macroblock{};
-  mb.cls = MbClass::PSkip;
   mb.slice = sliceIndex_;
   setQp(mb);
-  mb.refIdx.fill(0);
-  const Mv mv = predictSkip(addr);
-  mb.mv.fill(mv);
+  if (hdr_.type == SliceType::B) {
+    mb.cls = MbClass::BSkip;
+    spatialDone_ = false;
+    for (int q = 0; q < 4; ++q) QXVCONF_TRY(direct(mb, addr, q));
+  } else {
+    mb.cls = MbClass::PSkip;
+    mb.refIdx.fill(0);
+    const Mv mv = predictSkip(addr);
+    mb.mv.fill(mv);
+  }
   mb.lumaCoeffOffset = mb.chromaCoeffOffset = mb.coeffEnd = coeffEnd();
   mb.decoded = true;
+  return {};
 }
 
 Error SliceParser::pcm(Macroblock& mb) {
@@ -315,21 +341,65 @@ Error SliceParser::mbPred(Macroblock& mb, int addr, bool i8x8) {
     }
     return {};
   }
-  // Inter partitions other than 8x8.
-  const int parts = mb.part == Part::P16x16 ? 1 : 2;
-  int refs[2] = {0, 0};
-  if (hdr_.numRefIdxActive > 1) {
-    for (int p = 0; p < parts; ++p) {
-      const uint32_t ref = r_.te(static_cast<uint32_t>(hdr_.numRefIdxActive - 1));
-      if (ref >= static_cast<uint32_t>(hdr_.numRefIdxActive)) return Error::corrupt("ref_idx_l0 past the list");
-      refs[p] = static_cast<int>(ref);
+  // Inter partitions other than 8x8: list 0 in each.
+  static constexpr uint8_t kList0[2] = {1, 1};
+  return interPred(mb, addr, kList0);
+}
+
+Error SliceParser::readRefIdx(int list, int& ref) {
+  const int n = list == 0 ? hdr_.numRefIdxActive : hdr_.numRefIdxActive1;
+  ref = 0;
+  if (n <= 1) return {};
+  const uint32_t v = r_.te(static_cast<uint32_t>(n - 1));
+  if (v >= static_cast<uint32_t>(n))
+    return Error::corrupt(list == 0 ? "ref_idx_l0 past the list" : "ref_idx_l1 past the list");
+  ref = static_cast<int>(v);
+  return {};
+}
+
+void SliceParser::setMotion(Macroblock& mb, int list, int x, int y, int w, int h, int ref, Mv mv, Mv mvd,
+                            std::array<bool, 16>& done) {
+  for (int yy = y; yy < y + h; yy += 4)
+    for (int xx = x; xx < x + w; xx += 4) {
+      const size_t i = static_cast<size_t>(4 * (yy / 4) + xx / 4);
+      if (list >= 0) {
+        (list == 0 ? mb.mv : mb.mv1)[i] = mv;
+        (list == 0 ? mb.mvd : mb.mvd1)[i] = mvd;
+      } else {
+        done[i] = true;
+      }
     }
-  }
-  Mv mvds[2];
-  for (int p = 0; p < parts; ++p) {
-    mvds[p].x = static_cast<int16_t>(r_.se16());
-    mvds[p].y = static_cast<int16_t>(r_.se16());
-  }
+  if (list >= 0)
+    for (int yy = y; yy < y + h; yy += 8)
+      for (int xx = x; xx < x + w; xx += 8)
+        (list == 0 ? mb.refIdx : mb.refIdx1)[static_cast<size_t>(2 * (yy / 8) + xx / 8)] = static_cast<int8_t>(ref);
+}
+
+namespace {
+Mv addMv(Mv a, Mv b) {
+  Mv m;
+  m.x = static_cast<int16_t>(a.x + b.x);
+  m.y = static_cast<int16_t>(a.y + b.y);
+  return m;
+}
+int clip3(int lo, int hi, int v) { return v < lo ? lo : (v > hi ? hi : v); }
+}  // namespace
+
+// P_L0_16x16 .. P_L0_L0_8x16 and B_L0_16x16 .. B_Bi_Bi_8x16: per partition
+// bit 0 list 0, bit 1 list 1.
+Error SliceParser::interPred(Macroblock& mb, int addr, const uint8_t pred[2]) {
+  const int parts = mb.part == Part::P16x16 ? 1 : 2;
+  int refs[2][2] = {{-1, -1}, {-1, -1}};
+  for (int l = 0; l < 2; ++l)
+    for (int p = 0; p < parts; ++p)
+      if (pred[p] & (1 << l)) QXVCONF_TRY(readRefIdx(l, refs[l][p]));
+  Mv mvds[2][2];
+  for (int l = 0; l < 2; ++l)
+    for (int p = 0; p < parts; ++p)
+      if (pred[p] & (1 << l)) {
+        mvds[l][p].x = static_cast<int16_t>(r_.se16());
+        mvds[l][p].y = static_cast<int16_t>(r_.se16());
+      }
   std::array<bool, 16> done{};
   for (int p = 0; p < parts; ++p) {
     int x = 0, y = 0, w = 16, h = 16;
@@ -340,21 +410,178 @@ Error SliceParser::mbPred(Macroblock& mb, int addr, bool i8x8) {
       x = 8 * p;
       w = 8;
     }
-    const Mv mvp = predictMv(addr, x, y, w, refs[p], mb.part, p, done);
-    Mv mv;
-    mv.x = static_cast<int16_t>(mvp.x + mvds[p].x);
-    mv.y = static_cast<int16_t>(mvp.y + mvds[p].y);
-    for (int yy = y; yy < y + h; yy += 4)
-      for (int xx = x; xx < x + w; xx += 4) {
-        const size_t i = static_cast<size_t>(4 * (yy / 4) + xx / 4);
-        mb.mv[i] = mv;
-        mb.mvd[i] = mvds[p];
-        done[i] = true;
-      }
-    for (int yy = y; yy < y + h; yy += 8)
-      for (int xx = x; xx < x + w; xx += 8)
-        mb.refIdx[static_cast<size_t>(2 * (yy / 8) + xx / 8)] = static_cast<int8_t>(refs[p]);
+    for (int l = 0; l < 2; ++l) {
+      if (!(pred[p] & (1 << l))) continue;
+      const Mv mvp = predictMv(addr, x, y, w, refs[l][p], mb.part, p, done, l);
+      setMotion(mb, l, x, y, w, h, refs[l][p], addMv(mvp, mvds[l][p]), mvds[l][p], done);
+    }
+    setMotion(mb, -1, x, y, w, h, 0, {}, {}, done);
   }
+  return {};
+}
+
+Error SliceParser::bSubPred(Macroblock& mb, int addr) {
+  // Table 7-18: shape and lists (bit 0 list 0, bit 1 list 1; 0 direct).
+  struct SubType {
+    SubPart shape;
+    uint8_t pred;
+  };
+  static constexpr SubType kSub[13] = {{SubPart::S8x8, 0}, {SubPart::S8x8, 1}, {SubPart::S8x8, 2}, {SubPart::S8x8, 3},
+                                       {SubPart::S8x4, 1}, {SubPart::S4x8, 1}, {SubPart::S8x4, 2}, {SubPart::S4x8, 2},
+                                       {SubPart::S8x4, 3}, {SubPart::S4x8, 3}, {SubPart::S4x4, 1}, {SubPart::S4x4, 2},
+                                       {SubPart::S4x4, 3}};
+  uint8_t pred[4];
+  for (int i = 0; i < 4; ++i) {
+    const uint32_t t = r_.ue16();
+    if (t > 12) return Error::corrupt("B sub_mb_type " + std::to_string(t));
+    mb.subPart[static_cast<size_t>(i)] = kSub[t].shape;
+    pred[i] = kSub[t].pred;
+  }
+  int refs[2][4] = {{-1, -1, -1, -1}, {-1, -1, -1, -1}};
+  for (int l = 0; l < 2; ++l)
+    for (int i = 0; i < 4; ++i)
+      if (pred[i] & (1 << l)) QXVCONF_TRY(readRefIdx(l, refs[l][i]));
+  // The sub-partitions of quadrant q: position and size.
+  const auto subParts = [&](int q) {
+    struct R {
+      int x, y, w, h;
+    };
+    std::vector<R> out;
+    const SubPart sp = mb.subPart[static_cast<size_t>(q)];
+    const int w = (sp == SubPart::S8x8 || sp == SubPart::S8x4) ? 8 : 4;
+    const int h = (sp == SubPart::S8x8 || sp == SubPart::S4x8) ? 8 : 4;
+    for (int y = 0; y < 8; y += h)
+      for (int x = 0; x < 8; x += w) out.push_back({8 * (q & 1) + x, 8 * (q >> 1) + y, w, h});
+    return out;
+  };
+  std::array<std::vector<Mv>, 4> mvds[2];
+  for (int l = 0; l < 2; ++l)
+    for (int q = 0; q < 4; ++q)
+      if (pred[q] & (1 << l))
+        for (size_t k = 0; k < subParts(q).size(); ++k) {
+          Mv d;
+          d.x = static_cast<int16_t>(r_.se16());
+          d.y = static_cast<int16_t>(r_.se16());
+          mvds[l][static_cast<size_t>(q)].push_back(d);
+        }
+  std::array<bool, 16> done{};
+  spatialDone_ = false;
+  for (int q = 0; q < 4; ++q) {
+    const auto rects = subParts(q);
+    if (pred[q] == 0) {
+      QXVCONF_TRY(direct(mb, addr, q));
+      setMotion(mb, -1, 8 * (q & 1), 8 * (q >> 1), 8, 8, 0, {}, {}, done);
+      continue;
+    }
+    for (size_t k = 0; k < rects.size(); ++k) {
+      const auto& rc = rects[k];
+      for (int l = 0; l < 2; ++l) {
+        if (!(pred[q] & (1 << l))) continue;
+        const Mv mvp = predictMv(addr, rc.x, rc.y, rc.w, refs[l][q], Part::P8x8, 0, done, l);
+        const Mv d = mvds[l][static_cast<size_t>(q)][k];
+        setMotion(mb, l, rc.x, rc.y, rc.w, rc.h, refs[l][q], addMv(mvp, d), d, done);
+      }
+      setMotion(mb, -1, rc.x, rc.y, rc.w, rc.h, 0, {}, {}, done);
+    }
+  }
+  return {};
+}
+
+// Direct prediction (8.4.1.2) of quadrant q of a B macroblock: spatial
+// (8.4.1.2.2) or temporal (8.4.1.2.3), from the co-located picture's motion
+// (RefPicList1[0], the co-located macroblock at the same address; with
+// direct_8x8_inference_flag the corner 4x4 block of each quadrant).
+Error SliceParser::direct(Macroblock& mb, int addr, int q) {
+  mb.directMask = static_cast<uint8_t>(mb.directMask | (1u << q));
+  mb.subPart[static_cast<size_t>(q)] = SubPart::S8x8;
+  const MotionField* col = slice_.colocated.get();
+  if (!col || col->mbs.size() != pic_.mbs.size() || slice_.list1.empty() || slice_.list0.empty())
+    return Error::corrupt("direct prediction without a co-located picture");
+  const MotionField::Mb& cm = col->mbs[static_cast<size_t>(addr)];
+  const bool inference = sps_.direct8x8Inference;
+  struct ColBlock {
+    int refIdx = -1;
+    Mv mv;
+    int refPic = -1;
+  };
+  const auto colBlock = [&](int bx, int by) {
+    ColBlock c;
+    if (cm.intra) return c;
+    const int cx = inference ? (bx / 2) * 3 : bx, cy = inference ? (by / 2) * 3 : by;
+    const size_t cq = static_cast<size_t>(2 * (cy / 2) + cx / 2);
+    const size_t l = cm.refIdx[0][cq] >= 0 ? 0 : 1;
+    c.refIdx = cm.refIdx[l][cq];
+    c.mv = cm.mv[l][static_cast<size_t>(4 * cy + cx)];
+    c.refPic = cm.refPic[l][cq];
+    return c;
+  };
+  const int bx0 = 2 * (q & 1), by0 = 2 * (q >> 1);
+  if (hdr_.directSpatialMvPred) {
+    if (!spatialDone_) {
+      const std::array<bool, 16> none{};
+      const auto minPositive = [](int x, int y) { return x >= 0 && y >= 0 ? std::min(x, y) : std::max(x, y); };
+      for (int l = 0; l < 2; ++l) {
+        bool av;
+        int ra, rb, rc;
+        Mv m;
+        neighbourMotion(addr, -1, 0, none, av, ra, m, l);
+        neighbourMotion(addr, 0, -1, none, av, rb, m, l);
+        neighbourMotion(addr, 16, -1, none, av, rc, m, l);
+        if (!av) neighbourMotion(addr, -1, -1, none, av, rc, m, l);
+        spatialRef_[l] = minPositive(ra, minPositive(rb, rc));
+      }
+      directZero_ = spatialRef_[0] < 0 && spatialRef_[1] < 0;
+      if (directZero_) spatialRef_[0] = spatialRef_[1] = 0;
+      for (int l = 0; l < 2; ++l)
+        spatialMv_[l] = directZero_ || spatialRef_[l] < 0
+                            ? Mv{}
+                            : predictMv(addr, 0, 0, 16, spatialRef_[l], Part::P16x16, 0, none, l);
+      spatialDone_ = true;
+    }
+    mb.refIdx[static_cast<size_t>(q)] = static_cast<int8_t>(spatialRef_[0]);
+    mb.refIdx1[static_cast<size_t>(q)] = static_cast<int8_t>(spatialRef_[1]);
+    const bool colShortTerm = !slice_.list1[0].longTerm;
+    for (int by = by0; by < by0 + 2; ++by)
+      for (int bx = bx0; bx < bx0 + 2; ++bx) {
+        const ColBlock c = colBlock(bx, by);
+        const bool colZero = colShortTerm && c.refIdx == 0 && c.mv.x >= -1 && c.mv.x <= 1 && c.mv.y >= -1 &&
+                             c.mv.y <= 1;
+        for (int l = 0; l < 2; ++l) {
+          Mv v = spatialMv_[l];
+          if (spatialRef_[l] < 0 || (spatialRef_[l] == 0 && colZero)) v = Mv{};
+          (l == 0 ? mb.mv : mb.mv1)[static_cast<size_t>(4 * by + bx)] = v;
+        }
+      }
+    return {};
+  }
+  const ListEntry& pic1 = slice_.list1[0];
+  for (int by = by0; by < by0 + 2; ++by)
+    for (int bx = bx0; bx < bx0 + 2; ++bx) {
+      const ColBlock c = colBlock(bx, by);
+      int ref0 = 0;
+      if (c.refIdx >= 0) {
+        ref0 = -1;
+        for (size_t i = 0; i < slice_.list0.size() && ref0 < 0; ++i)
+          if (slice_.list0[i].id == c.refPic && c.refPic >= 0) ref0 = static_cast<int>(i);
+        if (ref0 < 0) return Error::corrupt("temporal direct: the co-located block's reference is not in RefPicList0");
+      }
+      const ListEntry& pic0 = slice_.list0[static_cast<size_t>(ref0)];
+      Mv l0 = c.mv, l1;
+      if (!pic0.longTerm && pic1.poc - pic0.poc != 0) {
+        const int tb = clip3(-128, 127, pic_.poc - pic0.poc);
+        const int td = clip3(-128, 127, pic1.poc - pic0.poc);
+        const int tx = (16384 + std::abs(td / 2)) / td;
+        const int scale = clip3(-1024, 1023, (tb * tx + 32) >> 6);
+        l0.x = static_cast<int16_t>((scale * c.mv.x + 128) >> 8);
+        l0.y = static_cast<int16_t>((scale * c.mv.y + 128) >> 8);
+        l1.x = static_cast<int16_t>(l0.x - c.mv.x);
+        l1.y = static_cast<int16_t>(l0.y - c.mv.y);
+      }
+      mb.refIdx[static_cast<size_t>(q)] = static_cast<int8_t>(ref0);
+      mb.refIdx1[static_cast<size_t>(q)] = 0;
+      mb.mv[static_cast<size_t>(4 * by + bx)] = l0;
+      mb.mv1[static_cast<size_t>(4 * by + bx)] = l1;
+    }
   return {};
 }
 
@@ -520,7 +747,14 @@ Error SliceParser::macroblock(int addr) {
   uint32_t t = r_.ue16();
   mb.mbType = static_cast<int>(t);
   bool intra = hdr_.type == SliceType::I;
-  if (!intra) {
+  const bool bSlice = hdr_.type == SliceType::B;
+  if (bSlice) {
+    if (t > 48) return Error::corrupt("B mb_type " + std::to_string(t));
+    if (t >= 23) {
+      intra = true;
+      t -= 23;
+    }
+  } else if (!intra) {
     if (t > 30) return Error::corrupt("P mb_type " + std::to_string(t));
     if (t >= 5) {
       intra = true;
@@ -551,6 +785,31 @@ Error SliceParser::macroblock(int addr) {
       mb.cbpLuma = t >= 13 ? 15 : 0;
     }
     QXVCONF_TRY(mbPred(mb, addr, mb.cls == MbClass::I8x8));
+  } else if (bSlice) {
+    // Table 7-14: shape and, per partition, the lists (bit 0 list 0, bit 1
+    // list 1); 0 B_Direct_16x16, 22 B_8x8.
+    struct BType {
+      Part part;
+      uint8_t pred[2];
+    };
+    static constexpr BType kB[22] = {
+        {Part::P16x16, {0, 0}}, {Part::P16x16, {1, 0}}, {Part::P16x16, {2, 0}}, {Part::P16x16, {3, 0}},
+        {Part::P16x8, {1, 1}},  {Part::P8x16, {1, 1}},  {Part::P16x8, {2, 2}},  {Part::P8x16, {2, 2}},
+        {Part::P16x8, {1, 2}},  {Part::P8x16, {1, 2}},  {Part::P16x8, {2, 1}},  {Part::P8x16, {2, 1}},
+        {Part::P16x8, {1, 3}},  {Part::P8x16, {1, 3}},  {Part::P16x8, {2, 3}},  {Part::P8x16, {2, 3}},
+        {Part::P16x8, {3, 1}},  {Part::P8x16, {3, 1}},  {Part::P16x8, {3, 2}},  {Part::P8x16, {3, 2}},
+        {Part::P16x8, {3, 3}},  {Part::P8x16, {3, 3}}};
+    mb.cls = MbClass::BInter;
+    spatialDone_ = false;
+    if (t == 0) {
+      for (int q = 0; q < 4; ++q) QXVCONF_TRY(direct(mb, addr, q));
+    } else if (t == 22) {
+      mb.part = Part::P8x8;
+      QXVCONF_TRY(bSubPred(mb, addr));
+    } else {
+      mb.part = kB[t].part;
+      QXVCONF_TRY(interPred(mb, addr, kB[t].pred));
+    }
   } else {
     mb.cls = MbClass::PInter;
     static constexpr Part kShapes[5] = {Part::P16x16, Part::P16x8, Part::P8x16, Part::P8x8, Part::P8x8};
@@ -573,11 +832,13 @@ Error SliceParser::macroblock(int addr) {
     }
     mb.cbpLuma = cbp & 15;
     mb.cbpChroma = cbp >> 4;
-    bool noSubBelow8x8 = true;
-    if (mb.cls == MbClass::PInter && mb.part == Part::P8x8)
+    // NoSubMbPartSizeLessThan8x8Flag; direct parts count as 8x8 only with
+    // direct_8x8_inference_flag.
+    const bool inter = mb.cls == MbClass::PInter || mb.cls == MbClass::BInter;
+    bool noSubBelow8x8 = !(mb.directMask && !sps_.direct8x8Inference);
+    if (inter && mb.part == Part::P8x8)
       for (SubPart s : mb.subPart) noSubBelow8x8 = noSubBelow8x8 && s == SubPart::S8x8;
-    if (mb.cbpLuma > 0 && pps_.transform8x8Mode && mb.cls == MbClass::PInter && noSubBelow8x8)
-      mb.transform8x8 = r_.flag();
+    if (mb.cbpLuma > 0 && pps_.transform8x8Mode && inter && noSubBelow8x8) mb.transform8x8 = r_.flag();
   }
   if (mb.cbpLuma > 0 || mb.cbpChroma > 0 || mb.cls == MbClass::I16x16) {
     const int delta = r_.se16();
@@ -602,14 +863,14 @@ Error SliceParser::macroblock(int addr) {
 Error SliceParser::run() {
   qp_ = hdr_.sliceQp;
   int addr = hdr_.firstMb;
-  const bool pSlice = hdr_.type == SliceType::P;
+  const bool pSlice = hdr_.type == SliceType::P || hdr_.type == SliceType::B;
   for (;;) {
     if (pSlice) {
       const uint32_t skipRun = r_.ue();
       if (skipRun > static_cast<uint32_t>(totalMbs_ - addr)) return Error::corrupt("mb_skip_run past the picture");
       for (uint32_t i = 0; i < skipRun; ++i) {
         if (pic_.mbs[static_cast<size_t>(addr)].decoded) return Error::corrupt("macroblock coded twice");
-        skip(addr++);
+        QXVCONF_TRY(skip(addr++));
       }
       if (skipRun > 0 && !r_.moreRbspData()) break;
     }

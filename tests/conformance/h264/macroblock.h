@@ -1,7 +1,8 @@
-// slice_data() and the CAVLC macroblock layer of I and P slices (H.264
+// slice_data() and the CAVLC macroblock layer of I, P and B slices (H.264
 // 7.3.4, 7.3.5), with the derivations that parsing and reconstruction need:
 // neighbour availability (6.4), nC (9.2.1), QP, intra prediction modes
-// (8.3.1.1, 8.3.2.1) and motion vectors (8.4.1). Residual blocks are read
+// (8.3.1.1, 8.3.2.1) and motion vectors (8.4.1), direct prediction
+// (8.4.1.2) included. Residual blocks are read
 // with the library's CAVLC decoders into the picture's coefficient buffer.
 #pragma once
 

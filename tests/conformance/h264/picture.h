@@ -5,9 +5,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "conformance/h264/params.h"
+#include "conformance/h264/refs.h"
 #include "conformance/h264/slice.h"
 
 namespace qxvconf {
@@ -19,13 +21,17 @@ enum class MbClass : uint8_t {
   IPCM,
   PInter,  // P_L0_16x16, P_L0_L0_16x8, P_L0_L0_8x16, P_8x8, P_8x8ref0
   PSkip,
+  BInter,  // every B mb_type but the intra ones (B_Direct_16x16 included)
+  BSkip,
 };
+constexpr size_t kMbClasses = 8;
 
 inline bool isIntra(MbClass c) {
   return c == MbClass::I4x4 || c == MbClass::I8x8 || c == MbClass::I16x16 || c == MbClass::IPCM;
 }
+inline bool isSkip(MbClass c) { return c == MbClass::PSkip || c == MbClass::BSkip; }
 
-// Partition shapes of P macroblocks (and the sub-macroblock shapes).
+// Partition shapes of P and B macroblocks (and the sub-macroblock shapes).
 enum class Part : uint8_t { P16x16, P16x8, P8x16, P8x8 };
 enum class SubPart : uint8_t { S8x8, S8x4, S4x8, S4x4 };
 
@@ -77,13 +83,21 @@ struct Macroblock {
   std::array<uint8_t, 16> remIntraMode{};
 
   // Inter: shape, sub-macroblock shapes, reference index per 8x8 quadrant
-  // (-1 for intra), motion vector differences as coded and the derived
-  // motion vectors, both per 4x4 block in raster order (4 * row + column).
+  // (-1 for intra and where the list is not used), motion vector
+  // differences as coded and the derived motion vectors, both per 4x4 block
+  // in raster order (4 * row + column); list 0 (refIdx, mvd, mv) and list 1
+  // (refIdx1, mvd1, mv1). directMask: bit q, quadrant q predicted in direct
+  // mode (B_Skip, B_Direct_16x16: all four; B_8x8: its B_Direct_8x8 parts),
+  // its vectors possibly different in each 4x4 block.
   Part part = Part::P16x16;
   std::array<SubPart, 4> subPart{};
   std::array<int8_t, 4> refIdx{{-1, -1, -1, -1}};
   std::array<Mv, 16> mvd{};
   std::array<Mv, 16> mv{};
+  std::array<int8_t, 4> refIdx1{{-1, -1, -1, -1}};
+  std::array<Mv, 16> mvd1{};
+  std::array<Mv, 16> mv1{};
+  uint8_t directMask = 0;
 
   // TotalCoeff of each 4x4 block as the nC context counts it: luma by
   // luma4x4BlkIdx (the AC blocks of Intra16x16; for the 8x8 transform the
@@ -104,14 +118,34 @@ struct Macroblock {
   uint32_t pcmOffset = 0;                  // I_PCM: 256 luma then the Cb and Cr samples, raster order
 };
 
+// The motion of a decoded picture that later B slices take as their
+// co-located picture (8.4.1.2.1): per macroblock whether it is intra and,
+// per list, the reference index (per 8x8 quadrant, -1 unused), the picture
+// that index named in its own slice, and the vectors (per 4x4 block).
+struct MotionField {
+  struct Mb {
+    bool intra = true;
+    std::array<std::array<int8_t, 4>, 2> refIdx{};
+    std::array<std::array<int, 4>, 2> refPic{};
+    std::array<std::array<Mv, 16>, 2> mv{};
+  };
+  int id = -1;
+  int poc = 0;
+  std::vector<Mb> mbs;
+};
+
 struct Slice {
   SliceHeader header;
   Pps pps;
-  // RefPicList0 of a P slice: ids of earlier pictures (ParsedPicture::id),
-  // -1 for entries that name no picture.
+  // RefPicList0 of a P or B slice: ids of earlier pictures
+  // (ParsedPicture::id), -1 for entries that name no picture.
   std::vector<int> refList0;
+  // Both lists with order counts and long-term marks (list 1: B slices).
+  std::vector<ListEntry> list0, list1;
   size_t dataBits = 0;  // slice_data() bits up to the stop bit
   int mbCount = 0;      // macroblocks the slice covers, skipped ones included
+  // B slices: the motion of RefPicList1[0].
+  std::shared_ptr<const MotionField> colocated;
 };
 
 struct ParsedPicture {

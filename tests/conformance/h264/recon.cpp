@@ -86,13 +86,17 @@ bool flat4x4(const ScalingLists& lists, int list) {
 }
 
 // Whether the macroblock's weighted prediction changes anything: explicit
-// weights of a P slice with a flag set for a reference the macroblock uses.
+// weights of a P or B slice with a flag set for a reference the macroblock
+// uses.
 bool weighted(const Slice& s, const Macroblock& mb) {
-  if (!s.pps.weightedPred || !s.header.hasWeights) return false;
-  for (int8_t ref : mb.refIdx) {
-    if (ref < 0 || static_cast<size_t>(ref) >= s.header.weights.size()) continue;
-    const PredWeight& w = s.header.weights[static_cast<size_t>(ref)];
-    if (w.lumaFlag || w.chromaFlag) return true;
+  if (!s.header.hasWeights) return false;
+  for (int l = 0; l < 2; ++l) {
+    const std::vector<PredWeight>& table = l == 0 ? s.header.weights : s.header.weights1;
+    for (int8_t ref : l == 0 ? mb.refIdx : mb.refIdx1) {
+      if (ref < 0 || static_cast<size_t>(ref) >= table.size()) continue;
+      const PredWeight& w = table[static_cast<size_t>(ref)];
+      if (w.lumaFlag || w.chromaFlag) return true;
+    }
   }
   return false;
 }
@@ -132,7 +136,9 @@ Error routesFor(const ParsedPicture& pic, const Macroblock& mb, const ReconOptio
     case MbClass::I8x8: QXVCONF_TRY(need(out.luma, Op::LumaIntra8x8, depth, Scale::Caller, chroma, entries)); break;
     case MbClass::I16x16: QXVCONF_TRY(need(out.luma, Op::LumaIntra16x16, depth, lumaScale, chroma, entries)); break;
     case MbClass::PInter:
-    case MbClass::PSkip: {
+    case MbClass::PSkip:
+    case MbClass::BInter:
+    case MbClass::BSkip: {
       const bool weights = weighted(slice, mb);
       if (entries == InterEntries::Expanded) QXVCONF_TRY(need(out.luma, Op::Expand, depth, Scale::Any, 0, entries));
       QXVCONF_TRY(need(out.luma, Op::LumaInterp, depth, Scale::Any, chroma, entries));
@@ -431,7 +437,9 @@ Error reconstructLuma(const MbRecon& job) {
       });
     }
     case MbClass::PInter:
-    case MbClass::PSkip: {
+    case MbClass::PSkip:
+    case MbClass::BInter:
+    case MbClass::BSkip: {
       if (!mb.lumaCoded) return {};
       if (mb.transform8x8) {
         QXVCONF_TRY(job.scales.get8x8(1, qp, levels));
@@ -523,6 +531,8 @@ Error reconstructLumaHigh(const MbReconOf<uint16_t>& job) {
     }
     case MbClass::PInter:
     case MbClass::PSkip:
+    case MbClass::BInter:
+    case MbClass::BSkip:
       return withCursor(first, count, "inter luma", [&](int32_t** c) {
         record.coeffCursor = c;
         return mb.transform8x8

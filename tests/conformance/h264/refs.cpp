@@ -126,18 +126,51 @@ Error ReferenceState::begin(const Sps& sps, const SliceHeader& h, int id, int& p
 }
 
 Error ReferenceState::list0(const Sps& sps, const SliceHeader& h, std::vector<int>& out) const {
+  std::vector<ListEntry> l0, l1;
+  QXVCONF_TRY(lists(sps, h, l0, l1));
+  out.clear();
+  for (const ListEntry& e : l0) out.push_back(e.id);
+  return {};
+}
+
+Error ReferenceState::lists(const Sps& sps, const SliceHeader& h, std::vector<ListEntry>& out0,
+                            std::vector<ListEntry>& out1) const {
   const uint32_t maxFrameNum = 1u << sps.log2MaxFrameNum;
-  const int currPicNum = static_cast<int>(h.frameNum);
   std::vector<const RefFrame*> shortTerm, longTerm;
   for (const RefFrame& f : refs_) (f.longTerm ? longTerm : shortTerm).push_back(&f);
-  std::sort(shortTerm.begin(), shortTerm.end(), [&](const RefFrame* a, const RefFrame* b) {
-    return picNum(*a, h.frameNum, maxFrameNum) > picNum(*b, h.frameNum, maxFrameNum);
-  });
   std::sort(longTerm.begin(), longTerm.end(),
             [](const RefFrame* a, const RefFrame* b) { return a->longTermFrameIdx < b->longTermFrameIdx; });
-  const size_t n = static_cast<size_t>(h.numRefIdxActive);
-  std::vector<const RefFrame*> list(shortTerm);
-  list.insert(list.end(), longTerm.begin(), longTerm.end());
+  out1.clear();
+  if (h.type != SliceType::B) {
+    // P: short-term frames by descending PicNum, then long-term ones.
+    std::sort(shortTerm.begin(), shortTerm.end(), [&](const RefFrame* a, const RefFrame* b) {
+      return picNum(*a, h.frameNum, maxFrameNum) > picNum(*b, h.frameNum, maxFrameNum);
+    });
+    std::vector<const RefFrame*> list(shortTerm);
+    list.insert(list.end(), longTerm.begin(), longTerm.end());
+    return modify(sps, h, list, static_cast<size_t>(h.numRefIdxActive), h.modifications, out0);
+  }
+  // B: short-term frames before the current picture by descending order
+  // count, then those after it by ascending order count (list 1 the other
+  // way round), then the long-term ones.
+  std::vector<const RefFrame*> before, after;
+  for (const RefFrame* f : shortTerm) (f->poc < poc_ ? before : after).push_back(f);
+  std::sort(before.begin(), before.end(), [](const RefFrame* a, const RefFrame* b) { return a->poc > b->poc; });
+  std::sort(after.begin(), after.end(), [](const RefFrame* a, const RefFrame* b) { return a->poc < b->poc; });
+  std::vector<const RefFrame*> list0(before), list1(after);
+  list0.insert(list0.end(), after.begin(), after.end());
+  list1.insert(list1.end(), before.begin(), before.end());
+  list0.insert(list0.end(), longTerm.begin(), longTerm.end());
+  list1.insert(list1.end(), longTerm.begin(), longTerm.end());
+  if (list1.size() > 1 && list1 == list0) std::swap(list1[0], list1[1]);
+  QXVCONF_TRY(modify(sps, h, list0, static_cast<size_t>(h.numRefIdxActive), h.modifications, out0));
+  return modify(sps, h, list1, static_cast<size_t>(h.numRefIdxActive1), h.modifications1, out1);
+}
+
+Error ReferenceState::modify(const Sps& sps, const SliceHeader& h, std::vector<const RefFrame*> list, size_t n,
+                             const std::vector<RefListModification>& mods, std::vector<ListEntry>& out) const {
+  const uint32_t maxFrameNum = 1u << sps.log2MaxFrameNum;
+  const int currPicNum = static_cast<int>(h.frameNum);
   list.resize(n + 1, nullptr);  // one spare entry for the modification process
   list[n] = nullptr;
 
@@ -145,7 +178,7 @@ Error ReferenceState::list0(const Sps& sps, const SliceHeader& h, std::vector<in
   const int maxPicNum = static_cast<int>(maxFrameNum);
   int picNumPred = currPicNum;
   size_t refIdx = 0;
-  for (const RefListModification& m : h.modifications) {
+  for (const RefListModification& m : mods) {
     if (refIdx >= n) return Error::corrupt("more reference list modifications than entries");
     const RefFrame* pick = nullptr;
     if (m.idc < 2) {
@@ -157,11 +190,11 @@ Error ReferenceState::list0(const Sps& sps, const SliceHeader& h, std::vector<in
       if (noWrap >= maxPicNum) noWrap -= maxPicNum;
       picNumPred = noWrap;
       const int target = noWrap > currPicNum ? noWrap - maxPicNum : noWrap;
-      for (const RefFrame* f : shortTerm)
-        if (picNum(*f, h.frameNum, maxFrameNum) == target) pick = f;
+      for (const RefFrame& f : refs_)
+        if (!f.longTerm && picNum(f, h.frameNum, maxFrameNum) == target) pick = &f;
     } else {
-      for (const RefFrame* f : longTerm)
-        if (static_cast<int64_t>(f->longTermFrameIdx) == int64_t{m.value}) pick = f;
+      for (const RefFrame& f : refs_)
+        if (f.longTerm && static_cast<int64_t>(f.longTermFrameIdx) == int64_t{m.value}) pick = &f;
     }
     if (!pick) return Error::corrupt("reference list modification names no reference frame");
     for (size_t c = n; c > refIdx; --c) list[c] = list[c - 1];
@@ -170,8 +203,9 @@ Error ReferenceState::list0(const Sps& sps, const SliceHeader& h, std::vector<in
     for (size_t c = refIdx; c <= n; ++c)
       if (list[c] != pick) list[k++] = list[c];
   }
-  out.assign(n, -1);
-  for (size_t i = 0; i < n; ++i) out[i] = list[i] ? list[i]->id : -1;
+  out.assign(n, ListEntry{});
+  for (size_t i = 0; i < n; ++i)
+    if (list[i]) out[i] = ListEntry{list[i]->id, list[i]->poc, list[i]->longTerm};
   return {};
 }
 

@@ -1,5 +1,5 @@
 // Picture order counts (8.2.1), reference picture marking (8.2.5) and the
-// P slice reference list (8.2.4) of frame pictures. Pictures are named by
+// P and B slice reference lists (8.2.4) of frame pictures. Pictures are named by
 // the caller's ids (decoding order numbers); a reconstruction keeps the
 // samples of each id that a list may name.
 #pragma once
@@ -22,6 +22,15 @@ struct RefFrame {
   int poc = 0;
 };
 
+// An entry of a reference list: the picture's id (-1: no picture, or a
+// non-existing frame), its order count and whether it is a long-term
+// reference.
+struct ListEntry {
+  int id = -1;
+  int poc = 0;
+  bool longTerm = false;
+};
+
 class ReferenceState {
  public:
   // Starts picture `id` whose first slice header is `h`: handles frame_num
@@ -30,6 +39,9 @@ class ReferenceState {
   // RefPicList0 of P slice `h` of the current picture: the ids of its
   // entries; -1 for "no reference picture" and for non-existing frames.
   Error list0(const Sps& sps, const SliceHeader& h, std::vector<int>& out) const;
+  // RefPicList0 and, for B slices, RefPicList1 of slice `h` (8.2.4.2.1,
+  // 8.2.4.2.3, then the modifications of 8.2.4.3).
+  Error lists(const Sps& sps, const SliceHeader& h, std::vector<ListEntry>& out0, std::vector<ListEntry>& out1) const;
   // Marks the current picture (after all its slices) by the marking syntax
   // of `h`, when it is a reference picture.
   Error end(const Sps& sps, const SliceHeader& h);
@@ -40,6 +52,10 @@ class ReferenceState {
   int picNum(const RefFrame& f, uint32_t currFrameNum, uint32_t maxFrameNum) const;
   // 8.2.5.3 before a frame numbered `currFrameNum` joins the references.
   void slidingWindow(const Sps& sps, uint32_t currFrameNum);
+  // Truncates the initial list `list` to `n` entries and applies the
+  // modifications `mods`.
+  Error modify(const Sps& sps, const SliceHeader& h, std::vector<const RefFrame*> list, size_t n,
+               const std::vector<RefListModification>& mods, std::vector<ListEntry>& out) const;
 
   std::vector<RefFrame> refs_;
   int maxLongTermFrameIdx_ = -1;  // -1: "no long-term frame indices"

@@ -15,14 +15,13 @@ Error parseSliceHeader(RbspReader& r, int nalType, int nalRefIdc, const std::arr
   if (st > 9) return Error::corrupt("slice_type " + std::to_string(st));
   h.sliceTypeRaw = static_cast<int>(st);
   h.type = static_cast<SliceType>(st % 5);
-  if (h.type == SliceType::B) return Error::unsupported("B slices");
   if (h.type == SliceType::SP || h.type == SliceType::SI) return Error::unsupported("SP and SI slices");
   const uint32_t ppsId = r.ue();
   if (ppsId > 255 || !ppsTable[ppsId]) return Error::corrupt("slice refers to a missing PPS");
   h.ppsId = static_cast<int>(ppsId);
   const Pps& pps = *ppsTable[ppsId];
   const Sps& sps = *spsTable[static_cast<size_t>(pps.spsId)];
-  if (h.idr && h.type != SliceType::I) return Error::corrupt("IDR picture with a P slice");
+  if (h.idr && h.type != SliceType::I) return Error::corrupt("IDR picture with a P or B slice");
   if (sps.separateColourPlane) r.u(2);  // colour_plane_id
   h.frameNum = r.u(sps.log2MaxFrameNum);
   // frame_mbs_only_flag is 1 (the SPS parser refuses interlace).
@@ -37,57 +36,72 @@ Error parseSliceHeader(RbspReader& r, int nalType, int nalRefIdc, const std::arr
   }
   // redundant_pic_cnt_present_flag is 0 (the PPS parser refuses it).
   h.numRefIdxActive = pps.numRefIdxActive[0];
-  if (h.type == SliceType::P) {
+  h.numRefIdxActive1 = h.type == SliceType::B ? pps.numRefIdxActive[1] : 0;
+  if (h.type == SliceType::B) h.directSpatialMvPred = r.flag();
+  if (h.type == SliceType::P || h.type == SliceType::B) {
     if (r.flag()) {  // num_ref_idx_active_override_flag
       const uint32_t n = r.ue();
       if (n > 31) return Error::corrupt("num_ref_idx_l0_active_minus1 above 31");
       h.numRefIdxActive = static_cast<int>(n) + 1;
-    }
-    // ref_pic_list_modification()
-    h.refListModification = r.flag();
-    if (h.refListModification) {
-      for (;;) {
-        const uint32_t idc = r.ue();
-        if (idc == 3) break;
-        if (idc > 2) return Error::unsupported("modification_of_pic_nums_idc " + std::to_string(idc));
-        if (h.modifications.size() > 32) return Error::corrupt("ref_pic_list_modification does not end");
-        h.modifications.push_back({static_cast<int>(idc), r.ue()});
+      if (h.type == SliceType::B) {
+        const uint32_t n1 = r.ue();
+        if (n1 > 31) return Error::corrupt("num_ref_idx_l1_active_minus1 above 31");
+        h.numRefIdxActive1 = static_cast<int>(n1) + 1;
       }
     }
+    // ref_pic_list_modification()
+    const auto modification = [&](bool& present, std::vector<RefListModification>& out) -> Error {
+      present = r.flag();
+      if (!present) return {};
+      for (;;) {
+        const uint32_t idc = r.ue();
+        if (idc == 3) return {};
+        if (idc > 2) return Error::unsupported("modification_of_pic_nums_idc " + std::to_string(idc));
+        if (out.size() > 32) return Error::corrupt("ref_pic_list_modification does not end");
+        out.push_back({static_cast<int>(idc), r.ue()});
+      }
+    };
+    QXVCONF_TRY(modification(h.refListModification, h.modifications));
+    if (h.type == SliceType::B) QXVCONF_TRY(modification(h.refListModification1, h.modifications1));
     // pred_weight_table()
-    if (pps.weightedPred) {
+    if ((h.type == SliceType::P && pps.weightedPred) || (h.type == SliceType::B && pps.weightedBipredIdc == 1)) {
       h.hasWeights = true;
       const uint32_t lumaDenom = r.ue(), chromaDenom = sps.chromaArrayType() != 0 ? r.ue() : 0u;
       if (lumaDenom > 7 || chromaDenom > 7) return Error::corrupt("log2_weight_denom above 7");
       h.lumaLog2Denom = static_cast<int>(lumaDenom);
       h.chromaLog2Denom = static_cast<int>(chromaDenom);
-      for (int i = 0; i < h.numRefIdxActive; ++i) {
-        PredWeight w;
-        w.lumaWeight = 1 << h.lumaLog2Denom;
-        w.chromaWeight[0] = w.chromaWeight[1] = 1 << h.chromaLog2Denom;
-        w.lumaFlag = r.flag();
-        if (w.lumaFlag) {
-          w.lumaWeight = r.se();
-          w.lumaOffset = r.se();
-        }
-        if (sps.chromaArrayType() != 0) {
-          w.chromaFlag = r.flag();
-          if (w.chromaFlag) {
-            for (int j = 0; j < 2; ++j) {
-              w.chromaWeight[j] = r.se();
-              w.chromaOffset[j] = r.se();
+      const auto table = [&](int entries, std::vector<PredWeight>& dst) -> Error {
+        for (int i = 0; i < entries; ++i) {
+          PredWeight w;
+          w.lumaWeight = 1 << h.lumaLog2Denom;
+          w.chromaWeight[0] = w.chromaWeight[1] = 1 << h.chromaLog2Denom;
+          w.lumaFlag = r.flag();
+          if (w.lumaFlag) {
+            w.lumaWeight = r.se();
+            w.lumaOffset = r.se();
+          }
+          if (sps.chromaArrayType() != 0) {
+            w.chromaFlag = r.flag();
+            if (w.chromaFlag) {
+              for (int j = 0; j < 2; ++j) {
+                w.chromaWeight[j] = r.se();
+                w.chromaOffset[j] = r.se();
+              }
             }
           }
+          // Coded weights and offsets lie in -128..127 (7.4.3.2); the
+          // defaults (1 << denominator, up to 128) are not coded.
+          const auto out = [](int v) { return v < -128 || v > 127; };
+          if ((w.lumaFlag && (out(w.lumaWeight) || out(w.lumaOffset))) ||
+              (w.chromaFlag && (out(w.chromaWeight[0]) || out(w.chromaWeight[1]) || out(w.chromaOffset[0]) ||
+                                out(w.chromaOffset[1]))))
+            return Error::corrupt("prediction weight or offset outside -128..127");
+          dst.push_back(w);
         }
-        // Coded weights and offsets lie in -128..127 (7.4.3.2); the
-        // defaults (1 << denominator, up to 128) are not coded.
-        const auto out = [](int v) { return v < -128 || v > 127; };
-        if ((w.lumaFlag && (out(w.lumaWeight) || out(w.lumaOffset))) ||
-            (w.chromaFlag && (out(w.chromaWeight[0]) || out(w.chromaWeight[1]) || out(w.chromaOffset[0]) ||
-                              out(w.chromaOffset[1]))))
-          return Error::corrupt("prediction weight or offset outside -128..127");
-        h.weights.push_back(w);
-      }
+        return {};
+      };
+      QXVCONF_TRY(table(h.numRefIdxActive, h.weights));
+      if (h.type == SliceType::B) QXVCONF_TRY(table(h.numRefIdxActive1, h.weights1));
     }
   }
   // dec_ref_pic_marking()

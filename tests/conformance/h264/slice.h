@@ -1,4 +1,4 @@
-// Slice header (H.264 7.3.3) of I and P slices, with the reference list
+// Slice header (H.264 7.3.3) of I, P and B slices, with the reference list
 // modification, prediction weight table and reference marking syntax.
 #pragma once
 
@@ -46,13 +46,19 @@ struct SliceHeader {
   uint32_t pocLsb = 0;
   int32_t deltaPocBottom = 0;
   int32_t deltaPoc[2] = {0, 0};
-  int numRefIdxActive = 0;  // list 0 of P slices
+  bool directSpatialMvPred = false;  // B slices
+  int numRefIdxActive = 0;           // list 0 of P and B slices
+  int numRefIdxActive1 = 0;          // list 1 of B slices
   bool refListModification = false;
   std::vector<RefListModification> modifications;
-  // pred_weight_table (parsed; the fixtures use none)
+  bool refListModification1 = false;  // list 1 of B slices
+  std::vector<RefListModification> modifications1;
+  // pred_weight_table: P slices with weighted_pred_flag, B slices with
+  // weighted_bipred_idc 1 (list 1 weights in weights1).
   bool hasWeights = false;
   int lumaLog2Denom = 0, chromaLog2Denom = 0;
   std::vector<PredWeight> weights;
+  std::vector<PredWeight> weights1;
   // dec_ref_pic_marking
   bool noOutputOfPriorPics = false;
   bool longTermReference = false;

@@ -1,5 +1,6 @@
 #include "conformance/h264/stream.h"
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <iterator>
@@ -14,6 +15,7 @@ void StreamParser::open(const std::vector<uint8_t>& data) {
   refs_ = ReferenceState{};
   pictures_ = 0;
   sequence_ = Shape{};
+  motion_.clear();
   for (auto& s : sps_) s.reset();
   for (auto& p : pps_) p.reset();
 }
@@ -37,6 +39,32 @@ std::array<const Pps*, 256> view(const std::array<std::unique_ptr<Pps>, 256>& t)
   std::array<const Pps*, 256> v{};
   for (size_t i = 0; i < t.size(); ++i) v[i] = t[i].get();
   return v;
+}
+
+// What B slices of later pictures take from `pic` as their co-located
+// picture.
+std::shared_ptr<const MotionField> motionOf(const ParsedPicture& pic) {
+  auto f = std::make_shared<MotionField>();
+  f->id = pic.id;
+  f->poc = pic.poc;
+  f->mbs.resize(pic.mbs.size());
+  for (size_t a = 0; a < pic.mbs.size(); ++a) {
+    const Macroblock& m = pic.mbs[a];
+    MotionField::Mb& c = f->mbs[a];
+    c.intra = isIntra(m.cls);
+    const Slice& s = pic.slices[static_cast<size_t>(std::max(m.slice, 0))];
+    for (int l = 0; l < 2; ++l) {
+      const auto& idx = l == 0 ? m.refIdx : m.refIdx1;
+      const std::vector<ListEntry>& list = l == 0 ? s.list0 : s.list1;
+      for (size_t q = 0; q < 4; ++q) {
+        c.refIdx[static_cast<size_t>(l)][q] = c.intra ? int8_t{-1} : idx[q];
+        const int i = c.refIdx[static_cast<size_t>(l)][q];
+        c.refPic[static_cast<size_t>(l)][q] = i >= 0 && static_cast<size_t>(i) < list.size() ? list[static_cast<size_t>(i)].id : -1;
+      }
+      c.mv[static_cast<size_t>(l)] = c.intra ? std::array<Mv, 16>{} : (l == 0 ? m.mv : m.mv1);
+    }
+  }
+  return f;
 }
 
 }  // namespace
@@ -124,8 +152,17 @@ Error StreamParser::nextPicture(ParsedPicture& pic) {
         return Error::corrupt("slices of one picture with different SPSs");
       }
       if (h.firstMb != covered) return Error::unsupported("arbitrary slice order or missing slices");
-      pic.slices.push_back(Slice{h, pps, {}, 0, 0});
-      if (h.type == SliceType::P) QXVCONF_TRY(refs_.list0(sps, h, pic.slices.back().refList0));
+      pic.slices.push_back(Slice{h, pps, {}, {}, {}, 0, 0, nullptr});
+      Slice& slice = pic.slices.back();
+      if (h.type == SliceType::P || h.type == SliceType::B) {
+        QXVCONF_TRY(refs_.lists(sps, h, slice.list0, slice.list1));
+        for (const ListEntry& e : slice.list0) slice.refList0.push_back(e.id);
+      }
+      if (h.type == SliceType::B) {
+        const auto it = slice.list1.empty() ? motion_.end() : motion_.find(slice.list1[0].id);
+        if (it == motion_.end()) return Error::corrupt("RefPicList1[0] names no decoded picture");
+        slice.colocated = it->second;
+      }
       QXVCONF_TRY(parseSliceData(r, tables_, pic, static_cast<int>(pic.slices.size() - 1)));
       covered += pic.slices.back().mbCount;
     }
@@ -134,7 +171,14 @@ done:
   if (pic.slices.empty()) return Error::endOfStream();
   if (covered != static_cast<int>(pic.mbs.size())) return Error::corrupt("picture misses macroblocks");
   ++pictures_;
-  return refs_.end(pic.sps, pic.header());
+  QXVCONF_TRY(refs_.end(pic.sps, pic.header()));
+  if (pic.reference) motion_[pic.id] = motionOf(pic);
+  for (auto it = motion_.begin(); it != motion_.end();) {
+    const auto& frames = refs_.frames();
+    const bool kept = std::any_of(frames.begin(), frames.end(), [&](const RefFrame& f) { return f.id == it->first; });
+    it = kept ? std::next(it) : motion_.erase(it);
+  }
+  return {};
 }
 
 }  // namespace qxvconf

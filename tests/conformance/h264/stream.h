@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +59,9 @@ class StreamParser {
     bool operator==(const Shape&) const = default;
   };
   Shape sequence_;
+  // The motion of the reference pictures, by id, for B slices' direct
+  // prediction.
+  std::map<int, std::shared_ptr<const MotionField>> motion_;
 };
 
 }  // namespace qxvconf
