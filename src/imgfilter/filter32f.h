@@ -105,3 +105,33 @@ QXV_INLINE void ownWalk32f(int32_t count, G&& group, T&& tail) {
   }
   for (; i < count; ++i) tail(i);
 }
+
+// Elements buf[i + o .. i + o + 3] of a 16-byte aligned row buffer, for i a
+// multiple of 4 and a constant o >= 0, from aligned loads of the groups that
+// hold them (byte-align of two groups when o is not a multiple of 4).
+template <int O>
+QXV_INLINE __m128 ownTapAligned32f(const float* buf, int32_t i) {
+  constexpr int g = O / 4 * 4, shift = O % 4;
+  if constexpr (shift == 0) {
+    return _mm_load_ps(buf + i + g);
+  } else {
+    const __m128i lo = _mm_castps_si128(_mm_load_ps(buf + i + g));
+    const __m128i hi = _mm_castps_si128(_mm_load_ps(buf + i + g + 4));
+    return _mm_castsi128_ps(_mm_alignr_epi8(hi, lo, 4 * shift));
+  }
+}
+
+// Walks the pixels of a four-channel row: pixel(p, pair) with pair a
+// std::integral_constant of ownPair32f, two pixels per step, then one.
+template <ownPair32f P>
+using ownPairC32f = std::integral_constant<ownPair32f, P>;
+
+template <class F>
+QXV_INLINE void ownWalkPairs32f(int32_t pixels, F&& pixel) {
+  int32_t p = 0;
+  for (; pixels - p >= 2; p += 2) {
+    pixel(p, ownPairC32f<ownPair32f::First>{});
+    pixel(p + 1, ownPairC32f<ownPair32f::Second>{});
+  }
+  if (pixels - p == 1) pixel(p, ownPairC32f<ownPair32f::Unpaired>{});
+}

@@ -19,12 +19,7 @@ using namespace qxvtest::twinargs;
 using qxvtest::Rng;
 namespace f32 = qxvtest::f32;
 
-struct SrcRowKernel {
-  const char* name;
-  own5x5SrcRow32fKernel* kernel;
-  own5x5SrcRow32fKernel* twin;
-};
-const SrcRowKernel kSrcRows[] = {
+const f32::KernelPair<own5x5SrcRow32fKernel> kSrcRows[] = {
     {"Diff5x5Row_32f_C1", ownqxviDiff5x5Row_32f_C1, ownqxviDiff5x5Row_32f_C1_scalar},
     {"Smooth5x5Row_32f_C1", ownqxviSmooth5x5Row_32f_C1, ownqxviSmooth5x5Row_32f_C1_scalar},
     {"SecondDeriv5x5Row_32f_C1", ownqxviSecondDeriv5x5Row_32f_C1, ownqxviSecondDeriv5x5Row_32f_C1_scalar},

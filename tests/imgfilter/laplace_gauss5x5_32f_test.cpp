@@ -47,15 +47,6 @@ const ColKernel kCols[] = {
     {"Gauss5x5Column_32f_AC4", ownqxviGauss5x5Column_32f_AC4, ownqxviGauss5x5Column_32f_AC4_scalar, true},
 };
 
-int32_t roundUp4(int32_t n) { return n < 1 ? 4 : (n + 3) / 4 * 4; }
-
-std::vector<int32_t> multiplesOf4() {
-  std::vector<int32_t> c = {0, -1};
-  for (int32_t i = 4; i <= 40; i += 4) c.push_back(i);
-  c.push_back(1000);
-  return c;
-}
-
 // Source reads stop at element count + 4n - 1 (guard page right after it);
 // the ring rows take whole groups of four (C4: one pixel at least, also for
 // counts 0 and -1).
@@ -63,18 +54,18 @@ TEST(LaplaceGauss5x5_32f, RowKernelsMatchTwins) {
   Rng rng(1251);
   for (const auto& k : kRows) {
     auto args = [&k](int32_t n) {
-      const int32_t valid = k.n == 4 ? roundUp4(n) : (n < 1 ? 1 : n);
+      const int32_t valid = k.n == 4 ? f32::roundUp4(n) : (n < 1 ? 1 : n);
       return std::vector<TwinArg>{twinIn<uint32_t>(valid + 4 * k.n).unalignedElements(),
-                                  twinOut<uint32_t>(roundUp4(n)).aligned(16),
-                                  twinOut<uint32_t>(roundUp4(n)).aligned(16),
-                                  twinOut<uint32_t>(roundUp4(n)).aligned(16)};
+                                  twinOut<uint32_t>(f32::roundUp4(n)).aligned(16),
+                                  twinOut<uint32_t>(f32::roundUp4(n)).aligned(16),
+                                  twinOut<uint32_t>(f32::roundUp4(n)).aligned(16)};
     };
     auto call = [](ownRow3Mask32fKernel* f) {
       return [f](int32_t n, const TwinCall& c) {
         f(c.p<const float>(0), c.p<float>(1), c.p<float>(2), c.p<float>(3), n);
       };
     };
-    const auto counts = k.n == 4 ? multiplesOf4() : f32::sweepCounts();
+    const auto counts = k.n == 4 ? f32::sweepCounts4() : f32::sweepCounts();
     EXPECT_TRUE(f32::sweepFloatTwins(k.name, counts, args, call(k.twin), call(k.kernel), rng));
     EXPECT_TRUE(f32::compareMixedSigns(k.name, counts, args, call(k.twin), call(k.kernel), rng));
   }
@@ -88,7 +79,7 @@ TEST(LaplaceGauss5x5_32f, ColumnKernelsMatchTwins) {
   for (const auto& k : kCols) {
     auto args = [&k](int32_t n) {
       std::vector<TwinArg> a;
-      for (int r = 0; r < 5; ++r) a.push_back(twinIn<uint32_t>(roundUp4(n)).aligned(16));
+      for (int r = 0; r < 5; ++r) a.push_back(twinIn<uint32_t>(f32::roundUp4(n)).aligned(16));
       a.push_back(k.ac4 ? twinInOut<uint32_t>(n < 1 ? 4 : n).unalignedElements()
                         : twinOut<uint32_t>(n < 1 ? 1 : n).unalignedElements());
       return a;
@@ -99,7 +90,7 @@ TEST(LaplaceGauss5x5_32f, ColumnKernelsMatchTwins) {
           c.p<float>(5), n);
       };
     };
-    const auto counts = k.ac4 ? multiplesOf4() : f32::sweepCounts();
+    const auto counts = k.ac4 ? f32::sweepCounts4() : f32::sweepCounts();
     EXPECT_TRUE(f32::sweepFloatTwins(k.name, counts, args, call(k.twin), call(k.kernel), rng));
     EXPECT_TRUE(f32::compareMixedSigns(k.name, counts, args, call(k.twin), call(k.kernel), rng));
   }

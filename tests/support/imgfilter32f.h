@@ -74,6 +74,25 @@ inline std::vector<int32_t> sweepCounts() {
   return c;
 }
 
+// Counts of the four-channel sweeps (multiples of 4, and 0 and -1).
+inline std::vector<int32_t> sweepCounts4() {
+  std::vector<int32_t> c = {0, -1};
+  for (int32_t i = 4; i <= 40; i += 4) c.push_back(i);
+  c.push_back(1000);
+  return c;
+}
+
+// count rounded up to a multiple of 4, and 4 for counts below 1.
+inline int32_t roundUp4(int32_t n) { return n < 1 ? 4 : (n + 3) / 4 * 4; }
+
+// A kernel and its twin.
+template <class F>
+struct KernelPair {
+  const char* name;
+  F* kernel;
+  F* twin;
+};
+
 // A kernel case: the arguments for a count (In arguments take the sweep's
 // value range), and the two sides called with that count.
 using ArgsFn = std::function<std::vector<TwinArg>(int32_t count)>;
