@@ -6,6 +6,7 @@
 // groups of four past their last element.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
