@@ -3177,6 +3177,79 @@ QXVMD_API qxvStatus qxviFreeHuffmanTable_DV_32u(qxv32u *pTable);
 
 /* @end dv-segment-decode */
 
+/* @begin postproc-denoise */
+/*
+ * Adaptive spatio-temporal denoising. The state serves one region size and
+ * one radius pair (rx, ry, passed as width and height of `radius`).
+ *
+ * InitAlloc: -8 for a null ppState; -6 when a region or radius value is below
+ * 1 or the region is narrower or lower than the radius; -9 with *ppState null
+ * when the state cannot be allocated, and -9 with the state in *ppState (its
+ * table null; release it with Free) when the reciprocal table of
+ * 12m(m + 1) + 4 entries (m the larger radius) cannot be allocated or does not
+ * fit a 32-bit count. Free: -8 for null, else releases state and table.
+ *
+ * Denoise: pSrc holds the previous, current and next pictures (one step),
+ * all addressed at the picture origin like pDst. Inside the region every
+ * sample not on a picture edge becomes the mean of its window (cut to the
+ * picture) of the current picture with, from the previous and next pictures,
+ * their centre sample (mode 0) or their window samples within `threshold`
+ * of the current centre (|difference| < threshold): previous (mode 1), next
+ * (mode 2) or both (mode 3); modes 0..2 add the other picture's centre, and
+ * when no temporal sample passes only the current window counts. The mean is
+ * (sum * floor(65535 / count + 0.5)) >> 16, at most 255. The region's rows and
+ * columns on picture edges are copied from the current picture; nothing
+ * outside the region is written. Returns, writing nothing: -8 for a null
+ * pSrc, pDst, pState, pRegion, picture pointer or state table; -6 for a
+ * picture, region or radius size below 1, a negative region origin, a region
+ * reaching past the picture, or a region size or radius other than the
+ * state's; +1 for a mode outside 0..3.
+ */
+typedef struct qxvDenoiseAdaptiveState qxvDenoiseAdaptiveState;
+
+QXVMD_API qxvStatus qxviFilterDenoiseAdaptiveInitAlloc_8u_C1(qxvDenoiseAdaptiveState **ppState,
+                                                             qxvRegionSize regionSize, qxvRegionSize radius);
+QXVMD_API qxvStatus qxviFilterDenoiseAdaptiveFree_8u_C1(qxvDenoiseAdaptiveState *pState);
+QXVMD_API qxvStatus qxviFilterDenoiseAdaptive_8u_C1R(const qxv8u *const pSrc[3], qxv32s srcStep, qxv8u *pDst,
+                                                     qxv32s dstStep, qxvRegionSize frameSize,
+                                                     const qxvSampleRect *pRegion, qxvRegionSize radius,
+                                                     qxv32s threshold, qxv32s mode,
+                                                     qxvDenoiseAdaptiveState *pState);
+
+/*
+ * Mosquito (ringing) denoising in 8x8 blocks. The state serves one region
+ * size; concurrent calls need distinct states. InitAlloc: -8 for a null
+ * ppState, -6 for a size below 1, -9 (*ppState unchanged) when the work
+ * memory cannot be allocated or its size does not fit 32 bits. Free: -8 for
+ * null or a state without its memory.
+ *
+ * Denoise: pFrames holds the previous and the current picture (one step),
+ * addressed at the frame origin like pDst. Pixels near edges of blocks that
+ * hold edges or touch a strongly edged block are smoothed or median
+ * filtered (mixing in the previous picture where they moved slightly); edge
+ * pixels, their left and upper neighbours, strongly moving pixels, the
+ * region's last two rows and columns and pixels outside the block grid keep
+ * the current picture. The analysis reads up to 2 pixels (up to 15 past the
+ * right and bottom where the frame holds them) around the region; only the
+ * region of pDst is written, which must not overlap the sources. Returns,
+ * writing nothing: -8 for a null pFrames, frame, pDst, pRegion or pState
+ * (or a state without work memory); -6 for a state size below 1, a negative
+ * region origin, a region reaching past the frame or a region size other
+ * than the state's; -2 when the region is too small for one block and its
+ * window margins.
+ */
+typedef struct qxvDenoiseMosquitoState qxvDenoiseMosquitoState;
+
+QXVMD_API qxvStatus qxviFilterDenoiseMosquitoInitAlloc_8u_C1(qxvDenoiseMosquitoState **ppState,
+                                                             qxvRegionSize size);
+QXVMD_API qxvStatus qxviFilterDenoiseMosquitoFree_8u_C1(qxvDenoiseMosquitoState *pState);
+QXVMD_API qxvStatus qxviFilterDenoiseMosquito_8u_C1R(const qxv8u *const *pFrames, qxv32s srcStep, qxv8u *pDst,
+                                                     qxv32s dstStep, qxvRegionSize frameSize,
+                                                     const qxvSampleRect *pRegion,
+                                                     qxvDenoiseMosquitoState *pState);
+
+/* @end postproc-denoise */
+
 #ifdef __cplusplus
 }
 #endif

@@ -54,7 +54,8 @@ Error parseDamaged(const std::vector<uint8_t>& data, int& pictures) {
 const DecoderOptions kOptionSets[] = {{InterEntries::Block, false, false, ChromaEntries::Planar},
                                       {InterEntries::Expanded, true, false, ChromaEntries::Interleaved},
                                       {InterEntries::Block, true, true, ChromaEntries::Interleaved},
-                                      {InterEntries::Expanded, false, true, ChromaEntries::Planar}};
+                                      {InterEntries::Expanded, false, true, ChromaEntries::Planar},
+                                      {InterEntries::EdgeRows, false, false, ChromaEntries::Planar}};
 
 // Decodes to the end through the whole decoder (reconstruction, inter
 // prediction, loop filter: the library's exports on whatever the damage

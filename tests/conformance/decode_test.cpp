@@ -84,11 +84,13 @@ const Pass kPasses[] = {
     {"block entries, caller scales, interleaved chroma", {InterEntries::Block, true, true, ChromaEntries::Interleaved}},
     {"expanded planes, built-in scales, interleaved chroma",
      {InterEntries::Expanded, false, true, ChromaEntries::Planar}},
+    {"edge-row entries, built-in scales", {InterEntries::EdgeRows, false, false, ChromaEntries::Planar}},
 };
 
-// The interpolation exports of a pass.
+// The interpolation exports of a pass (8-bit; the edge-row entries are
+// added where a fixture's blocks reach them).
 Names interpolation(const DecoderOptions& o) {
-  const bool block = o.inter == InterEntries::Block;
+  const bool block = o.inter != InterEntries::Expanded;
   Names n = {block ? "qxviInterpolateLumaBlock_H264_8u_P1R" : "qxviInterpolateLuma_H264_8u_C1R"};
   if (o.interleavedChroma)
     n.insert(block ? "qxviInterpolateChromaBlock_H264_8u_C2P2R" : "qxviInterpolateChroma_H264_8u_C2P2R");
@@ -114,8 +116,15 @@ enum Reach : unsigned {
   kDirect = 1u << 12,       // direct-predicted blocks, some in 4x4 blocks of their own
   kBSkip = 1u << 13,        // B_Skip macroblocks
   kImplicit = 1u << 14,     // implicit weights other than 32, 32
-  kLastReach = kImplicit,
+  kEdgeRows = 1u << 15,     // the four edge-row entries of the depth (luma and chroma, top and bottom; edge-row pass)
+  kLastReach = kEdgeRows,
 };
+
+// The edge-row entries, which the edge-row pass calls where a fixture's
+// blocks cross the top or bottom edge.
+bool edgeRowEntry(const std::string& name) {
+  return name.find("Top_H264") != std::string::npos || name.find("Bottom_H264") != std::string::npos;
+}
 
 bool reached(const DecoderStats& s, Reach r) {
   const auto both = [&](int kind) {
@@ -140,6 +149,9 @@ bool reached(const DecoderStats& s, Reach r) {
     case kDirect: return s.inter.directBlocks > 0 && s.inter.partitionShapes[6] > 0;
     case kBSkip: return s.mbs[static_cast<size_t>(MbClass::BSkip)] > 0;
     case kImplicit: return s.inter.implicitBlocks > 0;
+    case kEdgeRows:
+      return std::count_if(s.inter.calls.begin(), s.inter.calls.end(),
+                           [](const auto& c) { return edgeRowEntry(c.first); }) == 4;
   }
   return false;
 }
@@ -159,6 +171,9 @@ struct Fixture {
   unsigned reach;
   // B pictures: bi-prediction by the rounded average or implicit weights.
   enum class Bi { None, Average, Implicit } bi = Bi::None;
+  // Some block's read area leaves the frame on a side: the edge-row pass
+  // calls the block entries.
+  bool crossesSides = true;
 
   // The bi-prediction exports of a pass: the one-step forms with the block
   // entries, the three-step forms with the plain entries, the weighted
@@ -168,7 +183,7 @@ struct Fixture {
     const bool avg = bi == Bi::Average;
     if (!eightBit) return {avg ? "qxviBidir_H264_16u_P2P1R" : "qxviBidirWeightImplicit_H264_16u_P2P1R"};
     if (o.interleavedChroma) return {"qxviWeightedAverage_H264_8u_C1IR"};
-    const bool one = o.inter == InterEntries::Block;
+    const bool one = o.inter != InterEntries::Expanded;
     if (avg) return {one ? "qxviInterpolateBlock_H264_8u_P2P1R" : "qxviInterpolateBlock_H264_8u_P3P1R"};
     return {one ? "qxviBiDirWeightBlockImplicit_H264_8u_P2P1R" : "qxviBiDirWeightBlockImplicit_H264_8u_P3P1R"};
   }
@@ -181,6 +196,11 @@ struct Fixture {
     if (eightBit && o.inter == InterEntries::Expanded) n.insert("qxviExpandPlane_H264_8u_C1R");
     if (!inter) return n;
     n = n + bipred(o);
+    // The edge-row pass takes the plain entries inside the frame.
+    if (o.inter == InterEntries::EdgeRows)
+      n = n + (eightBit ? Names{"qxviInterpolateLuma_H264_8u_C1R", "qxviInterpolateChroma_H264_8u_C1R"}
+                        : Names{"qxviInterpolateLuma_H264_16u_C1R", "qxviInterpolateChroma_H264_16u_C1R"});
+    if (o.inter == InterEntries::EdgeRows && !crossesSides) return n;
     // Deeper samples take the 16-bit block entries in every pass.
     return n + (eightBit ? interpolation(o)
                          : Names{"qxviInterpolateLumaBlock_H264_16u_P1R", "qxviInterpolateChromaBlock_H264_16u_P2R"});
@@ -189,14 +209,14 @@ struct Fixture {
 void PrintTo(const Fixture& f, std::ostream* os) { *os << f.name; }
 
 const Fixture kFixtures[] = {
-    {"cbp_qp28", true, kBuiltIn, kScaled, true, {}, {}, kOutside | kShapes | kSkip},
+    {"cbp_qp28", true, kBuiltIn, kScaled, true, {}, {}, kOutside | kShapes | kSkip | kEdgeRows},
     {"cbp_qp40_nodbk", true, kBuiltIn, kScaled, true, {}, {}, kOutside | kLaterRefs | kSkip},
     {"cbp_aq_ref3_slices", true, kBuiltIn, kScaled, true, {}, {}, kOutside | kShapes | kLaterRefs | kSkip},
     {"cbp_slices_idc", true, kBuiltIn, kScaled, true, {}, {}, kOutside | kLaterRefs | kSkip},
-    {"cbp_pan_crop", true, kBuiltIn, kScaled, true, {}, {}, kOutside | kShapes | kLaterRefs | kSkip},
-    {"main_weightp", true, kBuiltIn, kScaled, true, kWeight, {}, kOutside | kShapes | kLaterRefs | kSkip | kWeights},
-    {"lossless_4x4", true, {}, kScaled, true, {}, {}, kOutside | kSkip | kBypass4x4 | kBypass16x16H | kBypassChroma},
-    {"high_8x8_cqm", true, {}, kScaled + kInter8x8 + kIntra8x8, true, {}, {}, kOutside | kLaterRefs | kSkip},
+    {"cbp_pan_crop", true, kBuiltIn, kScaled, true, {}, {}, kOutside | kShapes | kLaterRefs | kSkip | kEdgeRows},
+    {"main_weightp", true, kBuiltIn, kScaled, true, kWeight, {}, kOutside | kShapes | kLaterRefs | kSkip | kWeights | kEdgeRows},
+    {"lossless_4x4", true, {}, kScaled, true, {}, {}, kOutside | kSkip | kBypass4x4 | kBypass16x16H | kBypassChroma, Fixture::Bi::None, false},
+    {"high_8x8_cqm", true, {}, kScaled + kInter8x8 + kIntra8x8, true, {}, {}, kOutside | kLaterRefs | kSkip | kEdgeRows},
     {"lossless",
      true,
      {},
@@ -224,7 +244,7 @@ const Fixture kFixtures[] = {
      true,
      {},
      {},
-     kOutside | kLaterRefs | kSkip},
+     kOutside | kLaterRefs | kSkip | kEdgeRows},
     {"high10_weightp",
      false,
      {},
@@ -255,9 +275,9 @@ const Fixture kFixtures[] = {
      {},
      kOutside | kShapes | kLaterRefs | kSkip},
     {"main_b_spatial", true, kBuiltIn, kScaled, true, {}, {},
-     kOutside | kShapes | kLaterRefs | kSkip | kBi | kList1 | kDirect | kBSkip, Fixture::Bi::Average},
+     kOutside | kShapes | kLaterRefs | kSkip | kBi | kList1 | kDirect | kBSkip | kEdgeRows, Fixture::Bi::Average},
     {"main_b_temporal", true, kBuiltIn, kScaled, true, {}, {},
-     kOutside | kShapes | kLaterRefs | kSkip | kBi | kList1 | kDirect | kBSkip, Fixture::Bi::Average},
+     kOutside | kShapes | kLaterRefs | kSkip | kBi | kList1 | kDirect | kBSkip | kEdgeRows, Fixture::Bi::Average},
     {"high_b_implicit", true, kBuiltIn + kIntra8x8 + kInter8x8, kScaled + kIntra8x8 + kInter8x8, true, {}, {},
      kOutside | kLaterRefs | kSkip | kBi | kList1 | kBSkip | kImplicit, Fixture::Bi::Implicit},
     {"high10_b_implicit",
@@ -267,7 +287,7 @@ const Fixture kFixtures[] = {
      true,
      {},
      {},
-     kOutside | kLaterRefs | kBi | kList1 | kBSkip | kImplicit,
+     kOutside | kLaterRefs | kBi | kList1 | kBSkip | kImplicit | kEdgeRows,
      Fixture::Bi::Implicit},
     {"high10_b_average",
      false,
@@ -326,10 +346,22 @@ TEST_P(ConformanceDecode, EveryPictureEqualsTheReferenceDecoder) {
     }
     EXPECT_EQ(static_cast<size_t>(n), md5.md5.size()) << "pictures";
     const DecoderStats& s = dec.stats();
-    EXPECT_EQ(keys(s.recon.calls) + keys(s.inter.calls), fx.exports(pass.options));
+    Names called = keys(s.recon.calls) + keys(s.inter.calls);
+    const bool edgeRows = pass.options.inter == InterEntries::EdgeRows;
+    if (edgeRows) {
+      // The edge-row entries come on top, of the picture's depth.
+      for (auto it = called.begin(); it != called.end();)
+        if (edgeRowEntry(*it)) {
+          EXPECT_NE(it->find(fx.eightBit ? "_8u_" : "_16u_"), std::string::npos) << *it;
+          it = called.erase(it);
+        } else {
+          ++it;
+        }
+    }
+    EXPECT_EQ(called, fx.exports(pass.options));
     EXPECT_EQ(keys(s.assisted), fx.pending);
     for (unsigned bit = 1; bit <= kLastReach; bit <<= 1)
-      if (fx.reach & bit) {
+      if ((fx.reach & bit) && (bit != kEdgeRows || edgeRows)) {
         EXPECT_TRUE(reached(s, static_cast<Reach>(bit))) << "reach bit " << bit;
       }
     if (&pass == kPasses) {
@@ -357,7 +389,9 @@ TEST_P(ConformanceDecode, EveryPictureEqualsTheReferenceDecoder) {
 
 // The command's flags for a pass's options.
 std::vector<std::string> commandFlags(const DecoderOptions& o) {
-  std::vector<std::string> f = {o.inter == InterEntries::Block ? "--inter=block" : "--inter=expanded",
+  std::vector<std::string> f = {o.inter == InterEntries::Block      ? "--inter=block"
+                                : o.inter == InterEntries::Expanded ? "--inter=expanded"
+                                                                    : "--inter=edge-rows",
                                 o.filterChroma == ChromaEntries::Planar ? "--filter-chroma=planar"
                                                                         : "--filter-chroma=interleaved"};
   if (o.callerScale) f.push_back("--caller-scales");

@@ -297,7 +297,8 @@ std::vector<DecoderOptions> optionSets() {
   return {{InterEntries::Block, false, false, ChromaEntries::Planar},
           {InterEntries::Expanded, true, false, ChromaEntries::Interleaved},
           {InterEntries::Block, true, true, ChromaEntries::Interleaved},
-          {InterEntries::Expanded, false, true, ChromaEntries::Planar}};
+          {InterEntries::Expanded, false, true, ChromaEntries::Planar},
+          {InterEntries::EdgeRows, false, false, ChromaEntries::Planar}};
 }
 
 TEST(ConformanceHostile, CommittedStreamsAreTheseBytes) {

@@ -48,9 +48,11 @@ const char kUsageText[] =
     "  --md5                print one MD5 per picture: index, size, hash\n"
     "  --stats              print the library exports called, with their counts\n"
     "  --quiet              print nothing on success\n"
-    "  --inter=block|expanded    inter prediction through the block entries on the\n"
-    "                       references as decoded (default) or the plain entries on\n"
-    "                       border-expanded references (8-bit pictures)\n"
+    "  --inter=block|expanded|edge-rows   inter prediction through the block entries\n"
+    "                       on the references as decoded (default), the plain entries\n"
+    "                       on border-expanded references (8-bit pictures), or the\n"
+    "                       block entries with the edge-row entries for blocks that\n"
+    "                       cross the top or bottom edge only\n"
     "  --caller-scales      the caller-scale reconstruction exports everywhere\n"
     "  --interleaved-chroma chroma prediction through the interleaved entries\n"
     "  --filter-chroma=planar|interleaved   8-bit 4:2:0 chroma deblocking entries\n"
@@ -80,6 +82,8 @@ bool parseArgs(int argc, char** argv, Args& a, std::string& error) {
       a.options.inter = InterEntries::Block;
     } else if (s == "--inter=expanded") {
       a.options.inter = InterEntries::Expanded;
+    } else if (s == "--inter=edge-rows") {
+      a.options.inter = InterEntries::EdgeRows;
     } else if (s == "--caller-scales") {
       a.options.callerScale = true;
     } else if (s == "--interleaved-chroma") {

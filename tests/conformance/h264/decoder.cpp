@@ -146,10 +146,11 @@ template <typename T>
 Error Decoder::reconstruct(const ParsedPicture& pic, Stored& stored) {
   PictureBuffer<T>& cur = planesOf<T>(stored.p8, stored.p16);
   cur.allocate(pic.sps);
-  // Deeper pictures: block entries, one-plane chroma (the library expands
-  // and interleaves 8-bit planes only).
+  // Deeper pictures: block entries (or the edge-row pass), one-plane chroma
+  // (the library expands and interleaves 8-bit planes only).
   const bool bytes = sizeof(T) == 1;
-  const ReconOptions ro{options_.callerScale, bytes ? options_.inter : InterEntries::Block,
+  const ReconOptions ro{options_.callerScale,
+                        bytes || options_.inter == InterEntries::EdgeRows ? options_.inter : InterEntries::Block,
                         bytes && options_.interleavedChroma};
   // The reference pictures of each slice, by reference index, per list.
   std::vector<RefPlanes<T>> refs(pic.slices.size()), refs1(pic.slices.size());

@@ -248,6 +248,18 @@ Error combine(const InterJob<T>& job, const PartWeights& pw, int plane, T* dst, 
 // frame of `fw` x `fh` samples.
 bool outside(int x0, int y0, int w, int h, int fw, int fh) { return x0 < 0 || y0 < 0 || x0 + w > fw || y0 + h > fh; }
 
+// Whether a block whose read area is columns x0 .. x0 + aw - 1 and rows
+// y0 .. y0 + ah - 1 takes an edge-row entry: inside the frame horizontally,
+// across exactly one of its top (1) and bottom (2) edges, and within the
+// planes' margin (the entries' source pointer stands on the block's first
+// row); 0 otherwise.
+int edgeRowCase(int x0, int y0, int aw, int ah, int fw, int fh) {
+  constexpr int M = PictureBuffer<uint8_t>::kBorder;
+  if (x0 < 0 || x0 + aw > fw || y0 < -M || y0 + ah > fh + M) return 0;
+  const bool top = y0 < 0, bottom = y0 + ah > fh;
+  return top == bottom ? 0 : (top ? 1 : 2);
+}
+
 // The block entries' record for plane `plane` (chroma: both planes) of
 // `ref`: 8-bit or 16-bit form.
 template <typename T>
@@ -314,10 +326,43 @@ Error predictLuma(const InterJob<T>& job) {
       const int aw = p.w + (dx ? 5 : 0), ah = p.h + (dy ? 5 : 0);
       if (outside(x0, y0, aw, ah, fw, fh)) ++job.stats.outsideFrame;
       T* const dst[2] = {dstAt, nullptr};
+      if (job.entries == InterEntries::EdgeRows && !outside(x0, y0, aw, ah, fw, fh)) {
+        // Inside the frame: the plain entries on the planes as decoded.
+        const T* src = ref->at(0, bx + (mv.x >> 2), by + (mv.y >> 2));
+        if constexpr (sizeof(T) == 2) {
+          const qxvInterpParams16 r{src, ref->stride(0), dstAt, dstStep, dx, dy, {p.w, p.h}, bitDepth};
+          return invoke(QXVCONF_EXPORT(qxviInterpolateLuma_H264_16u_C1R), &job.stats.calls, &r);
+        } else {
+          return invoke(QXVCONF_EXPORT(qxviInterpolateLuma_H264_8u_C1R), &job.stats.calls, src, ref->stride(0),
+                        dstAt, dstStep, dx, dy, qxvRegionSize{p.w, p.h});
+        }
+      }
+      if (job.entries == InterEntries::EdgeRows) {
+        if (const int edge = edgeRowCase(x0, y0, aw, ah, fw, fh)) {
+          ++job.stats.edgeRowBlocks[0];
+          // The frame's first row is block row outPixels (top); its last
+          // row block row h - 1 - outPixels (bottom).
+          const int xi = bx + (mv.x >> 2), yi = by + (mv.y >> 2);
+          const int out = edge == 1 ? -yi : yi + p.h - fh;
+          const T* src = ref->at(0, xi, yi);
+          if constexpr (sizeof(T) == 2) {
+            const qxvInterpParams16 r{src, ref->stride(0), dstAt, dstStep, dx, dy, {p.w, p.h}, bitDepth};
+            return edge == 1 ? invoke(QXVCONF_EXPORT(qxviInterpolateLumaTop_H264_16u_C1R), &job.stats.calls, &r, out)
+                             : invoke(QXVCONF_EXPORT(qxviInterpolateLumaBottom_H264_16u_C1R), &job.stats.calls, &r,
+                                      out);
+          } else {
+            const qxvRegionSize roi{p.w, p.h};
+            return edge == 1 ? invoke(QXVCONF_EXPORT(qxviInterpolateLumaTop_H264_8u_C1R), &job.stats.calls, src,
+                                      ref->stride(0), dstAt, dstStep, dx, dy, out, roi)
+                             : invoke(QXVCONF_EXPORT(qxviInterpolateLumaBottom_H264_8u_C1R), &job.stats.calls, src,
+                                      ref->stride(0), dstAt, dstStep, dx, dy, out, roi);
+          }
+        }
+      }
       if constexpr (sizeof(T) == 2) {
         const auto b = blockRecord(*ref, 0, dst, dstStep, fw, fh, p.w, p.h, bx, by, mv.x, mv.y, bitDepth);
         return invoke(QXVCONF_EXPORT(qxviInterpolateLumaBlock_H264_16u_P1R), &job.stats.calls, &b);
-      } else if (job.entries == InterEntries::Block) {
+      } else if (job.entries != InterEntries::Expanded) {
         const auto b = blockRecord(*ref, 0, dst, dstStep, fw, fh, p.w, p.h, bx, by, mv.x, mv.y, bitDepth);
         return invoke(QXVCONF_EXPORT(qxviInterpolateLumaBlock_H264_8u_P1R), &job.stats.calls, &b);
       } else {
@@ -382,10 +427,52 @@ Error predictChroma(const InterJob<T>& job) {
       const Mv mv = l == 0 ? p.mv : p.mv1;
       const int mvx = mv.x, mvy = format == 1 ? mv.y : 2 * mv.y;
       const int fw = ref->width(1), fh = ref->height(1);
+      if (job.entries == InterEntries::EdgeRows && !job.interleavedChroma) {
+        // The bilinear filter reads one more column and row with a fraction.
+        const int xi = bx + (mvx >> 3), yi = by + (mvy >> 3);
+        const int fx = mvx & 7, fy = mvy & 7;
+        const int aw = w + (fx ? 1 : 0), ah = h + (fy ? 1 : 0);
+        if (!outside(xi, yi, aw, ah, fw, fh)) {
+          // Inside the frame: the plain entries on the planes as decoded.
+          for (int c = 0; c < 2; ++c) {
+            const T* src = ref->at(1 + c, xi, yi);
+            if constexpr (sizeof(T) == 2) {
+              const qxvInterpParams16 r{src, ref->stride(1 + c), dst[c], dstStep, fx, fy, {w, h}, bitDepth};
+              QXVCONF_TRY(invoke(QXVCONF_EXPORT(qxviInterpolateChroma_H264_16u_C1R), &job.stats.calls, &r));
+            } else {
+              QXVCONF_TRY(invoke(QXVCONF_EXPORT(qxviInterpolateChroma_H264_8u_C1R), &job.stats.calls, src,
+                                 ref->stride(1 + c), dst[c], dstStep, fx, fy, qxvRegionSize{w, h}));
+            }
+          }
+          return {};
+        }
+        if (const int edge = edgeRowCase(xi, yi, aw, ah, fw, fh)) {
+          ++job.stats.edgeRowBlocks[1];
+          const int out = edge == 1 ? -yi : yi + h - fh;
+          for (int c = 0; c < 2; ++c) {
+            const T* src = ref->at(1 + c, xi, yi);
+            if constexpr (sizeof(T) == 2) {
+              const qxvInterpParams16 r{src, ref->stride(1 + c), dst[c], dstStep, fx, fy, {w, h}, bitDepth};
+              QXVCONF_TRY(edge == 1 ? invoke(QXVCONF_EXPORT(qxviInterpolateChromaTop_H264_16u_C1R), &job.stats.calls,
+                                             &r, out)
+                                    : invoke(QXVCONF_EXPORT(qxviInterpolateChromaBottom_H264_16u_C1R),
+                                             &job.stats.calls, &r, out));
+            } else {
+              const qxvRegionSize roi{w, h};
+              QXVCONF_TRY(edge == 1 ? invoke(QXVCONF_EXPORT(qxviInterpolateChromaTop_H264_8u_C1R), &job.stats.calls,
+                                             src, ref->stride(1 + c), dst[c], dstStep, fx, fy, out, roi)
+                                    : invoke(QXVCONF_EXPORT(qxviInterpolateChromaBottom_H264_8u_C1R),
+                                             &job.stats.calls, src, ref->stride(1 + c), dst[c], dstStep, fx, fy, out,
+                                             roi));
+            }
+          }
+          return {};
+        }
+      }
       if constexpr (sizeof(T) == 2) {
         const auto b = blockRecord(*ref, 1, dst, dstStep, fw, fh, w, h, bx, by, mvx, mvy, bitDepth);
         return invoke(QXVCONF_EXPORT(qxviInterpolateChromaBlock_H264_16u_P2R), &job.stats.calls, &b);
-      } else if (job.entries == InterEntries::Block) {
+      } else if (job.entries != InterEntries::Expanded) {
         auto b = blockRecord(*ref, 1, dst, dstStep, fw, fh, w, h, bx, by, mvx, mvy, bitDepth);
         if (job.interleavedChroma) {
           // One plane of pairs; positions and sizes in pairs.

@@ -19,6 +19,14 @@
 //   on every side). A block whose read area lies wholly beyond the border
 //   reads only copies of one edge row or column there, so its position is
 //   moved onto the border, which gives the same samples.
+// The edge-row pass works on the reference planes as decoded, at any depth:
+// blocks whose read area lies inside the frame through the plain entries
+// (8-bit, and `qxviInterpolateLuma_H264_16u_C1R`,
+// `qxviInterpolateChroma_H264_16u_C1R`), those crossing the top or the
+// bottom edge and neither side through `qxviInterpolateLumaTop_H264_8u_C1R`
+// / `...Bottom...`, `qxviInterpolateChromaTop_H264_8u_C1R` / `...Bottom...`
+// and their 16-bit forms (no row beyond the edge read), the others through
+// the block entries.
 // Chroma either way also through the interleaved entries
 // (`qxviInterpolateChromaBlock_H264_8u_C2P2R`,
 // `qxviInterpolateChroma_H264_8u_C2P2R`) on an interleaved copy of the
@@ -63,6 +71,7 @@ struct InterStats {
   int list1Blocks = 0;          // ... from list 1 alone
   int implicitBlocks = 0;       // bi-predicted luma partitions with implicit weights other than 32, 32
   int directBlocks = 0;         // luma partitions of direct-predicted quadrants
+  int edgeRowBlocks[2] = {};    // luma (chroma) blocks through the top and bottom edge-row entries
   int partitionShapes[7] = {};  // luma partitions by size: 16x16, 16x8, 8x16, 8x8, 8x4, 4x8, 4x4
 };
 

@@ -14,6 +14,7 @@ namespace {
 
 constexpr auto kBlock = InterEntries::Block;
 constexpr auto kExpanded = InterEntries::Expanded;
+constexpr auto kEdgeRows = InterEntries::EdgeRows;
 
 }  // namespace
 
@@ -54,7 +55,10 @@ const std::vector<Route>& routes() {
       {Op::ChromaInterp, 8, Scale::Any, 1, kExpanded, "qxviInterpolateChroma_H264_8u_C1R", true},
       {Op::ChromaInterp, 8, Scale::Any, 2, kBlock, "qxviInterpolateChromaBlock_H264_8u_P2R", true},
       {Op::ChromaInterp, 8, Scale::Any, 2, kExpanded, "qxviInterpolateChroma_H264_8u_C1R", true},
+      {Op::LumaInterp, 8, Scale::Any, 0, kEdgeRows, "qxviInterpolateLumaBlock_H264_8u_P1R", true},
+      {Op::ChromaInterp, 8, Scale::Any, 0, kEdgeRows, "qxviInterpolateChromaBlock_H264_8u_P2R", true},
       {Op::ChromaInterpInterleaved, 8, Scale::Any, 0, kBlock, "qxviInterpolateChromaBlock_H264_8u_C2P2R", true},
+      {Op::ChromaInterpInterleaved, 8, Scale::Any, 0, kEdgeRows, "qxviInterpolateChromaBlock_H264_8u_C2P2R", true},
       {Op::ChromaInterpInterleaved, 8, Scale::Any, 0, kExpanded, "qxviInterpolateChroma_H264_8u_C2P2R", true},
       {Op::Expand, 8, Scale::Any, 0, kExpanded, "qxviExpandPlane_H264_8u_C1R", true},
       {Op::Weight, 8, Scale::Any, 0, {}, "qxviUniDirWeightBlock_H264_8u_C1R", true},
@@ -121,7 +125,8 @@ Error routesFor(const ParsedPicture& pic, const Macroblock& mb, const ReconOptio
   const int depth = sps.bitDepthLuma > 8 ? 16 : 8;
   // The library expands 8-bit planes only: deeper pictures take the block
   // entries either way.
-  const InterEntries entries = depth == 8 ? options.inter : InterEntries::Block;
+  const InterEntries entries =
+      depth == 8 || options.inter == InterEntries::EdgeRows ? options.inter : InterEntries::Block;
   const ScalingLists& lists = slice.pps.scaling;
   const bool intra = isIntra(mb.cls);
   const bool builtInFree = depth == 8 && !options.callerScale && !mb.bypass;

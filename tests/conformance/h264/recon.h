@@ -46,9 +46,12 @@ enum class Op : uint8_t {
 enum class Scale : uint8_t { Any, BuiltIn, Caller };
 
 // Which inter-prediction entries: block entries that replicate the edges of
-// the reference frame themselves, or plain entries on reference planes whose
-// borders are expanded.
-enum class InterEntries : uint8_t { Block, Expanded };
+// the reference frame themselves, plain entries on reference planes whose
+// borders are expanded (8-bit), or, at any depth with one-plane chroma,
+// the plain entries for blocks inside the frame, the edge-row entries for
+// blocks crossing its top or bottom edge but neither side, and the block
+// entries for the others.
+enum class InterEntries : uint8_t { Block, Expanded, EdgeRows };
 
 // One export and what it serves. `built` is false for the exports that are
 // not in the library yet: a macroblock that needs one is refused (or, for

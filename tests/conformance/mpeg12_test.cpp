@@ -1,0 +1,187 @@
+// MPEG-1 and MPEG-2 video streams made by ffmpeg's encoders, decoded by the
+// test-side decoder on the library's exports (conformance/mpeg12): with the
+// reference decoder's C simple IDCT in the decoder's IDCT slot every picture
+// must equal the reference decoder's (its per-frame MD5s); with the
+// library's inverse DCT the pictures are measured against those (PSNR and
+// largest difference), with a floor that a wrong block would break.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "conformance/fixtures.h"
+#include "conformance/mpeg12/decoder.h"
+
+#if QXVCONF_FFMPEG_IDCT
+extern "C" void ff_simple_idct_int16_8bit(int16_t* block);
+#endif
+
+namespace {
+
+using namespace qxvconf;
+
+struct Stream {
+  const char* name;
+  bool bPictures;
+  std::vector<const char*> reaches;  // exports the stream must reach
+};
+
+const std::vector<const char*> kMpeg1 = {"qxviReconstructDCTBlockIntra_MPEG1_32s", "qxviReconstructDCTBlock_MPEG1_32s"};
+const std::vector<const char*> kMpeg2 = {"qxviReconstructDCTBlockIntra_MPEG2_32s", "qxviReconstructDCTBlock_MPEG2_32s"};
+std::vector<const char*> operator+(std::vector<const char*> a, const std::vector<const char*>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+const std::vector<const char*> kP420 = {"qxviMC16x16_8u_C1", "qxviMC8x8_8u_C1", "qxviCopy16x16HP_8u_C1R"};
+const std::vector<const char*> kB420 = {"qxviMC16x16B_8u_C1", "qxviMC8x8B_8u_C1"};
+
+const Stream kStreams[] = {
+    {"mpeg1", true, kMpeg1 + kP420 + kB420},
+    {"mpeg2_nonlinear", true, kMpeg2 + kP420 + kB420},
+    {"mpeg2_matrices", true, kMpeg2 + kP420 + kB420},
+    {"mpeg2_dc11", true, kMpeg2 + kP420 + kB420},
+    {"mpeg2_422", false, kMpeg2 + std::vector<const char*>{"qxviMC16x16_8u_C1", "qxviMC8x16_8u_C1"}},
+};
+
+std::string fixture(const std::string& name, const char* ext) { return fixtures::dir() + "/mpeg/" + name + "." + ext; }
+
+bool readMd5s(const std::string& name, std::vector<std::string>& out) {
+  FILE* f = std::fopen(fixture(name, "framemd5").c_str(), "r");
+  if (!f) return false;
+  char line[512];
+  while (std::fgets(line, sizeof line, f)) {
+    std::string s(line);
+    if (s.empty() || s[0] == '#') continue;
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    out.push_back(s.substr(s.find_last_of(' ') + 1));
+  }
+  std::fclose(f);
+  return !out.empty();
+}
+
+std::vector<Frame> decodeAll(const std::string& name, mpeg12::Options o, mpeg12::Stats* stats, Error* err) {
+  mpeg12::Decoder dec(o);
+  std::vector<Frame> out;
+  if (!dec.openFile(fixture(name, "m2v"))) {
+    *err = Error::corrupt("cannot read " + name);
+    return out;
+  }
+  for (;;) {
+    Frame f;
+    const Error e = dec.nextPicture(f);
+    if (e.kind == ErrorKind::EndOfStream) break;
+    if (e) {
+      *err = e;
+      break;
+    }
+    out.push_back(std::move(f));
+  }
+  if (stats) *stats = dec.stats();
+  return out;
+}
+
+class Mpeg12Stream : public testing::TestWithParam<Stream> {};
+
+TEST_P(Mpeg12Stream, ExactLegEqualsTheReferenceDecoder) {
+#if !QXVCONF_FFMPEG_IDCT
+  GTEST_SKIP() << "the reference decoder's simple IDCT (libavcodec.a) is not linked";
+#else
+  const Stream& st = GetParam();
+  std::vector<std::string> md5;
+  ASSERT_TRUE(readMd5s(st.name, md5));
+  mpeg12::Stats stats;
+  Error e;
+  const std::vector<Frame> got = decodeAll(st.name, {&ff_simple_idct_int16_8bit}, &stats, &e);
+  ASSERT_FALSE(e) << e.what;
+  ASSERT_EQ(got.size(), md5.size());
+  for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].md5(), md5[i]) << st.name << " picture " << i;
+  for (const char* x : st.reaches) EXPECT_GT(stats.calls[x], 0) << x;
+  EXPECT_GT(stats.pictures[1], 0) << "P pictures";
+  if (st.bPictures) {
+    EXPECT_GT(stats.pictures[2], 0) << "B pictures";
+  }
+#endif
+}
+
+// The library's inverse DCT rounds otherwise: pictures drift from the
+// exact ones, but stay close. Figures per picture on stderr.
+TEST_P(Mpeg12Stream, MeasuredLegStaysCloseToTheExactOne) {
+#if !QXVCONF_FFMPEG_IDCT
+  GTEST_SKIP() << "the reference decoder's simple IDCT (libavcodec.a) is not linked";
+#else
+  const Stream& st = GetParam();
+  Error e1, e2;
+  mpeg12::Stats stats;
+  const std::vector<Frame> exact = decodeAll(st.name, {&ff_simple_idct_int16_8bit}, nullptr, &e1);
+  const std::vector<Frame> measured = decodeAll(st.name, {}, &stats, &e2);
+  ASSERT_FALSE(e1) << e1.what;
+  ASSERT_FALSE(e2) << e2.what;
+  ASSERT_EQ(exact.size(), measured.size());
+  EXPECT_GT(stats.calls["qxviDCT8x8Inv_AANTransposed_16s_C1R"], 0);
+  for (size_t i = 0; i < exact.size(); ++i) {
+    for (int p = 0; p < 3; ++p) {
+      const auto& a = exact[i].planes[static_cast<size_t>(p)];
+      const auto& b = measured[i].planes[static_cast<size_t>(p)];
+      ASSERT_EQ(a.size(), b.size());
+      double se = 0;
+      int maxDiff = 0;
+      for (size_t k = 0; k < a.size(); ++k) {
+        const int d = static_cast<int>(a[k]) - static_cast<int>(b[k]);
+        se += d * d;
+        maxDiff = std::max(maxDiff, std::abs(d));
+      }
+      const double mse = se / static_cast<double>(a.size());
+      const double psnr = mse == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mse);
+      std::fprintf(stderr, "%s picture %zu plane %d: PSNR %.2f dB, max difference %d\n", st.name, i, p, psnr,
+                   maxDiff);
+      EXPECT_GT(psnr, 35.0) << st.name << " picture " << i << " plane " << p;
+    }
+  }
+#endif
+}
+
+// Flipped bits and cut streams end in a named error or decode; nothing is
+// read or written outside the decoder's buffers (the sanitizer build
+// watches).
+TEST_P(Mpeg12Stream, DamagedStreamsEndInANamedErrorOrDecode) {
+  const Stream& st = GetParam();
+  FILE* f = std::fopen(fixture(st.name, "m2v").c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  std::vector<uint8_t> data;
+  int c;
+  while ((c = std::fgetc(f)) != EOF) data.push_back(static_cast<uint8_t>(c));
+  std::fclose(f);
+  uint32_t seed = 12345;
+  const auto next = [&]() { return seed = seed * 1664525u + 1013904223u; };
+  int errors = 0;
+  for (int trial = 0; trial < 40; ++trial) {
+    std::vector<uint8_t> d = data;
+    if (trial % 4 == 3) {
+      d.resize(next() % d.size());
+    } else {
+      for (int k = 0; k < 1 + trial % 5; ++k) d[next() % d.size()] ^= static_cast<uint8_t>(1u << (next() % 8));
+    }
+    mpeg12::Decoder dec;
+    dec.open(d);
+    for (int n = 0; n < 64; ++n) {
+      Frame fr;
+      const Error e = dec.nextPicture(fr);
+      if (e.kind == ErrorKind::EndOfStream) break;
+      if (e) {
+        EXPECT_FALSE(e.what.empty());
+        ++errors;
+        break;
+      }
+    }
+  }
+  EXPECT_GT(errors, 0) << "no damaged stream was refused";
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, Mpeg12Stream, testing::ValuesIn(kStreams),
+                         [](const testing::TestParamInfo<Stream>& i) { return std::string(i.param.name); });
+
+}  // namespace
