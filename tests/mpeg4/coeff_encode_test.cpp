@@ -5,7 +5,7 @@
 // bits, keeps the used high bits and zeroes the rest, and what it writes
 // decodes back through the matching decoder to the same coefficients and
 // last index with the cursor at the end of the bits. Then the worked
-// examples, the mended faults and the check orders.
+// examples, the guarded faults and the check orders.
 #include "mpeg4/coeff_encode.h"
 
 #include <gtest/gtest.h>

@@ -155,10 +155,10 @@ TEST(DeinterlaceBlendRamp, WorkedRamp) {
   EXPECT_EQ(w[1], 32767.0);
 }
 
-// Mends: the 64-bit E of extreme weights gives a step at 1, not the
+// Overflow-safe ramps: the 64-bit E of extreme weights gives a step at 1, not the
 // all-zero table a 32-bit 255 S would give; a span limit with t1 <= 0 or a
 // recomputed slope <= 0 gives the all-median ramp.
-TEST(DeinterlaceBlendRamp, MendedCases) {
+TEST(DeinterlaceBlendRamp, OverflowSafeRamps) {
   {
     StateHolder h;
     ASSERT_EQ(makeState(kRamps[17], h), qxvStatusOk);

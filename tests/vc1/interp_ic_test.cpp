@@ -4,7 +4,7 @@
 // interlaced frame and field references, both fields, the moved frame
 // origin, areas reaching and lying wholly outside every edge; the direct
 // path against the plain entries; the row clamp; pictures smaller than the
-// area; the check order and the mended checks.
+// area; the check order and the added checks.
 #include "vc1/interp_ic.h"
 
 #include <gtest/gtest.h>
@@ -220,7 +220,7 @@ TEST(InterpICVC1, PicturesSmallerThanTheAreaReadOnlyThePicture) {
         }
 }
 
-TEST(InterpICVC1, CheckOrderAndMendedChecks) {
+TEST(InterpICVC1, CheckOrderAndAddedChecks) {
   std::vector<uint8_t> frame(48 * 40, 9);
   struct Check {
     bool nullRecord, nullSrc, nullDst;
