@@ -62,8 +62,10 @@ struct Code {
   const char* bits;
   int value;
 };
-// Reads one code of `table` (n entries); false when none matches.
-inline bool readCode(Bits& b, const Code* table, size_t n, int& value) {
+// Reads one code of `table` (n entries) with `b` (a reader with peek(n)
+// and u(n), such as Bits); false when none matches.
+template <typename Reader>
+inline bool readCode(Reader& b, const Code* table, size_t n, int& value) {
   for (int len = 1; len <= 11; ++len) {
     const uint32_t v = b.peek(len);
     for (size_t i = 0; i < n; ++i)

@@ -1,6 +1,10 @@
 #include "conformance/h264/frame.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 #include "conformance/h264/md5.h"
 
@@ -80,6 +84,30 @@ Difference firstDifference(const Frame& got, const Frame& want) {
           }
       }
   return d;
+}
+
+PlaneFigures planeFigures(const Frame& a, const Frame& b, int plane) {
+  const auto& x = a.planes[static_cast<size_t>(plane)];
+  const auto& y = b.planes[static_cast<size_t>(plane)];
+  PlaneFigures f;
+  if (x.empty() || x.size() != y.size()) return f;
+  double se = 0;
+  for (size_t k = 0; k < x.size(); ++k) {
+    const int d = static_cast<int>(x[k]) - static_cast<int>(y[k]);
+    se += static_cast<double>(d) * d;
+    f.maxDiff = std::max(f.maxDiff, std::abs(d));
+  }
+  const double mse = se / static_cast<double>(x.size());
+  const double peak = static_cast<double>((1 << a.bitDepth) - 1);
+  if (mse > 0) f.psnr = 10 * std::log10(peak * peak / mse);
+  return f;
+}
+
+bool readFile(const std::string& path, std::vector<uint8_t>& out) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return false;
+  out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  return true;
 }
 
 }  // namespace qxvconf

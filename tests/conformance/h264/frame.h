@@ -46,4 +46,15 @@ struct Difference {
 };
 Difference firstDifference(const Frame& got, const Frame& want);
 
+// PSNR (99 dB for equal planes) and the largest absolute difference of plane
+// `plane` of two pictures of one size and format.
+struct PlaneFigures {
+  double psnr = 99.0;
+  int maxDiff = 0;
+};
+PlaneFigures planeFigures(const Frame& a, const Frame& b, int plane);
+
+// The bytes of a file; false when it cannot be read.
+bool readFile(const std::string& path, std::vector<uint8_t>& out);
+
 }  // namespace qxvconf

@@ -6,10 +6,7 @@
 // It is no part of the library. Everything else (headers, macroblock modes,
 // vectors, quantiser scales, matrices) is parsed here.
 //
-// The inverse DCT is a slot with two legs: the reference decoder's own C
-// simple IDCT (exact: pictures equal the reference decoder's bit for bit)
-// when the caller supplies it, or the library's inverse DCT of transposed
-// blocks (measured: its rounding differs, so P pictures drift).
+// The inverse DCT goes through the IDCT slot (common/idct.h).
 //
 //   qxvconf::mpeg12::Decoder dec(options);
 //   dec.open(bytes);
@@ -27,21 +24,15 @@
 #include <memory>
 #include <vector>
 
+#include "conformance/common/idct.h"
 #include "conformance/h264/error.h"
 #include "conformance/h264/exports.h"
 #include "conformance/h264/frame.h"
 
 namespace qxvconf::mpeg12 {
 
-// An inverse DCT of one 8x8 block of coefficients in natural (raster)
-// order, in place, 16-bit results (the residual, or the intra samples
-// before their clamp to 0..255).
-using IdctFn = void (*)(int16_t* block);
-
-struct Options {
-  // The exact leg; null: the library's inverse DCT.
-  IdctFn idct = nullptr;
-};
+using common::IdctFn;
+struct Options : common::IdctSlot {};
 
 struct Stats {
   CallCounts calls;  // every export call by name
