@@ -6,13 +6,10 @@
 // largest difference), with a floor that a wrong block would break.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdlib>
-#include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "conformance/common/stream_checks.h"
 #include "conformance/fixtures.h"
 #include "conformance/mpeg12/decoder.h"
 
@@ -49,39 +46,8 @@ const Stream kStreams[] = {
 
 std::string fixture(const std::string& name, const char* ext) { return fixtures::dir() + "/mpeg/" + name + "." + ext; }
 
-bool readMd5s(const std::string& name, std::vector<std::string>& out) {
-  FILE* f = std::fopen(fixture(name, "framemd5").c_str(), "r");
-  if (!f) return false;
-  char line[512];
-  while (std::fgets(line, sizeof line, f)) {
-    std::string s(line);
-    if (s.empty() || s[0] == '#') continue;
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-    out.push_back(s.substr(s.find_last_of(' ') + 1));
-  }
-  std::fclose(f);
-  return !out.empty();
-}
-
 std::vector<Frame> decodeAll(const std::string& name, mpeg12::Options o, mpeg12::Stats* stats, Error* err) {
-  mpeg12::Decoder dec(o);
-  std::vector<Frame> out;
-  if (!dec.openFile(fixture(name, "m2v"))) {
-    *err = Error::corrupt("cannot read " + name);
-    return out;
-  }
-  for (;;) {
-    Frame f;
-    const Error e = dec.nextPicture(f);
-    if (e.kind == ErrorKind::EndOfStream) break;
-    if (e) {
-      *err = e;
-      break;
-    }
-    out.push_back(std::move(f));
-  }
-  if (stats) *stats = dec.stats();
-  return out;
+  return common::decodeFile<mpeg12::Decoder>(fixture(name, "m2v"), o, stats, err);
 }
 
 class Mpeg12Stream : public testing::TestWithParam<Stream> {};
@@ -92,7 +58,7 @@ TEST_P(Mpeg12Stream, ExactLegEqualsTheReferenceDecoder) {
 #else
   const Stream& st = GetParam();
   std::vector<std::string> md5;
-  ASSERT_TRUE(readMd5s(st.name, md5));
+  ASSERT_TRUE(common::readFrameMd5s(fixture(st.name, "framemd5"), md5));
   mpeg12::Stats stats;
   Error e;
   const std::vector<Frame> got = decodeAll(st.name, {&ff_simple_idct_int16_8bit}, &stats, &e);
@@ -120,27 +86,8 @@ TEST_P(Mpeg12Stream, MeasuredLegStaysCloseToTheExactOne) {
   const std::vector<Frame> measured = decodeAll(st.name, {}, &stats, &e2);
   ASSERT_FALSE(e1) << e1.what;
   ASSERT_FALSE(e2) << e2.what;
-  ASSERT_EQ(exact.size(), measured.size());
   EXPECT_GT(stats.calls["qxviDCT8x8Inv_AANTransposed_16s_C1R"], 0);
-  for (size_t i = 0; i < exact.size(); ++i) {
-    for (int p = 0; p < 3; ++p) {
-      const auto& a = exact[i].planes[static_cast<size_t>(p)];
-      const auto& b = measured[i].planes[static_cast<size_t>(p)];
-      ASSERT_EQ(a.size(), b.size());
-      double se = 0;
-      int maxDiff = 0;
-      for (size_t k = 0; k < a.size(); ++k) {
-        const int d = static_cast<int>(a[k]) - static_cast<int>(b[k]);
-        se += d * d;
-        maxDiff = std::max(maxDiff, std::abs(d));
-      }
-      const double mse = se / static_cast<double>(a.size());
-      const double psnr = mse == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mse);
-      std::fprintf(stderr, "%s picture %zu plane %d: PSNR %.2f dB, max difference %d\n", st.name, i, p, psnr,
-                   maxDiff);
-      EXPECT_GT(psnr, 35.0) << st.name << " picture " << i << " plane " << p;
-    }
-  }
+  common::expectClose(st.name, exact, measured, 35.0);
 #endif
 }
 
@@ -149,35 +96,9 @@ TEST_P(Mpeg12Stream, MeasuredLegStaysCloseToTheExactOne) {
 // watches).
 TEST_P(Mpeg12Stream, DamagedStreamsEndInANamedErrorOrDecode) {
   const Stream& st = GetParam();
-  FILE* f = std::fopen(fixture(st.name, "m2v").c_str(), "rb");
-  ASSERT_NE(f, nullptr);
-  std::vector<uint8_t> data;
-  int c;
-  while ((c = std::fgetc(f)) != EOF) data.push_back(static_cast<uint8_t>(c));
-  std::fclose(f);
-  uint32_t seed = 12345;
-  const auto next = [&]() { return seed = seed * 1664525u + 1013904223u; };
-  int errors = 0;
-  for (int trial = 0; trial < 40; ++trial) {
-    std::vector<uint8_t> d = data;
-    if (trial % 4 == 3) {
-      d.resize(next() % d.size());
-    } else {
-      for (int k = 0; k < 1 + trial % 5; ++k) d[next() % d.size()] ^= static_cast<uint8_t>(1u << (next() % 8));
-    }
-    mpeg12::Decoder dec;
-    dec.open(d);
-    for (int n = 0; n < 64; ++n) {
-      Frame fr;
-      const Error e = dec.nextPicture(fr);
-      if (e.kind == ErrorKind::EndOfStream) break;
-      if (e) {
-        EXPECT_FALSE(e.what.empty());
-        ++errors;
-        break;
-      }
-    }
-  }
+  const std::vector<uint8_t> data = common::readBytes(fixture(st.name, "m2v"));
+  ASSERT_FALSE(data.empty());
+  const int errors = common::damagedErrors<mpeg12::Decoder>(data, 40);
   EXPECT_GT(errors, 0) << "no damaged stream was refused";
 }
 
