@@ -23,7 +23,7 @@ using namespace qxvconf;
 
 struct Stream {
   const char* name;
-  bool fourMv, partitioned, quarterSample, matrices;
+  bool fourMv, partitioned, quarterSample, matrices, acPredAndDquant;
   std::vector<const char*> reaches;  // exports the stream must reach
 };
 
@@ -40,10 +40,11 @@ const std::vector<const char*> kQuarter = {"qxviCopy16x16QP_MPEG4_8u_C1R", "qxvi
                                            "qxviMC8x8_8u_C1", "qxviCopy8x8HP_8u_C1R"};
 
 const Stream kStreams[] = {
-    {"mpeg4_plain", false, false, false, false, kCoeffs + kHalf},
-    {"mpeg4_mv4_dp", true, true, false, false, kCoeffs + kHalf},
-    {"mpeg4_qpel_mq", false, false, true, true, kCoeffs + kQuarter},
-    {"mpeg4_qpel_matrices", false, false, true, true, kCoeffs + kQuarter},
+    {"mpeg4_plain", false, false, false, false, false, kCoeffs + kHalf},
+    {"mpeg4_mv4_dp", true, true, false, false, false, kCoeffs + kHalf},
+    {"mpeg4_qpel_mq", false, false, true, true, false, kCoeffs + kQuarter},
+    {"mpeg4_qpel_matrices", false, false, true, true, false, kCoeffs + kQuarter},
+    {"mpeg4_acpred_aq", false, false, false, false, true, kCoeffs + kHalf},
 };
 
 std::string fixture(const std::string& name, const char* ext) { return fixtures::dir() + "/mpeg4/" + name + "." + ext; }
@@ -76,6 +77,7 @@ TEST_P(Mpeg4Stream, ExactLegEqualsTheReferenceDecoder) {
   EXPECT_EQ(stats.dataPartitioned, st.partitioned);
   EXPECT_EQ(stats.quarterSample, st.quarterSample);
   EXPECT_EQ(stats.matrices, st.matrices);
+  EXPECT_EQ(stats.acPredicted > 0 && stats.quantChanges > 0, st.acPredAndDquant);
   std::fprintf(stderr, "%s: I %d P %d, macroblocks intra %d (ac_pred %d) inter %d 4MV %d skipped %d, dquant %d\n",
                st.name, stats.pictures[0], stats.pictures[1], stats.intraMbs, stats.acPredicted, stats.interMbs,
                stats.inter4vMbs, stats.skipped, stats.quantChanges);
@@ -110,6 +112,47 @@ TEST_P(Mpeg4Stream, DamagedStreamsEndInANamedErrorOrDecode) {
   ASSERT_FALSE(data.empty());
   const int errors = common::damagedErrors<mpeg4::Decoder>(data, 40);
   EXPECT_GT(errors, 0) << "no damaged stream was refused";
+}
+
+// What the decoder does not decode it refuses by name, after the pictures
+// before it: ffmpeg's B-VOP and interlaced streams, and the plain stream
+// with its first VOP retyped.
+TEST(Mpeg4Refusals, NameTheFeature) {
+  const std::vector<uint8_t> plain = common::readBytes(fixture("mpeg4_plain", "m4v"));
+  ASSERT_FALSE(plain.empty());
+  const auto retyped = [&](uint8_t type) {
+    std::vector<uint8_t> d = plain;
+    for (size_t i = 0; i + 4 < d.size(); ++i)
+      if (d[i] == 0 && d[i + 1] == 0 && d[i + 2] == 1 && d[i + 3] == 0xB6) {
+        d[i + 4] = static_cast<uint8_t>((d[i + 4] & 0x3F) | (type << 6));
+        break;
+      }
+    return d;
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> data;
+    int picturesBefore;
+    const char* feature;
+  };
+  const Case cases[] = {
+      {"refuse_bvop", common::readBytes(fixture("refuse_bvop", "m4v")), 2, "B-VOPs"},
+      {"refuse_interlaced", common::readBytes(fixture("refuse_interlaced", "m4v")), 0, "interlaced video"},
+      {"S-VOP", retyped(3), 0, "sprites and global motion compensation (S-VOPs)"},
+      {"B-VOP first", retyped(2), 0, "B-VOPs"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_FALSE(c.data.empty()) << c.what;
+    mpeg4::Decoder dec;
+    dec.open(c.data);
+    Frame f;
+    Error e;
+    int pictures = 0;
+    while (!(e = dec.nextPicture(f))) ++pictures;
+    EXPECT_EQ(e.kind, ErrorKind::Unsupported) << c.what << ": " << e.what;
+    EXPECT_EQ(e.what, c.feature) << c.what;
+    EXPECT_EQ(pictures, c.picturesBefore) << c.what;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, Mpeg4Stream, testing::ValuesIn(kStreams),
