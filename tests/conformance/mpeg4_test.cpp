@@ -45,6 +45,8 @@ const Stream kStreams[] = {
     {"mpeg4_qpel_mq", false, false, true, true, false, kCoeffs + kQuarter},
     {"mpeg4_qpel_matrices", false, false, true, true, false, kCoeffs + kQuarter},
     {"mpeg4_acpred_aq", false, false, false, false, true, kCoeffs + kHalf},
+    {"mpeg4_packets", false, false, false, false, false, kCoeffs + kHalf},
+    {"mpeg4_dp_acpred", true, true, false, false, false, kCoeffs + kHalf},
 };
 
 std::string fixture(const std::string& name, const char* ext) { return fixtures::dir() + "/mpeg4/" + name + "." + ext; }
@@ -78,8 +80,13 @@ TEST_P(Mpeg4Stream, ExactLegEqualsTheReferenceDecoder) {
   EXPECT_EQ(stats.quarterSample, st.quarterSample);
   EXPECT_EQ(stats.matrices, st.matrices);
   EXPECT_EQ(stats.acPredicted > 0 && stats.quantChanges > 0, st.acPredAndDquant);
-  std::fprintf(stderr, "%s: I %d P %d, macroblocks intra %d (ac_pred %d) inter %d 4MV %d skipped %d, dquant %d\n",
-               st.name, stats.pictures[0], stats.pictures[1], stats.intraMbs, stats.acPredicted, stats.interMbs,
+  // ffmpeg's encoder starts a video packet at every macroblock row; the
+  // -ps streams more often.
+  const bool small = std::string(st.name).find("packets") != std::string::npos;
+  EXPECT_EQ(stats.packets > 6 * 8, small) << stats.packets;
+  EXPECT_GE(stats.packets, 6 * 8);
+  std::fprintf(stderr, "%s: %d video packets after the first; I %d P %d, macroblocks intra %d (ac_pred %d) inter %d 4MV %d skipped %d, dquant %d\n",
+               st.name, stats.packets, stats.pictures[0], stats.pictures[1], stats.intraMbs, stats.acPredicted, stats.interMbs,
                stats.inter4vMbs, stats.skipped, stats.quantChanges);
   for (const auto& [name, n] : stats.calls) std::fprintf(stderr, "  %s %d\n", name.c_str(), n);
 #endif
