@@ -39,10 +39,13 @@ const std::vector<const char*> kHalf = {"qxviMC16x16_8u_C1", "qxviMC8x8_8u_C1", 
 const std::vector<const char*> kQuarter = {"qxviCopy16x16QP_MPEG4_8u_C1R", "qxviAdd8x8_16s8u_C1IRS",
                                            "qxviMC8x8_8u_C1", "qxviCopy8x8HP_8u_C1R"};
 
+const std::vector<const char*> kQuarter4 = {"qxviCopy8x8QP_MPEG4_8u_C1R"};
+
 const Stream kStreams[] = {
     {"mpeg4_plain", false, false, false, false, false, kCoeffs + kHalf},
     {"mpeg4_mv4_dp", true, true, false, false, false, kCoeffs + kHalf},
     {"mpeg4_qpel_mq", false, false, true, true, false, kCoeffs + kQuarter},
+    {"mpeg4_qpel_mv4", true, false, true, false, false, kCoeffs + kQuarter + kQuarter4},
     {"mpeg4_qpel_matrices", false, false, true, true, false, kCoeffs + kQuarter},
     {"mpeg4_acpred_aq", false, false, false, false, true, kCoeffs + kHalf},
     {"mpeg4_packets", false, false, false, false, false, kCoeffs + kHalf},
