@@ -6,14 +6,11 @@
 // largest difference), with a floor that a wrong block would break.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdlib>
-#include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "conformance/common/legs.h"
+#include "conformance/common/stream_checks.h"
 #include "conformance/fixtures.h"
 #include "conformance/mpeg12/decoder.h"
 
@@ -50,20 +47,6 @@ const Stream kStreams[] = {
 
 std::string fixture(const std::string& name, const char* ext) { return fixtures::dir() + "/mpeg/" + name + "." + ext; }
 
-bool readMd5s(const std::string& name, std::vector<std::string>& out) {
-  FILE* f = std::fopen(fixture(name, "framemd5").c_str(), "r");
-  if (!f) return false;
-  char line[512];
-  while (std::fgets(line, sizeof line, f)) {
-    std::string s(line);
-    if (s.empty() || s[0] == '#') continue;
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-    out.push_back(s.substr(s.find_last_of(' ') + 1));
-  }
-  std::fclose(f);
-  return !out.empty();
-}
-
 std::vector<Frame> decodeAll(const std::string& name, mpeg12::Options o, mpeg12::Stats* stats, Error* err) {
   mpeg12::Decoder dec(o);
   if (!dec.openFile(fixture(name, "m2v"))) {
@@ -83,7 +66,7 @@ TEST_P(Mpeg12Stream, ExactLegEqualsTheReferenceDecoder) {
 #else
   const Stream& st = GetParam();
   std::vector<std::string> md5;
-  ASSERT_TRUE(readMd5s(st.name, md5));
+  ASSERT_TRUE(common::readFrameMd5s(fixture(st.name, "framemd5"), md5));
   mpeg12::Stats stats;
   Error e;
   const std::vector<Frame> got = decodeAll(st.name, {&ff_simple_idct_int16_8bit}, &stats, &e);

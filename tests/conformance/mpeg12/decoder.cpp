@@ -26,35 +26,12 @@ using common::kAddrInc;
 using common::kCbp;
 using common::kMotion;
 using common::readCode;
+using common::splitUnits;
+using common::Unit;
+using common::kZigzag;
 using qxvtest::mpeg12::coefList;
 using qxvtest::mpeg12::dcSizeList;
 
-// A start-code unit: the code's last byte and the bytes up to the next
-// start code.
-struct Unit {
-  uint8_t code = 0;
-  std::vector<uint8_t> payload;
-};
-
-std::vector<Unit> splitUnits(const std::vector<uint8_t>& d) {
-  std::vector<Unit> out;
-  size_t i = 0;
-  const auto findCode = [&](size_t from) {
-    for (size_t k = from; k + 3 < d.size(); ++k)
-      if (d[k] == 0 && d[k + 1] == 0 && d[k + 2] == 1) return k;
-    return d.size();
-  };
-  i = findCode(0);
-  while (i < d.size()) {
-    const size_t next = findCode(i + 4);
-    Unit u;
-    u.code = d[i + 3];
-    u.payload.assign(d.begin() + static_cast<long>(i + 4), d.begin() + static_cast<long>(next));
-    out.push_back(std::move(u));
-    i = next;
-  }
-  return out;
-}
 
 
 // macroblock_type flags.
@@ -78,11 +55,7 @@ const Code kTypeB[] = {{"10", kFwd | kBwd},
 
 
 
-// The default zig-zag and alternate scans (raster index of scan position).
-constexpr std::array<uint8_t, 64> kZigzag = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
-                                             12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
-                                             35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
-                                             58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+// The alternate scan (raster index of scan position).
 constexpr std::array<uint8_t, 64> kAlternate = {0,  8,  16, 24, 1,  9,  2,  10, 17, 25, 32, 40, 48, 56, 57, 49,
                                                 41, 33, 26, 18, 3,  11, 4,  12, 19, 27, 34, 42, 50, 58, 35, 43,
                                                 51, 59, 20, 28, 5,  13, 6,  14, 21, 29, 36, 44, 52, 60, 37, 45,
