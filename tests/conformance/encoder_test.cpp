@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "conformance/encoder/h263_intra.h"
 #include "conformance/encoder/mpeg2_intra.h"
 #include "conformance/encoder/source.h"
 #include "conformance/fixtures.h"
@@ -103,6 +104,23 @@ TEST(EncoderMpeg2Intra, StreamDecodesToTheReconstruction) {
   }
   EXPECT_EQ(dec.stats().pictures[0], 4);
   EXPECT_GT(dec.stats().quantChanges, 0);
+#endif
+}
+
+// The H.263 stream: the reconstruction against the reference decoder's
+// MD5s (the test-side H.263 decoder is not part of this program yet).
+TEST(EncoderH263Intra, StreamDecodesToTheReconstruction) {
+#if !QXVCONF_FFMPEG_IDCT
+  GTEST_SKIP() << "the reference decoder's simple IDCT (libavcodec.a) is not linked";
+#else
+  const std::vector<Frame> src = sources(6);
+  encoder::Encoded e;
+  const Error err = encoder::encodeH263Intra(src, &ff_simple_idct_int16_8bit, e);
+  ASSERT_FALSE(err) << err.what;
+  checkStream("h263_intra", "h263", e, src, 22.0);
+  for (const char* x : {"qxviQuantIntra_H263_16s_C1I", "qxviEncodeDCIntra_H263_16s1u",
+                        "qxviEncodeCoeffsIntra_H263_16s1u", "qxviQuantInvIntra_H263_16s_C1I"})
+    EXPECT_GT(e.calls[x], 0) << x;
 #endif
 }
 
