@@ -3,26 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "conformance/encoder/h263_codes.h"
 #include "conformance/h264/exports.h"
 #include "qxvmd.h"
 
 namespace qxvconf::encoder {
 
 namespace {
-
-struct Code {
-  uint32_t value;
-  int length;
-};
-// MCBPC of I pictures by CBPC (Cb, Cr): macroblock type 3 (intra), type 4
-// (intra with DQUANT).
-constexpr Code kMcbpcIntra[4] = {{1, 1}, {1, 3}, {2, 3}, {3, 3}};
-constexpr Code kMcbpcIntraQ[4] = {{1, 4}, {1, 6}, {2, 6}, {3, 6}};
-// CBPY of intra macroblocks by the pattern Y1 Y2 Y3 Y4 (Y1 the high bit).
-constexpr Code kCbpy[16] = {{3, 4}, {5, 5},  {4, 5},  {9, 4},  {3, 5},  {7, 4},  {2, 6}, {11, 4},
-                            {2, 5}, {3, 6},  {5, 4},  {10, 4}, {4, 4},  {8, 4},  {6, 4}, {3, 2}};
-// DQUANT by the change -2..+2 (0 not coded).
-constexpr uint32_t kDquant[5] = {1, 0, 0, 2, 3};
 
 // The base quantiser of each picture; GOBs and macroblocks move it.
 constexpr int kPictureQuant[] = {3, 7, 12, 20, 5, 26};
@@ -86,7 +73,7 @@ Error encodeH263Intra(const std::vector<Frame>& source, IdctFn idct, Encoded& ou
         const int cbpc = cbp & 3, cbpy = cbp >> 2;
         const Code& mcbpc = dq ? kMcbpcIntraQ[cbpc] : kMcbpcIntra[cbpc];
         w.put(mcbpc.value, mcbpc.length);
-        w.put(kCbpy[cbpy].value, kCbpy[cbpy].length);
+        w.put(kCbpyIntra[cbpy].value, kCbpyIntra[cbpy].length);
         if (dq) w.put(kDquant[dq + 2], 2);
         quant = q;
         for (int k = 0; k < 6; ++k) {
