@@ -136,12 +136,23 @@ TEST(EncoderH263Intra, StreamDecodesToTheReconstruction) {
 // last bit, each call leaving the cursor on the previous block's last bit.
 // The partition's first block is read forward only: before it lie the
 // partition 2 fields, not a block's final code.
-TEST(EncoderMpeg4IntraRvlc, StreamDecodesToTheReconstructionAndReadsBackward) {
+struct Mpeg4Case {
+  const char* name;
+  Error (*encode)(const std::vector<Frame>&, encoder::IdctFn, encoder::Mpeg4Encoded&);
+};
+const Mpeg4Case kMpeg4Cases[] = {
+    {"mpeg4_intra_rvlc", &encoder::encodeMpeg4IntraRvlc},                // H.263 method
+    {"mpeg4_intra_rvlc_matrix", &encoder::encodeMpeg4IntraRvlcMatrix},  // downloaded intra matrix
+};
+
+class EncoderMpeg4IntraRvlc : public testing::TestWithParam<Mpeg4Case> {};
+
+TEST_P(EncoderMpeg4IntraRvlc, StreamDecodesToTheReconstructionAndReadsBackward) {
 #if !QXVCONF_FFMPEG_IDCT
   GTEST_SKIP() << "the reference decoder's simple IDCT (libavcodec.a) is not linked";
 #else
   encoder::Mpeg4Encoded e;
-  encodeAndCheck(&encoder::encodeMpeg4IntraRvlc, e, "mpeg4_intra_rvlc", "m4v", 4, 22.0,
+  encodeAndCheck(GetParam().encode, e, GetParam().name, "m4v", 4, 22.0,
                  {"qxviQuantIntraInit_MPEG4", "qxviQuantIntra_MPEG4_16s_C1I", "qxviEncodeDCIntra_MPEG4_16s1u",
                   "qxviEncodeCoeffsIntra_MPEG4_16s1u", "qxviQuantInvIntra_MPEG4_16s_C1I"});
   if (HasFatalFailure()) return;
@@ -188,8 +199,11 @@ TEST(EncoderMpeg4IntraRvlc, StreamDecodesToTheReconstructionAndReadsBackward) {
     }
   }
   EXPECT_GT(backward, 0u);
-  std::fprintf(stderr, "reversible blocks: %zu forward, %zu backward\n", blocks, backward);
+  std::fprintf(stderr, "%s: reversible blocks: %zu forward, %zu backward\n", GetParam().name, blocks, backward);
 #endif
 }
+
+INSTANTIATE_TEST_SUITE_P(Streams, EncoderMpeg4IntraRvlc, testing::ValuesIn(kMpeg4Cases),
+                         [](const testing::TestParamInfo<Mpeg4Case>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "conformance/encoder/h263_codes.h"
+#include "conformance/encoder/scans.h"
 #include "conformance/h264/exports.h"
 #include "qxvmd.h"
 
@@ -39,22 +40,24 @@ struct Spec {
   std::vector<uint8_t> fwd, inv;
 };
 
-}  // namespace
+// The downloaded intra matrix, raster order.
+uint8_t intraWeight(int i) { return static_cast<uint8_t>(i == 0 ? 8 : 12 + 2 * (i % 8) + 3 * (i / 8)); }
 
-Error encodeMpeg4IntraRvlc(const std::vector<Frame>& source, IdctFn idct, Mpeg4Encoded& out) {
+Error encode(const std::vector<Frame>& source, IdctFn idct, bool useMatrix, Mpeg4Encoded& out) {
   out = Mpeg4Encoded{};
   CallCounts* calls = &out.calls;
-  // H.263-method specifications (no matrix), 8 bits per sample.
+  // Specifications for 8 bits per sample: H.263 method, or the matrix.
+  uint8_t weights[64];
+  for (int i = 0; i < 64; ++i) weights[i] = intraWeight(i);
+  const qxv8u* matrix = useMatrix ? weights : nullptr;
   Spec spec;
   qxv32s size = 0;
   QXVCONF_TRY(invoke(QXVCONF_EXPORT(qxviQuantIntraGetSize_MPEG4), calls, &size));
   spec.fwd.assign(static_cast<size_t>(size), 0);
   QXVCONF_TRY(invoke(QXVCONF_EXPORT(qxviQuantInvIntraGetSize_MPEG4), calls, &size));
   spec.inv.assign(static_cast<size_t>(size), 0);
-  QXVCONF_TRY(invoke(QXVCONF_EXPORT(qxviQuantIntraInit_MPEG4), calls, static_cast<const qxv8u*>(nullptr),
-                     static_cast<void*>(spec.fwd.data()), 8));
-  QXVCONF_TRY(invoke(QXVCONF_EXPORT(qxviQuantInvIntraInit_MPEG4), calls, static_cast<const qxv8u*>(nullptr),
-                     static_cast<void*>(spec.inv.data()), 8));
+  QXVCONF_TRY(invoke(QXVCONF_EXPORT(qxviQuantIntraInit_MPEG4), calls, matrix, static_cast<void*>(spec.fwd.data()), 8));
+  QXVCONF_TRY(invoke(QXVCONF_EXPORT(qxviQuantInvIntraInit_MPEG4), calls, matrix, static_cast<void*>(spec.inv.data()), 8));
   const auto* fwdSpec = reinterpret_cast<const qxvQuantFwdSpec*>(spec.fwd.data());
   const auto* invSpec = reinterpret_cast<const qxvQuantInvSpec*>(spec.inv.data());
 
@@ -88,7 +91,13 @@ Error encodeMpeg4IntraRvlc(const std::vector<Frame>& source, IdctFn idct, Mpeg4E
   w.put(1, 1);  // obmc_disable
   w.put(0, 1);  // sprite_enable
   w.put(0, 1);  // not_8_bit
-  w.put(0, 1);  // quant_type: H.263
+  w.put(useMatrix, 1);  // quant_type
+  if (useMatrix) {
+    // load_intra_quant_mat with 64 weights in zig-zag order; no inter matrix.
+    w.put(1, 1);
+    for (int i = 0; i < 64; ++i) w.put(weights[kZigzag[static_cast<size_t>(i)]], 8);
+    w.put(0, 1);
+  }
   w.put(1, 1);  // complexity_estimation_disable
   w.put(0, 1);  // resync_marker_disable
   w.put(1, 1);  // data_partitioned
@@ -232,6 +241,16 @@ Error encodeMpeg4IntraRvlc(const std::vector<Frame>& source, IdctFn idct, Mpeg4E
   }
   out.bytes = w.bytes();
   return {};
+}
+
+}  // namespace
+
+Error encodeMpeg4IntraRvlc(const std::vector<Frame>& source, IdctFn idct, Mpeg4Encoded& out) {
+  return encode(source, idct, false, out);
+}
+
+Error encodeMpeg4IntraRvlcMatrix(const std::vector<Frame>& source, IdctFn idct, Mpeg4Encoded& out) {
+  return encode(source, idct, true, out);
 }
 
 }  // namespace qxvconf::encoder

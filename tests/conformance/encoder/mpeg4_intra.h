@@ -9,8 +9,8 @@
 // dequantises through the library's intra inverse quantiser and transforms
 // through the caller's inverse DCT.
 //
-// The stream: a simple-profile VOL (176x144, rectangular, 8 bits, H.263
-// quantisation, resync markers, data partitioning, reversible VLC), one
+// The stream: a VOL (176x144, rectangular, 8 bits, H.263 quantisation or a
+// downloaded intra matrix, resync markers, data partitioning, reversible VLC), one
 // I-VOP per source picture with its own vop_quant and intra_dc_vlc_thr 0,
 // a video packet every three macroblock rows (its quant_scale moved from
 // the VOP's), DQUANT on some macroblocks, no AC prediction.
@@ -41,6 +41,9 @@ struct Mpeg4Encoded : Encoded {
   std::vector<RvlcPartition> partitions;
 };
 
+// The H.263 quantisation method (quant_type 0).
 Error encodeMpeg4IntraRvlc(const std::vector<Frame>& source, IdctFn idct, Mpeg4Encoded& out);
+// The matrix method (quant_type 1) with a downloaded intra matrix.
+Error encodeMpeg4IntraRvlcMatrix(const std::vector<Frame>& source, IdctFn idct, Mpeg4Encoded& out);
 
 }  // namespace qxvconf::encoder
