@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <initializer_list>
+#include <ostream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -144,6 +145,8 @@ const Mpeg4Case kMpeg4Cases[] = {
     {"mpeg4_intra_rvlc", &encoder::encodeMpeg4IntraRvlc},                // H.263 method
     {"mpeg4_intra_rvlc_matrix", &encoder::encodeMpeg4IntraRvlcMatrix},  // downloaded intra matrix
 };
+
+void PrintTo(const Mpeg4Case& c, std::ostream* os) { *os << c.name; }
 
 class EncoderMpeg4IntraRvlc : public testing::TestWithParam<Mpeg4Case> {};
 
