@@ -250,7 +250,9 @@ Error Decoder::nextPicture(Frame& out) {
       QXVCONF_TRY(decodeSlice(u.code, u.payload));
       continue;
     }
-    finish();
+    // Extensions and user data between the picture coding extension and
+    // the first slice (a quant_matrix_extension) belong to the picture.
+    if (!(s.inPicture && s.slicesInPicture == 0 && (u.code == 0xB5 || u.code == 0xB2))) finish();
     switch (u.code) {
       case 0xB3: {  // sequence_header
         const int w = static_cast<int>(b.u(12)), h = static_cast<int>(b.u(12));
