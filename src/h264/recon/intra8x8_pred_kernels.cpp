@@ -165,6 +165,19 @@ QXV_INLINE void diagonal(uint8_t* pBlock, ptrdiff_t step, __m128i lo, __m128i hi
   }
 }
 
+// Row Y = bytes Base + Dir * Y .. of v, Y = 0..7.
+template <int Base, int Dir, int... Y>
+QXV_INLINE void shifted(uint8_t* p, ptrdiff_t step, __m128i v, std::integer_sequence<int, Y...>) {
+  (ownStore8(p + Y * step, _mm_srli_si128(v, Base + Dir * Y)), ...);
+}
+
+// Row 2k = bytes k .. of even, row 2k + 1 = bytes 1 + k .. of odd.
+template <int... K>
+QXV_INLINE void pairedShifted(uint8_t* p, ptrdiff_t step, __m128i even, __m128i odd, std::integer_sequence<int, K...>) {
+  ((ownStore8(p + 2 * K * step, _mm_srli_si128(even, K)), ownStore8(p + (2 * K + 1) * step, _mm_srli_si128(odd, 1 + K))),
+   ...);
+}
+
 constexpr int32_t kTopAll = kH264AvailUpper | kH264AvailUpperRight | kH264AvailUpperLeft;
 
 }  // namespace
@@ -188,11 +201,31 @@ void ownqxviPredictIntra8x8_H264_8u(uint8_t* pBlock, ptrdiff_t step, int32_t ava
       if constexpr (Mode == 0) {
         fill(ft);
       } else {
-        // e[9..24] = t0..t15, e[25..31] = t15 (e[0..8] unused by these modes).
-        const __m128i hi =
-            _mm_shuffle_epi8(ft, _mm_setr_epi8(7, 8, 9, 10, 11, 12, 13, 14, 15, 15, 15, 15, 15, 15, 15, 15));
-        diagonal<Mode>(pBlock, step, _mm_slli_si128(ft, 9), hi);
+        // Over the filtered t0..t15 alone (t15 its own right neighbour):
+        // d[i] = F3(t[i-1], t[i], t[i+1]), a[i] = A2(t[i], t[i+1]); the
+        // left-diagonal row y is d[1 + y ..], the vertical-left row 2k is
+        // a[k ..] and row 2k + 1 is d[1 + k ..].
+        const __m128i next =
+            _mm_shuffle_epi8(ft, _mm_setr_epi8(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 15));
+        const __m128i d = f3(_mm_slli_si128(ft, 1), ft, next);
+        if constexpr (Mode == 3)
+          shifted<1, 1>(pBlock, step, d, std::make_integer_sequence<int, 8>{});
+        else
+          pairedShifted(pBlock, step, _mm_avg_epu8(ft, next), d, std::make_integer_sequence<int, 4>{});
       }
+      return;
+    }
+  }
+  if constexpr (Mode == 2) {
+    if ((avail & (kTopAll | kH264AvailLeft)) == (kTopAll | kH264AvailLeft)) {
+      // Both sides read: the filtered left column (its lane 7 from l1, l0, q)
+      // and upper row side by side, summed at once.
+      const uint8_t* row = pBlock - step;
+      const __m128i e0 = _mm_unpacklo_epi64(_mm_cvtsi64_si128(static_cast<int64_t>(leftColumn8(pBlock, step))),
+                                            _mm_cvtsi32_si128(row[-1]));
+      const __m128i fl = f3(_mm_alignr_epi8(e0, _mm_slli_si128(e0, 15), 15), e0, _mm_srli_si128(e0, 1));
+      const __m128i s = _mm_sad_epu8(_mm_unpacklo_epi64(fl, filteredTop16(row)), _mm_setzero_si128());
+      fill(_mm_set1_epi8(static_cast<char>((_mm_cvtsi128_si32(s) + _mm_extract_epi16(s, 4) + 8) >> 4)));
       return;
     }
   }
