@@ -36,6 +36,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/picture_loop.h"
 #include "conformance/h261/decoder.h"
 #include "conformance/mpeg12/decoder.h"
 
@@ -260,37 +261,21 @@ int main(int argc, char** argv) {
     refSize = static_cast<size_t>(refFile.tellg());
   }
 
-  int exitCode = kOk;
-  int n = 0;
-  Error e;
-  Frame f;
-  std::string difference;
-  for (;; ++n) {
-    Frame got;
-    e = dec->nextPicture(got);
-    if (e) break;
-    f = std::move(got);
-    if (out) {
-      const std::vector<uint8_t> raw = f.raw();
-      out->write(reinterpret_cast<const char*>(raw.data()), static_cast<std::streamsize>(raw.size()));
-      if (!*out) {
-        std::cerr << "qxvmd-mpeg-check: cannot write " << args.output << "\n";
-        return kUsage;
-      }
-    }
-    if (args.md5) report << n << " " << f.width << "x" << f.height << " " << f.md5() << "\n";
-    if (exitCode == kOk && haveRef) {
-      Frame want = f;
-      if (!readRawFrame(args.reference, n, want)) {
-        difference = "picture " + std::to_string(n) + ": the reference ends before it (it holds " + std::to_string(n) +
-                     " pictures of " + std::to_string(f.width) + "x" + std::to_string(f.height) + ")";
-        exitCode = kDiffers;
-      } else if (const Difference d = firstDifference(f, want); d.found) {
-        difference = "picture " + std::to_string(n) + ": " + d.describe();
-        exitCode = kDiffers;
-      }
-    }
+  PictureLoop loop;
+  loop.out = out;
+  loop.report = &report;
+  loop.md5 = args.md5;
+  loop.reference = args.reference;
+  loop.run([&](Frame& got) { return dec->nextPicture(got); });
+  if (loop.writeFailed) {
+    std::cerr << "qxvmd-mpeg-check: cannot write " << args.output << "\n";
+    return kUsage;
   }
+  int exitCode = loop.differs ? kDiffers : kOk;
+  const int n = loop.pictures;
+  const Error& e = loop.error;
+  const Frame& f = loop.last;
+  const std::string& difference = loop.difference;
   if (!difference.empty()) report << difference << "\n";
   if (e.kind == ErrorKind::Unsupported || e.kind == ErrorKind::Corrupt) {
     const bool unsupported = e.kind == ErrorKind::Unsupported;
