@@ -214,6 +214,40 @@ TEST(H261Handmade, VectorPredictionFilterAndCopiesFollowTheStandard) {
   EXPECT_FALSE(d.found) << d.describe();
 }
 
+// CIF: twelve GOBs, two a row, odd numbers on the left; 33 macroblocks each,
+// 11 a row. Each macroblock's flat levels tell its GOB and address.
+TEST(H261Handmade, CifGobsAndMacroblocksLandInPlace) {
+  Writer w;
+  w.picture(true);
+  for (int gn = 1; gn <= 12; ++gn) {
+    w.gob(gn, 8);
+    for (int m = 1; m <= 33; ++m) {
+      w.mba(1);
+      const int y = 20 + 2 * (m - 1) + gn % 2;
+      w.intraMb({y, y, y, y, 10 * gn, 130 + m});
+    }
+  }
+  h261::Decoder dec;
+  dec.open(w.bytes());
+  Error e;
+  const std::vector<Frame> got = common::decodeAll(dec, &e);
+  ASSERT_FALSE(e) << e.what;
+  ASSERT_EQ(got.size(), 1u);
+  ASSERT_EQ(got[0].width, 352);
+  ASSERT_EQ(got[0].height, 288);
+  for (int my = 0; my < 18; ++my)
+    for (int mx = 0; mx < 22; ++mx) {
+      const int gn = 2 * (my / 3) + mx / 11 + 1, m = 11 * (my % 3) + mx % 11 + 1;
+      const int want[3] = {20 + 2 * (m - 1) + gn % 2, 10 * gn, 130 + m};
+      for (int p = 0; p < 3; ++p) {
+        const int n = p ? 8 : 16;
+        const int v = got[0].planes[static_cast<size_t>(p)][static_cast<size_t>((n * my + 5) * got[0].planeWidth(p) +
+                                                                                 n * mx + 5)];
+        EXPECT_NEAR(v, want[p], 1) << "macroblock (" << mx << ", " << my << ") plane " << p;
+      }
+    }
+}
+
 // Streams that break the syntax or need what the decoder has not: a named
 // error after the pictures before it.
 TEST(H261Handmade, RefusalsNameTheFault) {
