@@ -60,6 +60,16 @@ std::vector<Frame> decodeFixture(const std::string& name, h261::Options o, h261:
   return out;
 }
 
+// Every picture of `bytes` through the library's inverse DCT; the decoder's
+// figures in `stats` when asked.
+std::vector<Frame> decodeBytes(const std::vector<uint8_t>& bytes, Error* err, h261::Stats* stats = nullptr) {
+  h261::Decoder dec;
+  dec.open(bytes);
+  std::vector<Frame> out = common::decodeAll(dec, err);
+  if (stats) *stats = dec.stats();
+  return out;
+}
+
 // A hand-made H.261 stream, written bit by bit (QCIF unless asked).
 struct Writer {
   std::string bits;
@@ -173,14 +183,13 @@ TEST(H261Handmade, VectorPredictionFilterAndCopiesFollowTheStandard) {
   mc(1, 15, -3, 0, 14, -2);   // -18 wraps to 14
   mc(1, 16, -3, 3, 11, 1, true);
   mc(1, 17, 0, 0, 11, 1, true);  // predicted from a filtered one
-  h261::Decoder dec;
-  dec.open(w.bytes());
   Error e;
-  const std::vector<Frame> got = common::decodeAll(dec, &e);
+  h261::Stats stats;
+  const std::vector<Frame> got = decodeBytes(w.bytes(), &e, &stats);
   ASSERT_FALSE(e) << e.what;
   ASSERT_EQ(got.size(), 2u);
-  EXPECT_EQ(dec.stats().filterMbs, 2);
-  EXPECT_EQ(dec.stats().skipped, 99 - 13);
+  EXPECT_EQ(stats.filterMbs, 2);
+  EXPECT_EQ(stats.skipped, 99 - 13);
 
   const Frame& ref = got[0];
   Frame want = ref;
@@ -227,10 +236,8 @@ TEST(H261Handmade, CifGobsAndMacroblocksLandInPlace) {
       w.intraMb({y, y, y, y, 10 * gn, 130 + m});
     }
   }
-  h261::Decoder dec;
-  dec.open(w.bytes());
   Error e;
-  const std::vector<Frame> got = common::decodeAll(dec, &e);
+  const std::vector<Frame> got = decodeBytes(w.bytes(), &e);
   ASSERT_FALSE(e) << e.what;
   ASSERT_EQ(got.size(), 1u);
   ASSERT_EQ(got[0].width, 352);
@@ -292,10 +299,8 @@ TEST(H261Handmade, RefusalsNameTheFault) {
   for (const Case& c : cases) {
     Writer w;
     c.write(w);
-    h261::Decoder dec;
-    dec.open(w.bytes());
     Error e;
-    const std::vector<Frame> got = common::decodeAll(dec, &e);
+    const std::vector<Frame> got = decodeBytes(w.bytes(), &e);
     EXPECT_EQ(e.kind, c.kind) << c.name << ": " << e.what;
     EXPECT_NE(e.what.find(c.says), std::string::npos) << c.name << ": " << e.what;
     EXPECT_EQ(got.size(), c.pictures) << c.name;
@@ -361,10 +366,8 @@ TEST_P(H261Stream, DamagedStreamsEndInANamedErrorOrDecode) {
   ASSERT_TRUE(readFile(fixture(st.name, "h261"), data));
   int errors = 0;
   for (const std::vector<uint8_t>& d : common::damagedCopies(data, 2611, 48)) {
-    h261::Decoder dec;
-    dec.open(d);
     Error e;
-    const std::vector<Frame> got = common::decodeAll(dec, &e);
+    const std::vector<Frame> got = decodeBytes(d, &e);
     for (const Frame& fr : got) {
       EXPECT_EQ(fr.width, 176);
       EXPECT_EQ(fr.planes[2].size(), 88u * 72u);
