@@ -28,10 +28,11 @@ bool checkCommandBuilt() {
 #endif
 }
 
-CommandResult runCheckCommand(const std::vector<std::string>& args) {
+namespace {
+
+CommandResult runCommand(const char* program, const std::vector<std::string>& args) {
   CommandResult r;
-#ifdef QXVCONF_CHECK_COMMAND
-  std::string line = quoted(QXVCONF_CHECK_COMMAND);
+  std::string line = quoted(program);
   for (const std::string& a : args) {
     line += ' ';
     line += quoted(a);
@@ -44,10 +45,35 @@ CommandResult runCheckCommand(const std::vector<std::string>& args) {
   while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
   const int status = pclose(p);
   if (status != -1 && WIFEXITED(status)) r.status = WEXITSTATUS(status);
+  return r;
+}
+
+}  // namespace
+
+CommandResult runCheckCommand(const std::vector<std::string>& args) {
+#ifdef QXVCONF_CHECK_COMMAND
+  return runCommand(QXVCONF_CHECK_COMMAND, args);
 #else
   (void)args;
+  return {};
 #endif
-  return r;
+}
+
+bool mpegCheckCommandBuilt() {
+#ifdef QXVCONF_MPEG_CHECK_COMMAND
+  return true;
+#else
+  return false;
+#endif
+}
+
+CommandResult runMpegCheckCommand(const std::vector<std::string>& args) {
+#ifdef QXVCONF_MPEG_CHECK_COMMAND
+  return runCommand(QXVCONF_MPEG_CHECK_COMMAND, args);
+#else
+  (void)args;
+  return {};
+#endif
 }
 
 std::string writeTempFile(const std::string& name, const std::vector<uint8_t>& bytes) {

@@ -29,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/picture_loop.h"
 #include "conformance/h264/decoder.h"
 
 namespace {
@@ -175,39 +176,23 @@ int main(int argc, char** argv) {
     }
   }
 
-  int exitCode = kOk;
-  int n = 0;
-  Error e;
-  Frame f;                 // the last picture handed out
-  std::string difference;  // the report of the first difference from the reference
-  for (;; ++n) {
-    Frame got;
-    e = dec.nextPicture(got);
-    if (e) break;
-    f = std::move(got);
-    if (out) {
-      const std::vector<uint8_t> raw = f.raw();
-      out->write(reinterpret_cast<const char*>(raw.data()), static_cast<std::streamsize>(raw.size()));
-      if (!*out) {
-        std::cerr << "qxvmd-h264-check: cannot write " << args.output << "\n";
-        return kUsage;
-      }
-    }
-    if (args.md5) report << n << " " << f.width << "x" << f.height << " " << f.md5() << "\n";
-    if (exitCode == kOk && haveRef) {
-      // The first difference is reported once the whole stream is decoded,
-      // unless the reference's size shows it cannot match the sample format.
-      Frame want = f;
-      if (!readRawFrame(args.reference, n, want)) {
-        difference = "picture " + std::to_string(n) + ": the reference ends before it (it holds " + std::to_string(n) +
-                     " pictures of " + std::to_string(f.width) + "x" + std::to_string(f.height) + ")";
-        exitCode = kDiffers;
-      } else if (const Difference d = firstDifference(f, want); d.found) {
-        difference = "picture " + std::to_string(n) + ": " + d.describe();
-        exitCode = kDiffers;
-      }
-    }
+  // The first difference is reported once the whole stream is decoded,
+  // unless the reference's size shows it cannot match the sample format.
+  PictureLoop loop;
+  loop.out = out;
+  loop.report = &report;
+  loop.md5 = args.md5;
+  loop.reference = args.reference;
+  loop.run([&](Frame& got) { return dec.nextPicture(got); });
+  if (loop.writeFailed) {
+    std::cerr << "qxvmd-h264-check: cannot write " << args.output << "\n";
+    return kUsage;
   }
+  int exitCode = loop.differs ? kDiffers : kOk;
+  const int n = loop.pictures;
+  const Error& e = loop.error;
+  const Frame& f = loop.last;
+  std::string difference = loop.difference;
   size_t refSize = 0;
   if (haveRef) {
     refFile.seekg(0, std::ios::end);
