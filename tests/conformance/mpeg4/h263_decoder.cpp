@@ -199,7 +199,6 @@ struct Mb {
   bool fourV = false;
   int qp = 0;
   int cbp = 0;  // bit 5 block 0 ... bit 0 block 5
-  int slice = 0;
   Vec chroma;
 };
 
@@ -378,8 +377,8 @@ Error parseHeader(ByteBits& b, Header& h, OpType& op) {
     if (ufep == 1 && h.umv && b.u(1) == 0) b.u(1);  // UUI
     if (ufep == 1 && h.ss) {
       const int sss = static_cast<int>(b.u(2));
-      if (sss & 1) return Error::unsupported("rectangular slices");
-      if (sss & 2) return Error::unsupported("arbitrary slice ordering");
+      if (sss & 2) return Error::unsupported("rectangular slices");
+      if (sss & 1) return Error::unsupported("arbitrary slice ordering");
     }
   }
   h.quant = static_cast<int>(b.u(5));
@@ -457,6 +456,13 @@ Error Decoder::decodePicture(const std::vector<uint8_t>& bytes) {
         break;
       }
   }
+  // In slice-structured pictures the first slice's header follows: marker
+  // bit, macroblock address 0, marker bit.
+  if (h.ss) {
+    if (b.u(1) != 1) return Error::corrupt("first slice marker bit (SEPB1)");
+    if (b.u(mbaLen) != 0) return Error::corrupt("first slice not at macroblock 0");
+    if (b.u(1) != 1) return Error::corrupt("first slice marker bit after MBA");
+  }
   const bool exact = options_.idct != nullptr;
   const bool twoPass = options_.twoPass;
   const size_t n = static_cast<size_t>(total);
@@ -469,7 +475,7 @@ Error Decoder::decodePicture(const std::vector<uint8_t>& bytes) {
   std::vector<AicBlock> aicY(4 * n), aicC(2 * n);
 
   int quant = h.quant;
-  int slice = 0, sliceStart = 0;
+  int sliceStart = 0;  // the first macroblock of the current slice or GOB
 
   // A macroblock of the picture that is decoded and lies in the current
   // slice or GOB (cur: the address being decoded).
@@ -588,12 +594,10 @@ Error Decoder::decodePicture(const std::vector<uint8_t>& bytes) {
         quant = static_cast<int>(b.u(5));
         if (quant == 0) return Error::corrupt("GQUANT 0");
       }
-      ++slice;
       sliceStart = addr;
       ++stats_.segments;
     }
     Mb& m = mbs[static_cast<size_t>(addr)];
-    m.slice = slice;
     int mcbpc = -1;
     bool skipped = false;
     for (;;) {
