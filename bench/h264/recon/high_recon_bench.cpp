@@ -12,10 +12,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "h264/recon/high_intra_pred.h"
 #include "h264/recon/high_residual.h"
+#include "h264/recon/recon_blocks.h"
 #include "qxvmd.h"
 #include "support/peer_kernels.h"
 #include "support/peers.h"
@@ -363,9 +365,43 @@ std::vector<qxvbench::Entry> intraAndChroma() {
           {"ReconstructChroma422Intra4x4High/16s8u", chroma(true, false, true), {}}};
 }
 
+// The 16-bit 4x4 and Intra_8x8 predictors alone, every mode, all
+// neighbours available, beside FFmpeg's 10-bit predictors of the same mode
+// (its 8x8 ones with the filter, upper-left and upper-right available).
+std::vector<qxvbench::Entry> predictors() {
+  constexpr int32_t kAll = kH264AvailUpper | kH264AvailLeft | kH264AvailUpperLeft | kH264AvailUpperRight;
+  static const char* const kNames[9] = {"V", "H", "DC", "DDL", "DDR", "VR", "HD", "VL", "HU"};
+  std::vector<qxvbench::Entry> e;
+  for (int mode = 0; mode < 9; ++mode) {
+    const auto p4 = [mode](const ownHighIntraPred4x4Table& t) {
+      return onScene([k = t[ownHighIntraSlot4x4(mode)]](Scene& s) { k(s.mb16(), kStep, kAll, (1 << kDepth) - 1); });
+    };
+    const auto p8 = [mode](const ownHighIntraPred8x8Table& t) {
+      return onScene([k = t[ownHighIntraSlot8x8(mode)]](Scene& s) { k(s.mb16(), kStep, kAll, 1 << (kDepth - 1)); });
+    };
+    std::vector<qxvbench::Peer> f4, f8;
+#if QXVMD_BENCH_PEERS
+    const FFH264PredContext& ff = qxvbench::ffmpegPred(10, true);
+    f4 = {{"ffmpeg-10bit", onScene([k = ff.pred4x4[mode]](Scene& s) {
+             uint8_t* b = reinterpret_cast<uint8_t*>(s.mb16());
+             k(b, b - 2 * kStep + 8, 2 * kStep);
+           })}};
+    f8 = {{"ffmpeg-10bit", onScene([k = ff.pred8x8l[mode]](Scene& s) {
+             k(reinterpret_cast<uint8_t*>(s.mb16()), 1, 1, 2 * kStep);
+           })}};
+#endif
+    e.push_back({std::string("PredictIntra4x4High/10bit/") + kNames[mode], p4(HighIntraPredict4x4Table),
+                 p4(HighIntraPredict4x4Table_scalar), f4});
+    e.push_back({std::string("PredictIntra8x8High/10bit/") + kNames[mode], p8(HighIntraPredict8x8Table),
+                 p8(HighIntraPredict8x8Table_scalar), f8});
+  }
+  return e;
+}
+
 std::vector<qxvbench::Entry> all() {
   std::vector<qxvbench::Entry> e = entries();
   for (auto& i : intraAndChroma()) e.push_back(std::move(i));
+  for (auto& i : predictors()) e.push_back(std::move(i));
   return e;
 }
 

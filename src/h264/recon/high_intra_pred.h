@@ -11,7 +11,8 @@
 //
 // 8x8 (modes 0..8): the Intra_8x8 predictors of intra8x8_pred_model.h
 // (reference substitution with `def`, the low-pass filter, the prediction)
-// on 16-bit samples: reads what the model reads (p[0..7, -1] when the upper
+// on 16-bit samples: reads at most what the model reads (of the groups the
+// mode uses: p[0..7, -1] when the upper
 // bit is set, p[8..15, -1] when the upper-right bit is set, p[-1, 0..7]
 // when the left bit is set, p[-1, -1] when the upper-left bit is set);
 // writes the 8x8 block. Samples of any 16-bit value; def 0..2^16 - 1.

@@ -275,8 +275,14 @@ QXV_INLINE int sum8x16(__m128i v) {
 template <int Mode>
 void ownqxviPredictIntra8x8High_16u(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t def) {
   static_assert(Mode >= 0 && Mode <= 8);
+  // Only the groups that the mode reads are gathered: the vertical and
+  // left-diagonal modes use no left sample, the horizontal and horizontal-up
+  // modes no upper sample (a group left out is taken as missing, which
+  // changes no lane that such a mode uses).
+  constexpr int32_t kUses = (Mode == 1 || Mode == 8 ? 0 : kH264AvailUpper | kH264AvailUpperRight) |
+                            (Mode == 0 || Mode == 3 || Mode == 7 ? 0 : kH264AvailLeft) | kH264AvailUpperLeft;
   __m128i f[4];
-  filteredEdge8x8(p, step, avail, def, f);
+  filteredEdge8x8(p, step, avail & kUses, def, f);
   constexpr auto rows8 = std::make_integer_sequence<int, 8>{};
   const auto fill = [&](__m128i v) {
     for (int y = 0; y < 8; ++y) ownStore16(p + y * step, v);
