@@ -3,7 +3,8 @@
 // calls that it replaces, where the library has them, and beside FFmpeg's
 // kernels of the same meaning (its 8x8 intra predictor with filtering and
 // its inverse transforms at 8 and 10 bits; FFmpeg dequantises while
-// parsing, so its figures leave the dequantisation out). Every block
+// parsing, so its figures leave the dequantisation out, and the
+// "/same-work" rows add it back on its side). Every block
 // coded, levels of realistic size, QP 28 (8-bit) or 40 (10-bit), all
 // neighbours available, DC prediction. The entries write residuals over the
 // coefficients (scratch by contract); later iterations reuse them.
@@ -11,10 +12,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "h264/recon/high_intra_pred.h"
 #include "h264/recon/high_residual.h"
+#include "h264/recon/recon_blocks.h"
 #include "qxvmd.h"
 #include "support/peer_kernels.h"
 #include "support/peers.h"
@@ -70,16 +73,29 @@ qxvbench::Runner onScene(F f) {
 int off4x4(int k) { return (8 * (k / 8) + 4 * ((k / 2) % 2)) * kStep + 8 * ((k / 4) % 2) + 4 * (k % 2); }
 int off8x8(int b) { return 8 * (b >> 1) * kStep + 8 * (b & 1); }
 
+// The dequantisation that FFmpeg's decoder does while it parses a block,
+// (level * scale + 32) >> 6 per coefficient (its scales carry the QP shift),
+// over the n coefficients of one block: beside its transform, the same work
+// as our dequantising kernels (the "same-work" rows). FFmpeg's transforms
+// clear the block, so after the first iteration every level is 0.
+void ffDequant(int32_t* c, const uint16_t* scale, int n) {
+  for (int i = 0; i < n; ++i) c[i] = (c[i] * int32_t{scale[i]} + 32) >> 6;
+}
+
 #if QXVMD_BENCH_PEERS
 // Four 8x8 blocks: FFmpeg's filtered DC predictor (slot 2) with the upper-left
 // and upper-right samples available, then its inverse transform add.
+// With `dequant` (16-bit samples only), each block is first dequantised as
+// FFmpeg's parser does (the same-work row).
 template <class P>
-qxvbench::Runner ffIntra8x8(const FFH264PredContext& ctx, void (*idct8)(uint8_t*, int16_t*, int)) {
+qxvbench::Runner ffIntra8x8(const FFH264PredContext& ctx, void (*idct8)(uint8_t*, int16_t*, int),
+                            bool dequant = false) {
   auto* pred = ctx.pred8x8l[2];
-  return onScene([pred, idct8](Scene& s) {
+  return onScene([pred, idct8, dequant](Scene& s) {
     for (int b = 0; b < 4; ++b) {
       P* blk = (sizeof(P) == 1 ? reinterpret_cast<P*>(s.mb8()) : reinterpret_cast<P*>(s.mb16())) + off8x8(b);
       pred(reinterpret_cast<uint8_t*>(blk), 1, b != 3, kStep * static_cast<int>(sizeof(P)));
+      if (dequant) ffDequant(s.c32 + 64 * b, s.uscales, 64);
       int16_t* c = sizeof(P) == 1 ? s.c16 + 64 * b : reinterpret_cast<int16_t*>(s.c32 + 64 * b);
       idct8(reinterpret_cast<uint8_t*>(blk), c, kStep * static_cast<int>(sizeof(P)));
     }
@@ -121,7 +137,7 @@ std::vector<qxvbench::Entry> entries() {
       qxviTransformInvAddPredLuma8x8_H264_32s16u_C1R(blk, 2 * kStep, s.c32 + 64 * b, blk, 2 * kStep, kDepth);
     }
   });
-  std::vector<qxvbench::Peer> intraPeers, inter4Peers, inter8Peers;
+  std::vector<qxvbench::Peer> intraPeers, inter4Peers, inter8Peers, inter4Same, inter8Same;
 #if QXVMD_BENCH_PEERS
   intraPeers = {{"ffmpeg-ssse3", ffIntra8x8<uint8_t>(qxvbench::ffmpegPred(8, true), ff_h264_idct8_add_8_sse2)},
                 {"ffmpeg-c", ffIntra8x8<uint8_t>(qxvbench::ffmpegPred(8, false), ff_h264_idct8_add_8_c)}};
@@ -132,6 +148,18 @@ std::vector<qxvbench::Entry> entries() {
           reinterpret_cast<int16_t*>(s.c32 + (eight ? 64 : 16) * i), 2 * kStep);
     });
   };
+  const auto ffInterDequant = [](bool eight, void (*k)(uint8_t*, int16_t*, int)) {
+    return onScene([eight, k](Scene& s) {
+      for (int i = 0; i < (eight ? 4 : 16); ++i) {
+        int32_t* c = s.c32 + (eight ? 64 : 16) * i;
+        ffDequant(c, s.uscales, eight ? 64 : 16);
+        k(reinterpret_cast<uint8_t*>(s.mb16() + (eight ? off8x8(i) : off4x4(i))), reinterpret_cast<int16_t*>(c),
+          2 * kStep);
+      }
+    });
+  };
+  inter4Same = {{"ffmpeg-sse2+dequant", ffInterDequant(false, ff_h264_idct_add_10_sse2)}};
+  inter8Same = {{"ffmpeg-sse2+dequant", ffInterDequant(true, ff_h264_idct8_add_10_sse2)}};
   inter4Peers = {{"ffmpeg-sse2", ffInter(false, ff_h264_idct_add_10_sse2)},
                  {"ffmpeg-c", ffInter(false, ff_h264_idct_add_10_c)}};
   inter8Peers = {{"ffmpeg-sse2", ffInter(true, ff_h264_idct8_add_10_sse2)},
@@ -142,7 +170,9 @@ std::vector<qxvbench::Entry> entries() {
   return {{"ReconstructLumaIntra8x8MB", intra8x8, {}, intraPeers},
           {"ReconstructLumaIntraHalf8x8MB", intraHalf8x8, {}},
           {"ReconstructLumaInter4x4High/10bit", inter4x4, {}, inter4Peers},
-          {"ReconstructLumaInter8x8High/10bit", inter8x8, {}, inter8Peers}};
+          {"ReconstructLumaInter4x4High/10bit/same-work", inter4x4, {}, inter4Same},
+          {"ReconstructLumaInter8x8High/10bit", inter8x8, {}, inter8Peers},
+          {"ReconstructLumaInter8x8High/10bit/same-work", inter8x8, {}, inter8Same}};
 }
 
 // High intra luma and chroma per macroblock (10 bits; the 4:2:2 16s8u
@@ -199,22 +229,26 @@ std::vector<qxvbench::Entry> intraAndChroma() {
                                                       2 * kStep, kQp10 - 12, 1, kDepth, s.uscales);
       }
   });
-  std::vector<qxvbench::Peer> p4, p8, p16, pc, pc422;
+  std::vector<qxvbench::Peer> p4, p8, p16, pc, pc422, p4Same, p8Same;
   pc.push_back({"separate-calls", chromaSeparate});
 #if QXVMD_BENCH_PEERS
   // FFmpeg per block: its predictor, then its inverse transform add.
-  const auto ff4 = [](const FFH264PredContext& ctx, void (*idct)(uint8_t*, int16_t*, int)) {
+  const auto ff4 = [](const FFH264PredContext& ctx, void (*idct)(uint8_t*, int16_t*, int), bool dequant = false) {
     auto* pred = ctx.pred4x4[2];
-    return onScene([pred, idct](Scene& s) {
+    return onScene([pred, idct, dequant](Scene& s) {
       for (int k = 0; k < 16; ++k) {
         uint8_t* b = reinterpret_cast<uint8_t*>(s.mb16() + off4x4(k));
         pred(b, b - 2 * kStep + 8, 2 * kStep);
+        if (dequant) ffDequant(s.c32 + 16 * k, s.uscales, 16);
         idct(b, reinterpret_cast<int16_t*>(s.c32 + 16 * k), 2 * kStep);
       }
     });
   };
   p4 = {{"ffmpeg-sse2", ff4(qxvbench::ffmpegPred(10, true), ff_h264_idct_add_10_sse2)},
         {"ffmpeg-c", ff4(qxvbench::ffmpegPred(10, false), ff_h264_idct_add_10_c)}};
+  p4Same = {{"ffmpeg-sse2+dequant", ff4(qxvbench::ffmpegPred(10, true), ff_h264_idct_add_10_sse2, true)}};
+  p8Same = {{"ffmpeg-sse2+dequant",
+             ffIntra8x8<uint16_t>(qxvbench::ffmpegPred(10, true), ff_h264_idct8_add_10_sse2, true)}};
   p8 = {{"ffmpeg-sse2", ffIntra8x8<uint16_t>(qxvbench::ffmpegPred(10, true), ff_h264_idct8_add_10_sse2)},
         {"ffmpeg-c", ffIntra8x8<uint16_t>(qxvbench::ffmpegPred(10, false), ff_h264_idct8_add_10_c)}};
   const auto ff16 = [](const FFH264PredContext& ctx, void (*idct)(uint8_t*, int16_t*, int)) {
@@ -273,7 +307,7 @@ std::vector<qxvbench::Entry> intraAndChroma() {
   const auto plane = [](ownHighIntraPred16x16Kernel* k) {
     return onScene([k](Scene& s) { k(s.mb16(), kStep, (1 << kDepth) - 1); });
   };
-  std::vector<qxvbench::Peer> pr4, pr8, pplane;
+  std::vector<qxvbench::Peer> pr4, pr8, pplane, pr4Same, pr8Same;
 #if QXVMD_BENCH_PEERS
   const auto ffResidual = [](bool eight, void (*idct)(uint8_t*, int16_t*, int)) {
     return onScene([eight, idct](Scene& s) {
@@ -282,6 +316,18 @@ std::vector<qxvbench::Entry> intraAndChroma() {
              reinterpret_cast<int16_t*>(s.c32 + (eight ? 64 : 16) * b), 2 * kStep);
     });
   };
+  const auto ffResidualDequant = [](bool eight, void (*idct)(uint8_t*, int16_t*, int)) {
+    return onScene([eight, idct](Scene& s) {
+      for (int b = 0; b < (eight ? 4 : 16); ++b) {
+        int32_t* c = s.c32 + (eight ? 64 : 16) * b;
+        ffDequant(c, s.uscales, eight ? 64 : 16);
+        idct(reinterpret_cast<uint8_t*>(s.mb16() + (eight ? off8x8(b) : off4x4(b))), reinterpret_cast<int16_t*>(c),
+             2 * kStep);
+      }
+    });
+  };
+  pr4Same = {{"ffmpeg-sse2+dequant", ffResidualDequant(false, ff_h264_idct_add_10_sse2)}};
+  pr8Same = {{"ffmpeg-sse2+dequant", ffResidualDequant(true, ff_h264_idct8_add_10_sse2)}};
   pr4 = {{"ffmpeg-sse2", ffResidual(false, ff_h264_idct_add_10_sse2)},
          {"ffmpeg-c", ffResidual(false, ff_h264_idct_add_10_c)}};
   // "best": what FFmpeg's initialisation selects at 10 bits with SIMD
@@ -297,15 +343,19 @@ std::vector<qxvbench::Entry> intraAndChroma() {
 #endif
   return {{"Residual4x4High/10bit/MB", residual4x4(ownqxviReconResidual4x4High_32s16u),
            residual4x4(ownqxviReconResidual4x4High_32s16u_scalar), pr4},
+          {"Residual4x4High/10bit/MB/same-work", residual4x4(ownqxviReconResidual4x4High_32s16u), {}, pr4Same},
           {"Residual4x4High/16s8u/MB", residual16s8u(ownqxviReconResidual4x4High_16s8u),
            residual16s8u(ownqxviReconResidual4x4High_16s8u_scalar)},
           {"AddDC4x4High/10bit/MB", addDC(ownqxviReconAddDC4x4High_16u), addDC(ownqxviReconAddDC4x4High_16u_scalar)},
           {"Residual8x8High/10bit/MB", residual8x8(ownqxviReconResidual8x8High_32s16u),
            residual8x8(ownqxviReconResidual8x8High_32s16u_scalar), pr8},
+          {"Residual8x8High/10bit/MB/same-work", residual8x8(ownqxviReconResidual8x8High_32s16u), {}, pr8Same},
           {"PredictIntra16x16PlaneHigh/10bit", plane(ownqxviPredictIntra16x16PlaneHigh_16u),
            plane(ownqxviPredictIntra16x16PlaneHigh_16u_scalar), pplane},
           {"ReconstructLumaIntra4x4High/10bit", luma(0), {}, p4},
+          {"ReconstructLumaIntra4x4High/10bit/same-work", luma(0), {}, p4Same},
           {"ReconstructLumaIntra8x8High/10bit", luma(1), {}, p8},
+          {"ReconstructLumaIntra8x8High/10bit/same-work", luma(1), {}, p8Same},
           {"ReconstructLumaIntra16x16High/10bit", luma(2), {}, p16},
           {"ReconstructChromaInter4x4High/10bit", chroma(false, true, false), {}, pc},
           {"ReconstructChromaIntra4x4High/10bit", chroma(false, true, true), {}},
@@ -315,9 +365,43 @@ std::vector<qxvbench::Entry> intraAndChroma() {
           {"ReconstructChroma422Intra4x4High/16s8u", chroma(true, false, true), {}}};
 }
 
+// The 16-bit 4x4 and Intra_8x8 predictors alone, every mode, all
+// neighbours available, beside FFmpeg's 10-bit predictors of the same mode
+// (its 8x8 ones with the filter, upper-left and upper-right available).
+std::vector<qxvbench::Entry> predictors() {
+  constexpr int32_t kAll = kH264AvailUpper | kH264AvailLeft | kH264AvailUpperLeft | kH264AvailUpperRight;
+  static const char* const kNames[9] = {"V", "H", "DC", "DDL", "DDR", "VR", "HD", "VL", "HU"};
+  std::vector<qxvbench::Entry> e;
+  for (int mode = 0; mode < 9; ++mode) {
+    const auto p4 = [mode](const ownHighIntraPred4x4Table& t) {
+      return onScene([k = t[ownHighIntraSlot4x4(mode)]](Scene& s) { k(s.mb16(), kStep, kAll, (1 << kDepth) - 1); });
+    };
+    const auto p8 = [mode](const ownHighIntraPred8x8Table& t) {
+      return onScene([k = t[ownHighIntraSlot8x8(mode)]](Scene& s) { k(s.mb16(), kStep, kAll, 1 << (kDepth - 1)); });
+    };
+    std::vector<qxvbench::Peer> f4, f8;
+#if QXVMD_BENCH_PEERS
+    const FFH264PredContext& ff = qxvbench::ffmpegPred(10, true);
+    f4 = {{"ffmpeg-10bit", onScene([k = ff.pred4x4[mode]](Scene& s) {
+             uint8_t* b = reinterpret_cast<uint8_t*>(s.mb16());
+             k(b, b - 2 * kStep + 8, 2 * kStep);
+           })}};
+    f8 = {{"ffmpeg-10bit", onScene([k = ff.pred8x8l[mode]](Scene& s) {
+             k(reinterpret_cast<uint8_t*>(s.mb16()), 1, 1, 2 * kStep);
+           })}};
+#endif
+    e.push_back({std::string("PredictIntra4x4High/10bit/") + kNames[mode], p4(HighIntraPredict4x4Table),
+                 p4(HighIntraPredict4x4Table_scalar), f4});
+    e.push_back({std::string("PredictIntra8x8High/10bit/") + kNames[mode], p8(HighIntraPredict8x8Table),
+                 p8(HighIntraPredict8x8Table_scalar), f8});
+  }
+  return e;
+}
+
 std::vector<qxvbench::Entry> all() {
   std::vector<qxvbench::Entry> e = entries();
   for (auto& i : intraAndChroma()) e.push_back(std::move(i));
+  for (auto& i : predictors()) e.push_back(std::move(i));
   return e;
 }
 

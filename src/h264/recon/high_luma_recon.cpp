@@ -92,7 +92,12 @@ qxvStatus intra8x8(const qxvH264HighReconstructParams* record, const qxv32u* pMo
   const ptrdiff_t step = r.step;
   return ownIntraWalk_H264<8>(
       r.coeffCursor, r.plane, step, half ? 2 : 4, 0, r.cbp, edgeFlags,
-      [&](int b, uint16_t* blk, int32_t avail) { return ownPredictIntra8x8(blk, step, avail, pModes[b], def) ? 0 : -1; },
+      [&](int b, uint16_t* blk, int32_t avail) {
+        const uint32_t mode = pModes[b];
+        if (mode > 8) return -1;
+        HighIntraPredict8x8Table[ownHighIntraSlot8x8(mode)](blk, step, avail, def);
+        return 0;
+      },
       [&](uint16_t* blk, int32_t* c) { ownReconResidual8x8High(blk, step, c, s, maxSample); });
 }
 

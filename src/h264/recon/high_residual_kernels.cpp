@@ -1,5 +1,6 @@
 // SSSE3 High-depth residual kernels: 32-bit lanes for the dequantisation
-// and the transforms (the butterflies of transform_arith.h and
+// (one 16-bit multiply-add per pair when the coefficients fit in 16 bits,
+// else the 32-bit product) and the transforms (the butterflies of transform_arith.h and
 // luma_residual_model.h over ownVecWrap32), 16-bit lanes for the clipped
 // addition.
 #include <tmmintrin.h>
@@ -23,8 +24,28 @@ struct Dequant {
   __m128i operator()(__m128i c, __m128i s) const {
     return _mm_sra_epi32(_mm_add_epi32(_mm_sll_epi32(ownMulLo32(c, s), left), round), right);
   }
+  // The same for eight coefficients of 16 bits (c16) and their scales: the
+  // product and the rounding term as one multiply-add of (c, 1) against
+  // (s, round) pairs, exact (|c s| < 2^30, round at most 32, and round is 0
+  // wherever left is not).
+  void apply16(__m128i c16, __m128i s, __m128i& lo, __m128i& hi) const {
+    const __m128i one = _mm_set1_epi16(1), r16 = _mm_packs_epi32(round, round);
+    lo = _mm_sra_epi32(_mm_sll_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(c16, one), _mm_unpacklo_epi16(s, r16)), left),
+                       right);
+    hi = _mm_sra_epi32(_mm_sll_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(c16, one), _mm_unpackhi_epi16(s, r16)), left),
+                       right);
+  }
   __m128i round, left, right;
 };
+
+// Whether every 32-bit lane of v[0..N-1] lies in -32767..32767 (the
+// absolute value of INT32_MIN keeps its top bit and fails the test).
+template <int N>
+QXV_INLINE bool fits16(const __m128i* v) {
+  __m128i m = _mm_abs_epi32(v[0]);
+  for (int i = 1; i < N; ++i) m = _mm_or_si128(m, _mm_abs_epi32(v[i]));
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(m, 15), _mm_setzero_si128())) == 0xFFFF;
+}
 
 // The residual of eight 32-bit lanes limited to -maxSample..maxSample, as
 // 16-bit lanes (maxSample below 2^15: the saturating pack does not change
@@ -71,10 +92,10 @@ void ownqxviReconResidual4x4High_16s8u(uint8_t* pSrcDst, ptrdiff_t step, int16_t
   // pass has no shift of a sum, so wrapping its outputs equals wrapping
   // each of its sums.
   const Dequant dq(q6, 4);
-  const __m128i c01 = ownLoad16(pCoeffs), c23 = ownLoad16(pCoeffs + 8);
-  const __m128i s01 = ownLoad16(pLevelScale), s23 = ownLoad16(pLevelScale + 8);
-  __m128i r[4] = {wrap16(dq(ownWiden16Lo(c01), ownWiden16Lo(s01))), wrap16(dq(ownWiden16Hi(c01), ownWiden16Hi(s01))),
-                  wrap16(dq(ownWiden16Lo(c23), ownWiden16Lo(s23))), wrap16(dq(ownWiden16Hi(c23), ownWiden16Hi(s23)))};
+  __m128i r[4];
+  dq.apply16(ownLoad16(pCoeffs), ownLoad16(pLevelScale), r[0], r[1]);
+  dq.apply16(ownLoad16(pCoeffs + 8), ownLoad16(pLevelScale + 8), r[2], r[3]);
+  for (__m128i& v : r) v = wrap16(v);
   if (pDC) r[0] = _mm_or_si128(_mm_and_si128(r[0], _mm_setr_epi32(0, -1, -1, -1)), _mm_cvtsi32_si128(*pDC));
   ownTranspose4x4_epi32(r[0], r[1], r[2], r[3]);
   __m128i g[4];
@@ -111,7 +132,13 @@ void ownqxviReconResidual4x4High_32s16u(uint16_t* pSrcDst, ptrdiff_t step, int32
                                         const int16_t* pLevelScale, int32_t q6, int32_t maxSample) {
   const Dequant dq(q6, 4);
   __m128i r[4];
-  for (int i = 0; i < 4; ++i) r[i] = dq(ownLoad16(pCoeffs + 4 * i), ownWiden16Lo(ownLoad8(pLevelScale + 4 * i)));
+  for (int i = 0; i < 4; ++i) r[i] = ownLoad16(pCoeffs + 4 * i);
+  if (fits16<4>(r)) {
+    dq.apply16(_mm_packs_epi32(r[0], r[1]), ownLoad16(pLevelScale), r[0], r[1]);
+    dq.apply16(_mm_packs_epi32(r[2], r[3]), ownLoad16(pLevelScale + 8), r[2], r[3]);
+  } else {
+    for (int i = 0; i < 4; ++i) r[i] = dq(r[i], ownWiden16Lo(ownLoad8(pLevelScale + 4 * i)));
+  }
   if (pDC) r[0] = _mm_or_si128(_mm_and_si128(r[0], _mm_setr_epi32(0, -1, -1, -1)), _mm_cvtsi32_si128(*pDC));
   ownTranspose4x4_epi32(r[0], r[1], r[2], r[3]);
   __m128i g[4], y[4];
@@ -149,13 +176,20 @@ void ownqxviReconResidual8x8High_32s16u(uint16_t* pSrcDst, ptrdiff_t step, int32
                                         const int16_t* pLevelScale, int32_t q6, int32_t maxSample) {
   const Dequant dq(q6, 6);
   __m128i v[16];
-  __m128i ac = _mm_setzero_si128();
+  __m128i ac = _mm_and_si128(ownLoad16(pCoeffs), _mm_setr_epi32(0, -1, -1, -1));
+  for (int i = 0; i < 16; ++i) {
+    v[i] = ownLoad16(pCoeffs + 4 * i);
+    if (i > 0) ac = _mm_or_si128(ac, v[i]);
+  }
+  const bool narrow = fits16<16>(v);
   for (int y = 0; y < 8; ++y) {
     const __m128i s = ownLoad16(pLevelScale + 8 * y);
-    const __m128i lo = ownLoad16(pCoeffs + 8 * y), hi = ownLoad16(pCoeffs + 8 * y + 4);
-    ac = _mm_or_si128(ac, _mm_or_si128(y == 0 ? _mm_and_si128(lo, _mm_setr_epi32(0, -1, -1, -1)) : lo, hi));
-    v[2 * y] = dq(lo, ownWiden16Lo(s));
-    v[2 * y + 1] = dq(hi, ownWiden16Hi(s));
+    if (narrow) {
+      dq.apply16(_mm_packs_epi32(v[2 * y], v[2 * y + 1]), s, v[2 * y], v[2 * y + 1]);
+    } else {
+      v[2 * y] = dq(v[2 * y], ownWiden16Lo(s));
+      v[2 * y + 1] = dq(v[2 * y + 1], ownWiden16Hi(s));
+    }
   }
   const __m128i vmax = _mm_set1_epi16(static_cast<int16_t>(maxSample));
   const bool acZero = _mm_movemask_epi8(_mm_cmpeq_epi32(ac, _mm_setzero_si128())) == 0xFFFF;

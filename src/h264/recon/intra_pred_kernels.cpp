@@ -17,6 +17,7 @@
 #include "core/simd.h"
 #include "h264/recon/intra_pred.h"
 #include "h264/recon/intra_pred_model.h"
+#include "h264/recon/intra_pred_simd.h"
 
 namespace {
 
@@ -45,45 +46,8 @@ QXV_INLINE void storeRows4x4(uint8_t* p, ptrdiff_t step, __m128i rows) {
 // ---------------------------------------------------------------------------
 // 4x4.
 
-// Where output (x, y) of a directional mode comes from: A[idx] or F[idx] of
-// the edge vector (index formulas of the model's equations in E's layout:
-// t[i] at 6 + i, l[i] at 4 - i, both -1 at q = 5).
-struct Pick {
-  bool fromF;
-  int idx;
-};
-constexpr Pick pick4x4(int mode, int x, int y) {
-  switch (mode) {
-    case 3:
-      return {true, 7 + x + y};
-    case 4:
-      return {true, 5 + x - y};
-    case 5: {
-      const int z = 2 * x - y, i = x - (y >> 1);
-      if (z >= 0 && !(z & 1)) return {false, 5 + i};
-      if (z > 0) return {true, 5 + i};
-      if (z == -1) return {true, 5};
-      return {true, 6 - y};
-    }
-    case 6: {
-      const int z = 2 * y - x, i = y - (x >> 1);
-      if (z >= 0 && !(z & 1)) return {false, 4 - i};
-      if (z > 0) return {true, 5 - i};
-      if (z == -1) return {true, 5};
-      return {true, 4 + x};
-    }
-    case 7: {
-      const int i = x + (y >> 1);
-      return (y & 1) ? Pick{true, 7 + i} : Pick{false, 6 + i};
-    }
-    default: {  // 8
-      const int z = x + 2 * y, i = y + (x >> 1);
-      if (z < 5) return {(z & 1) != 0, 3 - i};
-      if (z == 5) return {true, 1};
-      return {false, 0};
-    }
-  }
-}
+using Pick = ownIntraPick4x4;
+constexpr Pick pick4x4(int mode, int x, int y) { return ownIntraPick4x4At(mode, x, y); }
 
 struct Masks4x4 {
   alignas(16) std::array<int8_t, 16> a, f;

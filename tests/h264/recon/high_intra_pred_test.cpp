@@ -9,6 +9,7 @@
 #include <string>
 
 #include "h264/recon/high_intra_pred.h"
+#include "h264/recon/recon_blocks.h"
 #include "support/rng.h"
 #include "support/twins.h"
 
@@ -16,6 +17,13 @@ namespace {
 
 using qxvtest::TwinCall;
 using qxvtest::twinInOut;
+
+// Availability bits (kH264Avail*) of combination 0..15: bit 0 upper, 1
+// left, 2 upper-left, 3 upper-right.
+int32_t availBits(int32_t combo) {
+  return (combo & 1 ? kH264AvailUpper : 0) | (combo & 2 ? kH264AvailLeft : 0) |
+         (combo & 4 ? kH264AvailUpperLeft : 0) | (combo & 8 ? kH264AvailUpperRight : 0);
+}
 
 TEST(HighIntraPredKernels, PlaneMatchesTheScalarTwin) {
   QXV_SEEDED_RNG(rng);
@@ -39,3 +47,52 @@ TEST(HighIntraPredKernels, PlaneMatchesTheScalarTwin) {
 }
 
 }  // namespace
+
+// The 4x4 predictors, every mode under every availability: the area is the
+// upper row from the upper-left sample through the upper-right samples
+// (row 0, columns 0..8) and the left column (column 0); the block at (1, 1).
+// Both sides read only what the availability allows, so a guard page or a
+// canary catches a twin that reads a forbidden neighbour only through the
+// area's edges; the model's own reads are pinned by the reconstruction tests.
+TEST(HighIntraPredKernels, Predict4x4MatchesTheScalarTwin) {
+  QXV_SEEDED_RNG(rng);
+  for (int mode = 0; mode < 9; ++mode)
+    for (int32_t avail = 0; avail < 16; ++avail)
+      for (int depth : {8, 10, 14}) {
+        const int32_t bits = availBits(avail);
+        const int32_t maxSample = (1 << depth) - 1;
+        qxvtest::TwinArg area = twinInOut<uint16_t>(9, 5).elementSteps();
+        if (depth != 14) area.values(0, maxSample);
+        const auto run = [=](ownHighIntraPred4x4Kernel* k) {
+          return [=](const TwinCall& c) { return k(c.p<uint16_t>(0) + c.s(0) + 1, c.s(0), bits, maxSample); };
+        };
+        const int slot = ownHighIntraSlot4x4(static_cast<uint32_t>(mode));
+        EXPECT_TRUE(qxvtest::SweepTwins("PredictIntra4x4High mode " + std::to_string(mode) + " avail " +
+                                            std::to_string(bits) + " depth " + std::to_string(depth),
+                                        {area}, run(HighIntraPredict4x4Table_scalar[slot]),
+                                        run(HighIntraPredict4x4Table[slot]), rng));
+      }
+}
+
+// The Intra_8x8 predictors, every mode under every availability: the area is
+// the upper row from the upper-left sample through the upper-right samples
+// (row 0, columns 0..16) and the left column (column 0); the block at (1, 1).
+TEST(HighIntraPredKernels, Predict8x8MatchesTheScalarTwin) {
+  QXV_SEEDED_RNG(rng);
+  for (int mode = 0; mode < 9; ++mode)
+    for (int32_t avail = 0; avail < 16; ++avail)
+      for (int depth : {8, 10, 14}) {
+        const int32_t bits = availBits(avail);
+        const int32_t maxSample = (1 << depth) - 1, def = (maxSample + 1) >> 1;
+        qxvtest::TwinArg area = twinInOut<uint16_t>(17, 9).elementSteps();
+        if (depth != 14) area.values(0, maxSample);
+        const auto run = [=](ownHighIntraPred8x8Kernel* k) {
+          return [=](const TwinCall& c) { k(c.p<uint16_t>(0) + c.s(0) + 1, c.s(0), bits, def); };
+        };
+        const int slot = ownHighIntraSlot8x8(static_cast<uint32_t>(mode));
+        EXPECT_TRUE(qxvtest::SweepTwins("PredictIntra8x8High mode " + std::to_string(mode) + " avail " +
+                                            std::to_string(bits) + " depth " + std::to_string(depth),
+                                        {area}, run(HighIntraPredict8x8Table_scalar[slot]),
+                                        run(HighIntraPredict8x8Table[slot]), rng));
+      }
+}

@@ -27,11 +27,16 @@ const qxvtest::TwinOptions kQuick{qxvtest::Coverage::Quick, {}, 0};
 struct Values {
   const char* name;
   bool full;
+  bool edge16 = false;  // coefficients about the 16-bit bounds, any scales
 };
 constexpr Values kValues[] = {{"full-range", true}, {"small", false}};
+// With the 32-bit coefficients: also the fills about -32768 and 32767,
+// where the kernels change from 16-bit to 32-bit products.
+constexpr Values kValues32[] = {{"full-range", true}, {"small", false}, {"16-bit edge", true, true}};
 
 // Plane, coefficients, level scales (, DC) of an n x n block.
-std::vector<TwinArg> args(int n, bool full, int32_t maxSample, bool withDC) {
+std::vector<TwinArg> args(int n, const Values& v, int32_t maxSample, bool withDC) {
+  const bool full = v.full;
   TwinArg plane = twinInOut<uint16_t>(n, n).elementSteps();
   TwinArg coeffs = twinInOut<int32_t>(n * n).packed();
   TwinArg scales = twinIn<int16_t>(n * n).packed();
@@ -42,6 +47,7 @@ std::vector<TwinArg> args(int n, bool full, int32_t maxSample, bool withDC) {
     scales.values(16, 255);
     dc.values(-20000, 20000);
   }
+  if (v.edge16) coeffs.values(-32770, 32770);
   std::vector<TwinArg> a = {plane, coeffs, scales};
   if (withDC) a.push_back(dc);
   return a;
@@ -53,7 +59,7 @@ std::string describe(const char* what, const Values& v, int q6, int depth) {
 
 TEST(HighResidualKernels, Residual4x4MatchesTheScalarTwin) {
   QXV_SEEDED_RNG(rng);
-  for (const Values& v : kValues)
+  for (const Values& v : kValues32)
     for (int depth : {8, 10, 14})
       for (int q6 = 0; q6 <= 14; ++q6)
         for (bool withDC : {false, true}) {
@@ -65,7 +71,7 @@ TEST(HighResidualKernels, Residual4x4MatchesTheScalarTwin) {
             };
           };
           EXPECT_TRUE(qxvtest::SweepTwins(describe("Residual4x4High", v, q6, depth) + (withDC ? " with DC" : ""),
-                                          args(4, v.full, maxSample, withDC),
+                                          args(4, v, maxSample, withDC),
                                           run(ownqxviReconResidual4x4High_32s16u_scalar),
                                           run(ownqxviReconResidual4x4High_32s16u), rng, kQuick));
         }
@@ -121,7 +127,7 @@ TEST(HighResidualKernels, AddDC4x4MatchesTheScalarTwin) {
 
 TEST(HighResidualKernels, Residual8x8MatchesTheScalarTwin) {
   QXV_SEEDED_RNG(rng);
-  for (const Values& v : kValues)
+  for (const Values& v : kValues32)
     for (int depth : {8, 10, 14})
       for (int q6 = 0; q6 <= 14; ++q6)
         for (bool dcOnly : {false, true}) {
@@ -135,7 +141,7 @@ TEST(HighResidualKernels, Residual8x8MatchesTheScalarTwin) {
             };
           };
           EXPECT_TRUE(qxvtest::SweepTwins(describe("Residual8x8High", v, q6, depth) + (dcOnly ? " DC only" : ""),
-                                          args(8, v.full, maxSample, false),
+                                          args(8, v, maxSample, false),
                                           run(ownqxviReconResidual8x8High_32s16u_scalar),
                                           run(ownqxviReconResidual8x8High_32s16u), rng, kQuick));
         }
