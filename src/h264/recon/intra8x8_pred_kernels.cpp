@@ -34,12 +34,6 @@ struct FilteredEdge {
 
 QXV_INLINE int f3s(int a, int b, int c) { return (a + 2 * b + c + 2) >> 2; }
 
-// The raw edge is assembled in registers (the left column and the corner
-// through scalar loads), filtered sixteen lanes at a time with each lane's
-// neighbours, then the three lanes whose taps depend on the availability
-// (l0, q, t0) are replaced by their scalar values. A missing left column is
-// all 128 and stays so under the filter; a missing upper row keeps its
-// gathered samples (the upper-right ones included).
 // The left column l7..l0 in the bytes of a 64-bit word (l0 highest).
 QXV_INLINE uint64_t leftColumn8(const uint8_t* p, ptrdiff_t step) {
   uint64_t lw = 0;
@@ -56,7 +50,13 @@ QXV_INLINE FilteredEdge filterLanes(__m128i e0, __m128i e1) {
 
 alignas(16) constexpr int8_t kUpperFrom7[16] = {7, 8, 9, 10, 11, 12, 13, 14, 15, 15, 15, 15, 15, 15, 15, 15};
 
-// kLeftOnly: the caller uses lanes 0..7 (the left column) alone.
+// The raw edge is assembled in registers (the left column and the corner
+// through scalar loads), filtered sixteen lanes at a time with each lane's
+// neighbours, then the three lanes whose taps depend on the availability
+// (l0, q, t0) are replaced by their scalar values. A missing left column is
+// all 128 and stays so under the filter; a missing upper row keeps its
+// gathered samples (the upper-right ones included). kLeftOnly: the caller
+// uses lanes 0..7 (the left column) alone.
 template <bool kLeftOnly>
 QXV_INLINE FilteredEdge filteredEdge(const uint8_t* p, ptrdiff_t step, int32_t avail) {
   const bool up = avail & kH264AvailUpper, left = avail & kH264AvailLeft;
@@ -173,8 +173,10 @@ QXV_INLINE void shifted(uint8_t* p, ptrdiff_t step, __m128i v, std::integer_sequ
 
 // Row 2k = bytes k .. of even, row 2k + 1 = bytes 1 + k .. of odd.
 template <int... K>
-QXV_INLINE void pairedShifted(uint8_t* p, ptrdiff_t step, __m128i even, __m128i odd, std::integer_sequence<int, K...>) {
-  ((ownStore8(p + 2 * K * step, _mm_srli_si128(even, K)), ownStore8(p + (2 * K + 1) * step, _mm_srli_si128(odd, 1 + K))),
+QXV_INLINE void pairedShifted(uint8_t* p, ptrdiff_t step, __m128i even, __m128i odd,
+                              std::integer_sequence<int, K...>) {
+  ((ownStore8(p + 2 * K * step, _mm_srli_si128(even, K)),
+    ownStore8(p + (2 * K + 1) * step, _mm_srli_si128(odd, 1 + K))),
    ...);
 }
 
