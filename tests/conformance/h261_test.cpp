@@ -446,8 +446,9 @@ TEST(H261Command, RefusalsAndDamage) {
     const char* says;
   };
   const Case cases[] = {
-      {{"--format=mpeg4", h261}, 2, "MPEG-4 part 2 video streams: no decoder"},
-      {{"--format=h263", h261}, 2, "H.263 video streams: no decoder"},
+      // An H.261 stream read as another format is damaged there.
+      {{"--format=mpeg4", h261}, 3, "damaged stream: no picture in it"},
+      {{"--format=h263", h261}, 3, "damaged stream: no picture start code"},
       {{"--format=mpeg1", fixtures::dir() + "/mpeg/mpeg2_422.m2v"}, 4, "MPEG-2 sequence extensions"},
       {{"--format=vc1", h261}, 4, "unknown format vc1"},
       {{"--idct=library", writeTempFile("h261_empty.h261", {})}, 3, "no MPEG-1/2, MPEG-4, H.263 or H.261 start code"},

@@ -39,6 +39,8 @@
 #include "common/picture_loop.h"
 #include "conformance/h261/decoder.h"
 #include "conformance/mpeg12/decoder.h"
+#include "conformance/mpeg4/h263_decoder.h"
+#include "conformance/mpeg4/mpeg4_decoder.h"
 
 #if QXVCONF_FFMPEG_IDCT
 extern "C" void ff_simple_idct_int16_8bit(int16_t* block);
@@ -106,9 +108,7 @@ class Mpeg12 : public Wrapped<mpeg12::Decoder> {
   int want_;
 };
 
-// The registry of formats: name, what it is called in messages, the decoder
-// (null: not wired into this command yet). The MPEG-4 part 2 and H.263
-// decoders plug in here.
+// The registry of formats: name, what it is called in messages, the decoder.
 using Factory = std::function<std::unique_ptr<StreamDecoder>(common::IdctFn, const std::vector<uint8_t>&)>;
 struct Format {
   const char* name;
@@ -120,8 +120,18 @@ const Format kFormats[] = {
      [](common::IdctFn idct, const std::vector<uint8_t>& d) { return std::make_unique<Mpeg12>(idct, d, 1); }},
     {"mpeg2", "MPEG-2 video",
      [](common::IdctFn idct, const std::vector<uint8_t>& d) { return std::make_unique<Mpeg12>(idct, d, 2); }},
-    {"mpeg4", "MPEG-4 part 2 video", nullptr},
-    {"h263", "H.263 video", nullptr},
+    {"mpeg4", "MPEG-4 part 2 video",
+     [](common::IdctFn idct, const std::vector<uint8_t>& d) {
+       mpeg4::Options o;
+       o.idct = idct;
+       return std::make_unique<Wrapped<mpeg4::Decoder>>(o, d);
+     }},
+    {"h263", "H.263 video",
+     [](common::IdctFn idct, const std::vector<uint8_t>& d) {
+       h263::Options o;
+       o.idct = idct;
+       return std::make_unique<Wrapped<h263::Decoder>>(o, d);
+     }},
     {"h261", "H.261 video",
      [](common::IdctFn idct, const std::vector<uint8_t>& d) {
        return std::make_unique<Wrapped<h261::Decoder>>(h261::Options{{idct}}, d);
@@ -189,11 +199,6 @@ size_t frameBytes(const Frame& f) {
   return n;
 }
 
-int refuse(const std::string& stream, const std::string& what) {
-  std::cerr << "qxvmd-mpeg-check: " << stream << ": unsupported: " << what << "\n";
-  return kUnsupported;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -234,7 +239,6 @@ int main(int argc, char** argv) {
     }
   }
   const Format* fmt = findFormat(format == "mpeg12" ? "mpeg1" : format);
-  if (!fmt->make) return refuse(args.stream, std::string(fmt->title) + " streams: no decoder in this command yet");
   std::unique_ptr<StreamDecoder> dec = format == "mpeg12" ? std::make_unique<Mpeg12>(idct, data, 0)
                                                           : fmt->make(idct, data);
 
