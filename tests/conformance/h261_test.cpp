@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "conformance/check_command.h"
-#include "conformance/common/legs.h"
+#include "conformance/common/stream_checks.h"
 #include "conformance/fixtures.h"
 #include "conformance/h261/decoder.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "conformance/common/streams.h"
+#include "conformance/common/stream_checks.h"
 #include "conformance/fixtures.h"
 #include "conformance/mpeg4/h263_decoder.h"
 
@@ -157,17 +157,8 @@ TEST_P(H263Stream, MeasuredLegStaysCloseToTheExactOne) {
   const std::vector<Frame> measured = decodeAll(data, {}, &stats, &e2);
   ASSERT_FALSE(e1) << e1.what;
   ASSERT_FALSE(e2) << e2.what;
-  ASSERT_EQ(exact.size(), measured.size());
   EXPECT_GT(stats.calls["qxviDCT8x8Inv_AANTransposed_16s_C1R"], 0);
-  for (size_t i = 0; i < exact.size(); ++i) {
-    for (int p = 0; p < 3; ++p) {
-      const common::PlaneFigures f = common::comparePlanes(exact[i].planes[static_cast<size_t>(p)],
-                                                           measured[i].planes[static_cast<size_t>(p)]);
-      std::fprintf(stderr, "%s picture %zu (%c) plane %d: PSNR %.2f dB, max difference %d\n", st.name, i,
-                   i % 3 == 0 ? 'I' : 'P', p, f.psnr, f.maxDiff);
-      EXPECT_GT(f.psnr, 35.0) << st.name << " picture " << i << " plane " << p;
-    }
-  }
+  common::expectMeasuredLegClose(st.name, exact, measured, 35.0);
 #endif
 }
 
@@ -178,22 +169,7 @@ TEST_P(H263Stream, DamagedStreamsEndInANamedErrorOrDecode) {
   const Stream& st = GetParam();
   const std::vector<uint8_t> data = readStream(st.name);
   ASSERT_FALSE(data.empty());
-  uint32_t seed = 12345;
-  int errors = 0;
-  for (int trial = 0; trial < 40; ++trial) {
-    h263::Decoder dec;
-    dec.open(common::damagedCopy(data, trial, seed));
-    for (int n = 0; n < 16; ++n) {
-      Frame fr;
-      const Error e = dec.nextPicture(fr);
-      if (e.kind == ErrorKind::EndOfStream) break;
-      if (e) {
-        EXPECT_FALSE(e.what.empty());
-        ++errors;
-        break;
-      }
-    }
-  }
+  const int errors = common::damagedErrors<h263::Decoder>(data, 40, 12345, 16);
   EXPECT_GT(errors, 0) << "no damaged stream was refused";
 }
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "conformance/common/legs.h"
 #include "conformance/common/stream_checks.h"
 #include "conformance/fixtures.h"
 #include "conformance/mpeg12/decoder.h"
@@ -106,18 +105,7 @@ TEST_P(Mpeg12Stream, DamagedStreamsEndInANamedErrorOrDecode) {
   const Stream& st = GetParam();
   std::vector<uint8_t> data;
   ASSERT_TRUE(readFile(fixture(st.name, "m2v"), data));
-  int errors = 0;
-  for (const std::vector<uint8_t>& d : common::damagedCopies(data, 12345, 40)) {
-    mpeg12::Decoder dec;
-    dec.open(d);
-    Error e;
-    common::decodeAll(dec, &e);
-    if (e) {
-      EXPECT_FALSE(e.what.empty());
-      ++errors;
-    }
-  }
-  EXPECT_GT(errors, 0) << "no damaged stream was refused";
+  EXPECT_GT(common::damagedErrors<mpeg12::Decoder>(data, 40), 0) << "no damaged stream was refused";
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, Mpeg12Stream, testing::ValuesIn(kStreams),

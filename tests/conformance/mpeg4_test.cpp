@@ -109,7 +109,7 @@ TEST_P(Mpeg4Stream, MeasuredLegStaysCloseToTheExactOne) {
   ASSERT_FALSE(e1) << e1.what;
   ASSERT_FALSE(e2) << e2.what;
   EXPECT_GT(stats.calls["qxviDCT8x8Inv_AANTransposed_16s_C1R"], 0);
-  common::expectClose(st.name, exact, measured, 35.0);
+  common::expectMeasuredLegClose(st.name, exact, measured, 35.0);
 #endif
 }
 
