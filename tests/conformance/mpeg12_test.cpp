@@ -46,7 +46,8 @@ const Stream kStreams[] = {
 
 std::string fixture(const std::string& name, const char* ext) { return fixtures::dir() + "/mpeg/" + name + "." + ext; }
 
-std::vector<Frame> decodeAll(const std::string& name, mpeg12::Options o, mpeg12::Stats* stats, Error* err) {
+[[maybe_unused]] std::vector<Frame> decodeAll(const std::string& name, mpeg12::Options o, mpeg12::Stats* stats,
+                                              Error* err) {
   mpeg12::Decoder dec(o);
   if (!dec.openFile(fixture(name, "m2v"))) {
     *err = Error::corrupt("cannot read " + name);

@@ -199,6 +199,13 @@ size_t frameBytes(const Frame& f) {
   return n;
 }
 
+#if !QXVCONF_FFMPEG_IDCT
+int refuse(const std::string& stream, const std::string& what) {
+  std::cerr << "qxvmd-mpeg-check: " << stream << ": unsupported: " << what << "\n";
+  return kUnsupported;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
