@@ -244,12 +244,12 @@ Error Decoder::nextPicture(Frame& out) {
       continue;
     }
     const Unit& u = s.units[s.next++];
-    Bits b(u.payload);
     if (u.code >= 0x01 && u.code <= 0xAF) {
       if (!s.inPicture) return Error::corrupt("slice outside a picture");
       QXVCONF_TRY(decodeSlice(u.code, u.payload));
       continue;
     }
+    Bits b(u.payload);
     // Extensions and user data between the picture coding extension and
     // the first slice (a quant_matrix_extension) belong to the picture.
     if (!(s.inPicture && s.slicesInPicture == 0 && (u.code == 0xB5 || u.code == 0xB2))) finish();
