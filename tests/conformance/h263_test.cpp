@@ -31,10 +31,12 @@ struct Stream {
   bool ap, plus;                     // advanced prediction; the extended picture type's tools
   // P pictures equal the reference decoder's. Not for plus_obmc: there the
   // reference decoder's overlapped prediction takes the right neighbour's
-  // vector from its look-ahead parse, predicted before the current
-  // one-vector macroblock's own vector is stored, so it departs from the
-  // decoded vector (first P picture, macroblock (0, 7): it weights vector
-  // (0, 0) where the stream codes (2, 0)). Its I pictures must match.
+  // vector from its look-ahead parse, which predicts that vector before the
+  // current one-vector macroblock's own vector is stored, and so departs
+  // from the decoded vector in slice rows (first P picture, macroblock
+  // (0, 7): it weights vector (0, 0) where the stream codes (2, 0)). Its I
+  // pictures must match, and its first P picture with that look-ahead
+  // modelled (H263LookAhead).
   bool exactP;
 };
 
@@ -203,6 +205,39 @@ TEST(H263Refusals, NameTheFeature) {
     EXPECT_EQ(e.kind, ErrorKind::Unsupported) << c.stream << " bit " << c.bit << ": " << e.what;
     EXPECT_EQ(e.what, c.feature) << c.stream << " bit " << c.bit;
   }
+}
+
+// The overlapped prediction of plus_obmc is exact once the right
+// neighbour's vector is taken as the reference decoder's look-ahead finds it:
+// its first P picture then equals the reference decoder's, which the decoded
+// vectors do not give. The one-vector streams without slice rows are not
+// changed by it.
+TEST(H263LookAhead, ExplainsTheFirstPPictureOfPlusObmc) {
+#if !QXVCONF_FFMPEG_IDCT
+  GTEST_SKIP() << "the reference decoder's simple IDCT (libavcodec.a) is not linked";
+#else
+  for (const char* name : {"plus_obmc", "annexf"}) {
+    SCOPED_TRACE(name);
+    fixtures::FrameMd5 ref;
+    ASSERT_TRUE(fixtures::readFrameMd5(std::string("h263/") + name, ref));
+    const std::vector<uint8_t> data = readStream(name);
+    h263::Options o{&ff_simple_idct_int16_8bit, false};
+    Error e;
+    const std::vector<Frame> decoded = decodeAll(data, o, nullptr, &e);
+    ASSERT_FALSE(e) << e.what;
+    o.lookAheadRightVector = true;
+    const std::vector<Frame> ahead = decodeAll(data, o, nullptr, &e);
+    ASSERT_FALSE(e) << e.what;
+    ASSERT_EQ(ahead.size(), ref.md5.size());
+    ASSERT_EQ(decoded.size(), ref.md5.size());
+    if (std::string(name) == "plus_obmc") {
+      EXPECT_EQ(ahead[1].md5(), ref.md5[1]);
+      EXPECT_NE(decoded[1].md5(), ref.md5[1]);
+    } else {
+      for (size_t i = 0; i < ahead.size(); ++i) EXPECT_EQ(ahead[i].md5(), ref.md5[i]) << "picture " << i;
+    }
+  }
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, H263Stream, testing::ValuesIn(kStreams),

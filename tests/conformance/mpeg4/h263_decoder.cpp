@@ -470,6 +470,10 @@ Error Decoder::decodePicture(const std::vector<uint8_t>& bytes) {
   std::vector<Mb> mbs(n);
   std::vector<Vec> mv(4 * n);  // per 8x8 luma block, raster order of blocks
   const auto vecAt = [&](int bx, int by) -> Vec& { return mv[static_cast<size_t>(by * 2 * mbW + bx)]; };
+  // The vectors as the look-ahead parse finds them (Options::
+  // lookAheadRightVector); kept only with that option.
+  std::vector<Vec> mvAhead(options_.lookAheadRightVector ? 4 * n : 0);
+  const auto aheadAt = [&](int bx, int by) -> Vec& { return mvAhead[static_cast<size_t>(by * 2 * mbW + bx)]; };
   std::vector<std::array<int16_t, 64>> coef(6 * n);
   std::vector<int> count(6 * n, -1);  // the inverse DCT's count; -1: no residual
   std::vector<AicBlock> aicY(4 * n), aicC(2 * n);
@@ -488,15 +492,27 @@ Error Decoder::decodePicture(const std::vector<uint8_t>& bytes) {
   // median of the left, above and above-right candidates; zero for a left
   // one outside; above the slice the left one alone; zero for an above-right
   // one outside. Intra and skipped macroblocks hold zero vectors.
-  const auto predict = [&](int addr, int k) -> Vec {
+  // With ahead, the look-ahead parse's prediction: its own vectors of this
+  // macroblock, and for a one-vector macroblock on the left the look-ahead
+  // vector when that one was itself looked ahead at (not the first of its
+  // row), else zero.
+  const auto predict = [&](int addr, int k, bool ahead = false) -> Vec {
     const int mx = addr % mbW, my = addr / mbW;
     const int bx = 2 * mx + (k & 1), by = 2 * my + (k >> 1);
     static const int kOff[4] = {2, 1, 1, -1};
     const auto avail = [&](int x, int y) { return x >= 0 && x < 2 * mbW && y >= 0 && usable(x >> 1, y >> 1, addr); };
-    const Vec a = avail(bx - 1, by) ? vecAt(bx - 1, by) : Vec{};
+    const auto at = [&](int x, int y) -> Vec {
+      if (!ahead) return vecAt(x, y);
+      if ((x >> 1) == mx && (y >> 1) == my) return aheadAt(x, y);
+      const Mb& left = mbs[static_cast<size_t>(addr - 1)];
+      if ((x >> 1) == mx - 1 && (y >> 1) == my && (x & 1) && left.coded && !left.intra && !left.fourV)
+        return mx - 1 > 0 ? aheadAt(x, y) : Vec{};
+      return vecAt(x, y);
+    };
+    const Vec a = avail(bx - 1, by) ? at(bx - 1, by) : Vec{};
     if (!avail(bx, by - 1)) return a;
-    const Vec u = vecAt(bx, by - 1);
-    const Vec c = avail(bx + kOff[k], by - 1) ? vecAt(bx + kOff[k], by - 1) : Vec{};
+    const Vec u = at(bx, by - 1);
+    const Vec c = avail(bx + kOff[k], by - 1) ? at(bx + kOff[k], by - 1) : Vec{};
     return {median(a.x, u.x, c.x), median(a.y, u.y, c.y)};
   };
   // One vector component from its prediction: the version-1 code with its
@@ -659,6 +675,15 @@ Error Decoder::decodePicture(const std::vector<uint8_t>& bytes) {
           return Error::corrupt("start code emulation bit after the vector difference (1, 1)");
         for (int j = 0; j < 4; ++j)
           if (m.fourV ? j == k : true) vecAt(2 * mx + (j & 1), 2 * my + (j >> 1)) = v;
+        if (!mvAhead.empty()) {
+          // The same differences on the look-ahead's prediction (the
+          // version-1 code wraps into -32..31 half samples).
+          const Vec q = predict(addr, k, true);
+          Vec w{q.x + v.x - p.x, q.y + v.y - p.y};
+          if (!umvPlus) w = {((w.x + 32) & 63) - 32, ((w.y + 32) & 63) - 32};
+          for (int j = 0; j < 4; ++j)
+            if (m.fourV ? j == k : true) aheadAt(2 * mx + (j & 1), 2 * my + (j >> 1)) = w;
+        }
         sum.x += v.x;
         sum.y += v.y;
       }
@@ -783,7 +808,10 @@ Error Decoder::decodePicture(const std::vector<uint8_t>& bytes) {
             if (mbs[static_cast<size_t>((ny >> 1) * mbW + (nx >> 1))].intra) return c;
             return vecAt(nx, ny);
           };
-          const Vec nb[5] = {c, neighbour(bx - 1, by), neighbour(bx + 1, by), neighbour(bx, by - 1),
+          Vec right = neighbour(bx + 1, by);
+          if (!mvAhead.empty() && (k & 1) && mx + 1 < mbW && !mbs[static_cast<size_t>(addr + 1)].intra)
+            right = aheadAt(bx + 1, by);
+          const Vec nb[5] = {c, neighbour(bx - 1, by), right, neighbour(bx, by - 1),
                              k >= 2 ? c : vecAt(bx, by + 1)};
           qxvMotionVector16 v[5];
           for (int i = 0; i < 5; ++i) v[i] = mv16(clampVec(nb[i], x0, y0, 8, r.w[0], r.h[0]));

@@ -53,6 +53,18 @@ struct Options {
   // Coefficients through the plain decoders and then the inverse quantisers,
   // instead of the one-pass reconstruction.
   bool twoPass = false;
+  // Overlapped prediction takes the right neighbour's vector as the
+  // reference decoder's look-ahead parse of the next macroblock finds it:
+  // that parse predicts the next macroblock's vectors while the right-hand
+  // blocks of a one-vector current macroblock do not yet hold its vector
+  // (they hold its own look-ahead vector, or zero for the first macroblock of
+  // a row, which nothing looked ahead at). The two differ only where that
+  // prediction uses those blocks: at the start of a GOB or slice row, or
+  // where the left candidate is the median. Off: the decoded vectors, as the
+  // standard has them. This models the first P picture after the first I
+  // picture; later ones read whatever the reference decoder's reused tables
+  // hold there.
+  bool lookAheadRightVector = false;
 };
 
 struct Stats {
