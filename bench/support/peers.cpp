@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "h264/entropy/h264_tables.h"
+
 // Keeps the Snow wavelet comparisons, and with them the codec list, out of
 // the link (see peer_kernels.h).
 void ff_dsputil_init_dwt(FFMECmpContext*) {}
@@ -92,6 +94,13 @@ const X264DctFunctions& x264Dct() {
     return d;
   }();
   return f;
+}
+
+int (*x264FlatDequant4x4())[16] {
+  alignas(16) static int mf[6][16];
+  for (int r = 0; r < 6; ++r)
+    for (int i = 0; i < 16; ++i) mf[r][i] = 16 * LevelScale4x4_H264[r][i];
+  return mf;
 }
 
 }  // namespace qxvbench

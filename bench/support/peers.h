@@ -32,5 +32,9 @@ const TagMcFunc& openh264Mc();
 // x264's DCT functions, the C kernels.
 const X264DctFunctions& x264Dct();
 
+// x264's 4x4 dequantisation rows of a flat scaling list, 16 x normAdjust
+// per QP % 6 (16-aligned).
+int (*x264FlatDequant4x4())[16];
+
 }  // namespace qxvbench
 #endif

@@ -1,8 +1,9 @@
 // SSSE3 kernels of the SATD and 8x8 transformed-difference sums.
 //
 // 8-bit: the first horizontal butterfly stage is folded into the loads (each
-// row's bytes in both halves of a vector, multiply-added with a +1/-1 byte
-// pattern, the reference's lanes subtracted from the source's), the vertical
+// row's bytes in both halves of a vector, or a 16-wide row once, multiply-
+// added with +1/+1 and +1/-1 byte patterns, the reference's lanes subtracted
+// from the source's), the vertical
 // stages run on whole vectors, and the last horizontal stage is never formed:
 // |a + b| + |a - b| = 2 max(|a|, |b|), so the pair maxima are added up in
 // 16-bit lanes and the total doubled once. 16-bit: wrapped 16-bit
@@ -24,6 +25,16 @@ QXV_INLINE __m128i load8Twice(const uint8_t* p) {
 QXV_INLINE __m128i rowStage8(const uint8_t* s, const uint8_t* r) {
   const __m128i k = _mm_setr_epi8(1, 1, 1, 1, 1, 1, 1, 1, 1, -1, 1, -1, 1, -1, 1, -1);
   return _mm_sub_epi16(_mm_maddubs_epi16(load8Twice(s), k), _mm_maddubs_epi16(load8Twice(r), k));
+}
+
+// A 16-wide row after the first horizontal stage, as the sums d0+d1,
+// d2+d3, ..., d14+d15 and the differences d0-d1, ..., d14-d15 (the lanes of
+// rowStage8 for columns 0..7 and 8..15, regrouped).
+QXV_INLINE void rowStage16(const uint8_t* s, const uint8_t* r, __m128i& sums, __m128i& diffs) {
+  const __m128i plus = _mm_set1_epi8(1), minus = _mm_set1_epi16(-255);  // bytes 1, -1, 1, -1, ...
+  const __m128i a = ownLoad16(s), b = ownLoad16(r);
+  sums = _mm_sub_epi16(_mm_maddubs_epi16(a, plus), _mm_maddubs_epi16(b, plus));
+  diffs = _mm_sub_epi16(_mm_maddubs_epi16(a, minus), _mm_maddubs_epi16(b, minus));
 }
 
 // Two 4-wide rows y and y + 1 after the first horizontal stage: lanes
@@ -82,6 +93,16 @@ QXV_INLINE int32_t satd8u(const uint8_t* pSrc, int32_t srcStep, const uint8_t* p
       const __m128i x = _mm_unpacklo_epi64(p, q), z = _mm_unpackhi_epi64(p, q);
       acc = _mm_add_epi16(acc, pairMax(_mm_add_epi16(x, z)));
       acc = _mm_add_epi16(acc, pairMax(_mm_sub_epi16(x, z)));
+    }
+  } else if constexpr (W == 16) {
+    // Each 16-wide row gives the sums and the differences of both 8-wide
+    // halves; the pairs of the last stage are lanes 2k and 2k + 1 in both.
+    for (int y = 0; y < H; y += 4) {
+      __m128i v[8];
+      for (int i = 0; i < 4; ++i) rowStage16(s(y + i), r(y + i), v[i], v[4 + i]);
+      verticalStages16<4>(v);
+      verticalStages16<4>(v + 4);
+      for (const __m128i& c : v) acc = _mm_add_epi16(acc, pairMax(c));
     }
   } else {
     for (int x = 0; x < W; x += 8)

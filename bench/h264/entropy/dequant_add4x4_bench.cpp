@@ -116,6 +116,29 @@ std::vector<Peer> transformAddPeers() {
 #endif
 }
 
+// The same work as ours: x264's dequantiser (at the same QP, flat scales),
+// then FFmpeg's transform and add, on a fresh copy of the levels each call
+// (both peers work in place).
+std::vector<Peer> sameWorkPeers() {
+#if QXVMD_BENCH_PEERS
+  Data& d = data();
+  alignas(16) static int16_t block[16];
+  int(*mf)[16] = qxvbench::x264FlatDequant4x4();
+  return {{"x264-sse2+ffmpeg-sse2", loop([&d, mf] {
+             std::memcpy(block, d.coeffs.data(), sizeof block);
+             x264_8_dequant_4x4_sse2(block, mf, 28);
+             ff_h264_idct_add_8_sse2(d.plane, block, 16);
+           })},
+          {"x264-sse2+openh264-sse2", loop([&d, mf] {
+             std::memcpy(block, d.coeffs.data(), sizeof block);
+             x264_8_dequant_4x4_sse2(block, mf, 28);
+             WelsIDctT4Rec_sse2(d.plane, 16, d.plane, 16, block);
+           })}};
+#else
+  return {};
+#endif
+}
+
 std::vector<Peer> addDCPeers() {
 #if QXVMD_BENCH_PEERS
   Data& d = data();
@@ -132,6 +155,9 @@ const int kRegistered = qxvbench::family(
     {
         {"DequantTransformAdd4x4Full", full<ownqxviDequantTransformAdd4x4Full_H264, 4>,
          full<ownqxviDequantTransformAdd4x4Full_H264_scalar, 4>, transformAddPeers()},
+        // Same work on the peer side: its dequantisation, then its transform.
+        {"DequantTransformAdd4x4Full/same-work", full<ownqxviDequantTransformAdd4x4Full_H264, 4>,
+         full<ownqxviDequantTransformAdd4x4Full_H264_scalar, 4>, sameWorkPeers()},
         {"DequantTransformAdd8x4", full<ownqxviDequantTransformAdd8x4_H264, 8>,
          full<ownqxviDequantTransformAdd8x4_H264_scalar, 8>},
         {"DequantTransformAdd4x4ExtDC", extDC<ownqxviDequantTransformAdd4x4ExtDC_H264, 4>,

@@ -1,6 +1,8 @@
 // H.264 4x4 forward transform and quantisation kernels beside their scalar
 // twins and the peers' forward kernels (x264's and OpenH264's form the
-// difference of two blocks of samples as well).
+// difference of two blocks of samples as well). Ours also count the levels
+// and find the last one in scan order, which the peers' quantisers leave to
+// later steps: the /same-work rows add those steps.
 #include <cstring>
 #include <vector>
 
@@ -138,6 +140,41 @@ std::vector<Peer> quantPeers() {
 #endif
 }
 
+// The same work as our quantisers, which also count the levels and find the
+// last one in scan order: x264's quantiser (after its residual transform
+// for the transform-quantiser rows, else on a fresh copy of the block each
+// call, as it works in place), its zigzag scan and its level count (which
+// finds the last level too).
+std::vector<Peer> sameWorkPeers(bool withTransform) {
+#if QXVMD_BENCH_PEERS
+  alignas(64) static uint8_t fenc[16 * 4], fdec[32 * 4], runLevel[64];
+  alignas(16) static int16_t src[16], dct[16], scanned[16];
+  alignas(16) static uint16_t bias[16], mf16[16];
+  fillResidual(src, 2000);
+  for (int i = 0; i < 16; ++i) {
+    bias[i] = static_cast<uint16_t>(1 << 10);
+    mf16[i] = static_cast<uint16_t>(WelsEnc::g_kiQuantMF[28][i & 7]);
+  }
+  static const auto quantScanCount = [] {
+    x264_8_quant_4x4_ssse3(dct, mf16, bias);
+    x264_8_zigzag_scan_4x4_frame_ssse3(scanned, dct);
+    benchmark::DoNotOptimize(x264_8_coeff_level_run16_ssse3(scanned, runLevel));
+  };
+  if (withTransform)
+    return {{"x264-ssse3", loop([] {
+               x264_8_sub4x4_dct_ssse3(dct, fenc, fdec);
+               quantScanCount();
+             })}};
+  return {{"x264-ssse3", loop([] {
+             std::memcpy(dct, src, sizeof dct);
+             quantScanCount();
+           })}};
+#else
+  (void)withTransform;
+  return {};
+#endif
+}
+
 // The peers' residual transform (which also forms the difference of two
 // 4x4 sample blocks) followed by their quantiser.
 std::vector<Peer> transformQuantPeers() {
@@ -177,10 +214,18 @@ const int kRegistered = qxvbench::family(
          BM_Quantize4x4_16s<ownqxviQuantizeResidual4x4Fwd_H264_16s_scalar>, quantPeers()},
         {"QuantizeResidual4x4Fwd_16s32s", BM_Quantize4x4_16s32s<ownqxviQuantizeResidual4x4Fwd_H264_16s32s>,
          BM_Quantize4x4_16s32s<ownqxviQuantizeResidual4x4Fwd_H264_16s32s_scalar>, quantPeers()},
+        // Same work on the peer side: its quantiser, then its scan and level count.
+        {"QuantizeResidual4x4Fwd_16s/same-work", BM_Quantize4x4_16s<ownqxviQuantizeResidual4x4Fwd_H264_16s>,
+         BM_Quantize4x4_16s<ownqxviQuantizeResidual4x4Fwd_H264_16s_scalar>, sameWorkPeers(false)},
+        {"QuantizeResidual4x4Fwd_16s32s/same-work",
+         BM_Quantize4x4_16s32s<ownqxviQuantizeResidual4x4Fwd_H264_16s32s>,
+         BM_Quantize4x4_16s32s<ownqxviQuantizeResidual4x4Fwd_H264_16s32s_scalar>, sameWorkPeers(false)},
         {"QuantizeResidual4x4Fwd_32s", BM_Quantize4x4_32s<ownqxviQuantizeResidual4x4Fwd_H264_32s>,
          BM_Quantize4x4_32s<ownqxviQuantizeResidual4x4Fwd_H264_32s_scalar>},
         {"TransformQuantFwd4x4_16s", BM_TransformQuant4x4_16s<ownqxviTransformQuantFwd4x4_H264_16s>,
          BM_TransformQuant4x4_16s<ownqxviTransformQuantFwd4x4_H264_16s_scalar>, transformQuantPeers()},
+        {"TransformQuantFwd4x4_16s/same-work", BM_TransformQuant4x4_16s<ownqxviTransformQuantFwd4x4_H264_16s>,
+         BM_TransformQuant4x4_16s<ownqxviTransformQuantFwd4x4_H264_16s_scalar>, sameWorkPeers(true)},
         {"TransformQuantFwd4x4_16s32s", BM_TransformQuant4x4_16s32s<ownqxviTransformQuantFwd4x4_H264_16s32s>,
          BM_TransformQuant4x4_16s32s<ownqxviTransformQuantFwd4x4_H264_16s32s_scalar>},
         {"TransformQuantResidual_16s", BM_TransformQuantResidual<ownqxviTransformQuantResidual_H264_16s>,

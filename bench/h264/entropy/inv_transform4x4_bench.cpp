@@ -1,7 +1,8 @@
 // 4x4 inverse transforms and the 8-bit and high-depth prediction adds
 // beside their scalar twins and FFmpeg's inverse transform and add; the
 // 8-bit prediction add also beside the dequantise-transform-add export it
-// equals.
+// equals. FFmpeg's kernels take dequantised levels: the /same-work rows put
+// x264's dequantiser in front of them.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "h264/entropy/inv_transform4x4.h"
 #include "qxvmd.h"
 #include "support/peer_kernels.h"
+#include "support/peers.h"
 #include "support/registry.h"
 
 namespace {
@@ -132,6 +134,31 @@ std::vector<Peer> highDepthPeers() {
 #endif
 }
 
+// The same work as ours: levels dequantised (x264's dequantiser, flat
+// scales 16 x normAdjust) before FFmpeg's transform and add.
+std::vector<Peer> highDepthSameWorkPeers() {
+#if QXVMD_BENCH_PEERS
+  Data& d = data();
+  alignas(16) static int32_t block[16];
+  int(*mf)[16] = qxvbench::x264FlatDequant4x4();
+  uint8_t* pix = reinterpret_cast<uint8_t*>(d.pred16);
+  int16_t* c = reinterpret_cast<int16_t*>(block);
+  const int32_t* src = d.l32;
+  return {{"x264-sse2+ffmpeg-sse2", loop([pix, c, src, mf] {
+             std::memcpy(block, src, sizeof block);
+             x264_10_dequant_4x4_sse2(block, mf, 30);
+             ff_h264_idct_add_10_sse2(pix, c, 32);
+           })},
+          {"x264-sse2+ffmpeg-avx", loop([pix, c, src, mf] {
+             std::memcpy(block, src, sizeof block);
+             x264_10_dequant_4x4_sse2(block, mf, 30);
+             ff_h264_idct_add_10_avx(pix, c, 32);
+           })}};
+#else
+  return {};
+#endif
+}
+
 // FFmpeg's 8-bit 4x4 inverse transform and add, from a fresh block each call.
 std::vector<Peer> eightBitPeers() {
 #if QXVMD_BENCH_PEERS
@@ -152,6 +179,25 @@ std::vector<Peer> eightBitPeers() {
 #endif
 }
 
+// x264's 8-bit dequantiser before FFmpeg's transform and add: the same work
+// as ours.
+std::vector<Peer> eightBitSameWorkPeers() {
+#if QXVMD_BENCH_PEERS
+  Data& d = data();
+  alignas(16) static int16_t block[16];
+  int(*mf)[16] = qxvbench::x264FlatDequant4x4();
+  uint8_t* pix = d.pred8;
+  const int16_t* src = d.l16;
+  return {{"x264-sse2+ffmpeg-sse2", loop([pix, src, mf] {
+             std::memcpy(block, src, sizeof block);
+             x264_8_dequant_4x4_sse2(block, mf, 28);
+             ff_h264_idct_add_8_sse2(pix, block, 16);
+           })}};
+#else
+  return {};
+#endif
+}
+
 const int kRegistered =
     qxvbench::family("H.264 4x4 inverse transforms",
                      {
@@ -163,6 +209,13 @@ const int kRegistered =
                           addHigh<ownqxviTransformQuantInvAddPred4x4_H264_32s_scalar>, highDepthPeers()},
                          {"TransformQuantInvAddPred4x4_16s", add8<ownqxviTransformQuantInvAddPred4x4_H264_16s>,
                           add8<ownqxviTransformQuantInvAddPred4x4_H264_16s_scalar>, eightBitPeers()},
+                         // Same work on the peer side: its dequantisation, then its transform.
+                         {"TransformQuantInvAddPred4x4_32s/same-work",
+                          addHigh<ownqxviTransformQuantInvAddPred4x4_H264_32s>,
+                          addHigh<ownqxviTransformQuantInvAddPred4x4_H264_32s_scalar>, highDepthSameWorkPeers()},
+                         {"TransformQuantInvAddPred4x4_16s/same-work",
+                          add8<ownqxviTransformQuantInvAddPred4x4_H264_16s>,
+                          add8<ownqxviTransformQuantInvAddPred4x4_H264_16s_scalar>, eightBitSameWorkPeers()},
                          // Beside it the 4x4 export it equals on the same blocks.
                          {"DequantTransformResidualAndAdd_16s/same-blocks", add8Export, {}},
                      });

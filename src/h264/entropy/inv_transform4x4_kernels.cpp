@@ -8,10 +8,9 @@
 
 namespace {
 
-// Wrapping 32-bit inverse transform of four row vectors, in place; the
-// results are rows, shifted right by 6.
-QXV_INLINE void invTransform32(__m128i* v) {
-  ownTranspose4x4_epi32(v[0], v[1], v[2], v[3]);
+// The inverse transform of a block given as its four columns (lanes: rows
+// 0..3), in place; returns the rows, shifted right by 6.
+QXV_INLINE void invTransformColumns32(__m128i* v) {
   __m128i g[4];
   ownInv4<ownVecWrap32>(v[0], v[1], v[2], v[3], g[0], g[1], g[2], g[3]);
   ownTranspose4x4_epi32(g[0], g[1], g[2], g[3]);
@@ -20,6 +19,12 @@ QXV_INLINE void invTransform32(__m128i* v) {
   g[0] = _mm_add_epi32(g[0], _mm_set1_epi32(32));
   ownInv4<ownVecWrap32>(g[0], g[1], g[2], g[3], v[0], v[1], v[2], v[3]);
   for (int i = 0; i < 4; ++i) v[i] = _mm_srai_epi32(v[i], 6);
+}
+
+// The same from four row vectors.
+QXV_INLINE void invTransform32(__m128i* v) {
+  ownTranspose4x4_epi32(v[0], v[1], v[2], v[3]);
+  invTransformColumns32(v);
 }
 
 // The low 32 bits of c x s for eight 32-bit levels c (two vectors) and
@@ -35,6 +40,26 @@ QXV_INLINE void ownDequantLevelsHigh(__m128i c0, __m128i c1, __m128i s, __m128i&
   const __m128i hi = _mm_add_epi16(_mm_mulhi_epu16(l, s), _mm_mullo_epi16(h, s));
   p0 = _mm_unpacklo_epi16(lo, hi);
   p1 = _mm_unpackhi_epi16(lo, hi);
+}
+
+// True when all 16 levels lie in -32768..32767 and all 16 scales in
+// 0..32767: then each product is that of two signed 16-bit values, exact in
+// 32 bits.
+QXV_INLINE bool levelsAndScalesWithin15(const __m128i c[4], __m128i s0, __m128i s1) {
+  // c + 2^15 lies in 0..65535 exactly for such c.
+  const __m128i bias = _mm_set1_epi32(0x8000);
+  const __m128i acc = _mm_or_si128(_mm_or_si128(_mm_add_epi32(c[0], bias), _mm_add_epi32(c[1], bias)),
+                                   _mm_or_si128(_mm_add_epi32(c[2], bias), _mm_add_epi32(c[3], bias)));
+  const __m128i high = _mm_or_si128(_mm_srli_epi32(acc, 16), _mm_srli_epi16(_mm_or_si128(s0, s1), 15));
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(high, _mm_setzero_si128())) == 0xFFFF;
+}
+
+// The 32-bit products of eight signed 16-bit values c and s (exact), in the
+// lanes' order: lanes 0..3 in lo, 4..7 in hi.
+QXV_INLINE void productsEpi16(__m128i c, __m128i s, __m128i& lo, __m128i& hi) {
+  const __m128i l = _mm_mullo_epi16(c, s), h = _mm_mulhi_epi16(c, s);
+  lo = _mm_unpacklo_epi16(l, h);
+  hi = _mm_unpackhi_epi16(l, h);
 }
 
 QXV_INLINE const uint16_t* rowAt(const uint16_t* p, uint32_t step, int i) {
@@ -101,7 +126,6 @@ void ownqxviTransformQuantInvAddPred4x4_H264_16s(const uint8_t* pPred, int32_t p
 void ownqxviTransformQuantInvAddPred4x4_H264_32s(const uint16_t* pPred, uint32_t predStep, int32_t* pSrcDst,
                                                  const int32_t* pDC, uint16_t* pDst, uint32_t dstStep, int32_t QP,
                                                  int32_t acFlag, int32_t bitDepth, const uint16_t* pLevelScale) {
-  const __m128i z = _mm_setzero_si128();
   const int q = QP / 6;
   __m128i r[4];
   if (acFlag & 1) {
@@ -114,17 +138,31 @@ void ownqxviTransformQuantInvAddPred4x4_H264_32s(const uint16_t* pPred, uint32_t
       s[0] = _mm_slli_epi16(ownLoadAligned16(LevelScale4x4_H264[QP % 6]), 4);
       s[1] = _mm_slli_epi16(ownLoadAligned16(LevelScale4x4_H264[QP % 6] + 8), 4);
     }
-    const __m128i up = _mm_cvtsi32_si128(q - 4), down = _mm_cvtsi32_si128(4 - q);
-    const __m128i round = _mm_set1_epi32(QP >= 24 ? 0 : 1 << (3 - q));
-    for (int h = 0; h < 2; ++h)
-      ownDequantLevelsHigh(ownLoad16(pSrcDst + 8 * h), ownLoad16(pSrcDst + 8 * h + 4), s[h], r[2 * h], r[2 * h + 1]);
-    for (__m128i& v : r)
-      v = QP >= 24 ? _mm_sll_epi32(v, up) : _mm_sra_epi32(_mm_add_epi32(v, round), down);
-    if (pDC) {
-      const __m128i lane0 = _mm_cvtsi32_si128(-1);
-      r[0] = _mm_or_si128(_mm_andnot_si128(lane0, r[0]), _mm_cvtsi32_si128(*pDC));
+    const __m128i c[4] = {ownLoad16(pSrcDst), ownLoad16(pSrcDst + 4), ownLoad16(pSrcDst + 8),
+                          ownLoad16(pSrcDst + 12)};
+    if (levelsAndScalesWithin15(c, s[0], s[1])) {
+      // Exact products from the 16-bit halves, the block transposed as
+      // 16-bit values first.
+      __m128i c01 = _mm_packs_epi32(c[0], c[1]), c23 = _mm_packs_epi32(c[2], c[3]);
+      ownTranspose4x4_epi16(c01, c23);
+      ownTranspose4x4_epi16(s[0], s[1]);
+      productsEpi16(c01, s[0], r[0], r[1]);
+      productsEpi16(c23, s[1], r[2], r[3]);
+    } else {
+      ownDequantLevelsHigh(c[0], c[1], s[0], r[0], r[1]);
+      ownDequantLevelsHigh(c[2], c[3], s[1], r[2], r[3]);
+      ownTranspose4x4_epi32(r[0], r[1], r[2], r[3]);
     }
-    invTransform32(r);
+    // r[j]: column j of the dequantised block.
+    if (QP >= 24) {
+      const __m128i up = _mm_cvtsi32_si128(q - 4);
+      for (__m128i& v : r) v = _mm_sll_epi32(v, up);
+    } else {
+      const __m128i down = _mm_cvtsi32_si128(4 - q), round = _mm_set1_epi32(1 << (3 - q));
+      for (__m128i& v : r) v = _mm_sra_epi32(_mm_add_epi32(v, round), down);
+    }
+    if (pDC) r[0] = _mm_castps_si128(_mm_move_ss(_mm_castsi128_ps(r[0]), _mm_castsi128_ps(_mm_cvtsi32_si128(*pDC))));
+    invTransformColumns32(r);
     for (int i = 0; i < 4; ++i) ownStore16(pSrcDst + 4 * i, r[i]);
   } else {
     const int32_t s = static_cast<int32_t>(ownLevelScaleHigh(pLevelScale, QP, 0));
@@ -134,6 +172,7 @@ void ownqxviTransformQuantInvAddPred4x4_H264_32s(const uint16_t* pPred, uint32_t
     for (__m128i& x : r) x = v;
   }
   // pred + r in 32 bits, saturated to 16 bits, clamped to 0..2^bitDepth - 1.
+  const __m128i z = _mm_setzero_si128();
   const __m128i maxSample = _mm_set1_epi16(static_cast<int16_t>((1 << bitDepth) - 1));
   const __m128i p01 = _mm_unpacklo_epi64(ownLoad8(rowAt(pPred, predStep, 0)), ownLoad8(rowAt(pPred, predStep, 1)));
   const __m128i p23 = _mm_unpacklo_epi64(ownLoad8(rowAt(pPred, predStep, 2)), ownLoad8(rowAt(pPred, predStep, 3)));

@@ -320,14 +320,22 @@ TEST(TransformQuantInvAddPred4x4, HighDepthSimdMatchesScalarTwin) {
     for (int32_t ac = 0; ac < 4; ++ac)
       for (const bool withDC : {false, true})
         for (const bool flat : {false, true})
-          for (const bool inPlace : {false, true}) {
+          for (const bool inPlace : {false, true})
+            for (const bool narrow : {false, true}) {
             const int qp = static_cast<int>(rng.range(0, 87));
             // (prediction or the block in place, levels, DC, destination,
-            // level scales); the steps are unsigned.
+            // level scales); the steps are unsigned. Narrow blocks hold
+            // 16-bit levels and scales below 2^15, whose products the
+            // kernel forms from 16-bit halves.
+            TwinArg levels = twinInOut<int32_t>(16).packed().mixed(4096);
+            TwinArg scales = twinIn<uint16_t>(16).packed();
+            if (narrow) {
+              levels.values(-32768, 32767);
+              scales.values(0, 32767);
+            }
             const std::vector<TwinArg> args = {
-                (inPlace ? twinInOut<uint16_t>(4, 4) : twinIn<uint16_t>(4, 4)).positiveSteps(),
-                twinInOut<int32_t>(16).packed().mixed(4096), twinIn<int32_t>(1).packed(),
-                twinOut<uint16_t>(4, 4).positiveSteps(), twinIn<uint16_t>(16).packed()};
+                (inPlace ? twinInOut<uint16_t>(4, 4) : twinIn<uint16_t>(4, 4)).positiveSteps(), levels,
+                twinIn<int32_t>(1).packed(), twinOut<uint16_t>(4, 4).positiveSteps(), scales};
             auto run = [=](ownInvAddPredHighKernel* k) {
               return [=](const TwinCall& c) {
                 uint16_t* dst = inPlace ? c.p<uint16_t>(0) : c.p<uint16_t>(3);
@@ -338,7 +346,8 @@ TEST(TransformQuantInvAddPred4x4, HighDepthSimdMatchesScalarTwin) {
             };
             ASSERT_TRUE(SweepTwins("TransformQuantInvAddPred4x4_32s depth " + std::to_string(bitDepth) + " QP " +
                                        std::to_string(qp) + " ac " + std::to_string(ac) + (withDC ? " DC" : "") +
-                                       (flat ? " flat" : "") + (inPlace ? " in place" : ""),
+                                       (flat ? " flat" : "") + (inPlace ? " in place" : "") +
+                                       (narrow ? " narrow" : ""),
                                    args, run(ownqxviTransformQuantInvAddPred4x4_H264_32s_scalar),
                                    run(ownqxviTransformQuantInvAddPred4x4_H264_32s), rng, {Coverage::Quick}));
           }
