@@ -252,7 +252,7 @@ std::vector<qxvbench::Entry> intraAndChroma() {
                                                       2 * kStep, kQp10 - 12, 1, kDepth, s.uscales);
       }
   });
-  std::vector<qxvbench::Peer> p4, p8, p16, pc, pc422, p4Same, p8Same;
+  std::vector<qxvbench::Peer> p4, p8, p16, pc, pc422, p4Same, p8Same, pcSame, pc422Same;
   pc.push_back({"separate-calls", chromaSeparate});
 #if QXVMD_BENCH_PEERS
   // FFmpeg per block: its predictor, then its inverse transform add.
@@ -286,11 +286,15 @@ std::vector<qxvbench::Entry> intraAndChroma() {
   };
   p16 = {{"ffmpeg-sse2", ff16(qxvbench::ffmpegPred(10, true), ff_h264_idct_add_10_sse2)},
          {"ffmpeg-c", ff16(qxvbench::ffmpegPred(10, false), ff_h264_idct_add_10_c)}};
-  const auto ffChroma = [](bool is422, void (*idct)(uint8_t*, int16_t*, int)) {
-    return onLevels([is422, idct](Scene& s) {
+  // With `dequant`, each block's levels are first dequantised as FFmpeg's
+  // parser does (the same-work rows; its DC transform then writes the DC).
+  const auto ffChroma = [](bool is422, void (*idct)(uint8_t*, int16_t*, int), bool dequant = false) {
+    return onLevels([is422, idct, dequant](Scene& s) {
       uint16_t* planes[2] = {s.mb16(), s.cr16()};
       const int n = is422 ? 8 : 4;
       for (int p = 0; p < 2; ++p) {
+        if (dequant)
+          for (int k = 0; k < n; ++k) ffDequant(s.c32 + 16 * (n * p + k), s.uscales, 16);
         int16_t* dc = reinterpret_cast<int16_t*>(s.c32 + 16 * n * p);
         is422 ? ff_h264_chroma422_dc_dequant_idct_10_c(dc, 40) : ff_h264_chroma_dc_dequant_idct_10_c(dc, 40);
         for (int k = 0; k < n; ++k)
@@ -303,6 +307,8 @@ std::vector<qxvbench::Entry> intraAndChroma() {
   pc.push_back({"ffmpeg-c", ffChroma(false, ff_h264_idct_add_10_c)});
   pc422 = {{"ffmpeg-sse2", ffChroma(true, ff_h264_idct_add_10_sse2)},
            {"ffmpeg-c", ffChroma(true, ff_h264_idct_add_10_c)}};
+  pcSame = {{"ffmpeg-sse2+dequant", ffChroma(false, ff_h264_idct_add_10_sse2, true)}};
+  pc422Same = {{"ffmpeg-sse2+dequant", ffChroma(true, ff_h264_idct_add_10_sse2, true)}};
 #endif
   // The residual kernels alone over a macroblock's 16 4x4 or 4 8x8 blocks.
   const auto residual4x4 = [](ownHighResidual4x4Kernel* k) {
@@ -381,8 +387,10 @@ std::vector<qxvbench::Entry> intraAndChroma() {
           {"ReconstructLumaIntra8x8High/10bit/same-work", luma(1), {}, p8Same},
           {"ReconstructLumaIntra16x16High/10bit", luma(2), {}, p16},
           {"ReconstructChromaInter4x4High/10bit", chroma(false, true, false), {}, pc},
+          {"ReconstructChromaInter4x4High/10bit/same-work", chroma(false, true, false), {}, pcSame},
           {"ReconstructChromaIntra4x4High/10bit", chroma(false, true, true), {}},
           {"ReconstructChroma422Inter4x4High/10bit", chroma(true, true, false), {}, pc422},
+          {"ReconstructChroma422Inter4x4High/10bit/same-work", chroma(true, true, false), {}, pc422Same},
           {"ReconstructChroma422Intra4x4High/10bit", chroma(true, true, true), {}},
           {"ReconstructChroma422Inter4x4High/16s8u", chroma(true, false, false), {}},
           {"ReconstructChroma422Intra4x4High/16s8u", chroma(true, false, true), {}}};

@@ -159,9 +159,12 @@ void ownqxviReconResidual4x4High_32s16u(uint16_t* pSrcDst, ptrdiff_t step, int32
   __m128i g[4], y[4];
   ownInv4<ownVecWrap32>(r[0], r[1], r[2], r[3], g[0], g[1], g[2], g[3]);
   ownTranspose4x4_epi32(g[0], g[1], g[2], g[3]);
+  // The + 32 of every output, through row 0 (it enters each column output
+  // once, unshifted; all sums wrap).
+  g[0] = _mm_add_epi32(g[0], _mm_set1_epi32(32));
   ownInv4<ownVecWrap32>(g[0], g[1], g[2], g[3], y[0], y[1], y[2], y[3]);
   for (int k = 0; k < 4; ++k) {
-    y[k] = _mm_srai_epi32(_mm_add_epi32(y[k], _mm_set1_epi32(32)), 6);
+    y[k] = _mm_srai_epi32(y[k], 6);
     ownStore16(pCoeffs + 4 * k, y[k]);
   }
   const AddClip add(maxSample);
@@ -226,12 +229,14 @@ void ownqxviReconResidual8x8High_32s16u(uint16_t* pSrcDst, ptrdiff_t step, int32
     for (int j = 0; j < 8; ++j) t[2 * j + a] = d[j];
   }
   transpose8x8(t, v);
-  const __m128i round = _mm_set1_epi32(32);
+  // The + 32 of every output, through row 0 (it enters each column output
+  // once, unshifted; all sums wrap).
   for (int h = 0; h < 2; ++h) {
     __m128i d[8];
     for (int y = 0; y < 8; ++y) d[y] = v[2 * y + h];
+    d[0] = _mm_add_epi32(d[0], _mm_set1_epi32(32));
     ownInv8LevelScale<ownVecWrap32>(d);
-    for (int y = 0; y < 8; ++y) v[2 * y + h] = _mm_srai_epi32(_mm_add_epi32(d[y], round), 6);
+    for (int y = 0; y < 8; ++y) v[2 * y + h] = _mm_srai_epi32(d[y], 6);
   }
   for (int y = 0; y < 8; ++y) {
     ownStore16(pCoeffs + 8 * y, v[2 * y]);
