@@ -167,29 +167,32 @@ int predict4x4Directional(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t ma
   const __m128i lq = _mm_unpacklo_epi64(_mm_unpacklo_epi32(pair(l3, l3), pair(l2, l1)), pair(l0, q));
   const __m128i elo = _mm_or_si128(lq, _mm_slli_si128(top, 12));
   const __m128i ehi = _mm_shuffle_epi8(top, _mm_setr_epi8(4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 14, 15, 14, 15));
-  const __m128i nlo = _mm_alignr_epi8(ehi, elo, 2), nhi = _mm_srli_si128(ehi, 2);
-  const __m128i plo = _mm_slli_si128(elo, 2), phi = _mm_alignr_epi8(ehi, elo, 14);
   constexpr const Masks4x4High& m = kMasks4x4High<Mode>;
   static_assert(m.last[0] - m.base[0] < 8 && m.last[1] - m.base[1] < 8);
-  // Lanes base .. base + 7 of a kind from its low and high halves (only
-  // the halves the window touches are formed).
-  const auto window = [](auto lo, auto hi, auto baseTag) {
-    constexpr int base = decltype(baseTag)::value;
-    if constexpr (base == 0)
-      return lo();
-    else if constexpr (base >= 8)
-      return base == 8 ? hi() : _mm_srli_si128(hi(), 2 * (base - 8));
+  // Lanes o .. o + 7 of E (lanes outside E are 0), so that the window
+  // F[b .. b + 7] or A[b .. b + 7] that the mode picks from is formed
+  // directly from three or two windows of E.
+  const auto ew = [&](auto oTag) {
+    constexpr int o = decltype(oTag)::value;
+    if constexpr (o < 0)
+      return _mm_slli_si128(elo, 2);
+    else if constexpr (o == 0)
+      return elo;
+    else if constexpr (o < 8)
+      return _mm_alignr_epi8(ehi, elo, 2 * o);
+    else if constexpr (o == 8)
+      return ehi;
     else
-      return _mm_alignr_epi8(hi(), lo(), 2 * base);
+      return _mm_srli_si128(ehi, 2 * (o - 8));
   };
+  constexpr int bf = m.base[0], ba = m.base[1];
+  using std::integral_constant;
   __m128i src[2] = {};
   if constexpr (m.uses[0])
-    src[0] = window([&] { return _mm_avg_epu16(elo, avgDown16(plo, nlo)); },
-                    [&] { return _mm_avg_epu16(ehi, avgDown16(phi, nhi)); },
-                    std::integral_constant<int, m.base[0]>{});
+    src[0] = _mm_avg_epu16(ew(integral_constant<int, bf>{}),
+                           avgDown16(ew(integral_constant<int, bf - 1>{}), ew(integral_constant<int, bf + 1>{})));
   if constexpr (m.uses[1])
-    src[1] = window([&] { return _mm_avg_epu16(elo, nlo); }, [&] { return _mm_avg_epu16(ehi, nhi); },
-                    std::integral_constant<int, m.base[1]>{});
+    src[1] = _mm_avg_epu16(ew(integral_constant<int, ba>{}), ew(integral_constant<int, ba + 1>{}));
   __m128i out[2];
   for (int o = 0; o < 2; ++o) {
     out[o] = _mm_setzero_si128();
@@ -239,14 +242,15 @@ const ownHighIntraPred4x4Table HighIntraPredict4x4Table = {
     ownqxviPredictIntra4x4High_16u<6>, ownqxviPredictIntra4x4High_16u<7>, ownqxviPredictIntra4x4High_16u<8>};
 
 // ---------------------------------------------------------------------------
-// Intra_8x8 on 16-bit samples. The references are laid out as one edge
-// e[0..24] = l7..l0, q, t0..t15 in four vectors of eight lanes (lanes 25..31
-// repeat t15), filtered eight lanes at a time with each lane's neighbours
-// (l7 and t15 as their own outer neighbours), then the three lanes whose taps
-// depend on the availability (l0, q, t0) take their scalar values. A missing
-// left column is all `def` and stays so; a missing upper row keeps its
-// gathered samples. Every mode is then a set of eight-lane windows into two
-// rows derived from the filtered edge f:
+// Intra_8x8 on 16-bit samples. The filtered references are formed per group
+// (upper row, upper-right samples, left column: each sample with its
+// neighbours, eight lanes at a time; the upper-left one in scalar
+// arithmetic). A missing left column is all `def` and stays so; a missing
+// upper row keeps its gathered samples. Vertical, horizontal, DC and
+// horizontal-up use their group alone; the other modes lay the groups out as
+// one edge f[0..24] = l'7..l'0, q', t'0..t'15 in four vectors of eight lanes
+// (lanes 25..31 repeat t'15) and are a set of eight-lane windows into two
+// rows derived from it:
 //   D[j] = (f[j-1] + 2 f[j] + f[j+1] + 2) >> 2,  A[j] = (f[j] + f[j+1] + 1) >> 1,
 // exact for any 16-bit values (avgDown16), or into interleavings of the two.
 
@@ -274,49 +278,6 @@ QXV_INLINE void neighbours(const __m128i (&e)[4], __m128i (&prev)[4], __m128i (&
 
 QXV_INLINE int f3s(int a, int b, int c) { return (a + 2 * b + c + 2) >> 2; }
 
-QXV_INLINE void filteredEdge8x8(const uint16_t* p, ptrdiff_t step, int32_t avail, int def, __m128i (&f)[4]) {
-  const bool up = avail & kH264AvailUpper, left = avail & kH264AvailLeft;
-  const bool corner = avail & kH264AvailUpperLeft, upRight = avail & kH264AvailUpperRight;
-  const uint16_t* row = p - step;
-  const __m128i vdef = _mm_set1_epi16(static_cast<int16_t>(def));
-  const __m128i t = up ? ownLoad16(row) : vdef;  // t0..t7
-  const __m128i tr = upRight ? ownLoad16(row + 8) : _mm_shuffle_epi8(t, _mm_set1_epi16(0x0F0E));
-  __m128i l = vdef;  // l7..l0
-  int l0 = def, l1 = def;
-  if (left) {
-    l0 = p[-1];
-    l1 = p[step - 1];
-    l = _mm_insert_epi16(_mm_cvtsi32_si128(p[7 * step - 1]), l1, 6);
-    l = _mm_insert_epi16(l, l0, 7);
-    l = _mm_insert_epi16(l, p[2 * step - 1], 5);
-    l = _mm_insert_epi16(l, p[3 * step - 1], 4);
-    l = _mm_insert_epi16(l, p[4 * step - 1], 3);
-    l = _mm_insert_epi16(l, p[5 * step - 1], 2);
-    l = _mm_insert_epi16(l, p[6 * step - 1], 1);
-  }
-  const int q = corner ? row[-1] : def;
-  const int t0 = up ? row[0] : def, t1 = up ? row[1] : def;
-  __m128i e[4];
-  e[0] = l;
-  e[1] = _mm_or_si128(_mm_slli_si128(t, 2), _mm_cvtsi32_si128(q));                              // q t0..t6
-  e[2] = _mm_alignr_epi8(tr, t, 14);                                                             // t7..t14
-  e[3] = _mm_shuffle_epi8(tr, _mm_setr_epi8(14, 15, 14, 15, 14, 15, 14, 15, 14, 15, 14, 15, 14, 15, 14, 15));  // t15
-  __m128i prev[4], next[4];
-  neighbours(e, prev, next);
-  for (int i = 0; i < 4; ++i) f[i] = f3x16(prev[i], e[i], next[i]);
-  f[3] = _mm_shuffle_epi8(f[3], _mm_set1_epi16(0x0100));  // the filtered t15 throughout
-  if (!up) {
-    f[1] = _mm_or_si128(_mm_and_si128(e[1], _mm_setr_epi16(0, -1, -1, -1, -1, -1, -1, -1)),
-                        _mm_and_si128(f[1], _mm_setr_epi16(-1, 0, 0, 0, 0, 0, 0, 0)));
-    f[2] = e[2];
-    f[3] = e[3];
-  }
-  const int fl0 = !left ? l0 : corner ? f3s(q, l0, l1) : (3 * l0 + l1 + 2) >> 2;
-  const int ft0 = !up ? t0 : corner ? f3s(q, t0, t1) : (3 * t0 + t1 + 2) >> 2;
-  const int fq = !corner ? q : up && left ? f3s(l0, q, t0) : up ? (3 * q + t0 + 2) >> 2 : left ? (3 * q + l0 + 2) >> 2 : q;
-  f[0] = _mm_insert_epi16(f[0], fl0, 7);
-  f[1] = _mm_insert_epi16(_mm_insert_epi16(f[1], fq, 0), ft0, 1);
-}
 
 // The filtered upper samples t'[0..7] (`def` throughout without the upper
 // row): each sample with its neighbours, the upper-left sample (or t0) on
@@ -371,6 +332,24 @@ QXV_INLINE __m128i filteredLeft8(const uint16_t* p, ptrdiff_t step, int32_t avai
                                                   : _mm_and_si128(l, _mm_setr_epi16(-1, 0, 0, 0, 0, 0, 0, 0));
   const __m128i next = _mm_shuffle_epi8(l, _mm_setr_epi8(2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 14, 15));
   return f3x16(_mm_or_si128(_mm_slli_si128(l, 2), q), l, next);
+}
+
+// The filtered edge f[0..24] = l'7..l'0, q', t'0..t'15 in four vectors
+// (lanes 25..31 repeat t'15): the filtered groups above, and q' in scalar
+// arithmetic from the raw q, l0 and t0.
+QXV_INLINE void filteredEdge8x8(const uint16_t* p, ptrdiff_t step, int32_t avail, int def, __m128i (&f)[4]) {
+  const bool up = avail & kH264AvailUpper, left = avail & kH264AvailLeft, corner = avail & kH264AvailUpperLeft;
+  const __m128i vdef = _mm_set1_epi16(static_cast<int16_t>(def));
+  __m128i lo, hi;
+  filteredUpper16(p, step, avail, vdef, lo, hi);
+  const __m128i l = filteredLeft8(p, step, avail, vdef);
+  const int q = corner ? p[-step - 1] : def;
+  const int l0 = left ? p[-1] : def, t0 = up ? p[-step] : def;
+  const int fq = !corner ? q : up && left ? f3s(l0, q, t0) : up ? (3 * q + t0 + 2) >> 2 : left ? (3 * q + l0 + 2) >> 2 : q;
+  f[0] = _mm_shuffle_epi8(l, _mm_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1));
+  f[1] = _mm_insert_epi16(_mm_slli_si128(lo, 2), fq, 0);
+  f[2] = _mm_alignr_epi8(hi, lo, 14);
+  f[3] = _mm_shuffle_epi8(hi, _mm_set1_epi16(0x0F0E));
 }
 
 template <int Base, int Dir, class R, int... Y>
