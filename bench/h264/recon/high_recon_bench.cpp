@@ -7,10 +7,14 @@
 // "/same-work" rows add it back on its side). Every block
 // coded, levels of realistic size, QP 28 (8-bit) or 40 (10-bit), all
 // neighbours available, DC prediction. The entries write residuals over the
-// coefficients (scratch by contract); later iterations reuse them.
+// coefficients (scratch by contract), so the rows that read levels restore
+// the first kLevels of each kind before every call (the same copy on every
+// side of a row): every iteration sees the levels of realistic size.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +32,8 @@ namespace {
 
 constexpr int kStep = 64;  // samples
 constexpr int kQp8 = 28, kQp10 = 40, kDepth = 10;
+// Levels that a row reads at most (the 4:2:2 chroma pair: 2 x (8 + 8 x 16)).
+constexpr int kLevels = 288;
 
 // The samples in a private copy of the planes (support/planes.h); levels
 // and scales from their own seed.
@@ -40,6 +46,8 @@ struct Scene {
       c16[i] = static_cast<int16_t>(v);
       c32[i] = v;
     }
+    std::copy(c16, c16 + kLevels, init16);
+    std::copy(c32, c32 + kLevels, init32);
     for (int16_t& s : scales) s = static_cast<int16_t>(16 * (10 + next() % 10));
     for (uint16_t& s : uscales) s = static_cast<uint16_t>(16 * (10 + next() % 10));
   }
@@ -48,6 +56,12 @@ struct Scene {
   alignas(16) int32_t c32[16 * 64];
   alignas(16) int16_t scales[64];
   alignas(16) uint16_t uscales[64];
+  alignas(16) int16_t init16[kLevels];
+  alignas(16) int32_t init32[kLevels];
+  void restore() {
+    std::memcpy(c16, init16, sizeof init16);
+    std::memcpy(c32, init32, sizeof init32);
+  }
   uint8_t* mb8() { return planes.src[0] + 16 * kStep + 16; }
   uint16_t* mb16() { return planes.src16[0] + 16 * kStep + 16; }
   uint8_t* cr8() { return planes.src[0] + 16 * kStep + 40; }  // the second chroma plane, beside the first
@@ -67,6 +81,15 @@ qxvbench::Runner onScene(F f) {
       benchmark::ClobberMemory();
     }
   };
+}
+
+// The same, the levels restored before each call.
+template <class F>
+qxvbench::Runner onLevels(F f) {
+  return onScene([f](Scene& s) {
+    s.restore();
+    f(s);
+  });
 }
 
 // Position of 4x4 block k (decoding order) or 8x8 block b in a macroblock.
@@ -91,7 +114,7 @@ template <class P>
 qxvbench::Runner ffIntra8x8(const FFH264PredContext& ctx, void (*idct8)(uint8_t*, int16_t*, int),
                             bool dequant = false) {
   auto* pred = ctx.pred8x8l[2];
-  return onScene([pred, idct8, dequant](Scene& s) {
+  return onLevels([pred, idct8, dequant](Scene& s) {
     for (int b = 0; b < 4; ++b) {
       P* blk = (sizeof(P) == 1 ? reinterpret_cast<P*>(s.mb8()) : reinterpret_cast<P*>(s.mb16())) + off8x8(b);
       pred(reinterpret_cast<uint8_t*>(blk), 1, b != 3, kStep * static_cast<int>(sizeof(P)));
@@ -105,32 +128,32 @@ qxvbench::Runner ffIntra8x8(const FFH264PredContext& ctx, void (*idct8)(uint8_t*
 
 std::vector<qxvbench::Entry> entries() {
   static const uint32_t kModes[4] = {2, 2, 2, 2};
-  const auto intra8x8 = onScene([](Scene& s) {
+  const auto intra8x8 = onLevels([](Scene& s) {
     int16_t* c = s.c16;
     qxviReconstructLumaIntra8x8MB_H264_16s8u_C1R(&c, s.mb8(), kStep, kModes, 0xF, kQp8, 0, s.scales, 0);
   });
-  const auto intraHalf8x8 = onScene([](Scene& s) {
+  const auto intraHalf8x8 = onLevels([](Scene& s) {
     int16_t* c = s.c16;
     qxviReconstructLumaIntraHalf8x8MB_H264_16s8u_C1R(&c, s.mb8(), kStep, kModes, 0x3, kQp8, 0, s.scales, 0);
   });
-  const auto inter4x4 = onScene([](Scene& s) {
+  const auto inter4x4 = onLevels([](Scene& s) {
     int32_t* c;
     const qxvH264HighReconstructParams r = s.record(&c, 0x1FFFE);
     qxviReconstructLumaInter4x4_H264High_32s16u_IP1R(&r);
   });
-  const auto inter4x4Separate = onScene([](Scene& s) {
+  const auto inter4x4Separate = onLevels([](Scene& s) {
     for (int k = 0; k < 16; ++k) {
       uint16_t* b = s.mb16() + off4x4(k);
       qxviTransformQuantInvAddPred4x4_H264_32s_C1IR(b, 2 * kStep, s.c32 + 16 * k, nullptr, b, 2 * kStep, kQp10, 1,
                                                     kDepth, s.uscales);
     }
   });
-  const auto inter8x8 = onScene([](Scene& s) {
+  const auto inter8x8 = onLevels([](Scene& s) {
     int32_t* c;
     const qxvH264HighReconstructParams r = s.record(&c, 0xF);
     qxviReconstructLumaInter8x8_H264High_32s16u_IP1R(&r);
   });
-  const auto inter8x8Separate = onScene([](Scene& s) {
+  const auto inter8x8Separate = onLevels([](Scene& s) {
     for (int b = 0; b < 4; ++b) {
       uint16_t* blk = s.mb16() + off8x8(b);
       qxviQuantInvLuma8x8_H264_32s_C1I(s.c32 + 64 * b, kQp10 / 6, s.scales);
@@ -142,14 +165,14 @@ std::vector<qxvbench::Entry> entries() {
   intraPeers = {{"ffmpeg-ssse3", ffIntra8x8<uint8_t>(qxvbench::ffmpegPred(8, true), ff_h264_idct8_add_8_sse2)},
                 {"ffmpeg-c", ffIntra8x8<uint8_t>(qxvbench::ffmpegPred(8, false), ff_h264_idct8_add_8_c)}};
   const auto ffInter = [](bool eight, void (*k)(uint8_t*, int16_t*, int)) {
-    return onScene([eight, k](Scene& s) {
+    return onLevels([eight, k](Scene& s) {
       for (int i = 0; i < (eight ? 4 : 16); ++i)
         k(reinterpret_cast<uint8_t*>(s.mb16() + (eight ? off8x8(i) : off4x4(i))),
           reinterpret_cast<int16_t*>(s.c32 + (eight ? 64 : 16) * i), 2 * kStep);
     });
   };
   const auto ffInterDequant = [](bool eight, void (*k)(uint8_t*, int16_t*, int)) {
-    return onScene([eight, k](Scene& s) {
+    return onLevels([eight, k](Scene& s) {
       for (int i = 0; i < (eight ? 4 : 16); ++i) {
         int32_t* c = s.c32 + (eight ? 64 : 16) * i;
         ffDequant(c, s.uscales, eight ? 64 : 16);
@@ -180,7 +203,7 @@ std::vector<qxvbench::Entry> entries() {
 std::vector<qxvbench::Entry> intraAndChroma() {
   static const uint32_t kModes[16] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
   const auto luma = [](int which) {
-    return onScene([which](Scene& s) {
+    return onLevels([which](Scene& s) {
       int32_t* c;
       if (which == 0) {
         const qxvH264HighReconstructParams r = s.record(&c, 0x1FFFE);
@@ -196,7 +219,7 @@ std::vector<qxvbench::Entry> intraAndChroma() {
   };
   // Chroma: Cb and Cr side by side, one shared cursor, every block coded.
   const auto chroma = [](bool is422, bool deep, bool intraMode) {
-    return onScene([=](Scene& s) {
+    return onLevels([=](Scene& s) {
       int32_t* c = s.c32;
       int16_t* c16 = s.c16;
       qxv32s** cursor = deep ? &c : reinterpret_cast<qxv32s**>(&c16);
@@ -219,7 +242,7 @@ std::vector<qxvbench::Entry> intraAndChroma() {
   };
   // The library's separate calls of the 4:2:0 inter entry: each DC block,
   // then each block with its DC.
-  const auto chromaSeparate = onScene([](Scene& s) {
+  const auto chromaSeparate = onLevels([](Scene& s) {
     uint16_t* planes[2] = {s.mb16(), s.cr16()};
     for (int p = 0; p < 2; ++p) qxviTransformQuantInvChromaDC2x2_H264_32s_C1I(s.c32 + 4 * p, kQp10 - 12, s.scales);
     for (int p = 0; p < 2; ++p)
@@ -229,13 +252,13 @@ std::vector<qxvbench::Entry> intraAndChroma() {
                                                       2 * kStep, kQp10 - 12, 1, kDepth, s.uscales);
       }
   });
-  std::vector<qxvbench::Peer> p4, p8, p16, pc, pc422, p4Same, p8Same;
+  std::vector<qxvbench::Peer> p4, p8, p16, pc, pc422, p4Same, p8Same, pcSame, pc422Same;
   pc.push_back({"separate-calls", chromaSeparate});
 #if QXVMD_BENCH_PEERS
   // FFmpeg per block: its predictor, then its inverse transform add.
   const auto ff4 = [](const FFH264PredContext& ctx, void (*idct)(uint8_t*, int16_t*, int), bool dequant = false) {
     auto* pred = ctx.pred4x4[2];
-    return onScene([pred, idct, dequant](Scene& s) {
+    return onLevels([pred, idct, dequant](Scene& s) {
       for (int k = 0; k < 16; ++k) {
         uint8_t* b = reinterpret_cast<uint8_t*>(s.mb16() + off4x4(k));
         pred(b, b - 2 * kStep + 8, 2 * kStep);
@@ -253,7 +276,7 @@ std::vector<qxvbench::Entry> intraAndChroma() {
         {"ffmpeg-c", ffIntra8x8<uint16_t>(qxvbench::ffmpegPred(10, false), ff_h264_idct8_add_10_c)}};
   const auto ff16 = [](const FFH264PredContext& ctx, void (*idct)(uint8_t*, int16_t*, int)) {
     auto* pred = ctx.pred16x16[3];
-    return onScene([pred, idct](Scene& s) {
+    return onLevels([pred, idct](Scene& s) {
       pred(reinterpret_cast<uint8_t*>(s.mb16()), 2 * kStep);
       ff_h264_luma_dc_dequant_idct_10_c(reinterpret_cast<int16_t*>(s.c32 + 16), reinterpret_cast<int16_t*>(s.c32), 40);
       for (int k = 0; k < 16; ++k)
@@ -263,11 +286,15 @@ std::vector<qxvbench::Entry> intraAndChroma() {
   };
   p16 = {{"ffmpeg-sse2", ff16(qxvbench::ffmpegPred(10, true), ff_h264_idct_add_10_sse2)},
          {"ffmpeg-c", ff16(qxvbench::ffmpegPred(10, false), ff_h264_idct_add_10_c)}};
-  const auto ffChroma = [](bool is422, void (*idct)(uint8_t*, int16_t*, int)) {
-    return onScene([is422, idct](Scene& s) {
+  // With `dequant`, each block's levels are first dequantised as FFmpeg's
+  // parser does (the same-work rows; its DC transform then writes the DC).
+  const auto ffChroma = [](bool is422, void (*idct)(uint8_t*, int16_t*, int), bool dequant = false) {
+    return onLevels([is422, idct, dequant](Scene& s) {
       uint16_t* planes[2] = {s.mb16(), s.cr16()};
       const int n = is422 ? 8 : 4;
       for (int p = 0; p < 2; ++p) {
+        if (dequant)
+          for (int k = 0; k < n; ++k) ffDequant(s.c32 + 16 * (n * p + k), s.uscales, 16);
         int16_t* dc = reinterpret_cast<int16_t*>(s.c32 + 16 * n * p);
         is422 ? ff_h264_chroma422_dc_dequant_idct_10_c(dc, 40) : ff_h264_chroma_dc_dequant_idct_10_c(dc, 40);
         for (int k = 0; k < n; ++k)
@@ -280,22 +307,24 @@ std::vector<qxvbench::Entry> intraAndChroma() {
   pc.push_back({"ffmpeg-c", ffChroma(false, ff_h264_idct_add_10_c)});
   pc422 = {{"ffmpeg-sse2", ffChroma(true, ff_h264_idct_add_10_sse2)},
            {"ffmpeg-c", ffChroma(true, ff_h264_idct_add_10_c)}};
+  pcSame = {{"ffmpeg-sse2+dequant", ffChroma(false, ff_h264_idct_add_10_sse2, true)}};
+  pc422Same = {{"ffmpeg-sse2+dequant", ffChroma(true, ff_h264_idct_add_10_sse2, true)}};
 #endif
   // The residual kernels alone over a macroblock's 16 4x4 or 4 8x8 blocks.
   const auto residual4x4 = [](ownHighResidual4x4Kernel* k) {
-    return onScene([k](Scene& s) {
+    return onLevels([k](Scene& s) {
       for (int b = 0; b < 16; ++b)
         k(s.mb16() + off4x4(b), kStep, s.c32 + 16 * b, nullptr, s.scales, kQp10 / 6, (1 << kDepth) - 1);
     });
   };
   const auto residual8x8 = [](ownHighResidual8x8Kernel* k) {
-    return onScene([k](Scene& s) {
+    return onLevels([k](Scene& s) {
       for (int b = 0; b < 4; ++b)
         k(s.mb16() + off8x8(b), kStep, s.c32 + 64 * b, s.scales, kQp10 / 6, (1 << kDepth) - 1);
     });
   };
   const auto residual16s8u = [](ownHighResidual4x4_16s8uKernel* k) {
-    return onScene([k](Scene& s) {
+    return onLevels([k](Scene& s) {
       for (int b = 0; b < 16; ++b) k(s.mb8() + off4x4(b), kStep, s.c16 + 16 * b, nullptr, s.scales, kQp8 / 6);
     });
   };
@@ -310,14 +339,14 @@ std::vector<qxvbench::Entry> intraAndChroma() {
   std::vector<qxvbench::Peer> pr4, pr8, pplane, pr4Same, pr8Same;
 #if QXVMD_BENCH_PEERS
   const auto ffResidual = [](bool eight, void (*idct)(uint8_t*, int16_t*, int)) {
-    return onScene([eight, idct](Scene& s) {
+    return onLevels([eight, idct](Scene& s) {
       for (int b = 0; b < (eight ? 4 : 16); ++b)
         idct(reinterpret_cast<uint8_t*>(s.mb16() + (eight ? off8x8(b) : off4x4(b))),
              reinterpret_cast<int16_t*>(s.c32 + (eight ? 64 : 16) * b), 2 * kStep);
     });
   };
   const auto ffResidualDequant = [](bool eight, void (*idct)(uint8_t*, int16_t*, int)) {
-    return onScene([eight, idct](Scene& s) {
+    return onLevels([eight, idct](Scene& s) {
       for (int b = 0; b < (eight ? 4 : 16); ++b) {
         int32_t* c = s.c32 + (eight ? 64 : 16) * b;
         ffDequant(c, s.uscales, eight ? 64 : 16);
@@ -358,8 +387,10 @@ std::vector<qxvbench::Entry> intraAndChroma() {
           {"ReconstructLumaIntra8x8High/10bit/same-work", luma(1), {}, p8Same},
           {"ReconstructLumaIntra16x16High/10bit", luma(2), {}, p16},
           {"ReconstructChromaInter4x4High/10bit", chroma(false, true, false), {}, pc},
+          {"ReconstructChromaInter4x4High/10bit/same-work", chroma(false, true, false), {}, pcSame},
           {"ReconstructChromaIntra4x4High/10bit", chroma(false, true, true), {}},
           {"ReconstructChroma422Inter4x4High/10bit", chroma(true, true, false), {}, pc422},
+          {"ReconstructChroma422Inter4x4High/10bit/same-work", chroma(true, true, false), {}, pc422Same},
           {"ReconstructChroma422Intra4x4High/10bit", chroma(true, true, true), {}},
           {"ReconstructChroma422Inter4x4High/16s8u", chroma(true, false, false), {}},
           {"ReconstructChroma422Intra4x4High/16s8u", chroma(true, false, true), {}}};

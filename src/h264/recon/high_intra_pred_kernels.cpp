@@ -3,6 +3,7 @@
 // saturating pack to 16 bits (exact: maxSample is below 2^15).
 #include <tmmintrin.h>
 
+#include <type_traits>
 #include <utility>
 
 #include "core/simd.h"
@@ -51,25 +52,38 @@ void ownqxviPredictIntra16x16PlaneHigh_16u(uint16_t* pBlock, ptrdiff_t step, int
 
 namespace {
 
-// Byte shuffles of source s (0 F[0..7], 1 F[8..15], 2 A[0..7], 3 A[8..15])
-// into output vector o (rows 2o and 2o + 1); -128 where another source
-// supplies the lane.
+// Per kind k (0 F, 1 A): the first index `base` and the last `last` that
+// the mode picks (at most eight apart), and the byte shuffles of the window
+// k[base .. base + 7] into output vector o (rows 2o and 2o + 1); -128 where
+// the other kind supplies the lane.
 struct Masks4x4High {
-  alignas(16) int8_t m[2][4][16];
-  bool uses[4];
+  alignas(16) int8_t m[2][2][16];
+  bool uses[2];
+  int base[2], last[2];
 };
 constexpr Masks4x4High makeMasks4x4High(int mode) {
   Masks4x4High r{};
-  for (int o = 0; o < 2; ++o)
-    for (int s = 0; s < 4; ++s)
-      for (int b = 0; b < 16; ++b) r.m[o][s][b] = -128;
+  for (int k = 0; k < 2; ++k) {
+    r.base[k] = 16;
+    r.last[k] = -1;
+  }
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x) {
       const ownIntraPick4x4 p = ownIntraPick4x4At(mode, x, y);
-      const int s = (p.fromF ? 0 : 2) + (p.idx >> 3), lane = 4 * (y & 1) + x;
-      r.m[y >> 1][s][2 * lane] = static_cast<int8_t>(2 * (p.idx & 7));
-      r.m[y >> 1][s][2 * lane + 1] = static_cast<int8_t>(2 * (p.idx & 7) + 1);
-      r.uses[s] = true;
+      const int k = p.fromF ? 0 : 1;
+      r.base[k] = p.idx < r.base[k] ? p.idx : r.base[k];
+      r.last[k] = p.idx > r.last[k] ? p.idx : r.last[k];
+      r.uses[k] = true;
+    }
+  for (int o = 0; o < 2; ++o)
+    for (int k = 0; k < 2; ++k)
+      for (int b = 0; b < 16; ++b) r.m[o][k][b] = -128;
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) {
+      const ownIntraPick4x4 p = ownIntraPick4x4At(mode, x, y);
+      const int k = p.fromF ? 0 : 1, lane = 4 * (y & 1) + x, w = p.idx - r.base[k];
+      r.m[y >> 1][k][2 * lane] = static_cast<int8_t>(2 * w);
+      r.m[y >> 1][k][2 * lane + 1] = static_cast<int8_t>(2 * w + 1);
     }
   return r;
 }
@@ -88,11 +102,14 @@ QXV_INLINE __m128i avgDown16(__m128i a, __m128i b) {
   return _mm_sub_epi16(_mm_avg_epu16(a, b), _mm_and_si128(_mm_xor_si128(a, b), _mm_set1_epi16(1)));
 }
 
+// The upper samples t0..t7 that the mode reads, substitutes included.
 template <int Mode>
-int predict4x4Directional(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t maxSample) {
-  const uint16_t def = static_cast<uint16_t>((maxSample + 1) >> 1);
-  const __m128i vdef = _mm_set1_epi16(static_cast<int16_t>(def));
-  __m128i top = vdef;  // t0..t7
+QXV_INLINE __m128i upper4x4(const uint16_t* p, ptrdiff_t step, int32_t avail, __m128i vdef) {
+  __m128i top = vdef;
+  if constexpr (ownReadsUpperRight4x4(Mode)) {
+    constexpr int32_t kBoth = kH264AvailUpper | kH264AvailUpperRight;
+    if ((avail & kBoth) == kBoth) return ownLoad16(p - step);
+  }
   if constexpr (ownReadsUpper4x4(Mode)) {
     if (avail & kH264AvailUpper) top = ownLoad8(p - step);
     if constexpr (ownReadsUpperRight4x4(Mode)) {
@@ -101,33 +118,86 @@ int predict4x4Directional(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t ma
       top = _mm_unpacklo_epi64(top, tr);
     }
   }
-  // Low half: l3 l3 l2 l1 l0 q t0 t1; high half: t2 .. t7 t7 t7.
-  uint16_t l[4] = {def, def, def, def}, q = def;
+  return top;
+}
+
+// The modes of the upper row alone (diagonal down-left 3, vertical-left
+// 7): F[i] = (t[i] + 2 t[i+1] + t[i+2] + 2) >> 2 and A[i] = (t[i] + t[i+1]
+// + 1) >> 1 with t7 repeated; down-left row y is F[y .. y+3], vertical-left
+// rows 0..3 are A[0..3], F[0..3], A[1..4], F[1..4].
+template <int Mode>
+int predict4x4Upper(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t maxSample) {
+  const __m128i vdef = _mm_set1_epi16(static_cast<int16_t>((maxSample + 1) >> 1));
+  const __m128i t = upper4x4<Mode>(p, step, avail, vdef);
+  const __m128i n1 = _mm_shuffle_epi8(t, _mm_setr_epi8(2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 14, 15));
+  const __m128i n2 = _mm_shuffle_epi8(t, _mm_setr_epi8(4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 14, 15, 14, 15));
+  const __m128i f = _mm_avg_epu16(n1, avgDown16(t, n2));
+  if constexpr (Mode == 3) {
+    storeRows4x4(p, step, _mm_shuffle_epi8(f, _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 2, 3, 4, 5, 6, 7, 8, 9)),
+                 _mm_shuffle_epi8(f, _mm_setr_epi8(4, 5, 6, 7, 8, 9, 10, 11, 6, 7, 8, 9, 10, 11, 12, 13)));
+  } else {
+    static_assert(Mode == 7);
+    const __m128i a = _mm_avg_epu16(t, n1);
+    storeRows4x4(p, step, _mm_unpacklo_epi64(a, f), _mm_unpacklo_epi64(_mm_srli_si128(a, 2), _mm_srli_si128(f, 2)));
+  }
+  return ownWarns4x4(Mode, avail) ? 1 : 0;
+}
+
+template <int Mode>
+int predict4x4Directional(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t maxSample) {
+  const uint16_t def = static_cast<uint16_t>((maxSample + 1) >> 1);
+  const __m128i vdef = _mm_set1_epi16(static_cast<int16_t>(def));
+  const __m128i top = upper4x4<Mode>(p, step, avail, vdef);  // t0..t7
+  // Low half: l3 l3 l2 l1 l0 q t0 t1; high half: t2 .. t7 t7 t7. The left
+  // samples and q are paired in 32-bit words first (independent loads, one
+  // short chain of unpacks; lanes 6 and 7 stay 0).
+  uint32_t l0 = def, l1 = def, l2 = def, l3 = def, q = def;
   if constexpr (ownReadsLeft4x4(Mode)) {
-    if (avail & kH264AvailLeft)
-      for (int y = 0; y < 4; ++y) l[y] = p[y * step - 1];
+    if (avail & kH264AvailLeft) {
+      l0 = p[-1];
+      l1 = p[step - 1];
+      l2 = p[2 * step - 1];
+      l3 = p[3 * step - 1];
+    }
   }
   if constexpr (ownReadsUpperLeft4x4(Mode)) {
     if (avail & kH264AvailUpperLeft) q = p[-step - 1];
   }
-  const __m128i lq = _mm_setr_epi16(static_cast<int16_t>(l[3]), static_cast<int16_t>(l[3]),
-                                    static_cast<int16_t>(l[2]), static_cast<int16_t>(l[1]),
-                                    static_cast<int16_t>(l[0]), static_cast<int16_t>(q), 0, 0);
+  const auto pair = [](uint32_t a, uint32_t b) { return _mm_cvtsi32_si128(static_cast<int32_t>(a | b << 16)); };
+  const __m128i lq = _mm_unpacklo_epi64(_mm_unpacklo_epi32(pair(l3, l3), pair(l2, l1)), pair(l0, q));
   const __m128i elo = _mm_or_si128(lq, _mm_slli_si128(top, 12));
   const __m128i ehi = _mm_shuffle_epi8(top, _mm_setr_epi8(4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 14, 15, 14, 15));
-  const __m128i nlo = _mm_alignr_epi8(ehi, elo, 2), nhi = _mm_srli_si128(ehi, 2);
-  const __m128i plo = _mm_slli_si128(elo, 2), phi = _mm_alignr_epi8(ehi, elo, 14);
   constexpr const Masks4x4High& m = kMasks4x4High<Mode>;
-  __m128i src[4] = {};
-  src[0] = _mm_avg_epu16(elo, avgDown16(plo, nlo));
-  if constexpr (m.uses[1]) src[1] = _mm_avg_epu16(ehi, avgDown16(phi, nhi));
-  if constexpr (m.uses[2]) src[2] = _mm_avg_epu16(elo, nlo);
-  if constexpr (m.uses[3]) src[3] = _mm_avg_epu16(ehi, nhi);
+  static_assert(m.last[0] - m.base[0] < 8 && m.last[1] - m.base[1] < 8);
+  // Lanes o .. o + 7 of E (lanes outside E are 0), so that the window
+  // F[b .. b + 7] or A[b .. b + 7] that the mode picks from is formed
+  // directly from three or two windows of E.
+  const auto ew = [&](auto oTag) {
+    constexpr int o = decltype(oTag)::value;
+    if constexpr (o < 0)
+      return _mm_slli_si128(elo, 2);
+    else if constexpr (o == 0)
+      return elo;
+    else if constexpr (o < 8)
+      return _mm_alignr_epi8(ehi, elo, 2 * o);
+    else if constexpr (o == 8)
+      return ehi;
+    else
+      return _mm_srli_si128(ehi, 2 * (o - 8));
+  };
+  constexpr int bf = m.base[0], ba = m.base[1];
+  using std::integral_constant;
+  __m128i src[2] = {};
+  if constexpr (m.uses[0])
+    src[0] = _mm_avg_epu16(ew(integral_constant<int, bf>{}),
+                           avgDown16(ew(integral_constant<int, bf - 1>{}), ew(integral_constant<int, bf + 1>{})));
+  if constexpr (m.uses[1])
+    src[1] = _mm_avg_epu16(ew(integral_constant<int, ba>{}), ew(integral_constant<int, ba + 1>{}));
   __m128i out[2];
   for (int o = 0; o < 2; ++o) {
     out[o] = _mm_setzero_si128();
-    for (int s = 0; s < 4; ++s)
-      if (m.uses[s]) out[o] = _mm_or_si128(out[o], _mm_shuffle_epi8(src[s], ownLoadAligned16(m.m[o][s])));
+    for (int k = 0; k < 2; ++k)
+      if (m.uses[k]) out[o] = _mm_or_si128(out[o], _mm_shuffle_epi8(src[k], ownLoadAligned16(m.m[o][k])));
   }
   storeRows4x4(p, step, out[0], out[1]);
   return ownWarns4x4(Mode, avail) ? 1 : 0;
@@ -158,6 +228,8 @@ int ownqxviPredictIntra4x4High_16u(uint16_t* p, ptrdiff_t step, int32_t avail, i
     const __m128i r = _mm_set1_epi16(static_cast<int16_t>(dc));
     storeRows4x4(p, step, r, r);
     return 0;
+  } else if constexpr (Mode == 3 || Mode == 7) {
+    return predict4x4Upper<Mode>(p, step, avail, maxSample);
   } else {
     return predict4x4Directional<Mode>(p, step, avail, maxSample);
   }
@@ -170,14 +242,15 @@ const ownHighIntraPred4x4Table HighIntraPredict4x4Table = {
     ownqxviPredictIntra4x4High_16u<6>, ownqxviPredictIntra4x4High_16u<7>, ownqxviPredictIntra4x4High_16u<8>};
 
 // ---------------------------------------------------------------------------
-// Intra_8x8 on 16-bit samples. The references are laid out as one edge
-// e[0..24] = l7..l0, q, t0..t15 in four vectors of eight lanes (lanes 25..31
-// repeat t15), filtered eight lanes at a time with each lane's neighbours
-// (l7 and t15 as their own outer neighbours), then the three lanes whose taps
-// depend on the availability (l0, q, t0) take their scalar values. A missing
-// left column is all `def` and stays so; a missing upper row keeps its
-// gathered samples. Every mode is then a set of eight-lane windows into two
-// rows derived from the filtered edge f:
+// Intra_8x8 on 16-bit samples. The filtered references are formed per group
+// (upper row, upper-right samples, left column: each sample with its
+// neighbours, eight lanes at a time; the upper-left one in scalar
+// arithmetic). A missing left column is all `def` and stays so; a missing
+// upper row keeps its gathered samples. Vertical, horizontal, DC and
+// horizontal-up use their group alone; the other modes lay the groups out as
+// one edge f[0..24] = l'7..l'0, q', t'0..t'15 in four vectors of eight lanes
+// (lanes 25..31 repeat t'15) and are a set of eight-lane windows into two
+// rows derived from it:
 //   D[j] = (f[j-1] + 2 f[j] + f[j+1] + 2) >> 2,  A[j] = (f[j] + f[j+1] + 1) >> 1,
 // exact for any 16-bit values (avgDown16), or into interleavings of the two.
 
@@ -205,48 +278,78 @@ QXV_INLINE void neighbours(const __m128i (&e)[4], __m128i (&prev)[4], __m128i (&
 
 QXV_INLINE int f3s(int a, int b, int c) { return (a + 2 * b + c + 2) >> 2; }
 
-QXV_INLINE void filteredEdge8x8(const uint16_t* p, ptrdiff_t step, int32_t avail, int def, __m128i (&f)[4]) {
-  const bool up = avail & kH264AvailUpper, left = avail & kH264AvailLeft;
-  const bool corner = avail & kH264AvailUpperLeft, upRight = avail & kH264AvailUpperRight;
+
+// The filtered upper samples t'[0..7] (`def` throughout without the upper
+// row): each sample with its neighbours, the upper-left sample (or t0) on
+// the left of t0, the first upper-right sample (or t7) on the right of t7.
+QXV_INLINE __m128i filteredUpper8(const uint16_t* p, ptrdiff_t step, int32_t avail, __m128i vdef) {
+  if (!(avail & kH264AvailUpper)) return vdef;
   const uint16_t* row = p - step;
-  const __m128i vdef = _mm_set1_epi16(static_cast<int16_t>(def));
-  const __m128i t = up ? ownLoad16(row) : vdef;  // t0..t7
+  const __m128i t = ownLoad16(row);
+  const __m128i q = (avail & kH264AvailUpperLeft) ? _mm_cvtsi32_si128(row[-1])
+                                                  : _mm_and_si128(t, _mm_setr_epi16(-1, 0, 0, 0, 0, 0, 0, 0));
+  const __m128i next = (avail & kH264AvailUpperRight)
+                           ? ownLoad16(row + 1)
+                           : _mm_shuffle_epi8(t, _mm_setr_epi8(2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 14, 15));
+  return f3x16(_mm_or_si128(_mm_slli_si128(t, 2), q), t, next);
+}
+
+// The filtered upper and upper-right samples t'[0..7] (lo) and t'[8..15]
+// (hi); without the upper row, `def` and the raw upper-right samples (or
+// `def`).
+QXV_INLINE void filteredUpper16(const uint16_t* p, ptrdiff_t step, int32_t avail, __m128i vdef, __m128i& lo,
+                                __m128i& hi) {
+  const uint16_t* row = p - step;
+  const bool upRight = avail & kH264AvailUpperRight;
+  if (!(avail & kH264AvailUpper)) {
+    lo = vdef;
+    hi = upRight ? ownLoad16(row + 8) : vdef;
+    return;
+  }
+  const __m128i t = ownLoad16(row);
   const __m128i tr = upRight ? ownLoad16(row + 8) : _mm_shuffle_epi8(t, _mm_set1_epi16(0x0F0E));
-  __m128i l = vdef;  // l7..l0
-  int l0 = def, l1 = def;
-  if (left) {
-    l0 = p[-1];
-    l1 = p[step - 1];
-    l = _mm_insert_epi16(_mm_cvtsi32_si128(p[7 * step - 1]), l1, 6);
-    l = _mm_insert_epi16(l, l0, 7);
-    l = _mm_insert_epi16(l, p[2 * step - 1], 5);
-    l = _mm_insert_epi16(l, p[3 * step - 1], 4);
-    l = _mm_insert_epi16(l, p[4 * step - 1], 3);
-    l = _mm_insert_epi16(l, p[5 * step - 1], 2);
-    l = _mm_insert_epi16(l, p[6 * step - 1], 1);
-  }
-  const int q = corner ? row[-1] : def;
-  const int t0 = up ? row[0] : def, t1 = up ? row[1] : def;
-  __m128i e[4];
-  e[0] = l;
-  e[1] = _mm_or_si128(_mm_slli_si128(t, 2), _mm_cvtsi32_si128(q));                              // q t0..t6
-  e[2] = _mm_alignr_epi8(tr, t, 14);                                                             // t7..t14
-  e[3] = _mm_shuffle_epi8(tr, _mm_setr_epi8(14, 15, 14, 15, 14, 15, 14, 15, 14, 15, 14, 15, 14, 15, 14, 15));  // t15
-  __m128i prev[4], next[4];
-  neighbours(e, prev, next);
-  for (int i = 0; i < 4; ++i) f[i] = f3x16(prev[i], e[i], next[i]);
-  f[3] = _mm_shuffle_epi8(f[3], _mm_set1_epi16(0x0100));  // the filtered t15 throughout
-  if (!up) {
-    f[1] = _mm_or_si128(_mm_and_si128(e[1], _mm_setr_epi16(0, -1, -1, -1, -1, -1, -1, -1)),
-                        _mm_and_si128(f[1], _mm_setr_epi16(-1, 0, 0, 0, 0, 0, 0, 0)));
-    f[2] = e[2];
-    f[3] = e[3];
-  }
-  const int fl0 = !left ? l0 : corner ? f3s(q, l0, l1) : (3 * l0 + l1 + 2) >> 2;
-  const int ft0 = !up ? t0 : corner ? f3s(q, t0, t1) : (3 * t0 + t1 + 2) >> 2;
+  const __m128i q = (avail & kH264AvailUpperLeft) ? _mm_cvtsi32_si128(row[-1])
+                                                  : _mm_and_si128(t, _mm_setr_epi16(-1, 0, 0, 0, 0, 0, 0, 0));
+  lo = f3x16(_mm_or_si128(_mm_slli_si128(t, 2), q), t, _mm_alignr_epi8(tr, t, 2));
+  hi = f3x16(_mm_alignr_epi8(tr, t, 14), tr,
+             _mm_shuffle_epi8(tr, _mm_setr_epi8(2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 14, 15)));
+}
+
+// The filtered left samples l'[0..7], top down (`def` throughout without
+// the left column): the upper-left sample (or l0) above l0, l7 below l7.
+QXV_INLINE __m128i filteredLeft8(const uint16_t* p, ptrdiff_t step, int32_t avail, __m128i vdef) {
+  if (!(avail & kH264AvailLeft)) return vdef;
+  // Two chains of four inserts.
+  __m128i lo = _mm_cvtsi32_si128(p[-1]), hi = _mm_cvtsi32_si128(p[4 * step - 1]);
+  lo = _mm_insert_epi16(lo, p[step - 1], 1);
+  hi = _mm_insert_epi16(hi, p[5 * step - 1], 1);
+  lo = _mm_insert_epi16(lo, p[2 * step - 1], 2);
+  hi = _mm_insert_epi16(hi, p[6 * step - 1], 2);
+  lo = _mm_insert_epi16(lo, p[3 * step - 1], 3);
+  hi = _mm_insert_epi16(hi, p[7 * step - 1], 3);
+  const __m128i l = _mm_unpacklo_epi64(lo, hi);
+  const __m128i q = (avail & kH264AvailUpperLeft) ? _mm_cvtsi32_si128(p[-step - 1])
+                                                  : _mm_and_si128(l, _mm_setr_epi16(-1, 0, 0, 0, 0, 0, 0, 0));
+  const __m128i next = _mm_shuffle_epi8(l, _mm_setr_epi8(2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 14, 15));
+  return f3x16(_mm_or_si128(_mm_slli_si128(l, 2), q), l, next);
+}
+
+// The filtered edge f[0..24] = l'7..l'0, q', t'0..t'15 in four vectors
+// (lanes 25..31 repeat t'15): the filtered groups above, and q' in scalar
+// arithmetic from the raw q, l0 and t0.
+QXV_INLINE void filteredEdge8x8(const uint16_t* p, ptrdiff_t step, int32_t avail, int def, __m128i (&f)[4]) {
+  const bool up = avail & kH264AvailUpper, left = avail & kH264AvailLeft, corner = avail & kH264AvailUpperLeft;
+  const __m128i vdef = _mm_set1_epi16(static_cast<int16_t>(def));
+  __m128i lo, hi;
+  filteredUpper16(p, step, avail, vdef, lo, hi);
+  const __m128i l = filteredLeft8(p, step, avail, vdef);
+  const int q = corner ? p[-step - 1] : def;
+  const int l0 = left ? p[-1] : def, t0 = up ? p[-step] : def;
   const int fq = !corner ? q : up && left ? f3s(l0, q, t0) : up ? (3 * q + t0 + 2) >> 2 : left ? (3 * q + l0 + 2) >> 2 : q;
-  f[0] = _mm_insert_epi16(f[0], fl0, 7);
-  f[1] = _mm_insert_epi16(_mm_insert_epi16(f[1], fq, 0), ft0, 1);
+  f[0] = _mm_shuffle_epi8(l, _mm_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1));
+  f[1] = _mm_insert_epi16(_mm_slli_si128(lo, 2), fq, 0);
+  f[2] = _mm_alignr_epi8(hi, lo, 14);
+  f[3] = _mm_shuffle_epi8(hi, _mm_set1_epi16(0x0F0E));
 }
 
 template <int Base, int Dir, class R, int... Y>
@@ -272,76 +375,102 @@ QXV_INLINE int sum8x16(__m128i v) {
 
 }  // namespace
 
+namespace {
+
+template <int Mode>
+void predict8x8Edge(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t def) {
+  static_assert(Mode >= 3 && Mode <= 7);
+  __m128i f[4];
+  if constexpr (Mode == 3 || Mode == 7) {
+    // The left-diagonal modes read lanes 9 on (t'0 on) alone: lanes 0..8
+    // stay 0.
+    __m128i lo, hi;
+    filteredUpper16(p, step, avail, _mm_set1_epi16(static_cast<int16_t>(def)), lo, hi);
+    f[0] = _mm_setzero_si128();
+    f[1] = _mm_slli_si128(lo, 2);
+    f[2] = _mm_alignr_epi8(hi, lo, 14);
+    f[3] = _mm_shuffle_epi8(hi, _mm_set1_epi16(0x0F0E));
+  } else {
+    filteredEdge8x8(p, step, avail, def, f);
+  }
+  constexpr auto rows8 = std::make_integer_sequence<int, 8>{};
+  __m128i prev[4], next[4], d[4], a[4];
+  neighbours(f, prev, next);
+  for (int i = 0; i < 4; ++i) {
+    d[i] = f3x16(prev[i], f[i], next[i]);
+    a[i] = _mm_avg_epu16(f[i], next[i]);
+  }
+  if constexpr (Mode == 3) {
+    windows8x8<10, 1>(p, step, d, rows8);
+  } else if constexpr (Mode == 4) {
+    windows8x8<8, -1>(p, step, d, rows8);
+  } else if constexpr (Mode == 7) {
+    pairedWindows8x8<9, 10, 1>(p, step, a, d, std::make_integer_sequence<int, 4>{});
+  } else if constexpr (Mode == 5) {
+    // Row 2k: D[9 - 2k], ..., D[5], D[7], then A[8 .. 15 - k]; row 2k + 1:
+    // D[8 - 2k], ..., D[4], D[6], then D[8 .. 15 - k]: windows at 8 - k of
+    // two sequences.
+    constexpr char z = -128;
+    const __m128i even[4] = {_mm_shuffle_epi8(d[0], _mm_setr_epi8(z, z, z, z, z, z, z, z, z, z, 6, 7, 10, 11, 14, 15)),
+                             a[1], a[1], a[1]};
+    const __m128i odd[4] = {_mm_shuffle_epi8(d[0], _mm_setr_epi8(z, z, z, z, z, z, z, z, z, z, 4, 5, 8, 9, 12, 13)),
+                            d[1], d[1], d[1]};
+    pairedWindows8x8<8, 8, -1>(p, step, even, odd, std::make_integer_sequence<int, 4>{});
+  } else {
+    static_assert(Mode == 6);
+    // Row y: the window at 14 - 2y of A[0], D[1], A[1], D[2], ..., A[7],
+    // D[8], then D[9 .. 16].
+    const __m128i d1 = _mm_alignr_epi8(d[1], d[0], 2);
+    const __m128i s[4] = {_mm_unpacklo_epi16(a[0], d1), _mm_unpackhi_epi16(a[0], d1), _mm_alignr_epi8(d[2], d[1], 2),
+                          d[3]};
+    windows8x8<14, -2>(p, step, s, rows8);
+  }
+}
+
+}  // namespace
+
 template <int Mode>
 void ownqxviPredictIntra8x8High_16u(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t def) {
   static_assert(Mode >= 0 && Mode <= 8);
-  // Only the groups that the mode reads are gathered: the vertical and
-  // left-diagonal modes use no left sample, the horizontal and horizontal-up
-  // modes no upper sample (a group left out is taken as missing, which
-  // changes no lane that such a mode uses).
-  constexpr int32_t kUses = (Mode == 1 || Mode == 8 ? 0 : kH264AvailUpper | kH264AvailUpperRight) |
-                            (Mode == 0 || Mode == 3 || Mode == 7 ? 0 : kH264AvailLeft) | kH264AvailUpperLeft;
-  __m128i f[4];
-  filteredEdge8x8(p, step, avail & kUses, def, f);
-  constexpr auto rows8 = std::make_integer_sequence<int, 8>{};
   const auto fill = [&](__m128i v) {
     for (int y = 0; y < 8; ++y) ownStore16(p + y * step, v);
   };
-  if constexpr (Mode == 0) {
-    fill(window<9>(f));
-  } else if constexpr (Mode == 1) {
-    for (int y = 0; y < 8; ++y) {
-      const int8_t b = static_cast<int8_t>(2 * (7 - y));
-      ownStore16(p + y * step, _mm_shuffle_epi8(f[0], _mm_setr_epi8(b, b + 1, b, b + 1, b, b + 1, b, b + 1, b, b + 1, b,
-                                                                   b + 1, b, b + 1, b, b + 1)));
+  if constexpr (Mode <= 2) {
+    // Vertical, horizontal and DC from the filtered upper row and left
+    // column alone.
+    const __m128i vdef = _mm_set1_epi16(static_cast<int16_t>(def));
+    if constexpr (Mode == 0) {
+      fill(filteredUpper8(p, step, avail, vdef));
+    } else if constexpr (Mode == 1) {
+      const __m128i l = filteredLeft8(p, step, avail, vdef);
+      const __m128i lo = _mm_unpacklo_epi16(l, l), hi = _mm_unpackhi_epi16(l, l);
+      ownStore16(p, _mm_shuffle_epi32(lo, 0x00));
+      ownStore16(p + step, _mm_shuffle_epi32(lo, 0x55));
+      ownStore16(p + 2 * step, _mm_shuffle_epi32(lo, 0xAA));
+      ownStore16(p + 3 * step, _mm_shuffle_epi32(lo, 0xFF));
+      ownStore16(p + 4 * step, _mm_shuffle_epi32(hi, 0x00));
+      ownStore16(p + 5 * step, _mm_shuffle_epi32(hi, 0x55));
+      ownStore16(p + 6 * step, _mm_shuffle_epi32(hi, 0xAA));
+      ownStore16(p + 7 * step, _mm_shuffle_epi32(hi, 0xFF));
+    } else {
+      const bool up = avail & kH264AvailUpper, left = avail & kH264AvailLeft;
+      const int st = up ? sum8x16(filteredUpper8(p, step, avail, vdef)) : 0;
+      const int sl = left ? sum8x16(filteredLeft8(p, step, avail, vdef)) : 0;
+      const int dc = up && left ? (st + sl + 8) >> 4 : up ? (st + 4) >> 3 : left ? (sl + 4) >> 3 : def;
+      fill(_mm_set1_epi16(static_cast<int16_t>(dc)));
     }
-  } else if constexpr (Mode == 2) {
-    const bool up = avail & kH264AvailUpper, left = avail & kH264AvailLeft;
-    const int st = sum8x16(window<9>(f)), sl = sum8x16(f[0]);
-    const int dc = up && left ? (st + sl + 8) >> 4 : up ? (st + 4) >> 3 : left ? (sl + 4) >> 3 : def;
-    fill(_mm_set1_epi16(static_cast<int16_t>(dc)));
   } else if constexpr (Mode == 8) {
     // Left column top-down, l7 repeated: U[2i] = A2(l[i], l[i+1]),
     // U[2i+1] = F3(l[i], l[i+1], l[i+2]); row y = U[2y .. 2y+7].
-    const __m128i l0 = _mm_shuffle_epi8(f[0], _mm_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1));
-    const __m128i l1 = _mm_shuffle_epi8(f[0], _mm_setr_epi8(12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1, 0, 1));
-    const __m128i l2 = _mm_shuffle_epi8(f[0], _mm_setr_epi8(10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1, 0, 1, 0, 1));
+    const __m128i l0 = filteredLeft8(p, step, avail, _mm_set1_epi16(static_cast<int16_t>(def)));
+    const __m128i l1 = _mm_shuffle_epi8(l0, _mm_setr_epi8(2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 14, 15));
+    const __m128i l2 = _mm_shuffle_epi8(l0, _mm_setr_epi8(4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 14, 15, 14, 15));
     const __m128i a = _mm_avg_epu16(l0, l1), d = f3x16(l0, l1, l2);
-    const __m128i l7 = _mm_shuffle_epi8(f[0], _mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1));
+    const __m128i l7 = _mm_shuffle_epi8(l0, _mm_set1_epi16(0x0F0E));
     const __m128i u[4] = {_mm_unpacklo_epi16(a, d), _mm_unpackhi_epi16(a, d), l7, l7};
-    windows8x8<0, 2>(p, step, u, rows8);
+    windows8x8<0, 2>(p, step, u, std::make_integer_sequence<int, 8>{});
   } else {
-    __m128i prev[4], next[4], d[4], a[4];
-    neighbours(f, prev, next);
-    for (int i = 0; i < 4; ++i) {
-      d[i] = f3x16(prev[i], f[i], next[i]);
-      a[i] = _mm_avg_epu16(f[i], next[i]);
-    }
-    if constexpr (Mode == 3) {
-      windows8x8<10, 1>(p, step, d, rows8);
-    } else if constexpr (Mode == 4) {
-      windows8x8<8, -1>(p, step, d, rows8);
-    } else if constexpr (Mode == 7) {
-      pairedWindows8x8<9, 10, 1>(p, step, a, d, std::make_integer_sequence<int, 4>{});
-    } else if constexpr (Mode == 5) {
-      // Row 2k: D[9 - 2k], ..., D[5], D[7], then A[8 .. 15 - k]; row 2k + 1:
-      // D[8 - 2k], ..., D[4], D[6], then D[8 .. 15 - k]: windows at 8 - k of
-      // two sequences.
-      constexpr char z = -128;
-      const __m128i even[4] = {_mm_shuffle_epi8(d[0], _mm_setr_epi8(z, z, z, z, z, z, z, z, z, z, 6, 7, 10, 11, 14, 15)),
-                               a[1], a[1], a[1]};
-      const __m128i odd[4] = {_mm_shuffle_epi8(d[0], _mm_setr_epi8(z, z, z, z, z, z, z, z, z, z, 4, 5, 8, 9, 12, 13)),
-                              d[1], d[1], d[1]};
-      pairedWindows8x8<8, 8, -1>(p, step, even, odd, std::make_integer_sequence<int, 4>{});
-    } else {
-      static_assert(Mode == 6);
-      // Row y: the window at 14 - 2y of A[0], D[1], A[1], D[2], ..., A[7],
-      // D[8], then D[9 .. 16].
-      const __m128i d1 = _mm_alignr_epi8(d[1], d[0], 2);
-      const __m128i s[4] = {_mm_unpacklo_epi16(a[0], d1), _mm_unpackhi_epi16(a[0], d1), _mm_alignr_epi8(d[2], d[1], 2),
-                            d[3]};
-      windows8x8<14, -2>(p, step, s, rows8);
-    }
+    predict8x8Edge<Mode>(p, step, avail, def);
   }
 }
 

@@ -62,11 +62,8 @@ namespace {
 // The 4x4 predictor of `mode` (0..8) on 16-bit samples; returns 1 when a
 // substitute that warns was used, -1 (nothing written) for a mode above 8.
 int predict4x4(uint16_t* blk, ptrdiff_t step, int32_t avail, uint32_t mode, int32_t maxSample) {
-  int warned = 0;
-  const bool known = ownWithMode<9>(mode, [&](auto m) {
-    warned = ownPredictIntra4x4Model<decltype(m)::value>(blk, step, avail, maxSample);
-  });
-  return known ? warned : -1;
+  if (mode > 8) return -1;
+  return HighIntraPredict4x4Table[ownHighIntraSlot4x4(mode)](blk, step, avail, maxSample);
 }
 
 // The Intra4x4 walk over 16 blocks (cbp bit k + 1) or the first 8 (bit k).

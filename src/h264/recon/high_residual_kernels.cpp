@@ -1,6 +1,7 @@
 // SSSE3 High-depth residual kernels: 32-bit lanes for the dequantisation
-// (one 16-bit multiply-add per pair when the coefficients fit in 16 bits,
-// else the 32-bit product) and the transforms (the butterflies of transform_arith.h and
+// (the 32-bit products from 16-bit multiplies when the coefficients fit in
+// 16 bits, else the 32-bit product; the shift direction of qp / 6 chosen
+// once per call) and the transforms (the butterflies of transform_arith.h and
 // luma_residual_model.h over ownVecWrap32), 16-bit lanes for the clipped
 // addition.
 #include <tmmintrin.h>
@@ -13,30 +14,38 @@
 
 namespace {
 
-// (c * s + 2^(base - 1 - q6)) >> (base - q6) below q6 = base, else
-// (c * s) << (q6 - base); the product and the sum wrap modulo 2^32. Both
-// as ((c * s) << left + round) >> right, with the unused counts 0.
+// (c * s + 2^(base - 1 - q6)) >> (base - q6) below q6 = base (Up false),
+// else (c * s) << (q6 - base) (Up true); the product and the sum wrap
+// modulo 2^32.
+template <bool Up>
 struct Dequant {
   Dequant(int32_t q6, int base)
-      : round(_mm_set1_epi32(q6 < base ? 1 << (base - 1 - q6) : 0)),
-        left(_mm_cvtsi32_si128(q6 < base ? 0 : q6 - base)),
-        right(_mm_cvtsi32_si128(q6 < base ? base - q6 : 0)) {}
-  __m128i operator()(__m128i c, __m128i s) const {
-    return _mm_sra_epi32(_mm_add_epi32(_mm_sll_epi32(ownMulLo32(c, s), left), round), right);
+      : round(_mm_set1_epi32(Up ? 0 : 1 << (base - 1 - q6))), count(_mm_cvtsi32_si128(Up ? q6 - base : base - q6)) {}
+  __m128i shift(__m128i prod) const {
+    if constexpr (Up)
+      return _mm_sll_epi32(prod, count);
+    else
+      return _mm_sra_epi32(_mm_add_epi32(prod, round), count);
   }
+  __m128i operator()(__m128i c, __m128i s) const { return shift(ownMulLo32(c, s)); }
   // The same for eight coefficients of 16 bits (c16) and their scales: the
-  // product and the rounding term as one multiply-add of (c, 1) against
-  // (s, round) pairs, exact (|c s| < 2^30, round at most 32, and round is 0
-  // wherever left is not).
+  // exact 32-bit products from the low and high halves of the 16-bit ones.
   void apply16(__m128i c16, __m128i s, __m128i& lo, __m128i& hi) const {
-    const __m128i one = _mm_set1_epi16(1), r16 = _mm_packs_epi32(round, round);
-    lo = _mm_sra_epi32(_mm_sll_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(c16, one), _mm_unpacklo_epi16(s, r16)), left),
-                       right);
-    hi = _mm_sra_epi32(_mm_sll_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(c16, one), _mm_unpackhi_epi16(s, r16)), left),
-                       right);
+    const __m128i pl = _mm_mullo_epi16(c16, s), ph = _mm_mulhi_epi16(c16, s);
+    lo = shift(_mm_unpacklo_epi16(pl, ph));
+    hi = shift(_mm_unpackhi_epi16(pl, ph));
   }
-  __m128i round, left, right;
+  __m128i round, count;
 };
+
+// Runs f with the dequantisation of q6 for the given base.
+template <int Base, class F>
+QXV_INLINE void withDequant(int32_t q6, const F& f) {
+  if (q6 >= Base)
+    f(Dequant<true>(q6, Base));
+  else
+    f(Dequant<false>(q6, Base));
+}
 
 // Whether every 32-bit lane of v[0..N-1] lies in -32767..32767 (the
 // absolute value of INT32_MIN keeps its top bit and fails the test).
@@ -47,24 +56,27 @@ QXV_INLINE bool fits16(const __m128i* v) {
   return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(m, 15), _mm_setzero_si128())) == 0xFFFF;
 }
 
-// The residual of eight 32-bit lanes limited to -maxSample..maxSample, as
-// 16-bit lanes (maxSample below 2^15: the saturating pack does not change
-// the result).
-QXV_INLINE __m128i limit(__m128i lo, __m128i hi, __m128i vmax) {
-  return _mm_min_epi16(_mm_max_epi16(_mm_packs_epi32(lo, hi), _mm_sub_epi16(_mm_setzero_si128(), vmax)), vmax);
-}
-
-// Samples p (any 16-bit values) plus limited residuals r, clipped to
-// 0..maxSample: the positive part added and the negative part subtracted
-// with unsigned saturation (exact wherever the true sum lies in 0..maxSample
-// and on the right side of it otherwise), then min(t, maxSample) as
-// t - (t - maxSample saturated at 0).
-QXV_INLINE __m128i addClip(__m128i p, __m128i r, __m128i vmax) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i pos = _mm_max_epi16(r, zero), neg = _mm_sub_epi16(zero, _mm_min_epi16(r, zero));
-  const __m128i t = _mm_subs_epu16(_mm_adds_epu16(p, pos), neg);
-  return _mm_sub_epi16(t, _mm_subs_epu16(t, vmax));
-}
+// Samples p (any 16-bit values) plus residuals r (32-bit lanes, eight in
+// lo and hi), each residual limited to -maxSample..maxSample, the sum
+// clipped to 0..maxSample, for maxSample at most 2^14 - 1. Formed as
+// min(max(min(p, 2 maxSample) + max(r, -maxSample), 0), maxSample) with the
+// packs and the addition saturating at 16 bits: a sample above 2 maxSample
+// gives maxSample for every limited residual, and a residual above
+// maxSample (or a sum saturated at 32767) gives maxSample as its limited
+// value does.
+struct AddClip {
+  explicit AddClip(int32_t maxSample)
+      : vmax(_mm_set1_epi16(static_cast<int16_t>(maxSample))),
+        vneg(_mm_set1_epi16(static_cast<int16_t>(-maxSample))),
+        v2max(_mm_set1_epi16(static_cast<int16_t>(2 * maxSample))) {}
+  __m128i operator()(__m128i p, __m128i lo, __m128i hi) const { return add16(p, _mm_packs_epi32(lo, hi)); }
+  __m128i add16(__m128i p, __m128i r16) const {
+    const __m128i pc = _mm_sub_epi16(p, _mm_subs_epu16(p, v2max));
+    const __m128i t = _mm_adds_epi16(pc, _mm_max_epi16(r16, vneg));
+    return _mm_min_epi16(_mm_max_epi16(t, _mm_setzero_si128()), vmax);
+  }
+  __m128i vmax, vneg, v2max;
+};
 
 // Transpose of an 8x8 block of 32-bit values, in[2 * row + half] holding
 // columns 4 * half .. 4 * half + 3 of a row; out the same for the columns.
@@ -91,10 +103,11 @@ void ownqxviReconResidual4x4High_16s8u(uint8_t* pSrcDst, ptrdiff_t step, int16_t
   // Every 16-bit value is held sign-extended in a 32-bit lane; the row
   // pass has no shift of a sum, so wrapping its outputs equals wrapping
   // each of its sums.
-  const Dequant dq(q6, 4);
   __m128i r[4];
-  dq.apply16(ownLoad16(pCoeffs), ownLoad16(pLevelScale), r[0], r[1]);
-  dq.apply16(ownLoad16(pCoeffs + 8), ownLoad16(pLevelScale + 8), r[2], r[3]);
+  withDequant<4>(q6, [&](const auto& dq) {
+    dq.apply16(ownLoad16(pCoeffs), ownLoad16(pLevelScale), r[0], r[1]);
+    dq.apply16(ownLoad16(pCoeffs + 8), ownLoad16(pLevelScale + 8), r[2], r[3]);
+  });
   for (__m128i& v : r) v = wrap16(v);
   if (pDC) r[0] = _mm_or_si128(_mm_and_si128(r[0], _mm_setr_epi32(0, -1, -1, -1)), _mm_cvtsi32_si128(*pDC));
   ownTranspose4x4_epi32(r[0], r[1], r[2], r[3]);
@@ -130,51 +143,55 @@ void ownqxviReconResidual4x4High_16s8u(uint8_t* pSrcDst, ptrdiff_t step, int16_t
 
 void ownqxviReconResidual4x4High_32s16u(uint16_t* pSrcDst, ptrdiff_t step, int32_t* pCoeffs, const int32_t* pDC,
                                         const int16_t* pLevelScale, int32_t q6, int32_t maxSample) {
-  const Dequant dq(q6, 4);
   __m128i r[4];
   for (int i = 0; i < 4; ++i) r[i] = ownLoad16(pCoeffs + 4 * i);
-  if (fits16<4>(r)) {
-    dq.apply16(_mm_packs_epi32(r[0], r[1]), ownLoad16(pLevelScale), r[0], r[1]);
-    dq.apply16(_mm_packs_epi32(r[2], r[3]), ownLoad16(pLevelScale + 8), r[2], r[3]);
-  } else {
-    for (int i = 0; i < 4; ++i) r[i] = dq(r[i], ownWiden16Lo(ownLoad8(pLevelScale + 4 * i)));
-  }
+  const bool narrow = fits16<4>(r);
+  withDequant<4>(q6, [&](const auto& dq) {
+    if (narrow) {
+      dq.apply16(_mm_packs_epi32(r[0], r[1]), ownLoad16(pLevelScale), r[0], r[1]);
+      dq.apply16(_mm_packs_epi32(r[2], r[3]), ownLoad16(pLevelScale + 8), r[2], r[3]);
+    } else {
+      for (int i = 0; i < 4; ++i) r[i] = dq(r[i], ownWiden16Lo(ownLoad8(pLevelScale + 4 * i)));
+    }
+  });
   if (pDC) r[0] = _mm_or_si128(_mm_and_si128(r[0], _mm_setr_epi32(0, -1, -1, -1)), _mm_cvtsi32_si128(*pDC));
   ownTranspose4x4_epi32(r[0], r[1], r[2], r[3]);
   __m128i g[4], y[4];
   ownInv4<ownVecWrap32>(r[0], r[1], r[2], r[3], g[0], g[1], g[2], g[3]);
   ownTranspose4x4_epi32(g[0], g[1], g[2], g[3]);
+  // The + 32 of every output, through row 0 (it enters each column output
+  // once, unshifted; all sums wrap).
+  g[0] = _mm_add_epi32(g[0], _mm_set1_epi32(32));
   ownInv4<ownVecWrap32>(g[0], g[1], g[2], g[3], y[0], y[1], y[2], y[3]);
   for (int k = 0; k < 4; ++k) {
-    y[k] = _mm_srai_epi32(_mm_add_epi32(y[k], _mm_set1_epi32(32)), 6);
+    y[k] = _mm_srai_epi32(y[k], 6);
     ownStore16(pCoeffs + 4 * k, y[k]);
   }
-  const __m128i vmax = _mm_set1_epi16(static_cast<int16_t>(maxSample));
+  const AddClip add(maxSample);
   for (int k = 0; k < 4; k += 2) {
     uint16_t* row0 = pSrcDst + k * step;
     uint16_t* row1 = row0 + step;
-    const __m128i v = addClip(_mm_unpacklo_epi64(ownLoad8(row0), ownLoad8(row1)), limit(y[k], y[k + 1], vmax), vmax);
+    const __m128i v = add(_mm_unpacklo_epi64(ownLoad8(row0), ownLoad8(row1)), y[k], y[k + 1]);
     ownStore8(row0, v);
-    ownStore8(row1, _mm_srli_si128(v, 8));
+    ownStore8Hi(row1, v);
   }
 }
 
 void ownqxviReconAddDC4x4High_16u(uint16_t* pSrcDst, ptrdiff_t step, int32_t dc, int32_t maxSample) {
-  const __m128i vmax = _mm_set1_epi16(static_cast<int16_t>(maxSample));
+  const AddClip add(maxSample);
   const __m128i r32 = _mm_srai_epi32(_mm_add_epi32(_mm_set1_epi32(dc), _mm_set1_epi32(32)), 6);
-  const __m128i r = limit(r32, r32, vmax);
+  const __m128i r = _mm_packs_epi32(r32, r32);
   for (int k = 0; k < 4; k += 2) {
     uint16_t* row0 = pSrcDst + k * step;
     uint16_t* row1 = row0 + step;
-    const __m128i v = addClip(_mm_unpacklo_epi64(ownLoad8(row0), ownLoad8(row1)), r, vmax);
+    const __m128i v = add.add16(_mm_unpacklo_epi64(ownLoad8(row0), ownLoad8(row1)), r);
     ownStore8(row0, v);
-    ownStore8(row1, _mm_srli_si128(v, 8));
+    ownStore8Hi(row1, v);
   }
 }
 
 void ownqxviReconResidual8x8High_32s16u(uint16_t* pSrcDst, ptrdiff_t step, int32_t* pCoeffs,
                                         const int16_t* pLevelScale, int32_t q6, int32_t maxSample) {
-  const Dequant dq(q6, 6);
   __m128i v[16];
   __m128i ac = _mm_and_si128(ownLoad16(pCoeffs), _mm_setr_epi32(0, -1, -1, -1));
   for (int i = 0; i < 16; ++i) {
@@ -182,23 +199,25 @@ void ownqxviReconResidual8x8High_32s16u(uint16_t* pSrcDst, ptrdiff_t step, int32
     if (i > 0) ac = _mm_or_si128(ac, v[i]);
   }
   const bool narrow = fits16<16>(v);
-  for (int y = 0; y < 8; ++y) {
-    const __m128i s = ownLoad16(pLevelScale + 8 * y);
-    if (narrow) {
-      dq.apply16(_mm_packs_epi32(v[2 * y], v[2 * y + 1]), s, v[2 * y], v[2 * y + 1]);
-    } else {
-      v[2 * y] = dq(v[2 * y], ownWiden16Lo(s));
-      v[2 * y + 1] = dq(v[2 * y + 1], ownWiden16Hi(s));
+  withDequant<6>(q6, [&](const auto& dq) {
+    for (int y = 0; y < 8; ++y) {
+      const __m128i s = ownLoad16(pLevelScale + 8 * y);
+      if (narrow) {
+        dq.apply16(_mm_packs_epi32(v[2 * y], v[2 * y + 1]), s, v[2 * y], v[2 * y + 1]);
+      } else {
+        v[2 * y] = dq(v[2 * y], ownWiden16Lo(s));
+        v[2 * y + 1] = dq(v[2 * y + 1], ownWiden16Hi(s));
+      }
     }
-  }
-  const __m128i vmax = _mm_set1_epi16(static_cast<int16_t>(maxSample));
+  });
+  const AddClip add(maxSample);
   const bool acZero = _mm_movemask_epi8(_mm_cmpeq_epi32(ac, _mm_setzero_si128())) == 0xFFFF;
   if (acZero) {
     // Positions 1..63 dequantise to 0; every sample takes (dc + 32) >> 6.
     for (int i = 0; i < 16; ++i) ownStore16(pCoeffs + 4 * i, v[i]);
     const __m128i dc = _mm_srai_epi32(_mm_add_epi32(_mm_shuffle_epi32(v[0], 0), _mm_set1_epi32(32)), 6);
-    const __m128i r = limit(dc, dc, vmax);
-    for (int y = 0; y < 8; ++y) ownStore16(pSrcDst + y * step, addClip(ownLoad16(pSrcDst + y * step), r, vmax));
+    const __m128i r = _mm_packs_epi32(dc, dc);
+    for (int y = 0; y < 8; ++y) ownStore16(pSrcDst + y * step, add.add16(ownLoad16(pSrcDst + y * step), r));
     return;
   }
   __m128i t[16];
@@ -210,17 +229,19 @@ void ownqxviReconResidual8x8High_32s16u(uint16_t* pSrcDst, ptrdiff_t step, int32
     for (int j = 0; j < 8; ++j) t[2 * j + a] = d[j];
   }
   transpose8x8(t, v);
-  const __m128i round = _mm_set1_epi32(32);
+  // The + 32 of every output, through row 0 (it enters each column output
+  // once, unshifted; all sums wrap).
   for (int h = 0; h < 2; ++h) {
     __m128i d[8];
     for (int y = 0; y < 8; ++y) d[y] = v[2 * y + h];
+    d[0] = _mm_add_epi32(d[0], _mm_set1_epi32(32));
     ownInv8LevelScale<ownVecWrap32>(d);
-    for (int y = 0; y < 8; ++y) v[2 * y + h] = _mm_srai_epi32(_mm_add_epi32(d[y], round), 6);
+    for (int y = 0; y < 8; ++y) v[2 * y + h] = _mm_srai_epi32(d[y], 6);
   }
   for (int y = 0; y < 8; ++y) {
     ownStore16(pCoeffs + 8 * y, v[2 * y]);
     ownStore16(pCoeffs + 8 * y + 4, v[2 * y + 1]);
     uint16_t* row = pSrcDst + y * step;
-    ownStore16(row, addClip(ownLoad16(row), limit(v[2 * y], v[2 * y + 1], vmax), vmax));
+    ownStore16(row, add(ownLoad16(row), v[2 * y], v[2 * y + 1]));
   }
 }
