@@ -118,8 +118,9 @@ enum Reach : unsigned {
   kImplicit = 1u << 14,     // implicit weights other than 32, 32
   kEdgeRows = 1u << 15,     // the four edge-row entries of the depth (luma and chroma, top and bottom; edge-row pass)
   kFieldMbs = 1u << 16,     // MBAFF: partitions of field macroblocks, chroma from fields of the other parity
-  kFieldCorner = 1u << 17,  // MBAFF: intra bottom frame macroblocks whose upper-left sample comes from a field pair
-  kLastReach = kFieldCorner,
+  kFieldCorner = 1u << 17,  // MBAFF: intra bottom frame macroblocks beside a field pair (left samples from both fields)
+  kFieldDirect = 1u << 18,  // MBAFF: direct-predicted blocks of field macroblocks
+  kLastReach = kFieldDirect,
 };
 
 // The edge-row entries, which the edge-row pass calls where a fixture's
@@ -153,6 +154,7 @@ bool reached(const DecoderStats& s, Reach r) {
     case kImplicit: return s.inter.implicitBlocks > 0;
     case kFieldMbs: return s.inter.fieldBlocks > 0 && s.inter.oppositeParity > 0;
     case kFieldCorner: return s.recon.cornerFromField > 0;
+    case kFieldDirect: return s.inter.fieldDirectBlocks > 0;
     case kEdgeRows:
       return std::count_if(s.inter.calls.begin(), s.inter.calls.end(),
                            [](const auto& c) { return edgeRowEntry(c.first); }) == 4;
@@ -303,6 +305,9 @@ const Fixture kFixtures[] = {
      {},
      {},
      kOutside | kShapes | kLaterRefs | kSkip | kFieldMbs | kFieldCorner},
+    {"mbaff_b_bff", true, kBuiltIn, kScaled, true, {}, {},
+     kOutside | kLaterRefs | kSkip | kBi | kList1 | kDirect | kBSkip | kFieldMbs | kFieldCorner | kFieldDirect,
+     Fixture::Bi::Average},
     {"high10_b_average",
      false,
      {},

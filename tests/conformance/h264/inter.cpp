@@ -312,7 +312,10 @@ Error predictLuma(const InterJob<T>& job) {
     if (place.field) ++job.stats.fieldBlocks;
     if (uses[0] && uses[1]) ++job.stats.biBlocks;
     if (!uses[0]) ++job.stats.list1Blocks;
-    if ((mb.directMask >> (2 * (p.y / 8) + p.x / 8)) & 1) ++job.stats.directBlocks;
+    if ((mb.directMask >> (2 * (p.y / 8) + p.x / 8)) & 1) {
+      ++job.stats.directBlocks;
+      if (place.field) ++job.stats.fieldDirectBlocks;
+    }
     if (p.ref > 0 || p.ref1 > 0) ++job.stats.laterReferences;
     const int secondStep = secondStepOf(job, curStep);
     if (uses[0] && uses[1]) second.assign(static_cast<size_t>(secondStep) * 16, T{0});

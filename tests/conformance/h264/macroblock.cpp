@@ -607,17 +607,36 @@ Error SliceParser::direct(Macroblock& mb, int addr, int q) {
   const MotionField* col = slice_.colocated.get();
   if (!col || col->mbs.size() != pic_.mbs.size() || slice_.list1.empty() || slice_.list0.empty())
     return Error::corrupt("direct prediction without a co-located picture");
-  const MotionField::Mb& cm = col->mbs[static_cast<size_t>(addr)];
   const bool inference = sps_.direct8x8Inference;
   struct ColBlock {
     int refIdx = -1;
     Mv mv;
     int refPic = -1;
   };
+  const bool curField = pic_.mbs[static_cast<size_t>(addr)].field;
   const auto colBlock = [&](int bx, int by) {
     ColBlock c;
+    int cx = inference ? (bx / 2) * 3 : bx, cy = inference ? (by / 2) * 3 : by;
+    // MBAFF (8.4.1.2.1): the co-located macroblock of the pair and its row
+    // yM when the frame or field kinds of the two pairs differ; a frame
+    // macroblock over a field pair takes the field whose order count lies
+    // nearer (the bottom one at equal distances).
+    size_t colAddr = static_cast<size_t>(addr);
+    if (mbaff_) {
+      const size_t pair = static_cast<size_t>(2 * (addr / 2));
+      const bool colField = col->mbs[pair].field;
+      const int yCol = 4 * cy;
+      if (!curField && colField) {
+        const int parity = std::abs(col->fieldPoc[0] - pic_.poc) >= std::abs(col->fieldPoc[1] - pic_.poc) ? 1 : 0;
+        colAddr = pair + static_cast<size_t>(parity);
+        cy = (8 * (addr % 2) + 4 * (yCol / 8)) / 4;
+      } else if (curField && !colField) {
+        colAddr = pair + static_cast<size_t>(yCol / 8);
+        cy = ((2 * yCol) % 16) / 4;
+      }
+    }
+    const MotionField::Mb& cm = col->mbs[colAddr];
     if (cm.intra) return c;
-    const int cx = inference ? (bx / 2) * 3 : bx, cy = inference ? (by / 2) * 3 : by;
     const size_t cq = static_cast<size_t>(2 * (cy / 2) + cx / 2);
     const size_t l = cm.refIdx[0][cq] >= 0 ? 0 : 1;
     c.refIdx = cm.refIdx[l][cq];
@@ -972,7 +991,10 @@ Error SliceParser::run() {
   qp_ = hdr_.sliceQp;
   int addr = hdr_.firstMb;
   const bool pSlice = hdr_.type == SliceType::P || hdr_.type == SliceType::B;
-  if (mbaff_ && hdr_.type == SliceType::B) return Error::unsupported("B slices in MBAFF pictures");
+  if (mbaff_ && hdr_.type == SliceType::B && !hdr_.directSpatialMvPred)
+    return Error::unsupported("temporal direct prediction in MBAFF pictures");
+  if (mbaff_ && hdr_.type == SliceType::B && pps_.weightedBipredIdc == 2)
+    return Error::unsupported("implicit bi-prediction weights in MBAFF pictures");
   for (;;) {
     bool prevSkipped = false;
     if (pSlice) {

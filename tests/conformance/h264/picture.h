@@ -126,12 +126,14 @@ struct Macroblock {
 struct MotionField {
   struct Mb {
     bool intra = true;
+    bool field = false;  // a field macroblock of an MBAFF picture
     std::array<std::array<int8_t, 4>, 2> refIdx{};
     std::array<std::array<int, 4>, 2> refPic{};
     std::array<std::array<Mv, 16>, 2> mv{};
   };
   int id = -1;
   int poc = 0;
+  int fieldPoc[2] = {0, 0};  // top and bottom field
   std::vector<Mb> mbs;
 };
 
@@ -152,6 +154,7 @@ struct Slice {
 struct ParsedPicture {
   int id = 0;              // decoding order number
   int poc = 0;             // PicOrderCnt: output order
+  int fieldPoc[2] = {0, 0};  // TopFieldOrderCnt, BottomFieldOrderCnt
   bool reference = false;  // nal_ref_idc not 0
   Sps sps;
   std::vector<Slice> slices;
