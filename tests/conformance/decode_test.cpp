@@ -120,7 +120,8 @@ enum Reach : unsigned {
   kFieldMbs = 1u << 16,     // MBAFF: partitions of field macroblocks, chroma from fields of the other parity
   kFieldCorner = 1u << 17,  // MBAFF: intra bottom frame macroblocks beside a field pair (left samples from both fields)
   kFieldDirect = 1u << 18,  // MBAFF: direct-predicted blocks of field macroblocks
-  kLastReach = kFieldDirect,
+  kFieldEdges = 1u << 19,   // MBAFF: both kinds of mixed left edge, frame under field pairs and field over frame pairs
+  kLastReach = kFieldEdges,
 };
 
 // The edge-row entries, which the edge-row pass calls where a fixture's
@@ -155,6 +156,9 @@ bool reached(const DecoderStats& s, Reach r) {
     case kFieldMbs: return s.inter.fieldBlocks > 0 && s.inter.oppositeParity > 0;
     case kFieldCorner: return s.recon.cornerFromField > 0;
     case kFieldDirect: return s.inter.fieldDirectBlocks > 0;
+    case kFieldEdges:
+      return s.filter.fieldPairLeftRuns[0] > 0 && s.filter.fieldPairLeftRuns[1] > 0 && s.filter.fieldTopEdges > 0 &&
+             s.filter.fieldOverFrame > 0;
     case kEdgeRows:
       return std::count_if(s.inter.calls.begin(), s.inter.calls.end(),
                            [](const auto& c) { return edgeRowEntry(c.first); }) == 4;
@@ -296,7 +300,7 @@ const Fixture kFixtures[] = {
      kOutside | kLaterRefs | kBi | kList1 | kBSkip | kImplicit | kEdgeRows,
      Fixture::Bi::Implicit},
     {"mbaff_p_tff", true, kBuiltIn, kScaled, true, {}, {},
-     kOutside | kShapes | kLaterRefs | kSkip | kFieldMbs | kFieldCorner},
+     kOutside | kShapes | kLaterRefs | kSkip | kFieldMbs | kFieldCorner | kFieldEdges},
     {"mbaff_high10_p",
      false,
      {},
@@ -304,9 +308,9 @@ const Fixture kFixtures[] = {
      true,
      {},
      {},
-     kOutside | kShapes | kLaterRefs | kSkip | kFieldMbs | kFieldCorner},
+     kOutside | kShapes | kLaterRefs | kSkip | kFieldMbs | kFieldCorner | kFieldEdges},
     {"mbaff_b_bff", true, kBuiltIn, kScaled, true, {}, {},
-     kOutside | kLaterRefs | kSkip | kBi | kList1 | kDirect | kBSkip | kFieldMbs | kFieldCorner | kFieldDirect,
+     kOutside | kLaterRefs | kSkip | kBi | kList1 | kDirect | kBSkip | kFieldMbs | kFieldCorner | kFieldDirect | kFieldEdges,
      Fixture::Bi::Average},
     {"high10_b_average",
      false,

@@ -235,7 +235,7 @@ MbFilter deriveMbFilter(const ParsedPicture& pic, int addr, LoopFilterStats* sta
       // Per run j the left pair's macroblock j; per bS entry i the q0 row
       // k of its first line and the p0 row yM of the neighbour (6.4.12.2).
       f.mixedLeft = true;
-      if (stats) stats->fieldPairLeftRuns += 2;
+      if (stats) stats->fieldPairLeftRuns[q.field ? 1 : 0] += 2;
       for (int j = 0; j < 2; ++j) {
         const Macroblock& p = pic.mbs[static_cast<size_t>(left + j)];
         std::array<int, 4> bS{};
@@ -254,6 +254,7 @@ MbFilter deriveMbFilter(const ParsedPicture& pic, int addr, LoopFilterStats* sta
       pAddr[1] = addr - 1;
     } else if (py > 0 && (q.field || !upField)) {
       edge0[1] = across(pAddr[1] = q.field && top && upField ? up : up + 1);
+      if (stats && q.field && !upField) ++stats->fieldOverFrame;
     } else if (py > 0 && across(up)) {
       // A top frame macroblock under a field pair: its rows of parity j
       // against the upper pair's field macroblock j.

@@ -91,8 +91,9 @@ struct LoopFilterStats {
   int strongEdges = 0;                                // luma edges 0 with bS 4
   int chromaOnly8x8 = 0;             // 4:2:2 chroma groups with bS > 0 on rows 4 and 12 of 8x8-transform macroblocks
   int mixedEdges = 0;                // MBAFF: luma groups on edges between a frame and a field macroblock
-  int fieldPairLeftRuns = 0;         // MBAFF: left-edge runs through the field-pair entries
+  int fieldPairLeftRuns[2] = {};     // MBAFF: left-edge runs of [0] frame macroblocks (field pair left), [1] field ones
   int fieldTopEdges = 0;             // MBAFF: top edges of frame macroblocks filtered as two field edges
+  int fieldOverFrame = 0;            // MBAFF: top edges of field macroblocks over a frame pair
   CallCounts calls;                  // export calls by name
 };
 
