@@ -175,7 +175,8 @@ TEST_F(ConformanceCommand, RefusesWhatItDoesNotDecodeNamingIt) {
   };
   const Case cases[] = {
       {"CABAC", {"@"}, stream(SpsSpec{}, cabac, idrSliceBits(7)), 2, "unsupported: CABAC"},
-      {"interlace", {"@"}, stream(interlaced, PpsSpec{}, idrSliceBits(7)), 2, "unsupported: interlaced"},
+      {"field picture", {"@"}, stream(interlaced, PpsSpec{}, interlacedIdrSliceBits(true)), 2,
+       "unsupported: field pictures"},
       {"SP slice", {"@"}, stream(SpsSpec{}, PpsSpec{}, idrSliceBits(8)), 2, "unsupported: SP and SI slices"},
       // Cut in the middle of a slice.
       {"cut short", {"@"}, std::vector<uint8_t>(fixture.begin(), fixture.begin() + fixture.size() / 2), 3,

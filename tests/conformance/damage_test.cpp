@@ -21,9 +21,25 @@ namespace {
 
 using namespace qxvconf;
 
+// A fixture's stream; the MBAFF ones (176x144, the largest) cut after
+// their third slice (I, P and for B pictures one B picture), which keeps
+// the tests quick.
 std::vector<uint8_t> readStream(const std::string& name) {
   std::ifstream f(fixtures::path(name, "264"), std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> data((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  if (name.rfind("mbaff_", 0) != 0) return data;
+  int slices = 0;
+  for (const NalUnit& u : splitAnnexB(data.data(), data.size())) {
+    if (u.type != kNalSlice && u.type != kNalIdrSlice) continue;
+    if (++slices <= 3) continue;
+    // Up to the start code of the fourth slice.
+    size_t cut = u.offset;
+    if (cut >= 3 && data[cut - 1] == 1 && data[cut - 2] == 0 && data[cut - 3] == 0) cut -= 3;
+    while (cut > 0 && data[cut - 1] == 0) --cut;
+    data.resize(cut);
+    break;
+  }
+  return data;
 }
 
 // Parses to the end; returns the final result, checking every returned
@@ -76,7 +92,8 @@ Error decodeDamaged(const std::vector<uint8_t>& data, int width, int height, con
 
 const char* const kNames[] = {"cbp_qp28",      "cbp_aq_ref3_slices", "cbp_pan_crop",     "high_8x8_cqm", "high10_p",
                               "high422_intra", "high422_10_intra",   "high422_10_p", "lossless",
-                              "main_b_temporal", "high_b_implicit", "high10_b_average"};
+                              "main_b_temporal", "high_b_implicit", "high10_b_average", "mbaff_p_tff",
+                              "mbaff_high10_p", "mbaff_b_bff"};
 
 TEST(ConformanceDamage, FlippedBitsEndInANamedErrorOrAWholeStream) {
   QXV_SEEDED_RNG(rng);

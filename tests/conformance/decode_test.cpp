@@ -117,7 +117,11 @@ enum Reach : unsigned {
   kBSkip = 1u << 13,        // B_Skip macroblocks
   kImplicit = 1u << 14,     // implicit weights other than 32, 32
   kEdgeRows = 1u << 15,     // the four edge-row entries of the depth (luma and chroma, top and bottom; edge-row pass)
-  kLastReach = kEdgeRows,
+  kFieldMbs = 1u << 16,     // MBAFF: partitions of field macroblocks, chroma from fields of the other parity
+  kFieldCorner = 1u << 17,  // MBAFF: intra bottom frame macroblocks beside a field pair (left samples from both fields)
+  kFieldDirect = 1u << 18,  // MBAFF: direct-predicted blocks of field macroblocks
+  kFieldEdges = 1u << 19,   // MBAFF: both kinds of mixed left edge, frame under field pairs and field over frame pairs
+  kLastReach = kFieldEdges,
 };
 
 // The edge-row entries, which the edge-row pass calls where a fixture's
@@ -149,6 +153,12 @@ bool reached(const DecoderStats& s, Reach r) {
     case kDirect: return s.inter.directBlocks > 0 && s.inter.partitionShapes[6] > 0;
     case kBSkip: return s.mbs[static_cast<size_t>(MbClass::BSkip)] > 0;
     case kImplicit: return s.inter.implicitBlocks > 0;
+    case kFieldMbs: return s.inter.fieldBlocks > 0 && s.inter.oppositeParity > 0;
+    case kFieldCorner: return s.recon.cornerFromField > 0;
+    case kFieldDirect: return s.inter.fieldDirectBlocks > 0;
+    case kFieldEdges:
+      return s.filter.fieldPairLeftRuns[0] > 0 && s.filter.fieldPairLeftRuns[1] > 0 && s.filter.fieldTopEdges > 0 &&
+             s.filter.fieldOverFrame > 0;
     case kEdgeRows:
       return std::count_if(s.inter.calls.begin(), s.inter.calls.end(),
                            [](const auto& c) { return edgeRowEntry(c.first); }) == 4;
@@ -289,6 +299,19 @@ const Fixture kFixtures[] = {
      {},
      kOutside | kLaterRefs | kBi | kList1 | kBSkip | kImplicit | kEdgeRows,
      Fixture::Bi::Implicit},
+    {"mbaff_p_tff", true, kBuiltIn, kScaled, true, {}, {},
+     kOutside | kShapes | kLaterRefs | kSkip | kFieldMbs | kFieldCorner | kFieldEdges},
+    {"mbaff_high10_p",
+     false,
+     {},
+     kHighIntra4x4And16x16 + kHighIntra8x8 + kHighChromaIntra + kHighInterLuma + kHighChromaInter,
+     true,
+     {},
+     {},
+     kOutside | kShapes | kLaterRefs | kSkip | kFieldMbs | kFieldCorner | kFieldEdges},
+    {"mbaff_b_bff", true, kBuiltIn, kScaled, true, {}, {},
+     kOutside | kLaterRefs | kSkip | kBi | kList1 | kDirect | kBSkip | kFieldMbs | kFieldCorner | kFieldDirect | kFieldEdges,
+     Fixture::Bi::Average},
     {"high10_b_average",
      false,
      {},

@@ -316,7 +316,8 @@ TEST(ConformanceSyntax, RefusalsNameTheFeatureOrTheFault) {
   groups.sliceGroups = 2;
   const Refusal cases[] = {
       {"CABAC", stream(SpsSpec{}, cabac, idrSliceBits(7)), ErrorKind::Unsupported, "CABAC"},
-      {"interlace", stream(interlaced, PpsSpec{}, idrSliceBits(7)), ErrorKind::Unsupported, "interlaced"},
+      {"field picture", stream(interlaced, PpsSpec{}, interlacedIdrSliceBits(true)), ErrorKind::Unsupported,
+       "field pictures (field_pic_flag 1)"},
       {"4:4:4", stream(yuv444, PpsSpec{}, idrSliceBits(7)), ErrorKind::Unsupported, "4:4:4"},
       {"slice groups", stream(SpsSpec{}, groups, idrSliceBits(7)), ErrorKind::Unsupported, "slice groups"},
       {"IDR B slice", stream(SpsSpec{}, PpsSpec{}, idrSliceBits(6)), ErrorKind::Corrupt, "IDR picture with a P or B"},
@@ -332,6 +333,14 @@ TEST(ConformanceSyntax, RefusalsNameTheFeatureOrTheFault) {
     EXPECT_EQ(e.kind, c.kind) << c.what << ": " << e.what;
     EXPECT_NE(e.what.find(c.message), std::string::npos) << c.what << ": " << e.what;
   }
+  // A frame picture of an interlaced sequence without MBAFF is a frame like
+  // any other.
+  std::vector<ParsedPicture> pics;
+  const Error e = parseAll(stream(interlaced, PpsSpec{}, interlacedIdrSliceBits(false)), &pics);
+  EXPECT_FALSE(e) << e.what;
+  ASSERT_EQ(pics.size(), 1u);
+  EXPECT_EQ(pics[0].mbs.size(), 2u);  // 16x32: two rows of map units
+  EXPECT_FALSE(pics[0].mbaff());
 }
 
 }  // namespace

@@ -97,11 +97,15 @@ BitWriter ppsBits(const PpsSpec& p) {
   return w;
 }
 
-void idrSliceHeader(BitWriter& w, int sliceType) {
+void idrSliceHeader(BitWriter& w, int sliceType, int fieldPic) {
   w.ue(0);  // first_mb_in_slice
   w.ue(static_cast<uint32_t>(sliceType));
   w.ue(0);      // pic_parameter_set_id
   w.put(0, 4);  // frame_num
+  if (fieldPic >= 0) {
+    w.putBit(fieldPic != 0);     // field_pic_flag
+    if (fieldPic) w.putBit(0);  // bottom_field_flag
+  }
   w.ue(0);      // idr_pic_id
   w.put(0, 4);  // pic_order_cnt_lsb
   w.putBit(0);  // no_output_of_prior_pics_flag
@@ -117,6 +121,18 @@ BitWriter idrSliceBits(int sliceType, bool dropDcToken) {
   w.ue(0);                        // intra_chroma_pred_mode
   w.se(3);                        // mb_qp_delta
   if (!dropDcToken) w.putBit(1);  // coeff_token: TotalCoeff 0 at nC 0
+  return w;
+}
+
+BitWriter interlacedIdrSliceBits(bool fieldPic) {
+  BitWriter w;
+  idrSliceHeader(w, 7, fieldPic ? 1 : 0);
+  for (int mb = 0; mb < 2; ++mb) {
+    w.ue(1);      // mb_type I_16x16_0_0_0
+    w.ue(0);      // intra_chroma_pred_mode
+    w.se(0);      // mb_qp_delta
+    w.putBit(1);  // coeff_token: TotalCoeff 0 at nC 0
+  }
   return w;
 }
 

@@ -53,12 +53,19 @@ struct PpsSpec {
 // present.
 BitWriter ppsBits(const PpsSpec& p);
 
-// The header of an IDR slice of such a picture, loop filter off.
-void idrSliceHeader(BitWriter& w, int sliceType);
+// The header of an IDR slice of such a picture, loop filter off; for an
+// SPS with frame_mbs_only_flag 0 with field_pic_flag `fieldPic` (0 or 1;
+// a top field).
+void idrSliceHeader(BitWriter& w, int sliceType, int fieldPic = -1);
 // An IDR I slice of a one-macroblock picture: one Intra_16x16 macroblock
 // with nothing coded (its DC block has TotalCoeff 0, unless `dropDcToken`
 // leaves that code out).
 BitWriter idrSliceBits(int sliceType, bool dropDcToken = false);
+// An IDR I slice for an SPS with frame_mbs_only_flag 0 (and no MBAFF) of
+// a picture one map unit large: a frame picture (field_pic_flag 0) of two
+// such Intra_16x16 macroblocks one above the other, or (field_pic_flag 1)
+// a top field.
+BitWriter interlacedIdrSliceBits(bool fieldPic);
 
 // Sample i of the I_PCM macroblock of pcmSliceBits, in syntax order (256
 // luma, 64 Cb, 64 Cr).

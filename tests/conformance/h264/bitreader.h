@@ -25,6 +25,8 @@ class RbspReader {
   // u(n), n 0..32.
   uint32_t u(int n);
   bool flag() { return u(1) != 0; }
+  // The next bit, not consumed.
+  bool peekFlag() const { return ((*p_ >> bit_) & 1u) != 0; }
   // ue(v) and se(v) through the library's Exp-Golomb decoders: 32-bit
   // results, and 16-bit ones (values taken modulo 65536) for the
   // macroblock layer's small elements.

@@ -12,6 +12,12 @@ struct Decoder::Stored {
   PictureBuffer<uint8_t> p8;            // 8-bit pictures
   PictureBuffer<uint16_t> p16;          // deeper ones
   std::optional<InterleavedChroma> uv;  // 8-bit reference pictures, for the interleaved chroma entries
+  // Reference pictures of MBAFF sequences: their top and bottom fields as
+  // pictures of their own (own borders, expanded like the frame's), which
+  // field macroblocks predict from.
+  PictureBuffer<uint8_t> f8[2];
+  PictureBuffer<uint16_t> f16[2];
+  std::optional<InterleavedChroma> uvField[2];
 };
 
 CallCounts DecoderStats::calls() const {
@@ -70,11 +76,13 @@ PictureBuffer<T>& planesOf(PictureBuffer<uint8_t>& p8, PictureBuffer<uint16_t>& 
     return p16;
 }
 
-// I_PCM: the samples as they stand.
+// I_PCM: the samples as they stand (`planes`: the frame, or the field
+// view of a field macroblock).
 template <typename T>
 void copyPcm(const ParsedPicture& pic, int addr, PictureBuffer<T>& planes, bool chroma) {
   const Macroblock& mb = pic.mbs[static_cast<size_t>(addr)];
-  const int w = pic.widthMbs(), mx = addr % w, my = addr / w;
+  const MbPlace place = placeOf(pic, addr);
+  const int mx = place.x, my = place.y;
   const int cw = pic.sps.mbWidthC(), ch = pic.sps.mbHeightC();
   if (!chroma) {
     for (int i = 0; i < 256; ++i)
@@ -89,15 +97,18 @@ void copyPcm(const ParsedPicture& pic, int addr, PictureBuffer<T>& planes, bool 
           static_cast<T>(pic.pcm[mb.pcmOffset + 256 + static_cast<size_t>(c) * n + i]);
 }
 
-// One part of a macroblock taken from the assist picture.
+// One part of a macroblock taken from the assist picture (the frame's
+// planes).
 template <typename T>
 void copyPart(const ParsedPicture& pic, int addr, const Frame& from, PictureBuffer<T>& planes, bool chroma) {
-  const int w = pic.widthMbs(), mx = addr % w, my = addr / w;
+  const MbPlace place = placeOf(pic, addr);
+  const int mx = place.x, my = place.y;
   for (int p = chroma ? 1 : 0; p < (chroma ? 3 : 1); ++p) {
     const int bw = p == 0 ? 16 : pic.sps.mbWidthC(), bh = p == 0 ? 16 : pic.sps.mbHeightC();
     for (int y = 0; y < bh; ++y)
       for (int x = 0; x < bw; ++x) {
-        const int px = bw * mx + x, py = bh * my + y;
+        const int px = bw * mx + x;
+        const int py = place.field ? 2 * (bh * my + y) + place.parity : bh * my + y;
         *planes.at(p, px, py) = static_cast<T>(from.planes[static_cast<size_t>(
             p)][static_cast<size_t>(py) * static_cast<size_t>(from.planeWidth(p)) + static_cast<size_t>(px)]);
       }
@@ -152,8 +163,21 @@ Error Decoder::reconstruct(const ParsedPicture& pic, Stored& stored) {
   const ReconOptions ro{options_.callerScale,
                         bytes || options_.inter == InterEntries::EdgeRows ? options_.inter : InterEntries::Block,
                         bytes && options_.interleavedChroma};
-  // The reference pictures of each slice, by reference index, per list.
+  // The reference pictures of each slice, by reference index, per list;
+  // for the field macroblocks of MBAFF pictures the reference fields of
+  // each parity (index 2i the field of the same parity of frame i, 2i + 1
+  // the other one).
   std::vector<RefPlanes<T>> refs(pic.slices.size()), refs1(pic.slices.size());
+  std::vector<std::array<RefPlanes<T>, 2>> fieldRefs(pic.slices.size()), fieldRefs1(pic.slices.size());
+  const auto fieldOfId = [&](int id, int parity) {
+    const auto it = refs_.find(id);
+    RefPicture<T> r;
+    if (it != refs_.end() && planesOf<T>(it->second->f8[parity], it->second->f16[parity]).planes() > 0) {
+      r.planes = &planesOf<T>(it->second->f8[parity], it->second->f16[parity]);
+      if (it->second->uvField[parity]) r.chroma = &*it->second->uvField[parity];
+    }
+    return r;
+  };
   std::vector<std::unique_ptr<LevelScales>> scales;
   const auto planesOfId = [&](int id) {
     const auto it = refs_.find(id);
@@ -167,6 +191,13 @@ Error Decoder::reconstruct(const ParsedPicture& pic, Stored& stored) {
   for (size_t s = 0; s < pic.slices.size(); ++s) {
     for (int id : pic.slices[s].refList0) refs[s].push_back(planesOfId(id));
     for (const ListEntry& e : pic.slices[s].list1) refs1[s].push_back(planesOfId(e.id));
+    if (pic.mbaff())
+      for (int parity = 0; parity < 2; ++parity) {
+        for (int id : pic.slices[s].refList0)
+          for (const int f : {parity, 1 - parity}) fieldRefs[s][parity].push_back(fieldOfId(id, f));
+        for (const ListEntry& e : pic.slices[s].list1)
+          for (const int f : {parity, 1 - parity}) fieldRefs1[s][parity].push_back(fieldOfId(e.id, f));
+      }
     scales.push_back(std::make_unique<LevelScales>(pic.slices[s].pps.scaling, &stats_.recon.calls));
   }
   std::optional<Frame> assisted;
@@ -176,6 +207,13 @@ Error Decoder::reconstruct(const ParsedPicture& pic, Stored& stored) {
     ++stats_.mbs[static_cast<size_t>(mb.cls)];
     MbRoutes routes;
     QXVCONF_TRY(routesFor(pic, mb, ro, routes));
+    // A field macroblock reads and writes the rows of its field.
+    const MbPlace place = placeOf(pic, addr);
+    PictureBuffer<T> fieldView;
+    if (place.field) fieldView = PictureBuffer<T>::fieldOf(cur, place.parity);
+    PictureBuffer<T>& view = place.field ? fieldView : cur;
+    if (pic.mbaff() && isIntra(mb.cls) && pic.slices[static_cast<size_t>(mb.slice)].pps.constrainedIntraPred)
+      return Error::unsupported("constrained intra prediction in MBAFF pictures");
     for (const bool chroma : {false, true}) {
       if (const Route* missing = firstMissing(chroma ? routes.chroma : routes.luma)) {
         if (!assist_) return notBuilt(*missing);
@@ -191,25 +229,32 @@ Error Decoder::reconstruct(const ParsedPicture& pic, Stored& stored) {
         continue;
       }
       if (mb.cls == MbClass::IPCM) {
-        copyPcm(pic, addr, cur, chroma);
+        copyPcm(pic, addr, view, chroma);
         continue;
       }
+      const size_t s = static_cast<size_t>(mb.slice);
       if (!isIntra(mb.cls)) {
         const InterJob<T> job{pic,
                               addr,
-                              cur,
-                              refs[static_cast<size_t>(mb.slice)],
+                              view,
+                              place.field ? fieldRefs[s][static_cast<size_t>(place.parity)] : refs[s],
                               ro.inter,
                               ro.interleavedChroma,
                               stats_.inter,
-                              &refs1[static_cast<size_t>(mb.slice)]};
+                              place.field ? &fieldRefs1[s][static_cast<size_t>(place.parity)] : &refs1[s]};
         QXVCONF_TRY(chroma ? predictChroma(job) : predictLuma(job));
       }
+      // The bottom frame macroblock of a pair beside a field pair: its
+      // upper-left neighbour sample is the one beside it (the left pair's
+      // bottom field), as for every other frame macroblock.
+      if (pic.mbaff() && isIntra(mb.cls) && !place.field && addr % 2 == 1 && place.x > 0 && pic.mbs[a - 2].field &&
+          pic.mbs[a - 2].slice == mb.slice)
+        ++stats_.recon.cornerFromField;
       if constexpr (sizeof(T) == 1) {
-        const MbRecon job{pic, addr, routes, cur, *scales[static_cast<size_t>(mb.slice)], ro, stats_.recon};
+        const MbRecon job{pic, addr, routes, view, *scales[s], ro, stats_.recon};
         QXVCONF_TRY(chroma ? reconstructChroma(job) : reconstructLuma(job));
       } else {
-        const MbReconOf<uint16_t> job{pic, addr, routes, cur, *scales[static_cast<size_t>(mb.slice)], ro, stats_.recon};
+        const MbReconOf<uint16_t> job{pic, addr, routes, view, *scales[s], ro, stats_.recon};
         QXVCONF_TRY(chroma ? reconstructChromaHigh(job) : reconstructLumaHigh(job));
       }
     }
@@ -220,11 +265,21 @@ Error Decoder::reconstruct(const ParsedPicture& pic, Stored& stored) {
     if (e.kind == ErrorKind::Unsupported && options_.filterChroma == ChromaEntries::Interleaved)
       e = loopFilter(pic, cur, &stats_.filter, ChromaEntries::Planar);
     QXVCONF_TRY(e);
+    if (pic.reference && pic.mbaff())
+      for (int parity = 0; parity < 2; ++parity) {
+        stored.f8[parity] = cur.fieldCopy(parity);
+        if (options_.inter == InterEntries::Expanded)
+          QXVCONF_TRY(expandPlanes(stored.f8[parity], &stats_.inter.calls));
+        if (options_.interleavedChroma && cur.planes() == 3)
+          stored.uvField[parity].emplace(stored.f8[parity], PictureBuffer<uint8_t>::kBorder);
+      }
     if (options_.inter == InterEntries::Expanded && pic.reference) QXVCONF_TRY(expandPlanes(cur, &stats_.inter.calls));
     if (options_.interleavedChroma && pic.reference && cur.planes() == 3)
       stored.uv.emplace(cur, PictureBuffer<uint8_t>::kBorder);
   } else {
     QXVCONF_TRY(loopFilter(pic, cur, &stats_.filter));
+    if (pic.reference && pic.mbaff())
+      for (int parity = 0; parity < 2; ++parity) stored.f16[parity] = cur.fieldCopy(parity);
   }
   return {};
 }

@@ -114,10 +114,12 @@ PartWeights weightsOf(const ParsedPicture& pic, int addr, const Partition& p) {
   const bool b = s.header.type == SliceType::B;
   const bool explicitWeights = b ? s.pps.weightedBipredIdc == 1 : s.pps.weightedPred;
   if (explicitWeights && s.header.hasWeights) {
-    if (p.ref >= 0 && static_cast<size_t>(p.ref) < s.header.weights.size())
-      out.w[0] = &s.header.weights[static_cast<size_t>(p.ref)];
-    if (p.ref1 >= 0 && static_cast<size_t>(p.ref1) < s.header.weights1.size())
-      out.w[1] = &s.header.weights1[static_cast<size_t>(p.ref1)];
+    // Field macroblocks take the weights of the frame whose field they name.
+    const int shift = pic.mbs[static_cast<size_t>(addr)].field ? 1 : 0;
+    if (p.ref >= 0 && static_cast<size_t>(p.ref >> shift) < s.header.weights.size())
+      out.w[0] = &s.header.weights[static_cast<size_t>(p.ref >> shift)];
+    if (p.ref1 >= 0 && static_cast<size_t>(p.ref1 >> shift) < s.header.weights1.size())
+      out.w[1] = &s.header.weights1[static_cast<size_t>(p.ref1 >> shift)];
     if (out.w[0] || out.w[1]) out.mode = PartWeights::Mode::Explicit;
     return out;
   }
@@ -295,7 +297,8 @@ int secondStepOf(const InterJob<T>& job, int step) {
 
 template <typename T>
 Error predictLuma(const InterJob<T>& job) {
-  const int wMbs = job.pic.widthMbs(), mx = job.addr % wMbs, my = job.addr / wMbs;
+  const MbPlace place = placeOf(job.pic, job.addr);
+  const int mx = place.x, my = place.y;
   const Macroblock& mb = job.pic.mbs[static_cast<size_t>(job.addr)];
   const int bitDepth = job.pic.sps.bitDepthLuma;
   const int curStep = job.cur.stride(0);
@@ -306,9 +309,13 @@ Error predictLuma(const InterJob<T>& job) {
     const int bx = 16 * mx + p.x, by = 16 * my + p.y;
     ++job.stats.blocks;
     ++job.stats.partitionShapes[shapeIndex(p.w, p.h)];
+    if (place.field) ++job.stats.fieldBlocks;
     if (uses[0] && uses[1]) ++job.stats.biBlocks;
     if (!uses[0]) ++job.stats.list1Blocks;
-    if ((mb.directMask >> (2 * (p.y / 8) + p.x / 8)) & 1) ++job.stats.directBlocks;
+    if ((mb.directMask >> (2 * (p.y / 8) + p.x / 8)) & 1) {
+      ++job.stats.directBlocks;
+      if (place.field) ++job.stats.fieldDirectBlocks;
+    }
     if (p.ref > 0 || p.ref1 > 0) ++job.stats.laterReferences;
     const int secondStep = secondStepOf(job, curStep);
     if (uses[0] && uses[1]) second.assign(static_cast<size_t>(secondStep) * 16, T{0});
@@ -404,7 +411,8 @@ template <typename T>
 Error predictChroma(const InterJob<T>& job) {
   const int format = job.pic.sps.chromaArrayType();
   if (format != 1 && format != 2) return Error::unsupported("inter prediction of this chroma format");
-  const int wMbs = job.pic.widthMbs(), mx = job.addr % wMbs, my = job.addr / wMbs;
+  const MbPlace place = placeOf(job.pic, job.addr);
+  const int mx = place.x, my = place.y;
   const Macroblock& mb = job.pic.mbs[static_cast<size_t>(job.addr)];
   const int bitDepth = job.pic.sps.bitDepthChroma;
   // Chroma vectors in eighth samples: 4:2:0 halves both directions; 4:2:2
@@ -425,7 +433,15 @@ Error predictChroma(const InterJob<T>& job) {
       QXVCONF_TRY(reference(job, p, l, rp));
       const PictureBuffer<T>* ref = rp->planes;
       const Mv mv = l == 0 ? p.mv : p.mv1;
-      const int mvx = mv.x, mvy = format == 1 ? mv.y : 2 * mv.y;
+      const int mvx = mv.x;
+      int mvy = format == 1 ? mv.y : 2 * mv.y;
+      // A field macroblock predicting from the field of the other parity
+      // (odd reference indices): the 4:2:0 chroma rows of a bottom field lie
+      // a quarter chroma sample below those of the top field (Table 8-10).
+      if (place.field && format == 1 && ((l == 0 ? p.ref : p.ref1) & 1)) {
+        mvy += place.parity == 0 ? -2 : 2;
+        ++job.stats.oppositeParity;
+      }
       const int fw = ref->width(1), fh = ref->height(1);
       if (job.entries == InterEntries::EdgeRows && !job.interleavedChroma) {
         // The bilinear filter reads one more column and row with a fraction.

@@ -73,6 +73,9 @@ struct InterStats {
   int directBlocks = 0;         // luma partitions of direct-predicted quadrants
   int edgeRowBlocks[2] = {};    // luma (chroma) blocks through the top and bottom edge-row entries
   int partitionShapes[7] = {};  // luma partitions by size: 16x16, 16x8, 8x16, 8x8, 8x4, 4x8, 4x4
+  int fieldBlocks = 0;          // MBAFF: luma partitions of field macroblocks (predicted from fields)
+  int oppositeParity = 0;       // ... chroma blocks predicted from the field of the other parity
+  int fieldDirectBlocks = 0;    // ... luma partitions of their direct-predicted quadrants
 };
 
 // A reference picture: its planes (bytes for 8-bit pictures, 16-bit words

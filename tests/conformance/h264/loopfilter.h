@@ -57,7 +57,25 @@ struct EdgeSet {
 
 struct MbFilter {
   bool on = false;  // the slice's disable_deblocking_filter_idc is not 1
-  EdgeSet dir[2];   // [0] vertical edges, [1] horizontal edges
+  // [0] vertical edges, [1] horizontal edges, in the macroblock's own rows
+  // (a field macroblock of an MBAFF picture: the rows of its field).
+  EdgeSet dir[2];
+  // MBAFF pictures. The left edge between a frame and a field pair, when
+  // `mixedLeft` (dir[0] then holds no edge 0): two runs through the
+  // field-pair entries, each against one macroblock of the left pair, with
+  // alpha, beta in entry 0 and the bS and tc0 of the run in entries 0..3
+  // (luma: per two rows, chroma: per row, in the same bS). A frame
+  // macroblock: run j the rows of parity j (luma 8, chroma 4), against the
+  // left pair's field macroblock j; a field macroblock: run j its rows 8j..
+  // (chroma 4j..), against the left pair's frame macroblock j.
+  bool mixedLeft = false;
+  EdgeSet left[2];
+  // The top edge of a top frame macroblock under a field pair, when
+  // `fieldTop` (dir[1] then holds no edge 0): filtered as two field edges,
+  // rows of parity j against the upper pair's field macroblock j, as edge 0
+  // of an edge set each.
+  bool fieldTop = false;
+  EdgeSet top[2];
 };
 
 // What the derivation met, for the tests' coverage checks. Counts are of
@@ -72,6 +90,10 @@ struct LoopFilterStats {
   int mbsOff = 0;                                     // macroblocks of slices with the filter off
   int strongEdges = 0;                                // luma edges 0 with bS 4
   int chromaOnly8x8 = 0;             // 4:2:2 chroma groups with bS > 0 on rows 4 and 12 of 8x8-transform macroblocks
+  int mixedEdges = 0;                // MBAFF: luma groups on edges between a frame and a field macroblock
+  int fieldPairLeftRuns[2] = {};     // MBAFF: left-edge runs of [0] frame macroblocks (field pair left), [1] field ones
+  int fieldTopEdges = 0;             // MBAFF: top edges of frame macroblocks filtered as two field edges
+  int fieldOverFrame = 0;            // MBAFF: top edges of field macroblocks over a frame pair
   CallCounts calls;                  // export calls by name
 };
 

@@ -33,12 +33,14 @@ namespace {
 // the identity (the 4x4 parts of an 8x8 block, placed afterwards).
 struct Scans {
   qxv32s zigzag[16];
+  qxv32s field[16];  // field macroblocks
   qxv32s identity[16];
 };
 constexpr Scans makeScans() {
   Scans s{};
   for (int i = 0; i < 16; ++i) {
     s.zigzag[i] = kZigzag4x4[static_cast<size_t>(i)];
+    s.field[i] = kField4x4[static_cast<size_t>(i)];
     s.identity[i] = i;
   }
   return s;
@@ -68,7 +70,8 @@ class SliceParser {
         pps_(slice_.pps),
         hdr_(slice_.header),
         widthMbs_(pic.sps.widthMbs),
-        totalMbs_(pic.sps.widthMbs * pic.sps.heightMbs()) {}
+        totalMbs_(pic.sps.widthMbs * pic.sps.heightMbs()),
+        mbaff_(slice_.header.mbaff) {}
 
   Error run();
 
@@ -96,6 +99,10 @@ class SliceParser {
            pic_.mbs[static_cast<size_t>(mbAddr)].slice == sliceIndex_;
   }
   Loc locate(int addr, int xN, int yN, int maxW, int maxH) const;
+  Loc locateMbaff(int addr, int xN, int yN, int maxW, int maxH) const;
+  // MBAFF: mb_field_decoding_flag inferred for a pair with both macroblocks
+  // skipped (7.4.4): the left pair's, else the upper pair's, else frame.
+  bool inferredField(int addr) const;
   int lumaNc(int addr, int blk) const;
   int chromaNc(int addr, int plane, int blk) const;
   int predIntraMode(int addr, int x, int y) const;
@@ -130,6 +137,8 @@ class SliceParser {
   const SliceHeader& hdr_;
   int widthMbs_;
   int totalMbs_;
+  bool mbaff_;
+  bool field_ = false;  // mb_field_decoding_flag of the macroblock being parsed
   int qp_ = 0;  // QPY of the previous macroblock in the slice
   // Spatial direct prediction of the current macroblock, derived once.
   bool spatialDone_ = false;
@@ -139,6 +148,7 @@ class SliceParser {
 };
 
 Loc SliceParser::locate(int addr, int xN, int yN, int maxW, int maxH) const {
+  if (mbaff_) return locateMbaff(addr, xN, yN, maxW, maxH);
   Loc l;
   int mbN;
   const bool left = addr % widthMbs_ != 0;
@@ -161,6 +171,92 @@ Loc SliceParser::locate(int addr, int xN, int yN, int maxW, int maxH) const {
   l.x = (xN + maxW) % maxW;
   l.y = (yN + maxH) % maxH;
   return l;
+}
+
+// 6.4.12.2: the neighbouring location in an MBAFF frame (Table 6-4), from
+// the neighbouring pairs A (left), B (upper), C (upper right), D (upper
+// left) and the frame or field kind of the current and the neighbouring
+// pair.
+Loc SliceParser::locateMbaff(int addr, int xN, int yN, int maxW, int maxH) const {
+  Loc l;
+  const int pair = addr / 2;
+  const bool top = addr % 2 == 0;
+  const bool currFrame = !pic_.mbs[static_cast<size_t>(addr)].field;
+  const int px = pair % widthMbs_;
+  const auto pairAt = [&](bool inside, int p) { return inside && available(2 * p) ? 2 * p : -1; };
+  const int mbA = pairAt(px > 0, pair - 1);
+  const int mbB = pairAt(pair >= widthMbs_, pair - widthMbs_);
+  const int mbC = pairAt(pair >= widthMbs_ && px + 1 < widthMbs_, pair - widthMbs_ + 1);
+  const int mbD = pairAt(pair >= widthMbs_ && px > 0, pair - widthMbs_ - 1);
+  const auto frameMb = [&](int m) { return !pic_.mbs[static_cast<size_t>(m)].field; };
+  int n = -1, yM = 0;
+  if (xN < 0 && yN < 0) {
+    if (currFrame) {
+      if (top) {
+        if (mbD >= 0) n = mbD + 1, yM = yN;
+      } else if (mbA >= 0) {
+        // A field pair to the left: the sample beside the upper-left corner,
+        // in its bottom field macroblock (as the reference decoder has it).
+        n = frameMb(mbA) ? mbA : mbA + 1;
+        yM = frameMb(mbA) ? yN : (yN + maxH) >> 1;
+      }
+    } else if (mbD >= 0) {
+      if (top)
+        n = frameMb(mbD) ? mbD + 1 : mbD, yM = frameMb(mbD) ? 2 * yN : yN;
+      else
+        n = mbD + 1, yM = yN;
+    }
+  } else if (xN < 0 && yN < maxH) {
+    if (mbA >= 0) {
+      const bool aFrame = frameMb(mbA);
+      if (currFrame) {
+        if (aFrame)
+          n = top ? mbA : mbA + 1, yM = yN;
+        else
+          n = mbA + (yN % 2), yM = top ? yN >> 1 : (yN + maxH) >> 1;
+      } else if (aFrame) {
+        const int lower = yN < maxH / 2 ? 0 : 1;
+        n = mbA + lower;
+        yM = (yN << 1) + (top ? 0 : 1) - lower * maxH;
+      } else {
+        n = top ? mbA : mbA + 1, yM = yN;
+      }
+    }
+  } else if (xN < maxW && yN < 0) {
+    if (currFrame) {
+      if (!top)
+        n = addr - 1, yM = yN;
+      else if (mbB >= 0)
+        n = mbB + 1, yM = yN;
+    } else if (mbB >= 0) {
+      if (top)
+        n = frameMb(mbB) ? mbB + 1 : mbB, yM = frameMb(mbB) ? 2 * yN : yN;
+      else
+        n = mbB + 1, yM = yN;
+    }
+  } else if (xN < maxW && yN < maxH) {
+    n = addr, yM = yN;
+  } else if (xN >= maxW && yN < 0) {
+    if (mbC >= 0 && (top || !currFrame)) {
+      if (currFrame || !top)
+        n = mbC + 1, yM = yN;
+      else
+        n = frameMb(mbC) ? mbC + 1 : mbC, yM = frameMb(mbC) ? 2 * yN : yN;
+    }
+  }
+  if (n < 0) return l;
+  l.mb = n;
+  l.x = (xN + maxW) % maxW;
+  l.y = (yM + maxH) % maxH;
+  return l;
+}
+
+bool SliceParser::inferredField(int addr) const {
+  const int pair = addr / 2;
+  if (pair % widthMbs_ != 0 && available(2 * (pair - 1))) return pic_.mbs[static_cast<size_t>(2 * (pair - 1))].field;
+  if (pair >= widthMbs_ && available(2 * (pair - widthMbs_)))
+    return pic_.mbs[static_cast<size_t>(2 * (pair - widthMbs_))].field;
+  return false;
 }
 
 // nC of a luma 4x4 block (9.2.1); the current macroblock's earlier blocks
@@ -240,7 +336,19 @@ void SliceParser::neighbourMotion(int addr, int xN, int yN, const std::array<boo
   if (isIntra(m.cls)) return;
   ref = (list == 0 ? m.refIdx : m.refIdx1)[static_cast<size_t>(2 * (l.y / 8) + l.x / 8)];
   // A partition that does not use the list: reference -1, vector 0.
-  if (ref >= 0) mv = (list == 0 ? m.mv : m.mv1)[static_cast<size_t>(4 * (l.y / 4) + l.x / 4)];
+  if (ref < 0) return;
+  mv = (list == 0 ? m.mv : m.mv1)[static_cast<size_t>(4 * (l.y / 4) + l.x / 4)];
+  // MBAFF (8.4.1.3.1): a frame neighbour of a field macroblock counts in
+  // field units (reference index doubled, vertical component halved), a
+  // field neighbour of a frame macroblock in frame units.
+  const bool curField = pic_.mbs[static_cast<size_t>(addr)].field;
+  if (curField && !m.field) {
+    ref *= 2;
+    mv.y = static_cast<int16_t>(mv.y / 2);
+  } else if (!curField && m.field) {
+    ref >>= 1;
+    mv.y = static_cast<int16_t>(mv.y * 2);
+  }
 }
 
 int median3(int a, int b, int c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); }
@@ -290,6 +398,7 @@ Error SliceParser::skip(int addr) {
   Macroblock& mb = pic_.mbs[static_cast<size_t>(addr)];
   mb = Macroblock{};
   mb.slice = sliceIndex_;
+  mb.field = field_;
   setQp(mb);
   if (hdr_.type == SliceType::B) {
     mb.cls = MbClass::BSkip;
@@ -347,7 +456,8 @@ Error SliceParser::mbPred(Macroblock& mb, int addr, bool i8x8) {
 }
 
 Error SliceParser::readRefIdx(int list, int& ref) {
-  const int n = list == 0 ? hdr_.numRefIdxActive : hdr_.numRefIdxActive1;
+  // Field macroblocks index the fields of the reference frames.
+  const int n = (list == 0 ? hdr_.numRefIdxActive : hdr_.numRefIdxActive1) * (field_ ? 2 : 1);
   ref = 0;
   if (n <= 1) return {};
   const uint32_t v = r_.te(static_cast<uint32_t>(n - 1));
@@ -497,17 +607,36 @@ Error SliceParser::direct(Macroblock& mb, int addr, int q) {
   const MotionField* col = slice_.colocated.get();
   if (!col || col->mbs.size() != pic_.mbs.size() || slice_.list1.empty() || slice_.list0.empty())
     return Error::corrupt("direct prediction without a co-located picture");
-  const MotionField::Mb& cm = col->mbs[static_cast<size_t>(addr)];
   const bool inference = sps_.direct8x8Inference;
   struct ColBlock {
     int refIdx = -1;
     Mv mv;
     int refPic = -1;
   };
+  const bool curField = pic_.mbs[static_cast<size_t>(addr)].field;
   const auto colBlock = [&](int bx, int by) {
     ColBlock c;
+    int cx = inference ? (bx / 2) * 3 : bx, cy = inference ? (by / 2) * 3 : by;
+    // MBAFF (8.4.1.2.1): the co-located macroblock of the pair and its row
+    // yM when the frame or field kinds of the two pairs differ; a frame
+    // macroblock over a field pair takes the field whose order count lies
+    // nearer (the bottom one at equal distances).
+    size_t colAddr = static_cast<size_t>(addr);
+    if (mbaff_) {
+      const size_t pair = static_cast<size_t>(2 * (addr / 2));
+      const bool colField = col->mbs[pair].field;
+      const int yCol = 4 * cy;
+      if (!curField && colField) {
+        const int parity = std::abs(col->fieldPoc[0] - pic_.poc) >= std::abs(col->fieldPoc[1] - pic_.poc) ? 1 : 0;
+        colAddr = pair + static_cast<size_t>(parity);
+        cy = (8 * (addr % 2) + 4 * (yCol / 8)) / 4;
+      } else if (curField && !colField) {
+        colAddr = pair + static_cast<size_t>(yCol / 8);
+        cy = ((2 * yCol) % 16) / 4;
+      }
+    }
+    const MotionField::Mb& cm = col->mbs[colAddr];
     if (cm.intra) return c;
-    const int cx = inference ? (bx / 2) * 3 : bx, cy = inference ? (by / 2) * 3 : by;
     const size_t cq = static_cast<size_t>(2 * (cy / 2) + cx / 2);
     const size_t l = cm.refIdx[0][cq] >= 0 ? 0 : 1;
     c.refIdx = cm.refIdx[l][cq];
@@ -592,13 +721,8 @@ Error SliceParser::subMbPred(Macroblock& mb, int addr) {
     mb.subPart[static_cast<size_t>(i)] = static_cast<SubPart>(t);
   }
   int refs[4] = {0, 0, 0, 0};
-  if (hdr_.numRefIdxActive > 1 && mb.mbType != 4) {
-    for (int i = 0; i < 4; ++i) {
-      const uint32_t ref = r_.te(static_cast<uint32_t>(hdr_.numRefIdxActive - 1));
-      if (ref >= static_cast<uint32_t>(hdr_.numRefIdxActive)) return Error::corrupt("ref_idx_l0 past the list");
-      refs[i] = static_cast<int>(ref);
-    }
-  }
+  if (mb.mbType != 4)
+    for (int& ref : refs) QXVCONF_TRY(readRefIdx(0, ref));
   for (int i = 0; i < 4; ++i) mb.refIdx[static_cast<size_t>(i)] = static_cast<int8_t>(refs[i]);
   // mvd for every sub-partition, then the vectors in decoding order.
   struct SubMv {
@@ -677,9 +801,11 @@ Error SliceParser::residual(Macroblock& mb, int addr, std::vector<T>& buf) {
   T* cur = buf.data() + base;
   mb.lumaCoeffOffset = static_cast<uint32_t>(base);
   const bool i16 = mb.cls == MbClass::I16x16;
+  const qxv32s* scan4x4 = mb.field ? kScans.field : kScans.zigzag;
+  const std::array<uint8_t, 64>& scan8x8 = mb.field ? kField8x8 : kZigzag8x8;
   if (i16) {
     int tc = 0;
-    QXVCONF_TRY(decodeBlock(cur, lumaNc(addr, 0), 16, kScans.zigzag, tc));
+    QXVCONF_TRY(decodeBlock(cur, lumaNc(addr, 0), 16, scan4x4, tc));
     mb.lumaDcCoded = tc > 0;
   }
   for (int b8 = 0; b8 < 4; ++b8) {
@@ -688,7 +814,7 @@ Error SliceParser::residual(Macroblock& mb, int addr, std::vector<T>& buf) {
       for (int k = 0; k < 4; ++k) {
         const int blk = 4 * b8 + k;
         int tc = 0;
-        if (coded) QXVCONF_TRY(decodeBlock(cur, lumaNc(addr, blk), i16 ? 15 : 16, kScans.zigzag, tc));
+        if (coded) QXVCONF_TRY(decodeBlock(cur, lumaNc(addr, blk), i16 ? 15 : 16, scan4x4, tc));
         mb.totalCoeffLuma[static_cast<size_t>(blk)] = static_cast<uint8_t>(tc);
         if (tc > 0) mb.lumaCoded = static_cast<uint16_t>(mb.lumaCoded | (1u << blk));
       }
@@ -706,7 +832,7 @@ Error SliceParser::residual(Macroblock& mb, int addr, std::vector<T>& buf) {
       }
       if (any) {
         for (int k = 0; k < 4; ++k)
-          for (int i = 0; i < 16; ++i) cur[kZigzag8x8[static_cast<size_t>(4 * i + k)]] = parts[k][i];
+          for (int i = 0; i < 16; ++i) cur[scan8x8[static_cast<size_t>(4 * i + k)]] = parts[k][i];
         cur += 64;
         mb.lumaCoded = static_cast<uint16_t>(mb.lumaCoded | (1u << b8));
       }
@@ -727,7 +853,7 @@ Error SliceParser::residual(Macroblock& mb, int addr, std::vector<T>& buf) {
       for (int c = 0; c < 2; ++c)
         for (int k = 0; k < blocks; ++k) {
           int tc = 0;
-          QXVCONF_TRY(decodeBlock(cur, chromaNc(addr, c, k), 15, kScans.zigzag, tc));
+          QXVCONF_TRY(decodeBlock(cur, chromaNc(addr, c, k), 15, scan4x4, tc));
           mb.totalCoeffChroma[static_cast<size_t>(c)][static_cast<size_t>(k)] = static_cast<uint8_t>(tc);
           if (tc > 0)
             mb.chromaAcCoded[static_cast<size_t>(c)] =
@@ -744,6 +870,7 @@ Error SliceParser::macroblock(int addr) {
   Macroblock& mb = pic_.mbs[static_cast<size_t>(addr)];
   mb = Macroblock{};
   mb.slice = sliceIndex_;
+  mb.field = field_;
   uint32_t t = r_.ue16();
   mb.mbType = static_cast<int>(t);
   bool intra = hdr_.type == SliceType::I;
@@ -864,22 +991,46 @@ Error SliceParser::run() {
   qp_ = hdr_.sliceQp;
   int addr = hdr_.firstMb;
   const bool pSlice = hdr_.type == SliceType::P || hdr_.type == SliceType::B;
+  if (mbaff_ && hdr_.type == SliceType::B && !hdr_.directSpatialMvPred)
+    return Error::unsupported("temporal direct prediction in MBAFF pictures");
+  if (mbaff_ && hdr_.type == SliceType::B && pps_.weightedBipredIdc == 2)
+    return Error::unsupported("implicit bi-prediction weights in MBAFF pictures");
   for (;;) {
+    bool prevSkipped = false;
     if (pSlice) {
       const uint32_t skipRun = r_.ue();
       if (skipRun > static_cast<uint32_t>(totalMbs_ - addr)) return Error::corrupt("mb_skip_run past the picture");
+      prevSkipped = skipRun > 0;
+      const bool more = r_.moreRbspData();
       for (uint32_t i = 0; i < skipRun; ++i) {
         if (pic_.mbs[static_cast<size_t>(addr)].decoded) return Error::corrupt("macroblock coded twice");
+        if (mbaff_) {
+          // A skipped top macroblock takes the flag its coded bottom
+          // macroblock reads next (7.3.4), else the inferred one; a bottom
+          // macroblock its top macroblock's.
+          if (addr % 2 == 1)
+            field_ = pic_.mbs[static_cast<size_t>(addr - 1)].field;
+          else
+            field_ = i + 1 == skipRun && more ? r_.peekFlag() : inferredField(addr);
+        }
         QXVCONF_TRY(skip(addr++));
       }
-      if (skipRun > 0 && !r_.moreRbspData()) break;
+      if (skipRun > 0 && !more) break;
     }
     if (addr >= totalMbs_) return Error::corrupt("slice data past the picture");
     if (pic_.mbs[static_cast<size_t>(addr)].decoded) return Error::corrupt("macroblock coded twice");
+    if (mbaff_) {
+      if (addr % 2 == 0 || prevSkipped)
+        field_ = r_.flag();
+      else
+        field_ = pic_.mbs[static_cast<size_t>(addr - 1)].field;
+    }
     QXVCONF_TRY(macroblock(addr));
     ++addr;
     if (!r_.moreRbspData()) break;
   }
+  // MBAFF slices hold whole pairs.
+  if (mbaff_ && addr % 2 != 0) return Error::corrupt("MBAFF slice ends inside a macroblock pair");
   slice_.mbCount = addr - hdr_.firstMb;
   slice_.dataBits = r_.bitPos() - hdr_.headerBits;
   if (!r_.trailingBits()) return Error::corrupt("slice data does not end at its rbsp_stop_one_bit");

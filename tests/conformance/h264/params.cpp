@@ -239,7 +239,6 @@ Error parseSps(RbspReader& r, Sps& s) {
   if (widthMinus1 > 511 || heightMinus1 > 511) return Error::unsupported("pictures above 8192 samples a side");
   s.widthMbs = static_cast<int>(widthMinus1) + 1;
   s.heightMapUnits = static_cast<int>(heightMinus1) + 1;
-  if (!s.frameMbsOnly) return Error::unsupported("interlaced coding (frame_mbs_only_flag 0)");
   if (s.chromaFormatIdc == 3) return Error::unsupported("4:4:4 chroma sampling (chroma_format_idc 3)");
   if (s.bitDepthLuma != s.bitDepthChroma) return Error::unsupported("different luma and chroma bit depths");
   if (s.bitDepthLuma > 14) return Error::unsupported("bit depth above 14");

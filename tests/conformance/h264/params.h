@@ -117,6 +117,13 @@ constexpr std::array<uint8_t, N * N> zigzagScan() {
 }
 inline constexpr std::array<uint8_t, 16> kZigzag4x4 = zigzagScan<4>();
 inline constexpr std::array<uint8_t, 64> kZigzag8x8 = zigzagScan<8>();
+// The field scans of field macroblocks (Tables 8-13 and 8-14): scan
+// position to raster index.
+inline constexpr std::array<uint8_t, 16> kField4x4 = {0, 4, 1, 8, 12, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15};
+inline constexpr std::array<uint8_t, 64> kField8x8 = {
+    0,  8,  16, 1,  9,  24, 32, 17, 2,  25, 40, 48, 56, 33, 10, 3,  18, 41, 49, 57, 26, 11,
+    4,  19, 34, 42, 50, 58, 27, 12, 5,  20, 35, 43, 51, 59, 28, 13, 6,  21, 36, 44, 52, 60,
+    29, 14, 22, 37, 45, 53, 61, 30, 7,  15, 38, 46, 54, 62, 23, 31, 39, 47, 55, 63};
 
 // A scaling list (zig-zag order, as coded) in raster order of its block, the
 // order the library's level-scale generators take.

@@ -59,6 +59,7 @@ struct Macroblock {
   MbClass cls = MbClass::PSkip;
   bool decoded = false;  // parsed in this picture
   int slice = -1;        // index into ParsedPicture::slices
+  bool field = false;    // mb_field_decoding_flag (MBAFF pictures): a field macroblock of a field pair
   int mbType = 0;        // mb_type as coded in its slice type
 
   // Quantisers: QPY (-QpBdOffsetY..51) and the primed values the
@@ -125,12 +126,14 @@ struct Macroblock {
 struct MotionField {
   struct Mb {
     bool intra = true;
+    bool field = false;  // a field macroblock of an MBAFF picture
     std::array<std::array<int8_t, 4>, 2> refIdx{};
     std::array<std::array<int, 4>, 2> refPic{};
     std::array<std::array<Mv, 16>, 2> mv{};
   };
   int id = -1;
   int poc = 0;
+  int fieldPoc[2] = {0, 0};  // top and bottom field
   std::vector<Mb> mbs;
 };
 
@@ -151,6 +154,7 @@ struct Slice {
 struct ParsedPicture {
   int id = 0;              // decoding order number
   int poc = 0;             // PicOrderCnt: output order
+  int fieldPoc[2] = {0, 0};  // TopFieldOrderCnt, BottomFieldOrderCnt
   bool reference = false;  // nal_ref_idc not 0
   Sps sps;
   std::vector<Slice> slices;
@@ -163,8 +167,28 @@ struct ParsedPicture {
   std::vector<uint16_t> pcm;
 
   int widthMbs() const { return sps.widthMbs; }
+  // Macroblock-adaptive frame/field coding: the macroblocks come in pairs,
+  // addresses 2n (top) and 2n + 1 (bottom) covering 16x32 samples.
+  bool mbaff() const { return sps.mbAdaptiveFrameField; }
   int heightMbs() const { return sps.heightMbs(); }
   const SliceHeader& header() const { return slices.front().header; }
 };
+
+// Where macroblock `addr` of `pic` lies: column and row in the frame's
+// macroblock grid, or for a field macroblock of an MBAFF picture in the
+// grid of the field of parity `parity` (0 top: frame rows 0, 2, ...; 1
+// bottom).
+struct MbPlace {
+  int x = 0, y = 0;
+  bool field = false;
+  int parity = 0;
+};
+inline MbPlace placeOf(const ParsedPicture& pic, int addr) {
+  const int w = pic.widthMbs();
+  if (!pic.mbaff()) return {addr % w, addr / w, false, 0};
+  const int pair = addr / 2, bottom = addr % 2;
+  if (pic.mbs[static_cast<size_t>(addr)].field) return {pair % w, pair / w, true, bottom};
+  return {pair % w, 2 * (pair / w) + bottom, false, 0};
+}
 
 }  // namespace qxvconf

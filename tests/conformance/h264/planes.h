@@ -34,23 +34,54 @@ class PictureBuffer {
   // Sizes the planes for the macroblock grid and chroma format of `sps`;
   // every sample (margins included) 0.
   void allocate(const Sps& sps) {
-    planes_ = sps.chromaArrayType() == 0 ? 1 : 3;
+    const int planes = sps.chromaArrayType() == 0 ? 1 : 3;
+    int w[3], h[3];
     for (int p = 0; p < 3; ++p) {
-      width_[p] = p == 0 ? 16 * sps.widthMbs : (planes_ == 1 ? 0 : sps.widthMbs * sps.mbWidthC());
-      height_[p] = p == 0 ? 16 * sps.heightMbs() : (planes_ == 1 ? 0 : sps.heightMbs() * sps.mbHeightC());
-      data_[p].assign(
-          p < planes_ ? static_cast<size_t>(stride(p)) * static_cast<size_t>(height_[p] + 2 * kBorder) + 2 * kSlack : 0,
-          0);
+      w[p] = p == 0 ? 16 * sps.widthMbs : (planes == 1 ? 0 : sps.widthMbs * sps.mbWidthC());
+      h[p] = p == 0 ? 16 * sps.heightMbs() : (planes == 1 ? 0 : sps.heightMbs() * sps.mbHeightC());
     }
+    allocate(planes, w, h);
   }
-  int planes() const { return planes_; }
-  int width(int p) const { return width_[p]; }
-  int height(int p) const { return height_[p]; }
+
+  // A view of the rows of one field of `frame` (parity 0: the top field,
+  // frame rows 0, 2, ...; 1: the bottom field), read and written in place:
+  // sample (x, y) of the view is sample (x, 2y + parity) of the frame, so
+  // its steps are twice the frame's and its heights half. The margins are
+  // the frame's rows of that parity. `frame` must outlive the view.
+  static PictureBuffer fieldOf(PictureBuffer& frame, int parity) {
+    PictureBuffer v;
+    v.frame_ = &frame;
+    v.parity_ = parity;
+    return v;
+  }
+  // A copy of one field's rows (the plane area) in planes of their own,
+  // margins 0, for reference fields whose borders are expanded apart.
+  PictureBuffer fieldCopy(int parity) const {
+    PictureBuffer f;
+    int w[3], h[3];
+    for (int p = 0; p < 3; ++p) {
+      w[p] = width(p);
+      h[p] = height(p) / 2;
+    }
+    f.allocate(planes(), w, h);
+    for (int p = 0; p < f.planes(); ++p)
+      for (int y = 0; y < h[p]; ++y)
+        for (int x = 0; x < w[p]; ++x) *f.at(p, x, y) = *at(p, x, 2 * y + parity);
+    return f;
+  }
+
+  int planes() const { return frame_ ? frame_->planes() : planes_; }
+  int width(int p) const { return frame_ ? frame_->width(p) : width_[p]; }
+  int height(int p) const { return frame_ ? frame_->height(p) / 2 : height_[p]; }
   // Row step in samples.
-  int stride(int p) const { return width_[p] + 2 * kBorder; }
-  // Sample (x, y) of plane p; x and y may reach kBorder samples outside.
-  T* at(int p, int x, int y) { return data_[p].data() + offset(p, x, y); }
-  const T* at(int p, int x, int y) const { return data_[p].data() + offset(p, x, y); }
+  int stride(int p) const { return frame_ ? 2 * frame_->stride(p) : width_[p] + 2 * kBorder; }
+  // Sample (x, y) of plane p; x and y may reach kBorder samples outside
+  // (half of that vertically in a field view).
+  T* at(int p, int x, int y) { return frame_ ? frame_->at(p, x, 2 * y + parity_) : data_[p].data() + offset(p, x, y); }
+  const T* at(int p, int x, int y) const {
+    return frame_ ? static_cast<const PictureBuffer*>(frame_)->at(p, x, 2 * y + parity_)
+                  : data_[p].data() + offset(p, x, y);
+  }
 
   // Copies in a frame of the whole grid (uncroppedFrame's size); false,
   // nothing copied, when its size or format differs.
@@ -84,6 +115,16 @@ class PictureBuffer {
   }
 
  private:
+  void allocate(int planes, const int w[3], const int h[3]) {
+    planes_ = planes;
+    for (int p = 0; p < 3; ++p) {
+      width_[p] = p < planes ? w[p] : 0;
+      height_[p] = p < planes ? h[p] : 0;
+      data_[p].assign(
+          p < planes_ ? static_cast<size_t>(stride(p)) * static_cast<size_t>(height_[p] + 2 * kBorder) + 2 * kSlack : 0,
+          0);
+    }
+  }
   size_t offset(int p, int x, int y) const {
     return kSlack + static_cast<size_t>(y + kBorder) * static_cast<size_t>(stride(p)) +
            static_cast<size_t>(x + kBorder);
@@ -93,6 +134,8 @@ class PictureBuffer {
   int width_[3] = {0, 0, 0};
   int height_[3] = {0, 0, 0};
   std::vector<T> data_[3];
+  PictureBuffer* frame_ = nullptr;  // a field view's frame
+  int parity_ = 0;
 };
 
 // Cb and Cr of an 8-bit picture interleaved sample by sample (the Cb byte

@@ -198,6 +198,31 @@ uint8_t intraEdgeFlags(const ParsedPicture& pic, int addr) {
   const int w = pic.widthMbs(), mx = addr % w, my = addr / w;
   const Macroblock& mb = pic.mbs[static_cast<size_t>(addr)];
   const bool constrained = pic.slices[static_cast<size_t>(mb.slice)].pps.constrainedIntraPred;
+  if (pic.mbaff()) {
+    // The neighbouring pairs (6.4.10); inside a frame pair the bottom
+    // macroblock's upper neighbour is the top one, its upper-right one
+    // missing and its upper-left one in the left pair. (Constrained intra
+    // prediction is refused in MBAFF pictures: a pair's two macroblocks
+    // may differ there.)
+    const int pair = addr / 2, px = pair % w, py = pair / w;
+    const auto usable = [&](bool inside, int n) {
+      return inside && pic.mbs[static_cast<size_t>(2 * n)].slice == mb.slice;
+    };
+    const bool a = usable(px > 0, pair - 1);
+    bool b = usable(py > 0, pair - w), c = usable(py > 0 && px + 1 < w, pair - w + 1),
+         d = usable(px > 0 && py > 0, pair - w - 1);
+    if (!mb.field && addr % 2 == 1) {
+      b = true;
+      c = false;
+      d = a;
+    }
+    uint8_t flags = 0;
+    if (!a) flags |= qxvH264EdgeLeftMissing;
+    if (!b) flags |= qxvH264EdgeUpperMissing;
+    if (!d) flags |= qxvH264EdgeUpperLeftMissing;
+    if (!c) flags |= qxvH264EdgeUpperRightMissing;
+    return flags;
+  }
   // Neighbours come earlier in raster order, so one in the same slice is
   // already decoded.
   const auto usable = [&](bool inside, int n) {
@@ -387,8 +412,8 @@ Scale reconScale(const std::vector<const Route*>& rs) {
 Error reconstructLuma(const MbRecon& job) {
   const ParsedPicture& pic = job.pic;
   const Macroblock& mb = pic.mbs[static_cast<size_t>(job.addr)];
-  const int w = pic.widthMbs(), mx = job.addr % w, my = job.addr / w;
-  uint8_t* at = job.cur.at(0, 16 * mx, 16 * my);
+  const MbPlace place = placeOf(pic, job.addr);
+  uint8_t* at = job.cur.at(0, 16 * place.x, 16 * place.y);
   const int step = job.cur.stride(0);
   CallCounts* calls = &job.stats.calls;
   Coefficients<int16_t> co(pic.coeff16, mb);
@@ -485,7 +510,8 @@ Error reconstructLumaHigh(const MbReconOf<uint16_t>& job) {
   const Macroblock& mb = pic.mbs[static_cast<size_t>(job.addr)];
   const bool intra = isIntra(mb.cls);
   if (!intra && !mb.lumaCoded) return {};
-  const int w = pic.widthMbs(), mx = job.addr % w, my = job.addr / w;
+  const MbPlace place = placeOf(pic, job.addr);
+  const int mx = place.x, my = place.y;
   Coefficients<int32_t> co(pic.coeff32, mb);
   int32_t* first = co.data.data();
   size_t count = co.chroma;
@@ -558,7 +584,8 @@ Error reconstructChromaHigh(const MbReconOf<T>& job) {
   const int format = pic.sps.chromaArrayType();
   if (kBytes && format != 2) return Error::unsupported("8-bit chroma through the High record entries other than 4:2:2");
   const int blocks = format == 2 ? 8 : 4;
-  const int w = pic.widthMbs(), mx = job.addr % w, my = job.addr / w;
+  const MbPlace place = placeOf(pic, job.addr);
+  const int mx = place.x, my = place.y;
   const int rows = 2 * blocks;
   Coefficients<C> co([&]() -> const std::vector<C>& {
     if constexpr (kBytes)
@@ -639,7 +666,8 @@ Error reconstructChroma(const MbRecon& job) {
   const Macroblock& mb = pic.mbs[static_cast<size_t>(job.addr)];
   if (pic.sps.chromaArrayType() == 2) return reconstructChromaHigh(job);
   if (pic.sps.chromaArrayType() != 1) return Error::unsupported("chroma reconstruction other than 4:2:0 and 4:2:2");
-  const int w = pic.widthMbs(), mx = job.addr % w, my = job.addr / w;
+  const MbPlace place = placeOf(pic, job.addr);
+  const int mx = place.x, my = place.y;
   uint8_t* cb = job.cur.at(1, 8 * mx, 8 * my);
   uint8_t* cr = job.cur.at(2, 8 * mx, 8 * my);
   const int step = job.cur.stride(1);

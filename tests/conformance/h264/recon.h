@@ -119,6 +119,10 @@ struct ReconStats {
   // blocks, [1] Intra_16x16 macroblocks, [2] chroma of intra macroblocks,
   // [3] Intra_8x8 blocks; by [0] vertical, [1] horizontal prediction.
   int bypassAccumulated[4][2] = {};
+  // MBAFF: intra parts (luma or chroma) of bottom frame macroblocks beside
+  // a field pair, whose left and upper-left neighbours lie in both field
+  // macroblocks of that pair.
+  int cornerFromField = 0;
 };
 
 // The reconstruction of the luma or chroma part of one macroblock in place

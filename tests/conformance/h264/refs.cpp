@@ -110,6 +110,8 @@ Error ReferenceState::begin(const Sps& sps, const SliceHeader& h, int id, int& p
     if (!pocOk(top) || !pocOk(bottom)) return Error::corrupt("picture order count outside 32 bits");
   }
   poc_ = static_cast<int>(std::min(top, bottom));
+  fieldPoc_[0] = static_cast<int>(top);
+  fieldPoc_[1] = static_cast<int>(bottom);
   if (hasMmco5(h)) {
     // The picture's order count restarts at 0 after the operation.
     if (sps.pocType == 0 && h.nalRefIdc != 0) {

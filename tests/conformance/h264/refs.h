@@ -47,6 +47,9 @@ class ReferenceState {
   Error end(const Sps& sps, const SliceHeader& h);
 
   const std::vector<RefFrame>& frames() const { return refs_; }
+  // The order counts of the current picture's top and bottom fields.
+  int topPoc() const { return fieldPoc_[0]; }
+  int bottomPoc() const { return fieldPoc_[1]; }
 
  private:
   int picNum(const RefFrame& f, uint32_t currFrameNum, uint32_t maxFrameNum) const;
@@ -62,6 +65,7 @@ class ReferenceState {
   // The current picture.
   int id_ = -1;
   int poc_ = 0;
+  int fieldPoc_[2] = {0, 0};
   int64_t frameNumOffset_ = 0;
   // Carried from earlier pictures.
   int64_t prevPocMsb_ = 0, prevPocLsb_ = 0;  // previous reference picture (type 0)

@@ -24,7 +24,8 @@ Error parseSliceHeader(RbspReader& r, int nalType, int nalRefIdc, const std::arr
   if (h.idr && h.type != SliceType::I) return Error::corrupt("IDR picture with a P or B slice");
   if (sps.separateColourPlane) r.u(2);  // colour_plane_id
   h.frameNum = r.u(sps.log2MaxFrameNum);
-  // frame_mbs_only_flag is 1 (the SPS parser refuses interlace).
+  if (!sps.frameMbsOnly && r.flag()) return Error::unsupported("field pictures (field_pic_flag 1)");
+  h.mbaff = sps.mbAdaptiveFrameField;
   if (h.idr) h.idrPicId = r.ue();
   if (sps.pocType == 0) {
     h.pocLsb = r.u(sps.log2MaxPocLsb);
@@ -150,8 +151,9 @@ Error parseSliceHeader(RbspReader& r, int nalType, int nalRefIdc, const std::arr
   h.headerBits = r.bitPos();
   if (r.overrun()) return Error::corrupt("slice header runs past the slice");
   const int mbs = sps.widthMbs * sps.heightMbs();
-  if (firstMb >= static_cast<uint32_t>(mbs)) return Error::corrupt("first_mb_in_slice past the picture");
-  h.firstMb = static_cast<int>(firstMb);
+  if (firstMb >= static_cast<uint32_t>(h.mbaff ? mbs / 2 : mbs))
+    return Error::corrupt("first_mb_in_slice past the picture");
+  h.firstMb = static_cast<int>(firstMb) * (h.mbaff ? 2 : 1);
   return {};
 }
 

@@ -37,11 +37,14 @@ struct SliceHeader {
   int nalType = 0;
   int nalRefIdc = 0;
   bool idr = false;
-  int firstMb = 0;
+  int firstMb = 0;  // the first macroblock's address (first_mb_in_slice times 2 with MBAFF)
   int sliceTypeRaw = 0;
   SliceType type = SliceType::I;
   int ppsId = 0;
   uint32_t frameNum = 0;
+  // MbaffFrameFlag: macroblock pairs, each a pair of frame or of field
+  // macroblocks (field pictures are refused).
+  bool mbaff = false;
   uint32_t idrPicId = 0;
   uint32_t pocLsb = 0;
   int32_t deltaPocBottom = 0;

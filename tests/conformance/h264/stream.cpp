@@ -47,11 +47,14 @@ std::shared_ptr<const MotionField> motionOf(const ParsedPicture& pic) {
   auto f = std::make_shared<MotionField>();
   f->id = pic.id;
   f->poc = pic.poc;
+  f->fieldPoc[0] = pic.fieldPoc[0];
+  f->fieldPoc[1] = pic.fieldPoc[1];
   f->mbs.resize(pic.mbs.size());
   for (size_t a = 0; a < pic.mbs.size(); ++a) {
     const Macroblock& m = pic.mbs[a];
     MotionField::Mb& c = f->mbs[a];
     c.intra = isIntra(m.cls);
+    c.field = m.field;
     const Slice& s = pic.slices[static_cast<size_t>(std::max(m.slice, 0))];
     for (int l = 0; l < 2; ++l) {
       const auto& idx = l == 0 ? m.refIdx : m.refIdx1;
@@ -145,6 +148,8 @@ Error StreamParser::nextPicture(ParsedPicture& pic) {
         pic.id = pictures_;
         pic.reference = h.nalRefIdc != 0;
         QXVCONF_TRY(refs_.begin(sps, h, pic.id, pic.poc));
+        pic.fieldPoc[0] = refs_.topPoc();
+        pic.fieldPoc[1] = refs_.bottomPoc();
         pic.sps = sps;
         pic.wideCoeffs = sps.bitDepthLuma > 8;
         pic.mbs.assign(static_cast<size_t>(sps.widthMbs * sps.heightMbs()), Macroblock{});
