@@ -291,33 +291,121 @@ QXV_INLINE bool narrowChunk(const uint16_t* s, ptrdiff_t ss, uint16_t* d, ptrdif
   return within(seen);
 }
 
-// A chunk of C columns: in 16-bit lanes when the bound allows it and every
-// sample read keeps to it, else in 32-bit lanes.
-template <int Dx, int Dy, int C>
-QXV_INLINE void chunk(const uint16_t* s, ptrdiff_t ss, uint16_t* d, ptrdiff_t ds, int h, bool narrow,
-                      __m128i max16, __m128i max32) {
-  if constexpr (Dx != 0 || Dy != 0)
-    if (narrow && narrowChunk<Dx, Dy, C>(s, ss, d, ds, h, max16)) return;
-  wideChunk<Dx, Dy, C>(s, ss, d, ds, h, max32);
+// The block in 32-bit lanes: chunks of 8 columns, then one of 4 (out of
+// line: the 16-bit paths stay leaves).
+template <int Dx, int Dy>
+__attribute__((noinline)) void wideBlock(const uint16_t* s, ptrdiff_t ss, uint16_t* d, ptrdiff_t ds, int w, int h,
+                                         int32_t bitDepth) {
+  const __m128i maxValue = _mm_set1_epi32(ownMaxSample16(bitDepth));
+  int x = 0;
+  for (; x + 8 <= w; x += 8) wideChunk<Dx, Dy, 8>(s + x, ss, d + x, ds, h, maxValue);
+  if (x < w) wideChunk<Dx, Dy, 4>(s + x, ss, d + x, ds, h, maxValue);
+}
+
+// d, h, n of a 4-wide chunk in 16-bit lanes, rows y and y + 1 side by side
+// in one vector (row y in the low lanes), an odd last row alone; returns
+// false as narrowChunk does.
+template <int Dy>
+QXV_INLINE bool narrowColumn4(const uint16_t* s, ptrdiff_t ss, uint16_t* d, ptrdiff_t ds, int h, __m128i maxValue) {
+  constexpr int kRow = Dy == 3 ? 1 : 0;
+  __m128i seen = _mm_setzero_si128();
+  auto row = [&](int y) {
+    const __m128i v = load<4>(s + y * ss);
+    seen = _mm_or_si128(seen, v);
+    return v;
+  };
+  // w holds rows y-2 .. y+4.
+  __m128i w[7];
+  for (int k = 0; k < 5; ++k) w[k] = row(k - 2);
+  const int pairs = h & ~1;
+  for (int y = 0; y < pairs; y += 2) {
+    w[5] = row(y + 3);
+    w[6] = row(y + 4);
+    __m128i p[6];
+    for (int k = 0; k < 6; ++k) p[k] = _mm_unpacklo_epi64(w[k], w[k + 1]);
+    const __m128i v = half16<0>(tap6(p), maxValue);
+    const __m128i o = Dy == 2 ? v : _mm_avg_epu16(p[2 + kRow], v);
+    store<4>(d + y * ds, o);
+    ownStore8Hi(d + (y + 1) * ds, o);
+    for (int k = 0; k < 5; ++k) w[k] = w[k + 2];
+  }
+  if (pairs < h) {
+    w[5] = row(pairs + 3);
+    const __m128i v = half16<0>(tap6(w), maxValue);
+    store<4>(d + pairs * ds, Dy == 2 ? v : _mm_avg_epu16(w[2 + kRow], v));
+  }
+  return within(seen);
+}
+
+// a, b, c of a 4-wide chunk in 16-bit lanes, rows y and y + 1 side by side
+// as in narrowColumn4; returns false as narrowChunk does.
+template <int Dx>
+QXV_INLINE bool narrowRow4(const uint16_t* s, ptrdiff_t ss, uint16_t* d, ptrdiff_t ds, int h, __m128i maxValue) {
+  constexpr int kCol = Dx == 3 ? 1 : 0;
+  __m128i seen = _mm_setzero_si128();
+  const int pairs = h & ~1;
+  for (int y = 0; y < pairs; y += 2) {
+    const uint16_t* const r = s + y * ss;
+    __m128i p[6];
+    for (int k = 0; k < 6; ++k) p[k] = _mm_unpacklo_epi64(load<4>(r + k - 2), load<4>(r + ss + k - 2));
+    seen = _mm_or_si128(seen, _mm_or_si128(_mm_or_si128(p[0], p[5]), p[3]));  // columns -2 .. 4
+    const __m128i b = half16<0>(tap6(p), maxValue);
+    const __m128i o = Dx == 2 ? b : _mm_avg_epu16(p[2 + kCol], b);
+    store<4>(d + y * ds, o);
+    ownStore8Hi(d + (y + 1) * ds, o);
+  }
+  if (pairs < h) {
+    const uint16_t* const r = s + pairs * ss;
+    const __m128i b = half16<0>(rowTaps16<4>(r, seen), maxValue);
+    store<4>(d + pairs * ds, Dx == 2 ? b : _mm_avg_epu16(load<4>(r + kCol), b));
+  }
+  return within(seen);
+}
+
+// A block W = 4, 8 or 16 wide (0: any multiple of 4) in 16-bit lanes at bit
+// depths up to 10 (2^depth - 1 <= kNarrowLimit) when every sample read keeps
+// to the bound, else in 32-bit lanes.
+template <int Dx, int Dy, int W>
+__attribute__((noinline)) void narrowOrWide(const uint16_t* s, ptrdiff_t ss, uint16_t* d, ptrdiff_t ds, int w, int h,
+                                            int32_t bitDepth) {
+  if (bitDepth <= 10) {
+    const __m128i maxValue = _mm_set1_epi16(static_cast<int16_t>(ownMaxSample16(bitDepth)));
+    bool all;
+    if constexpr (W == 4 && Dx == 0) {
+      all = narrowColumn4<Dy>(s, ss, d, ds, h, maxValue);
+    } else if constexpr (W == 4 && Dy == 0) {
+      all = narrowRow4<Dx>(s, ss, d, ds, h, maxValue);
+    } else if constexpr (W == 4) {
+      all = narrowChunk<Dx, Dy, 4>(s, ss, d, ds, h, maxValue);
+    } else if constexpr (W == 8) {
+      all = narrowChunk<Dx, Dy, 8>(s, ss, d, ds, h, maxValue);
+    } else {
+      if constexpr (W == 16) w = 16;
+      all = true;
+      int x = 0;
+      for (; x + 8 <= w; x += 8) all &= narrowChunk<Dx, Dy, 8>(s + x, ss, d + x, ds, h, maxValue);
+      if (x < w) all &= narrowChunk<Dx, Dy, 4>(s + x, ss, d + x, ds, h, maxValue);
+    }
+    if (all) return;
+  }
+  wideBlock<Dx, Dy>(s, ss, d, ds, w, h, bitDepth);
 }
 
 }  // namespace
 
-// Widths that are multiples of 4 up to 16: chunks of 8, then one of 4. The
-// 16-bit lanes serve bit depths up to 10.
+// Widths that are multiples of 4 up to 16: chunks of 8, then one of 4, each
+// block width in a leaf of its own entered by a jump.
 template <int Dx, int Dy>
 void ownqxviInterpolateLuma_H264_16u(const uint16_t* src, uint16_t* dst, int64_t srcStep, int64_t dstStep,
                                      int32_t width, int32_t height, int32_t bitDepth) {
   if constexpr (Dx == 0 && Dy == 0) {
     copyBlock<4, 8, 16>(src, dst, srcStep, dstStep, width, height);
-    return;
+  } else {
+    if (width == 4) return narrowOrWide<Dx, Dy, 4>(src, srcStep, dst, dstStep, width, height, bitDepth);
+    if (width == 8) return narrowOrWide<Dx, Dy, 8>(src, srcStep, dst, dstStep, width, height, bitDepth);
+    if (width == 16) return narrowOrWide<Dx, Dy, 16>(src, srcStep, dst, dstStep, width, height, bitDepth);
+    narrowOrWide<Dx, Dy, 0>(src, srcStep, dst, dstStep, width, height, bitDepth);
   }
-  const int32_t maxSample = ownMaxSample16(bitDepth);
-  const bool narrow = maxSample <= kNarrowLimit;
-  const __m128i max16 = _mm_set1_epi16(static_cast<int16_t>(maxSample)), max32 = _mm_set1_epi32(maxSample);
-  int x = 0;
-  for (; x + 8 <= width; x += 8) chunk<Dx, Dy, 8>(src + x, srcStep, dst + x, dstStep, height, narrow, max16, max32);
-  if (x < width) chunk<Dx, Dy, 4>(src + x, srcStep, dst + x, dstStep, height, narrow, max16, max32);
 }
 
 template <int Dx, int Dy>
@@ -408,9 +496,9 @@ constexpr int kChromaNarrowLimit = Kind == kChromaHorVer ? 1023 : 8191;
 template <int Kind>
 constexpr int kChromaNarrowDepth = Kind == kChromaHorVer ? 10 : 13;
 
-// (8 - f) a + f b as 8 a + f (b - a), with one multiply: wrapping 16-bit
-// operations give the true value modulo 65536, which is the value itself
-// within the bounds above (the same holds with the rounding term added).
+// The row sums of both fractions: (8 - dx) a + dx b as 8 a + dx (b - a),
+// with one multiply: wrapping 16-bit operations give the true value modulo
+// 65536, which is the value itself within the bounds above.
 template <int Kind>
 QXV_INLINE void narrowChunk(const uint16_t* s, ptrdiff_t ss, uint16_t* d, ptrdiff_t ds, int h, int32_t dx, int32_t dy,
                             __m128i& seen) {
@@ -425,27 +513,35 @@ QXV_INLINE void narrowChunk(const uint16_t* s, ptrdiff_t ss, uint16_t* d, ptrdif
   };
   // Rows by index from the chunk's first: no pointer is formed past the
   // last row read.
+  // One fraction: (8 - f) a + f b + 4 by two multiplies.
+  auto mix2 = [](__m128i a, __m128i wa, __m128i b, __m128i wb, __m128i r) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, wa), r), _mm_mullo_epi16(b, wb)), 3);
+  };
   if constexpr (Kind == kChromaHor) {
-    const __m128i f = weight(dx), r = weight(4);
+    const __m128i wa = weight(8 - dx), wb = weight(dx), r = weight(4);
+#pragma GCC unroll 2
     for (int y = 0; y < h; ++y) {
       const uint16_t* const p = s + y * ss;
-      store<8>(d + y * ds, _mm_srli_epi16(_mm_add_epi16(mix(at(p), at(p + 1), f), r), 3));
+      store<8>(d + y * ds, mix2(at(p), wa, at(p + 1), wb, r));
     }
   } else if constexpr (Kind == kChromaVer) {
-    const __m128i f = weight(dy), r = weight(4);
+    const __m128i wa = weight(8 - dy), wb = weight(dy), r = weight(4);
     __m128i upper = at(s);
+#pragma GCC unroll 2
     for (int y = 0; y < h; ++y) {
       const __m128i lower = at(s + (y + 1) * ss);
-      store<8>(d + y * ds, _mm_srli_epi16(_mm_add_epi16(mix(upper, lower, f), r), 3));
+      store<8>(d + y * ds, mix2(upper, wa, lower, wb, r));
       upper = lower;
     }
   } else {
-    const __m128i fx = weight(dx), fy = weight(dy), r = weight(32);
+    const __m128i fx = weight(dx), wc = weight(8 - dy), wd = weight(dy), r = weight(32);
     __m128i upper = mix(at(s), at(s + 1), fx);
+#pragma GCC unroll 2
     for (int y = 0; y < h; ++y) {
       const uint16_t* const p = s + (y + 1) * ss;
       const __m128i lower = mix(at(p), at(p + 1), fx);
-      store<8>(d + y * ds, _mm_srli_epi16(_mm_add_epi16(mix(upper, lower, fy), r), 6));
+      const __m128i v = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(upper, wc), r), _mm_mullo_epi16(lower, wd));
+      store<8>(d + y * ds, _mm_srli_epi16(v, 6));
       upper = lower;
     }
   }
@@ -549,15 +645,6 @@ __attribute__((noinline)) void pairOrWide(const InterpolateKernelArgs16_H264* a)
   wideBlock<Kind>(a);
 }
 
-// Blocks 8 or 16 wide: in 16-bit lanes, else in 32-bit lanes.
-template <int Kind>
-__attribute__((noinline)) void narrowOrWide(const InterpolateKernelArgs16_H264* a) {
-  if (a->bitDepth <= kChromaNarrowDepth<Kind> &&
-      narrowBlock<Kind>(a->src, a->srcStep, a->dst, a->dstStep, a->width, a->height, a->dx, a->dy))
-    return;
-  wideBlock<Kind>(a);
-}
-
 }  // namespace
 
 // Widths 8 and 16 in 16-bit lanes when the bit depth allows it (up to 10,
@@ -569,10 +656,13 @@ void ownqxviInterpolateChromaKind_H264_16u(const InterpolateKernelArgs16_H264* a
   if constexpr (Kind == kChromaCopy) {
     copyBlock<8, 4, 2>(a->src, a->dst, a->srcStep, a->dstStep, a->width, a->height);
   } else {
-    // Each width class in a leaf of its own, entered by a jump.
+    // Blocks 2 and 4 wide in leaves of their own, entered by a jump.
     if (a->width == 2) return pairOrWide<Kind, 2>(a);
     if (a->width == 4) return pairOrWide<Kind, 4>(a);
-    narrowOrWide<Kind>(a);
+    if (a->bitDepth <= kChromaNarrowDepth<Kind> &&
+        narrowBlock<Kind>(a->src, a->srcStep, a->dst, a->dstStep, a->width, a->height, a->dx, a->dy))
+      return;
+    wideBlock<Kind>(a);
   }
 }
 
