@@ -4,16 +4,76 @@
 // block), one output row at a time; filter sums are 16-bit lanes for
 // samples up to 1023 at bit depths up to 10, 32-bit lanes otherwise.
 //
-// Chroma: a block is filtered in column chunks of 8 samples (2 or 4 for the
-// narrow blocks), one output row at a time, each source row loaded once;
-// the weighted sums are unsigned 16-bit lanes at the bit depths where they
-// fit, 32-bit lanes otherwise.
+// Chroma: a block is filtered in column chunks of 8 samples, one output row
+// at a time, the weighted sums in unsigned 16-bit lanes at the bit depths
+// where they fit; blocks 2 or 4 wide two rows at a time, by the signed
+// multiply-add of sample pairs up to depth 15; 32-bit lanes otherwise.
+#include <cstring>
 #include <type_traits>
 #include <utility>
 
 #include "h264/inter/chroma_interp_model.h"
 #include "h264/inter/interp16.h"
 #include "h264/inter/interp16_simd.h"
+
+// ---------------------------------------------------------------------------
+// Copies (position (0, 0) of luma and chroma).
+
+namespace {
+
+using namespace own16;
+
+// W = 2, 4, 8 or 16 samples by H rows, unrolled, row by row. Rows by
+// index: no pointer is formed past the last row.
+template <int W, int H>
+QXV_INLINE void copyRows(const uint16_t* s, uint16_t* d, ptrdiff_t ss, ptrdiff_t ds) {
+  constexpr int kParts = W == 16 ? 2 : 1, kPart = W == 16 ? 8 : W;
+  for (int y = 0; y < H; ++y) {
+    __m128i r[kParts];
+    for (int i = 0; i < kParts; ++i) r[i] = load<kPart>(s + y * ss + i * kPart);
+    for (int i = 0; i < kParts; ++i) store<kPart>(d + y * ds + i * kPart, r[i]);
+  }
+}
+template <int W, int H>
+void copyLeaf(const uint16_t* s, uint16_t* d, ptrdiff_t ss, ptrdiff_t ds, int, int) {
+  copyRows<W, H>(s, d, ss, ds);
+}
+// Any width and height, row by row.
+__attribute__((noinline)) void copyAny(const uint16_t* s, uint16_t* d, ptrdiff_t ss, ptrdiff_t ds, int w, int h) {
+  for (int y = 0; y < h; ++y) std::memcpy(d + y * ds, s + y * ss, sizeof(uint16_t) * static_cast<size_t>(w));
+}
+
+using CopyLeaf = void(const uint16_t*, uint16_t*, ptrdiff_t, ptrdiff_t, int, int);
+template <int W>
+constexpr CopyLeaf* copyLeafFor(int h) {
+  return h == 2 ? copyLeaf<W, 2> : h == 4 ? copyLeaf<W, 4> : h == 8 ? copyLeaf<W, 8> : h == 16 ? copyLeaf<W, 16> : copyAny;
+}
+// Slot [width][height], 0 .. 16 each: the block sizes of 2, 4, 8 and 16
+// unrolled, every other size copyAny. One jump reaches the block's copy.
+constexpr std::array<std::array<CopyLeaf*, 17>, 17> kCopyLeaves = [] {
+  std::array<std::array<CopyLeaf*, 17>, 17> t{};
+  for (int w = 0; w <= 16; ++w)
+    for (int h = 0; h <= 16; ++h)
+      t[w][h] = w == 2    ? copyLeafFor<2>(h)
+                : w == 4  ? copyLeafFor<4>(h)
+                : w == 8  ? copyLeafFor<8>(h)
+                : w == 16 ? copyLeafFor<16>(h)
+                          : copyAny;
+  return t;
+}();
+
+// The square blocks N x N (N = 2, 4, 8, 16, tested in the order the
+// template lists them) in line; other sizes by one jump through
+// kCopyLeaves.
+template <int... N>
+QXV_INLINE void copyBlock(const uint16_t* s, uint16_t* d, ptrdiff_t ss, ptrdiff_t ds, int w, int h) {
+  const uint32_t size = (static_cast<uint32_t>(w) << 8) ^ static_cast<uint32_t>(h);
+  if (((QXV_LIKELY(size == (N << 8 | N)) ? (copyRows<N, N>(s, d, ss, ds), true) : false) || ...)) return;
+  if (static_cast<uint32_t>(w) <= 16 && static_cast<uint32_t>(h) <= 16) return kCopyLeaves[w][h](s, d, ss, ds, w, h);
+  copyAny(s, d, ss, ds, w, h);
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Luma.
@@ -231,54 +291,121 @@ QXV_INLINE bool narrowChunk(const uint16_t* s, ptrdiff_t ss, uint16_t* d, ptrdif
   return within(seen);
 }
 
-// Position (0, 0): row by row, W = 16, 8 or 4 samples (other widths, four
-// at a time).
-template <int W>
-QXV_INLINE void copyRows(const uint16_t* s, uint16_t* d, ptrdiff_t ss, ptrdiff_t ds, int h) {
-  for (int y = 0; y < h; ++y) {
-    // Rows by index: no pointer is formed past the last row.
-    const uint16_t* const r = s + y * ss;
-    uint16_t* const o = d + y * ds;
-    if constexpr (W == 4) {
-      store<4>(o, load<4>(r));
-    } else {
-      for (int x = 0; x < W; x += 8) store<8>(o + x, load<8>(r + x));
-    }
-  }
-}
-QXV_INLINE void copyBlock(const uint16_t* s, uint16_t* d, ptrdiff_t ss, ptrdiff_t ds, int w, int h) {
-  if (w == 16) return copyRows<16>(s, d, ss, ds, h);
-  if (w == 8) return copyRows<8>(s, d, ss, ds, h);
-  for (int x = 0; x < w; x += 4) copyRows<4>(s + x, d + x, ss, ds, h);
+// The block in 32-bit lanes: chunks of 8 columns, then one of 4 (out of
+// line: the 16-bit paths stay leaves).
+template <int Dx, int Dy>
+__attribute__((noinline)) void wideBlock(const uint16_t* s, ptrdiff_t ss, uint16_t* d, ptrdiff_t ds, int w, int h,
+                                         int32_t bitDepth) {
+  const __m128i maxValue = _mm_set1_epi32(ownMaxSample16(bitDepth));
+  int x = 0;
+  for (; x + 8 <= w; x += 8) wideChunk<Dx, Dy, 8>(s + x, ss, d + x, ds, h, maxValue);
+  if (x < w) wideChunk<Dx, Dy, 4>(s + x, ss, d + x, ds, h, maxValue);
 }
 
-// A chunk of C columns: in 16-bit lanes when the bound allows it and every
-// sample read keeps to it, else in 32-bit lanes.
-template <int Dx, int Dy, int C>
-QXV_INLINE void chunk(const uint16_t* s, ptrdiff_t ss, uint16_t* d, ptrdiff_t ds, int h, bool narrow,
-                      __m128i max16, __m128i max32) {
-  if constexpr (Dx != 0 || Dy != 0)
-    if (narrow && narrowChunk<Dx, Dy, C>(s, ss, d, ds, h, max16)) return;
-  wideChunk<Dx, Dy, C>(s, ss, d, ds, h, max32);
+// d, h, n of a 4-wide chunk in 16-bit lanes, rows y and y + 1 side by side
+// in one vector (row y in the low lanes), an odd last row alone; returns
+// false as narrowChunk does.
+template <int Dy>
+QXV_INLINE bool narrowColumn4(const uint16_t* s, ptrdiff_t ss, uint16_t* d, ptrdiff_t ds, int h, __m128i maxValue) {
+  constexpr int kRow = Dy == 3 ? 1 : 0;
+  __m128i seen = _mm_setzero_si128();
+  auto row = [&](int y) {
+    const __m128i v = load<4>(s + y * ss);
+    seen = _mm_or_si128(seen, v);
+    return v;
+  };
+  // w holds rows y-2 .. y+4.
+  __m128i w[7];
+  for (int k = 0; k < 5; ++k) w[k] = row(k - 2);
+  const int pairs = h & ~1;
+  for (int y = 0; y < pairs; y += 2) {
+    w[5] = row(y + 3);
+    w[6] = row(y + 4);
+    __m128i p[6];
+    for (int k = 0; k < 6; ++k) p[k] = _mm_unpacklo_epi64(w[k], w[k + 1]);
+    const __m128i v = half16<0>(tap6(p), maxValue);
+    const __m128i o = Dy == 2 ? v : _mm_avg_epu16(p[2 + kRow], v);
+    store<4>(d + y * ds, o);
+    ownStore8Hi(d + (y + 1) * ds, o);
+    for (int k = 0; k < 5; ++k) w[k] = w[k + 2];
+  }
+  if (pairs < h) {
+    w[5] = row(pairs + 3);
+    const __m128i v = half16<0>(tap6(w), maxValue);
+    store<4>(d + pairs * ds, Dy == 2 ? v : _mm_avg_epu16(w[2 + kRow], v));
+  }
+  return within(seen);
+}
+
+// a, b, c of a 4-wide chunk in 16-bit lanes, rows y and y + 1 side by side
+// as in narrowColumn4; returns false as narrowChunk does.
+template <int Dx>
+QXV_INLINE bool narrowRow4(const uint16_t* s, ptrdiff_t ss, uint16_t* d, ptrdiff_t ds, int h, __m128i maxValue) {
+  constexpr int kCol = Dx == 3 ? 1 : 0;
+  __m128i seen = _mm_setzero_si128();
+  const int pairs = h & ~1;
+  for (int y = 0; y < pairs; y += 2) {
+    const uint16_t* const r = s + y * ss;
+    __m128i p[6];
+    for (int k = 0; k < 6; ++k) p[k] = _mm_unpacklo_epi64(load<4>(r + k - 2), load<4>(r + ss + k - 2));
+    seen = _mm_or_si128(seen, _mm_or_si128(_mm_or_si128(p[0], p[5]), p[3]));  // columns -2 .. 4
+    const __m128i b = half16<0>(tap6(p), maxValue);
+    const __m128i o = Dx == 2 ? b : _mm_avg_epu16(p[2 + kCol], b);
+    store<4>(d + y * ds, o);
+    ownStore8Hi(d + (y + 1) * ds, o);
+  }
+  if (pairs < h) {
+    const uint16_t* const r = s + pairs * ss;
+    const __m128i b = half16<0>(rowTaps16<4>(r, seen), maxValue);
+    store<4>(d + pairs * ds, Dx == 2 ? b : _mm_avg_epu16(load<4>(r + kCol), b));
+  }
+  return within(seen);
+}
+
+// A block W = 4, 8 or 16 wide (0: any multiple of 4) in 16-bit lanes at bit
+// depths up to 10 (2^depth - 1 <= kNarrowLimit) when every sample read keeps
+// to the bound, else in 32-bit lanes.
+template <int Dx, int Dy, int W>
+__attribute__((noinline)) void narrowOrWide(const uint16_t* s, ptrdiff_t ss, uint16_t* d, ptrdiff_t ds, int w, int h,
+                                            int32_t bitDepth) {
+  if (bitDepth <= 10) {
+    const __m128i maxValue = _mm_set1_epi16(static_cast<int16_t>(ownMaxSample16(bitDepth)));
+    bool all;
+    if constexpr (W == 4 && Dx == 0) {
+      all = narrowColumn4<Dy>(s, ss, d, ds, h, maxValue);
+    } else if constexpr (W == 4 && Dy == 0) {
+      all = narrowRow4<Dx>(s, ss, d, ds, h, maxValue);
+    } else if constexpr (W == 4) {
+      all = narrowChunk<Dx, Dy, 4>(s, ss, d, ds, h, maxValue);
+    } else if constexpr (W == 8) {
+      all = narrowChunk<Dx, Dy, 8>(s, ss, d, ds, h, maxValue);
+    } else {
+      if constexpr (W == 16) w = 16;
+      all = true;
+      int x = 0;
+      for (; x + 8 <= w; x += 8) all &= narrowChunk<Dx, Dy, 8>(s + x, ss, d + x, ds, h, maxValue);
+      if (x < w) all &= narrowChunk<Dx, Dy, 4>(s + x, ss, d + x, ds, h, maxValue);
+    }
+    if (all) return;
+  }
+  wideBlock<Dx, Dy>(s, ss, d, ds, w, h, bitDepth);
 }
 
 }  // namespace
 
-// Widths that are multiples of 4 up to 16: chunks of 8, then one of 4. The
-// 16-bit lanes serve bit depths up to 10.
+// Widths that are multiples of 4 up to 16: chunks of 8, then one of 4, each
+// block width in a leaf of its own entered by a jump.
 template <int Dx, int Dy>
 void ownqxviInterpolateLuma_H264_16u(const uint16_t* src, uint16_t* dst, int64_t srcStep, int64_t dstStep,
                                      int32_t width, int32_t height, int32_t bitDepth) {
   if constexpr (Dx == 0 && Dy == 0) {
-    copyBlock(src, dst, srcStep, dstStep, width, height);
-    return;
+    copyBlock<4, 8, 16>(src, dst, srcStep, dstStep, width, height);
+  } else {
+    if (width == 4) return narrowOrWide<Dx, Dy, 4>(src, srcStep, dst, dstStep, width, height, bitDepth);
+    if (width == 8) return narrowOrWide<Dx, Dy, 8>(src, srcStep, dst, dstStep, width, height, bitDepth);
+    if (width == 16) return narrowOrWide<Dx, Dy, 16>(src, srcStep, dst, dstStep, width, height, bitDepth);
+    narrowOrWide<Dx, Dy, 0>(src, srcStep, dst, dstStep, width, height, bitDepth);
   }
-  const int32_t maxSample = ownMaxSample16(bitDepth);
-  const bool narrow = maxSample <= kNarrowLimit;
-  const __m128i max16 = _mm_set1_epi16(static_cast<int16_t>(maxSample)), max32 = _mm_set1_epi32(maxSample);
-  int x = 0;
-  for (; x + 8 <= width; x += 8) chunk<Dx, Dy, 8>(src + x, srcStep, dst + x, dstStep, height, narrow, max16, max32);
-  if (x < width) chunk<Dx, Dy, 4>(src + x, srcStep, dst + x, dstStep, height, narrow, max16, max32);
 }
 
 template <int Dx, int Dy>
@@ -349,8 +476,7 @@ QXV_INLINE void wideChunk(const uint16_t* s, ptrdiff_t ss, uint16_t* d, ptrdiff_
 
 // ---------------------------------------------------------------------------
 // Unsigned 16-bit lanes, for chunks of 8 samples of at most
-// kChromaNarrowLimit<Kind> (narrower blocks fill no more than half a vector,
-// where the 32-bit lanes cost the same and need no check).
+// kChromaNarrowLimit<Kind>, one row per vector.
 //
 // Bounds, for samples s in 0 .. L:
 //   horizontal, vertical: (8 - f) s0 + f s1 + 4 <= 8 L + 4, below 65536
@@ -366,41 +492,124 @@ QXV_INLINE void wideChunk(const uint16_t* s, ptrdiff_t ss, uint16_t* d, ptrdiff_
 template <int Kind>
 constexpr int kChromaNarrowLimit = Kind == kChromaHorVer ? 1023 : 8191;
 
+// The depth up to which a block may take the 16-bit lanes.
 template <int Kind>
-QXV_INLINE bool narrowChunk(const uint16_t* s, ptrdiff_t ss, uint16_t* d, ptrdiff_t ds, int h, int32_t dx,
-                            int32_t dy) {
-  __m128i seen = _mm_setzero_si128();
-  auto at = [&](int y, int x) {
-    const __m128i v = load<8>(s + y * ss + x);
+constexpr int kChromaNarrowDepth = Kind == kChromaHorVer ? 10 : 13;
+
+// The row sums of both fractions: (8 - dx) a + dx b as 8 a + dx (b - a),
+// with one multiply: wrapping 16-bit operations give the true value modulo
+// 65536, which is the value itself within the bounds above.
+template <int Kind>
+QXV_INLINE void narrowChunk(const uint16_t* s, ptrdiff_t ss, uint16_t* d, ptrdiff_t ds, int h, int32_t dx, int32_t dy,
+                            __m128i& seen) {
+  auto weight = [](int32_t w) { return _mm_set1_epi16(static_cast<int16_t>(w)); };
+  auto mix = [](__m128i a, __m128i b, __m128i f) {
+    return _mm_add_epi16(_mm_slli_epi16(a, 3), _mm_mullo_epi16(_mm_sub_epi16(b, a), f));
+  };
+  auto at = [&seen](const uint16_t* p) {
+    const __m128i v = load<8>(p);
     seen = _mm_or_si128(seen, v);
     return v;
   };
-  auto weight = [](int32_t w) { return _mm_set1_epi16(static_cast<int16_t>(w)); };
-  auto mix = [](__m128i a, __m128i wa, __m128i b, __m128i wb) {
-    return _mm_add_epi16(_mm_mullo_epi16(a, wa), _mm_mullo_epi16(b, wb));
+  // Rows by index from the chunk's first: no pointer is formed past the
+  // last row read.
+  // One fraction: (8 - f) a + f b + 4 by two multiplies.
+  auto mix2 = [](__m128i a, __m128i wa, __m128i b, __m128i wb, __m128i r) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, wa), r), _mm_mullo_epi16(b, wb)), 3);
   };
   if constexpr (Kind == kChromaHor) {
     const __m128i wa = weight(8 - dx), wb = weight(dx), r = weight(4);
-    for (int y = 0; y < h; ++y) store<8>(d + y * ds, _mm_srli_epi16(_mm_add_epi16(mix(at(y, 0), wa, at(y, 1), wb), r), 3));
+#pragma GCC unroll 2
+    for (int y = 0; y < h; ++y) {
+      const uint16_t* const p = s + y * ss;
+      store<8>(d + y * ds, mix2(at(p), wa, at(p + 1), wb, r));
+    }
   } else if constexpr (Kind == kChromaVer) {
     const __m128i wa = weight(8 - dy), wb = weight(dy), r = weight(4);
-    __m128i upper = at(0, 0);
+    __m128i upper = at(s);
+#pragma GCC unroll 2
     for (int y = 0; y < h; ++y) {
-      const __m128i lower = at(y + 1, 0);
-      store<8>(d + y * ds, _mm_srli_epi16(_mm_add_epi16(mix(upper, wa, lower, wb), r), 3));
+      const __m128i lower = at(s + (y + 1) * ss);
+      store<8>(d + y * ds, mix2(upper, wa, lower, wb, r));
       upper = lower;
     }
   } else {
-    const __m128i wa = weight(8 - dx), wb = weight(dx), wc = weight(8 - dy), wd = weight(dy), r = weight(32);
-    __m128i upper = mix(at(0, 0), wa, at(0, 1), wb);
+    const __m128i fx = weight(dx), wc = weight(8 - dy), wd = weight(dy), r = weight(32);
+    __m128i upper = mix(at(s), at(s + 1), fx);
+#pragma GCC unroll 2
     for (int y = 0; y < h; ++y) {
-      const __m128i lower = mix(at(y + 1, 0), wa, at(y + 1, 1), wb);
-      store<8>(d + y * ds, _mm_srli_epi16(_mm_add_epi16(mix(upper, wc, lower, wd), r), 6));
+      const uint16_t* const p = s + (y + 1) * ss;
+      const __m128i lower = mix(at(p), at(p + 1), fx);
+      const __m128i v = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(upper, wc), r), _mm_mullo_epi16(lower, wd));
+      store<8>(d + y * ds, _mm_srli_epi16(v, 6));
       upper = lower;
     }
   }
+}
+
+// Widths that are multiples of 8 in 16-bit lanes; returns false (having
+// written the block from wrong sums) when a sample read is above the bound.
+template <int Kind>
+QXV_INLINE bool narrowBlock(const uint16_t* s, ptrdiff_t ss, uint16_t* d, ptrdiff_t ds, int width, int h, int32_t dx,
+                            int32_t dy) {
+  __m128i seen = _mm_setzero_si128();
+  for (int x = 0; x < width; x += 8) narrowChunk<Kind>(s + x, ss, d + x, ds, h, dx, dy, seen);
   const __m128i over = _mm_and_si128(seen, _mm_set1_epi16(static_cast<int16_t>(~kChromaNarrowLimit<Kind>)));
   return _mm_movemask_epi8(_mm_cmpeq_epi8(over, _mm_setzero_si128())) == 0xFFFF;
+}
+
+// ---------------------------------------------------------------------------
+// Blocks C = 2 or 4 wide of an even height, samples below 32768: the two
+// taps (s, t) of each output side by side in a 32-bit lane, so that the
+// signed multiply-add with a weight pair gives w s + w' t exactly (the
+// samples are their own signed values); the centre adds the pairs of the
+// next row with the second weight pair. Every sum is at most
+// 64 x 32767 + 32, the result at most 32767, packed with signed saturation
+// (which never applies). A 2-wide block keeps rows y and y + 1 in one
+// vector. A block with a sample from 32768 up (bit 15 of a lane) returns
+// false, having written wrong results.
+template <int Kind, int C>
+QXV_INLINE bool pairBlock(const uint16_t* s, ptrdiff_t ss, uint16_t* d, ptrdiff_t ds, int h, int32_t dx, int32_t dy) {
+  constexpr int kShift = Kind == kChromaHorVer ? 6 : 3;
+  const int32_t f = Kind == kChromaVer ? dy : dx;
+  const __m128i top = Kind == kChromaHorVer ? weightPair((8 - dx) * (8 - dy), dx * (8 - dy)) : weightPair(8 - f, f);
+  const __m128i bottom = weightPair((8 - dx) * dy, dx * dy);
+  const __m128i round = _mm_set1_epi32(1 << (kShift - 1));
+  __m128i seen = _mm_setzero_si128();
+  // The pairs of output row y: (s[y][x], s[y][x + 1]) across, or
+  // (s[y][x], s[y + 1][x]) down.
+  auto pairs = [&](int y) {
+    const uint16_t* const r = s + y * ss;
+    const __m128i p = _mm_unpacklo_epi16(load<C>(r), load<C>(Kind == kChromaVer ? r + ss : r + 1));
+    seen = _mm_or_si128(seen, p);
+    return p;
+  };
+  auto join = [](__m128i first, __m128i second) { return C == 2 ? _mm_unpacklo_epi64(first, second) : first; };
+  auto result = [&](__m128i sum) { return _mm_srai_epi32(_mm_add_epi32(sum, round), kShift); };
+  __m128i upper = Kind == kChromaHorVer ? pairs(0) : __m128i{};
+  for (int y = 0; y < h; y += 2) {
+    __m128i first, second;  // rows y and y + 1 (C = 4); both in first (C = 2)
+    if constexpr (Kind == kChromaHorVer) {
+      const __m128i next = pairs(y + 1), last = pairs(y + 2);
+      first = _mm_add_epi32(_mm_madd_epi16(join(upper, next), top), _mm_madd_epi16(join(next, last), bottom));
+      second = _mm_add_epi32(_mm_madd_epi16(next, top), _mm_madd_epi16(last, bottom));
+      upper = last;
+    } else {
+      const __m128i p0 = pairs(y), p1 = pairs(y + 1);
+      first = _mm_madd_epi16(join(p0, p1), top);
+      second = _mm_madd_epi16(p1, top);
+    }
+    if constexpr (C == 2) {
+      const __m128i v = _mm_packs_epi32(result(first), _mm_setzero_si128());
+      store<2>(d + y * ds, v);
+      store<2>(d + (y + 1) * ds, _mm_srli_si128(v, 4));
+    } else {
+      const __m128i v = _mm_packs_epi32(result(first), result(second));
+      store<4>(d + y * ds, v);
+      ownStore8Hi(d + (y + 1) * ds, v);
+    }
+  }
+  return (_mm_movemask_epi8(seen) & 0xAAAA) == 0;
 }
 
 // Runs chunk<C>(x) over the block's column chunks: one of 2 or 4 columns,
@@ -423,31 +632,36 @@ __attribute__((noinline)) void wideBlock(const InterpolateKernelArgs16_H264* a) 
   });
 }
 
+// Blocks 2 or 4 wide: as sample pairs, else in 32-bit lanes.
+template <int Kind, int C>
+__attribute__((noinline)) void pairOrWide(const InterpolateKernelArgs16_H264* a) {
+  // Depths up to 15 (2^depth - 1 <= 32767); the heights 2 and 4 with their
+  // row counts known.
+  const int h = a->height;
+  if (a->bitDepth <= 15) {
+    auto pairs = [a](int rows) { return pairBlock<Kind, C>(a->src, a->srcStep, a->dst, a->dstStep, rows, a->dx, a->dy); };
+    if (h == 2 ? pairs(2) : h == 4 ? pairs(4) : h % 2 == 0 && pairs(h)) return;
+  }
+  wideBlock<Kind>(a);
+}
+
 }  // namespace
 
-// Widths 2, 4, 8 and 16: widths 8 and 16 in 16-bit lanes when the bit depth
-// allows it (up to 10, or 13 with one fraction) and every sample read keeps
-// to the bound, else (again) in 32-bit lanes.
+// Widths 8 and 16 in 16-bit lanes when the bit depth allows it (up to 10,
+// or 13 with one fraction), widths 2 and 4 of an even height as sample
+// pairs up to depth 15, when every sample read keeps to the bound; else
+// (again) in 32-bit lanes.
 template <int Kind>
 void ownqxviInterpolateChromaKind_H264_16u(const InterpolateKernelArgs16_H264* a) {
   if constexpr (Kind == kChromaCopy) {
-    // From locals: a vector store may alias the argument block for the
-    // compiler, which would reload every field each row.
-    const uint16_t* const s = a->src;
-    uint16_t* const d = a->dst;
-    const ptrdiff_t ss = a->srcStep, ds = a->dstStep;
-    const int h = a->height;
-    overChunks(a->width, [=](auto c, int x) {
-      for (int y = 0; y < h; ++y) store<decltype(c)::value>(d + y * ds + x, load<decltype(c)::value>(s + y * ss + x));
-      return true;
-    });
+    copyBlock<8, 4, 2>(a->src, a->dst, a->srcStep, a->dstStep, a->width, a->height);
   } else {
-    if (a->width >= 8 && ownMaxSample16(a->bitDepth) <= kChromaNarrowLimit<Kind>) {
-      bool all = true;
-      for (int x = 0; x < a->width; x += 8)
-        all &= narrowChunk<Kind>(a->src + x, a->srcStep, a->dst + x, a->dstStep, a->height, a->dx, a->dy);
-      if (all) return;
-    }
+    // Blocks 2 and 4 wide in leaves of their own, entered by a jump.
+    if (a->width == 2) return pairOrWide<Kind, 2>(a);
+    if (a->width == 4) return pairOrWide<Kind, 4>(a);
+    if (a->bitDepth <= kChromaNarrowDepth<Kind> &&
+        narrowBlock<Kind>(a->src, a->srcStep, a->dst, a->dstStep, a->width, a->height, a->dx, a->dy))
+      return;
     wideBlock<Kind>(a);
   }
 }

@@ -54,7 +54,7 @@ TEST(Chroma16Kernels, EverySlotMatchesTheStandard) {
   for (int kind = 0; kind < 4; ++kind)
     for (const auto& [dx, dy] : positionsOf(kind))
       for (int w : {2, 4, 8, 16})
-        for (int h : {2, 4, 6, 8, 16}) {
+        for (int h : {2, 3, 4, 6, 8, 16}) {
           const int rowSamples = w + (dx != 0);
           const int stepChoices[] = {rowSamples, rowSamples + 5, -rowSamples, -rowSamples - 2};
           const int step = stepChoices[rng.range(0, 3)];
@@ -108,19 +108,22 @@ TEST(Chroma16Kernels, EverySlotMatchesItsScalarTwin) {
       }
 }
 
-// The largest sample the 16-bit lanes take for a kind: 1023 with both
-// fractions (64 x 1023 + 32 < 65536), 8191 with one (8 x 8191 + 4).
-int sixteenBitBound(int kind) { return kind == kChromaHorVer ? 1023 : 8191; }
+// The largest sample the 16-bit paths take for a kind and width: blocks 8
+// and 16 wide 1023 with both fractions (64 x 1023 + 32 < 65536), 8191 with
+// one (8 x 8191 + 4); blocks 2 and 4 wide 32767 (the samples as signed
+// 16-bit values), any kind.
+int sixteenBitBound(int kind, int w) { return w <= 4 ? 32767 : kind == kChromaHorVer ? 1023 : 8191; }
+int sixteenBitDepth(int kind, int w) { return w <= 4 ? 15 : kind == kChromaHorVer ? 10 : 13; }
 
-// Up to the bound the 16-bit lanes serve: the twin sweep with samples of
-// depth 10 (both fractions) or 13 (one), every fraction of the kind; the
-// extreme and opposed fills put the sums at their largest.
+// Up to the bound the 16-bit paths serve: the twin sweep with samples of
+// the largest depth they take, every fraction of the kind; the extreme and
+// opposed fills put the sums at their largest.
 TEST(Chroma16Kernels, SixteenBitLanesMatchTheTwinAtTheirBound) {
   QXV_SEEDED_RNG(rng);
   for (int kind = 1; kind < 4; ++kind) {
-    const int bound = sixteenBitBound(kind), bitDepth = kind == kChromaHorVer ? 10 : 13;
     for (const auto& [dx, dy] : positionsOf(kind))
       for (int w : {2, 4, 8, 16}) {
+        const int bound = sixteenBitBound(kind, w), bitDepth = sixteenBitDepth(kind, w);
         const int h = (dx + dy + w) % 3 == 0 ? 16 : (dx + dy) % 2 ? 8 : 2;
         const std::vector<qxvtest::TwinArg> args = {
             qxvtest::twinIn<uint16_t>(w + (dx != 0), h + (dy != 0)).elementSteps().values(0, bound),
@@ -141,7 +144,7 @@ TEST(Chroma16Kernels, OneSampleAboveTheBoundGivesTheStandardsResult) {
   QXV_SEEDED_RNG(rng);
   for (int kind = 1; kind < 4; ++kind)
     for (const int w : {2, 4, 8, 16}) {
-      const int bound = sixteenBitBound(kind);
+      const int bound = sixteenBitBound(kind, w);
       const int h = w == 16 ? 4 : 2, dx = kind & 1 ? static_cast<int>(rng.range(1, 7)) : 0,
                 dy = kind & 2 ? static_cast<int>(rng.range(1, 7)) : 0;
       const int aw = w + (dx != 0), ah = h + (dy != 0);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "h264/inter/interp16.h"
@@ -106,31 +107,34 @@ TEST(Luma16Kernels, EverySlotMatchesTheStandard) {
         }
 }
 
+// The twin sweep of slot `slot` on a w x h block at the exact source area,
+// samples up to maxValue.
+bool sweepLumaTwins(qxvtest::Rng& rng, int slot, int w, int h, int bitDepth, int maxValue, qxvtest::Coverage coverage,
+                    const std::string& note) {
+  const int dx = slot >> 2, dy = slot & 3, fx = dx != 0, fy = dy != 0;
+  const std::vector<qxvtest::TwinArg> args = {
+      qxvtest::twinIn<uint16_t>(w + 5 * fx, h + 5 * fy).elementSteps().values(0, maxValue),
+      qxvtest::twinOut<uint16_t>(w, h).elementSteps()};
+  auto call = [&](ownLumaKernel16* k) {
+    return [=](const qxvtest::TwinCall& c) {
+      k(c.p<uint16_t>(0) + 2 * fy * c.s(0) + 2 * fx, c.p<uint16_t>(1), c.s(0), c.s(1), w, h, bitDepth);
+    };
+  };
+  return qxvtest::SweepTwins(
+      "slot " + std::to_string(slot) + " " + posName(w, h, dx, dy) + " depth " + std::to_string(bitDepth) + note, args,
+      call(LumaInterpolateTable_H264_16u_scalar[slot]), call(LumaInterpolateTable_H264_16u[slot]), rng,
+      qxvtest::TwinOptions{coverage, {}, 0});
+}
+
 // SSSE3 against the scalar twin over the twin harness: every step set,
 // placement and fill (samples up to 65535), at the exact source area.
 TEST(Luma16Kernels, EverySlotMatchesItsScalarTwin) {
   QXV_SEEDED_RNG(rng);
   for (int slot = 0; slot < 16; ++slot)
     for (int w : {4, 8, 16})
-      for (int h : {4, 8, 16}) {
-        const int dx = slot >> 2, dy = slot & 3, fx = dx != 0, fy = dy != 0;
-        const int bitDepth = (slot + w + h) % 2 ? 10 : 16;
-        const std::vector<qxvtest::TwinArg> args = {
-            qxvtest::twinIn<uint16_t>(w + 5 * fx, h + 5 * fy).elementSteps(),
-            qxvtest::twinOut<uint16_t>(w, h).elementSteps()};
-        auto call = [&](ownLumaKernel16* k) {
-          return [=](const qxvtest::TwinCall& c) {
-            k(c.p<uint16_t>(0) + 2 * fy * c.s(0) + 2 * fx, c.p<uint16_t>(1), c.s(0), c.s(1), w, h, bitDepth);
-          };
-        };
-        EXPECT_TRUE(qxvtest::SweepTwins("slot " + std::to_string(slot) + " " + posName(w, h, dx, dy) + " depth " +
-                                            std::to_string(bitDepth),
-                                        args, call(LumaInterpolateTable_H264_16u_scalar[slot]),
-                                        call(LumaInterpolateTable_H264_16u[slot]), rng,
-                                        qxvtest::TwinOptions{w == 8 && h == 8 ? qxvtest::Coverage::Full
-                                                                              : qxvtest::Coverage::Quick,
-                                                             {}, 0}));
-      }
+      for (int h : {4, 8, 16})
+        EXPECT_TRUE(sweepLumaTwins(rng, slot, w, h, (slot + w + h) % 2 ? 10 : 16, 65535,
+                                   w == 8 && h == 8 ? qxvtest::Coverage::Full : qxvtest::Coverage::Quick, ""));
 }
 
 // Bit depths up to 10 take 16-bit lanes, exact for samples up to 1023: the
@@ -141,23 +145,23 @@ TEST(Luma16Kernels, SixteenBitLanesMatchTheTwinAtTheirBound) {
   for (int slot = 0; slot < 16; ++slot)
     for (int w : {4, 8, 16})
       for (int h : {4, 8, 16}) {
-        const int dx = slot >> 2, dy = slot & 3, fx = dx != 0, fy = dy != 0;
         const int bitDepth = (slot + w + h) % 3 ? 10 : 9;
-        const int maxValue = (1 << bitDepth) - 1;
-        const std::vector<qxvtest::TwinArg> args = {
-            qxvtest::twinIn<uint16_t>(w + 5 * fx, h + 5 * fy).elementSteps().values(0, maxValue),
-            qxvtest::twinOut<uint16_t>(w, h).elementSteps()};
-        auto call = [&](ownLumaKernel16* k) {
-          return [=](const qxvtest::TwinCall& c) {
-            k(c.p<uint16_t>(0) + 2 * fy * c.s(0) + 2 * fx, c.p<uint16_t>(1), c.s(0), c.s(1), w, h, bitDepth);
-          };
-        };
-        EXPECT_TRUE(qxvtest::SweepTwins("slot " + std::to_string(slot) + " " + posName(w, h, dx, dy) + " depth " +
-                                            std::to_string(bitDepth) + ", samples of the depth",
-                                        args, call(LumaInterpolateTable_H264_16u_scalar[slot]),
-                                        call(LumaInterpolateTable_H264_16u[slot]), rng,
-                                        qxvtest::TwinOptions{qxvtest::Coverage::Quick}));
+        EXPECT_TRUE(sweepLumaTwins(rng, slot, w, h, bitDepth, (1 << bitDepth) - 1, qxvtest::Coverage::Quick,
+                                   ", samples of the depth"));
       }
+}
+
+// The kernels' other shapes (widths that are multiples of 4, any height up
+// to 16; odd heights leave a last row out of the kernels' row pairs): the
+// twin sweep at depth 10 with samples of the depth (16-bit lanes) and at
+// depth 16 (32-bit lanes).
+TEST(Luma16Kernels, OtherShapesMatchTheTwin) {
+  QXV_SEEDED_RNG(rng);
+  for (int slot = 0; slot < 16; ++slot)
+    for (const auto& [w, h] : {std::pair{4, 1}, std::pair{4, 3}, std::pair{4, 6}, std::pair{8, 5}, std::pair{12, 4},
+                               std::pair{12, 7}, std::pair{16, 2}})
+      for (const int bitDepth : {10, 16})
+        EXPECT_TRUE(sweepLumaTwins(rng, slot, w, h, bitDepth, (1 << bitDepth) - 1, qxvtest::Coverage::Quick, ""));
 }
 
 // A single sample above 1023 anywhere in the read area of a depth-10 block
