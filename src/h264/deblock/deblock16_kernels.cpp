@@ -86,14 +86,7 @@ QXV_INLINE int lumaLines(LumaLanes& v, const uint8_t* bs, const uint16_t* tc0, c
 }
 
 // Rows r[0..7] of 4 samples (low lanes) to columns v[0..3] of 8 rows.
-QXV_INLINE void transpose8x4(const __m128i* r, __m128i* v) {
-  const __m128i a0 = _mm_unpacklo_epi16(r[0], r[1]), a1 = _mm_unpacklo_epi16(r[2], r[3]);
-  const __m128i a2 = _mm_unpacklo_epi16(r[4], r[5]), a3 = _mm_unpacklo_epi16(r[6], r[7]);
-  const __m128i b0 = _mm_unpacklo_epi32(a0, a1), b1 = _mm_unpackhi_epi32(a0, a1);
-  const __m128i b2 = _mm_unpacklo_epi32(a2, a3), b3 = _mm_unpackhi_epi32(a2, a3);
-  v[0] = _mm_unpacklo_epi64(b0, b2), v[1] = _mm_unpackhi_epi64(b0, b2);
-  v[2] = _mm_unpacklo_epi64(b1, b3), v[3] = _mm_unpackhi_epi64(b1, b3);
-}
+QXV_INLINE void transpose8x4(const __m128i* r, __m128i* v) { ownDbTranspose8Rows<2>(r, v); }
 
 // Columns v[0..3] of 8 rows back to rows: row 2k in the low lanes of r[k],
 // row 2k + 1 in its high lanes.
