@@ -53,8 +53,12 @@ QXV_INLINE void lumaField(uint8_t* p, int32_t step, uint32_t alpha, uint32_t bet
   const __m128i beta8 = ownDb8::threshold(beta);
   const __m128i m = ownDbDecide(v.p1, v.p0, v.q0, v.q1, ownDb8::threshold(alpha), beta8, bs);
   if (!_mm_movemask_epi8(m)) return;
-  ownDb8::lumaEdge(v, m, _mm_cmpeq_epi8(bs, ownDbLanes8::splat(4)), beta8, tc0, ownDb8::threshold((alpha >> 2) + 2u),
-                   _mm_setzero_si128());
+  // Without an entry that has bit 2 set none is 4: the normal filter alone.
+  if (w & 0x04040404u)
+    ownDb8::lumaEdge(v, m, _mm_cmpeq_epi8(bs, ownDbLanes8::splat(4)), beta8, tc0,
+                     ownDb8::threshold((alpha >> 2) + 2u), _mm_setzero_si128());
+  else
+    ownDb8::lumaNormal(v, m, beta8, tc0, _mm_setzero_si128());
   const __m128i x[8] = {v.p3, v.p2, v.p1, v.p0, v.q0, v.q1, v.q2, v.q3};
   __m128i o[4];
   transpose8x8(x, o);
