@@ -1,4 +1,4 @@
-// The 8-bit field-pair left edge and 4:2:2 chroma entries (scalar) and the
+// The 8-bit field-pair left edge and 4:2:2 chroma vertical entries and the
 // 16-bit High entries at bit depth 10 (SSSE3, beside their scalar twins)
 // against the peers' SSE2 kernels of the same meaning (none for the 16-bit
 // field-pair and 4:2:2 horizontal edges), one call per macroblock, cycling through 64 macroblocks of
@@ -116,9 +116,13 @@ std::vector<qxvbench::Entry> entries() {
   };
   static const uint8_t al8[2] = {kAlpha, kAlpha}, be8[2] = {kBeta, kBeta};
 
-  add("Luma_VerEdge_MBAFF_8u", Call<uint8_t>{},
+  add("Luma_VerEdge_MBAFF_8u",
       Call<uint8_t>([&a](Plane<uint8_t>& p, int i) {
         qxviFilterDeblockingLuma_VerEdge_MBAFF_H264_8u_C1IR(p.block(i, 16, 8), kStride, kAlpha, kBeta, a.tc0, a.bs);
+      }),
+      Call<uint8_t>([&a](Plane<uint8_t>& p, int i) {
+        ownqxviFilterDeblockingLuma_VerEdge_MBAFF_H264_8u_scalar(p.block(i, 16, 8), kStride, kAlpha, kBeta, a.tc0,
+                                                                 a.bs);
       }),
       Call<uint8_t>([](Plane<uint8_t>& p, int i) {
 #if QXVMD_BENCH_PEERS
@@ -131,10 +135,13 @@ std::vector<qxvbench::Entry> entries() {
       }),
       "ffmpeg-sse2", 0);
 
-  add("Chroma422VerEdge_8u", Call<uint8_t>{},
+  add("Chroma422VerEdge_8u",
       Call<uint8_t>([&a](Plane<uint8_t>& p, int i) {
         const qxvDeblockParams r{p.block(i, 8, 16), kStride, al8, be8, a.tc0, a.bs};
         qxviFilterDeblockingChroma422VerEdge_H264_8u_C1IR(&r);
+      }),
+      Call<uint8_t>([&a](Plane<uint8_t>& p, int i) {
+        ownqxviFilterDeblockingChroma422VerEdge_H264_8u_scalar(p.block(i, 8, 16), kStride, al8, be8, a.tc0, a.bs);
       }),
       Call<uint8_t>([](Plane<uint8_t>& p, int i) {
 #if QXVMD_BENCH_PEERS

@@ -86,14 +86,7 @@ QXV_INLINE int lumaLines(LumaLanes& v, const uint8_t* bs, const uint16_t* tc0, c
 }
 
 // Rows r[0..7] of 4 samples (low lanes) to columns v[0..3] of 8 rows.
-QXV_INLINE void transpose8x4(const __m128i* r, __m128i* v) {
-  const __m128i a0 = _mm_unpacklo_epi16(r[0], r[1]), a1 = _mm_unpacklo_epi16(r[2], r[3]);
-  const __m128i a2 = _mm_unpacklo_epi16(r[4], r[5]), a3 = _mm_unpacklo_epi16(r[6], r[7]);
-  const __m128i b0 = _mm_unpacklo_epi32(a0, a1), b1 = _mm_unpackhi_epi32(a0, a1);
-  const __m128i b2 = _mm_unpacklo_epi32(a2, a3), b3 = _mm_unpackhi_epi32(a2, a3);
-  v[0] = _mm_unpacklo_epi64(b0, b2), v[1] = _mm_unpackhi_epi64(b0, b2);
-  v[2] = _mm_unpacklo_epi64(b1, b3), v[3] = _mm_unpackhi_epi64(b1, b3);
-}
+QXV_INLINE void transpose8x4(const __m128i* r, __m128i* v) { ownDbTranspose8Rows<2>(r, v); }
 
 // Columns v[0..3] of 8 rows back to rows: row 2k in the low lanes of r[k],
 // row 2k + 1 in its high lanes.
@@ -189,7 +182,7 @@ QXV_INLINE void lumaVerHalf(uint16_t* r0, int32_t step, const uint16_t* pAlpha, 
   __m128i col[20];
   for (int k = 0; k < 8; ++k) col[k] = a[k], col[8 + k] = b[k];
   transpose8x4(c, col + 16);
-  int changed = 0, leftRows = 0;
+  int changed = 0;
   for (int e = 0; e < 4; ++e) {
     if (!(edges & (1 << e))) continue;
     __m128i* x = col + 4 * e;
@@ -198,21 +191,19 @@ QXV_INLINE void lumaVerHalf(uint16_t* r0, int32_t step, const uint16_t* pAlpha, 
     if (!mm) continue;
     x[1] = v.p2, x[2] = v.p1, x[3] = v.p0, x[4] = v.q0, x[5] = v.q1, x[6] = v.q2;
     changed |= mm;
-    if (e == 0) leftRows = mm;
   }
   if (!changed) return;
   for (int k = 0; k < 8; ++k) a[k] = col[k], b[k] = col[8 + k];
   ownTranspose8x8_epi16(a);
   ownTranspose8x8_epi16(b);
   transpose4x8(col + 16, c);
+  // Every part of every row read is stored (unchanged samples with their
+  // own values): no test per row on what the edges filtered.
   for (int i = 0; i < 8; ++i) {
-    const int bits = 3 << (2 * i);
-    if (!(changed & bits)) continue;
     uint16_t* r = row(r0, step, i);
     const __m128i ci = i & 1 ? _mm_srli_si128(c[i >> 1], 8) : c[i >> 1];
-    // Columns -4..-1 only where edge 0 filtered the row.
     if constexpr (!kPartial) {
-      if (leftRows & bits)
+      if (left)
         ownStore16(r - 4, a[i]);
       else
         ownStore8(r, _mm_srli_si128(a[i], 8));
@@ -220,7 +211,7 @@ QXV_INLINE void lumaVerHalf(uint16_t* r0, int32_t step, const uint16_t* pAlpha, 
       ownStore8(r + 12, ci);
     } else {
       const int k = cols[i >> 2];
-      ownDbStoreHalves(r - 4, a[i], (k & 2) | (leftRows & bits ? 1 : 0));
+      ownDbStoreHalves(r - 4, a[i], k & 3);
       ownDbStoreHalves(r + 4, b[i], (k >> 2) & 3);
       if (k & 16) ownStore8(r + 12, ci);
     }
@@ -309,9 +300,8 @@ QXV_INLINE void chromaVerRows(uint16_t* p, int32_t step, const uint16_t* pAlpha,
   }
   if (!changed) return;
   ownTranspose8x8_epi16(c);
-  for (int i = 0; i < 8; ++i)
-    if (changed & (3 << (2 * i)))
-      ownDbStoreHalvesIf<kWhole>(row(p, step, i) - 2, c[i], kWhole ? 3 : rowEdges[i]);
+  // Every part of every row read is stored (no test per row).
+  for (int i = 0; i < 8; ++i) ownDbStoreHalvesIf<kWhole>(row(p, step, i) - 2, c[i], kWhole ? 3 : rowEdges[i]);
 }
 
 // The rows' edges from the bS entry of each row's line group (entries

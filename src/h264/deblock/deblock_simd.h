@@ -334,6 +334,33 @@ QXV_INLINE T* ownDbRow(T* p, int32_t step, int y) {
   return p + static_cast<ptrdiff_t>(step) * y;
 }
 
+// Eight rows of 8 bytes (the low halves of r[0..7]) of E-byte elements to
+// columns: c[0..3] hold the 16 bytes of element columns 8/E.. in order, 8
+// rows each (E = 1: c[k] = [column 2k | column 2k + 1]; E = 2: c[k] = column
+// k). Unpacks of element, pair and quad width.
+template <int E>
+QXV_INLINE void ownDbTranspose8Rows(const __m128i* r, __m128i* c) {
+  static_assert(E == 1 || E == 2);
+  auto u1 = [](__m128i a, __m128i b) {
+    if constexpr (E == 1) return _mm_unpacklo_epi8(a, b); else return _mm_unpacklo_epi16(a, b);
+  };
+  auto u2lo = [](__m128i a, __m128i b) {
+    if constexpr (E == 1) return _mm_unpacklo_epi16(a, b); else return _mm_unpacklo_epi32(a, b);
+  };
+  auto u2hi = [](__m128i a, __m128i b) {
+    if constexpr (E == 1) return _mm_unpackhi_epi16(a, b); else return _mm_unpackhi_epi32(a, b);
+  };
+  auto u4lo = [](__m128i a, __m128i b) {
+    if constexpr (E == 1) return _mm_unpacklo_epi32(a, b); else return _mm_unpacklo_epi64(a, b);
+  };
+  auto u4hi = [](__m128i a, __m128i b) {
+    if constexpr (E == 1) return _mm_unpackhi_epi32(a, b); else return _mm_unpackhi_epi64(a, b);
+  };
+  const __m128i a0 = u1(r[0], r[1]), a1 = u1(r[2], r[3]), a2 = u1(r[4], r[5]), a3 = u1(r[6], r[7]);
+  const __m128i b0 = u2lo(a0, a1), b1 = u2hi(a0, a1), b2 = u2lo(a2, a3), b3 = u2hi(a2, a3);
+  c[0] = u4lo(b0, b2), c[1] = u4hi(b0, b2), c[2] = u4lo(b1, b3), c[3] = u4hi(b1, b3);
+}
+
 // ---------------------------------------------------------------------------
 // 8-bit lane helpers.
 

@@ -1,8 +1,9 @@
-// H.264 8-bit deblocking of the shapes the SSSE3 kernels do not cover: the
+// H.264 8-bit deblocking of the shapes beside the macroblock kernels: the
 // left edge of a field-pair (MBAFF) macroblock, 8 luma or 4 chroma rows with
 // one alpha and beta, and the chroma edges of a 4:2:2 block (8 columns x 16
-// rows). Scalar kernels from the one model (deblock_model.h), line by line;
-// the normal filter's p0' and q0' are stored through qxvClip255Table.
+// rows). The one model (deblock_model.h): the field-pair luma and 4:2:2
+// vertical kernels are SSSE3 (deblock_simd.h) beside their scalar twins; the
+// field-pair chroma and 4:2:2 horizontal kernels are the model itself.
 //
 //   field-pair luma    rows 0..7 of column 0, bS and tc0 entry r >> 1; bS 4
 //                      the strong filter, small = |p0 - q0| < (alpha >> 2) + 2;
@@ -15,22 +16,54 @@
 //                      entries 8e..8e + 3, tc0 entries 4e..4e + 3 per 4 rows;
 //                      strong per group with bS 4.
 // alpha and beta of the field-pair kernels are compared as unsigned 32-bit
-// values; tc = tc0 + 1 (chroma) or tc0 + ap + aq (luma) wraps in the byte.
+// values (the SSSE3 kernel hands values beyond a byte to the model); tc =
+// tc0 + 1 (chroma) or tc0 + ap + aq (luma) wraps in the byte.
 // pSrcDst is q0 of the first line; steps count bytes (signed; a doubled
 // picture step selects one field). Reads 4 (luma) or 2 (chroma) samples on
 // each side of an edge, only of lines whose bS is not 0 (4:2:2 horizontal:
-// of every line of an edge whose first entry is 4); writes only samples that
-// change or lines that pass the decision.
+// of every line of an edge whose first entry is 4). Writes stay inside what
+// is read, only on lines that pass the decision; the SSSE3 kernels rewrite
+// unchanged samples of such a line (luma: p3..q3 of the row; 4:2:2: the 4
+// samples of each edge read on the row) with their own values.
 #pragma once
 
 #include <cstdint>
 
 #include "h264/deblock/deblock.h"
+#include "h264/deblock/deblock_model.h"
 
 using ownDeblockFieldKernel_8u = void(uint8_t* pSrcDst, int32_t srcDstStep, uint32_t alpha, uint32_t beta,
                                       const uint8_t* pThresholds, const uint8_t* pBS);
 
+// SSSE3 kernels.
 ownDeblockFieldKernel_8u ownqxviFilterDeblockingLuma_VerEdge_MBAFF_H264_8u;
+ownDeblockKernel_8u ownqxviFilterDeblockingChroma422VerEdge_H264_8u;
+// Scalar kernels (the model).
 ownDeblockFieldKernel_8u ownqxviFilterDeblockingChroma_VerEdge_MBAFF_H264_8u;
 ownDeblockKernel_8u ownqxviFilterDeblockingChroma422HorEdge_H264_8u;
-ownDeblockKernel_8u ownqxviFilterDeblockingChroma422VerEdge_H264_8u;
+
+// Scalar twins of the SSSE3 kernels.
+ownDeblockFieldKernel_8u ownqxviFilterDeblockingLuma_VerEdge_MBAFF_H264_8u_scalar;
+ownDeblockKernel_8u ownqxviFilterDeblockingChroma422VerEdge_H264_8u_scalar;
+
+// The edge layouts and strong rules of the entries, and the model's walk
+// over them.
+//                                          edges vertical group bsStride channels luma strong
+constexpr ownDeblockLayout kDeblock8FieldLuma   = {1, true, 2, 4, 1, true, ownDeblockStrong::PerGroup};
+constexpr ownDeblockLayout kDeblock8FieldChroma = {1, true, 1, 4, 1, false, ownDeblockStrong::PerGroup};
+constexpr ownDeblockLayout kDeblock8Chroma422Hor = {4, false, 2, 4, 1, false, ownDeblockStrong::FirstEntry};
+constexpr ownDeblockLayout kDeblock8Chroma422Ver = {2, true, 4, 8, 1, false, ownDeblockStrong::PerGroup};
+
+template <ownDeblockLayout L>
+inline void ownDeblockFieldModel8(uint8_t* p, int32_t step, uint32_t alpha, uint32_t beta, const uint8_t* pT,
+                                  const uint8_t* pBS) {
+  const uint32_t a[2] = {alpha, alpha}, b[2] = {beta, beta};
+  ownDeblockEdges<uint8_t, uint8_t, uint8_t, L>(p, step, a, b, pT, pBS, 255);
+}
+
+template <ownDeblockLayout L>
+inline void ownDeblockModel8(uint8_t* p, int32_t step, const uint8_t* pAlpha, const uint8_t* pBeta,
+                             const uint8_t* pT, const uint8_t* pBS) {
+  const uint32_t a[2] = {pAlpha[0], pAlpha[1]}, b[2] = {pBeta[0], pBeta[1]};
+  ownDeblockEdges<uint8_t, uint8_t, uint8_t, L>(p, step, a, b, pT, pBS, 255);
+}

@@ -15,6 +15,7 @@
 #include "h264/deblock/deblock16.h"
 #include "h264/deblock/field_deblock.h"
 #include "qxvmd.h"
+#include "support/twins.h"
 
 namespace {
 
@@ -213,6 +214,43 @@ TEST(DeblockField8u, PointerChecksAndTheUnsupportedCase) {
   EXPECT_EQ(qxviFilterDeblockingChroma422VerEdgeMBAFF_H264_8u_C1IR(&valid), qxvStatusUnsupportedCase);
   EXPECT_EQ(qxviFilterDeblockingChroma422VerEdgeMBAFF_H264_16u_C1IR(nullptr), qxvStatusUnsupportedCase);
   EXPECT_TRUE(untouched());
+}
+
+// The SSSE3 field-pair luma and 4:2:2 vertical kernels against their twins:
+// every byte value of samples, tc0 and the 4:2:2 thresholds, bS 0..4; the
+// field-pair alpha and beta within a byte, and over 32 bits (the model's
+// path beyond a byte).
+TEST(DeblockField8u, KernelsMatchTheirTwins) {
+  QXV_SEEDED_RNG(rng);
+  auto plane = [](const Geometry& g) { return qxvtest::twinInOut<uint8_t>(g.width(), g.height()); };
+  auto tables = [](const Geometry& g) {
+    return std::vector<qxvtest::TwinArg>{qxvtest::twinIn<uint8_t>(g.tc0Count).packed(),
+                                         qxvtest::twinIn<uint8_t>(g.bsCount).packed().values(0, 4)};
+  };
+  for (const int64_t thresholdMax : {int64_t{255}, int64_t{0xFFFFFFFF}}) {
+    std::vector<qxvtest::TwinArg> args = {plane(kFieldLuma), qxvtest::twinIn<uint32_t>(1).packed().values(0, thresholdMax),
+                                          qxvtest::twinIn<uint32_t>(1).packed().values(0, thresholdMax)};
+    for (const qxvtest::TwinArg& t : tables(kFieldLuma)) args.push_back(t);
+    auto call = [](ownDeblockFieldKernel_8u* k) {
+      return [k](const qxvtest::TwinCall& c) {
+        k(c.p<uint8_t>(0) + kFieldLuma.lead(), c.s(0), *c.p<uint32_t>(1), *c.p<uint32_t>(2), c.p<uint8_t>(3),
+          c.p<uint8_t>(4));
+      };
+    };
+    EXPECT_TRUE(qxvtest::SweepTwins("Luma_VerEdge_MBAFF, thresholds to " + std::to_string(thresholdMax), args,
+                                    call(ownqxviFilterDeblockingLuma_VerEdge_MBAFF_H264_8u_scalar),
+                                    call(ownqxviFilterDeblockingLuma_VerEdge_MBAFF_H264_8u), rng));
+  }
+  std::vector<qxvtest::TwinArg> args = {plane(k422Ver), qxvtest::twinIn<uint8_t>(2).packed(),
+                                        qxvtest::twinIn<uint8_t>(2).packed()};
+  for (const qxvtest::TwinArg& t : tables(k422Ver)) args.push_back(t);
+  auto call = [](ownDeblockKernel_8u* k) {
+    return [k](const qxvtest::TwinCall& c) {
+      k(c.p<uint8_t>(0) + k422Ver.lead(), c.s(0), c.p<uint8_t>(1), c.p<uint8_t>(2), c.p<uint8_t>(3), c.p<uint8_t>(4));
+    };
+  };
+  EXPECT_TRUE(qxvtest::SweepTwins("Chroma422VerEdge", args, call(ownqxviFilterDeblockingChroma422VerEdge_H264_8u_scalar),
+                                  call(ownqxviFilterDeblockingChroma422VerEdge_H264_8u), rng));
 }
 
 // ---------------------------------------------------------------------------

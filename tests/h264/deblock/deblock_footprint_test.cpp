@@ -17,6 +17,7 @@
 #include "deblock_fixture.h"
 #include "h264/deblock/deblock.h"
 #include "h264/deblock/deblock16.h"
+#include "h264/deblock/field_deblock.h"
 #include "support/twins.h"
 
 namespace {
@@ -38,6 +39,12 @@ struct Kernel {
 Call<uint8_t> call8(ownDeblockKernel_8u* k) {
   return [k](uint8_t* p, int32_t s, const uint8_t* a, const uint8_t* b, const uint8_t* t, const uint8_t* bs) {
     k(p, s, a, b, t, bs);
+  };
+}
+// A field-pair kernel: alpha[0] and beta[0] as its thresholds.
+Call<uint8_t> callField8(ownDeblockFieldKernel_8u* k) {
+  return [k](uint8_t* p, int32_t s, const uint8_t* a, const uint8_t* b, const uint8_t* t, const uint8_t* bs) {
+    k(p, s, a[0], b[0], t, bs);
   };
 }
 constexpr int32_t kMax16 = 1023;
@@ -62,6 +69,10 @@ const std::vector<Kernel<uint8_t>>& kernels8() {
        call8(ownqxviFilterDeblockingChroma_VerEdge_H264_8u_C2_scalar)},
       {"Chroma_HorEdge_C2", kChromaHorC2, 4, call8(ownqxviFilterDeblockingChroma_HorEdge_H264_8u_C2),
        call8(ownqxviFilterDeblockingChroma_HorEdge_H264_8u_C2_scalar)},
+      {"Luma_VerEdge_MBAFF", kFieldLuma, 2, callField8(ownqxviFilterDeblockingLuma_VerEdge_MBAFF_H264_8u),
+       callField8(ownqxviFilterDeblockingLuma_VerEdge_MBAFF_H264_8u_scalar)},
+      {"Chroma422VerEdge", k422Ver, 4, call8(ownqxviFilterDeblockingChroma422VerEdge_H264_8u),
+       call8(ownqxviFilterDeblockingChroma422VerEdge_H264_8u_scalar)},
   };
   return k;
 }
