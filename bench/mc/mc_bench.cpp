@@ -69,6 +69,18 @@ std::vector<qxvbench::Entry> entries() {
       e.peers.push_back(ffmpegPeer<W>(pos, -1, rc));
 #endif
       list.push_back(e);
+      // The table's kernel called directly, beside the same peer: the
+      // entry's checks, record and dispatch are the difference to the row
+      // above.
+      if (pos == 0) {
+        const auto& simd = W == 16 ? MCTable_16xN : MCTable_8xN;
+        list.push_back({size + "/FF/rc0/kernel", qxvbench::loop([k = simd[ownMCIndex(0, 0)]] {
+                          qxvbench::PlaneSet& p = qxvbench::planes();
+                          const MCKernelTailArgs tail{p.dst[0], kStep, 0, 0};
+                          k(p.src[0], kStep, p.residual, 2 * W, W, &tail);
+                        }),
+                        e.scalar, e.peers});
+      }
     }
   // Two references at the same position, and the mixed pair F = HH, B = FF.
   const int pairs[][2] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {3, 0}};

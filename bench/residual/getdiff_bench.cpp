@@ -60,6 +60,17 @@ std::vector<qxvbench::Entry> entries() {
                              })});
 #endif
         list.push_back(e);
+        // The table's kernel called directly, beside the same peers: the
+        // entry's checks and dispatch are the difference to the row above.
+        if (pos == 0 && !withPred) {
+          const auto& simd = W == 16 ? GetDiffTable_16x16 : GetDiffTable_8x8;
+          qxvbench::Entry direct{size + "/FF/rc0/kernel", qxvbench::loop([k = simd[ownGetDiffIndex(0, nullptr)]] {
+                                   qxvbench::PlaneSet& p = qxvbench::planes();
+                                   k(p.src[1], kStep, p.src[0], kStep, p.dst16s, 2 * W, nullptr, 2 * W, 0);
+                                 }),
+                                 e.scalar, e.peers};
+          list.push_back(direct);
+        }
       }
   const int pairs[][2] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {3, 0}};
   for (const auto& pr : pairs)

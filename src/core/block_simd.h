@@ -74,8 +74,10 @@ QXV_INLINE __m128i ownAvg2_epu8(__m128i a, __m128i b) {
 // W + 1 for horizontal positions (the second load starts one byte on), of
 // rows 0 .. H - 1, and of row H for vertical positions; the vertical
 // positions carry the previous row, or its horizontal pair sums in 16-bit
-// lanes, so each source row is loaded once. AlignedSrc applies to the
-// full-sample position only.
+// lanes, so each source row is loaded once; the vertical position that
+// rounds down carries the complement of the previous row, since (a + b) >> 1
+// = ~((~a + ~b + 1) >> 1) per byte. AlignedSrc applies to the full-sample
+// position only.
 template <int W, int Pos, int R, bool AlignedSrc = false>
 class OwnHpelRows {
   static_assert(Pos >= 0 && Pos <= 3 && (R == 0 || R == 1));
@@ -83,7 +85,7 @@ class OwnHpelRows {
 
  public:
   QXV_INLINE OwnHpelRows(const uint8_t* pSrc, int32_t srcStep) : src_(pSrc), step_(srcStep) {
-    if constexpr (Pos == 2) prev_[0] = ownLoadRow<W>(src_);
+    if constexpr (Pos == 2) prev_[0] = carried(ownLoadRow<W>(src_));
     if constexpr (Pos == 3) pairSums(src_, prev_);
   }
 
@@ -94,10 +96,10 @@ class OwnHpelRows {
     } else if constexpr (Pos == 1) {
       return ownAvg2_epu8<R>(ownLoadRow<W>(p), ownLoadRow<W>(p + 1));
     } else if constexpr (Pos == 2) {
-      const __m128i next = ownLoadRow<W>(ownRowPtr(src_, step_, y + 1));
-      const __m128i out = ownAvg2_epu8<R>(prev_[0], next);
+      const __m128i next = carried(ownLoadRow<W>(ownRowPtr(src_, step_, y + 1)));
+      const __m128i avg = _mm_avg_epu8(prev_[0], next);
       prev_[0] = next;
-      return out;
+      return R == 0 ? avg : _mm_xor_si128(avg, _mm_set1_epi8(-1));
     } else {
       __m128i next[kLanes];
       pairSums(ownRowPtr(src_, step_, y + 1), next);
@@ -112,6 +114,12 @@ class OwnHpelRows {
   }
 
  private:
+  // A row as the vertical positions carry it: as loaded, or complemented to
+  // round down.
+  QXV_INLINE static __m128i carried(__m128i row) {
+    return R == 0 ? row : _mm_xor_si128(row, _mm_set1_epi8(-1));
+  }
+
   // a + b of every horizontal pair of a row, in 16-bit lanes: the bytes of
   // the row and of its one-byte-on load interleaved, then multiply-added
   // with ones (at most 510, far from saturation).

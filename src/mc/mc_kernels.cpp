@@ -29,7 +29,7 @@ class PredRows {
 
  public:
   QXV_INLINE PredRows(const uint8_t* base, ptrdiff_t step) : p_(base), step_(step) {
-    if constexpr (Pos == kMCPosFH) carry_ = ownLoadRow<W>(base);
+    if constexpr (Pos == kMCPosFH) carry_ = carried(ownLoadRow<W>(base));
     if constexpr (Pos == kMCPosHH) {
       __m128i u;
       halves(base, u, carry_, flag_);
@@ -44,10 +44,10 @@ class PredRows {
     } else if constexpr (Pos == kMCPosHF) {
       return ownAvg2_epu8<R>(ownLoadRow<W>(p_), ownLoadRow<W>(p_ + N));
     } else if constexpr (Pos == kMCPosFH) {
-      const __m128i below = ownLoadRow<W>(p_ + step_);
-      const __m128i out = ownAvg2_epu8<R>(carry_, below);
+      const __m128i below = carried(ownLoadRow<W>(p_ + step_));
+      const __m128i avg = _mm_avg_epu8(carry_, below);
       carry_ = below;
-      return out;
+      return R == 0 ? avg : _mm_xor_si128(avg, _mm_set1_epi8(-1));
     } else {
       // carry_ and flag_ hold the lower half f and the parity e (R 0) or
       // the even flag g (R 1) of this row; the new ones are of the row below.
@@ -65,6 +65,12 @@ class PredRows {
   }
 
  private:
+  // A row as FH carries it: as loaded, or complemented to round down, since
+  // (a + b) >> 1 = ~((~a + ~b + 1) >> 1) per byte.
+  QXV_INLINE static __m128i carried(__m128i row) {
+    return R == 0 ? row : _mm_xor_si128(row, _mm_set1_epi8(-1));
+  }
+
   // Of the row at p with its neighbours: u = (a + b + 1) >> 1, the lower
   // half f = (a + b) >> 1, and e = (a + b) & 1 (R 0) or its complement g
   // (R 1), per byte.
@@ -148,8 +154,8 @@ QXV_INLINE void addRows(Pred& pred, Res res, uint8_t* dst, ptrdiff_t dstStep, in
 // The aligned path: residual rows (and, 16 wide, destination rows) on
 // 16-byte boundaries.
 template <int W, class Pred>
-QXV_INLINE void addResidual(Pred& pred, const int16_t* pRes, ptrdiff_t resStep, uint8_t* pDst, ptrdiff_t dstStep,
-                            int rows) {
+QXV_INLINE void addResidualRows(Pred& pred, const int16_t* pRes, ptrdiff_t resStep, uint8_t* pDst, ptrdiff_t dstStep,
+                                int rows) {
   const auto* res = reinterpret_cast<const uint8_t*>(pRes);
   uintptr_t bits = reinterpret_cast<uintptr_t>(res) | static_cast<uintptr_t>(resStep);
   if constexpr (W == 16) bits |= reinterpret_cast<uintptr_t>(pDst) | static_cast<uintptr_t>(dstStep);
@@ -157,6 +163,26 @@ QXV_INLINE void addResidual(Pred& pred, const int16_t* pRes, ptrdiff_t resStep, 
     addRows<W, W == 16>(pred, ResRows<W, true>{res, resStep}, pDst, dstStep, rows);
   else
     addRows<W, false>(pred, ResRows<W, false>{res, resStep}, pDst, dstStep, rows);
+}
+
+// The 8-wide blocks, whose rows cost little each, run the row counts of
+// their entries (4, 8, 16) as straight-line code; any other count loops.
+template <int W, class Pred>
+QXV_INLINE void addResidual(Pred& pred, const int16_t* pRes, ptrdiff_t resStep, uint8_t* pDst, ptrdiff_t dstStep,
+                            int rows) {
+  if constexpr (W == 8) {
+    switch (rows) {
+      case 4:
+        return addResidualRows<W>(pred, pRes, resStep, pDst, dstStep, 4);
+      case 8:
+        return addResidualRows<W>(pred, pRes, resStep, pDst, dstStep, 8);
+      case 16:
+        return addResidualRows<W>(pred, pRes, resStep, pDst, dstStep, 16);
+      default:
+        break;
+    }
+  }
+  addResidualRows<W>(pred, pRes, resStep, pDst, dstStep, rows);
 }
 
 template <int W, int N, int Pos, int R>

@@ -12,6 +12,8 @@
 // are exactly 8 or 16 bytes at the row start and n bytes on.
 #include <tmmintrin.h>
 
+#include <type_traits>
+
 #include "core/block_simd.h"
 #include "core/simd.h"
 #include "mc/mc_model.h"
@@ -166,22 +168,47 @@ QXV_INLINE uint8_t* bytes(int16_t* p) { return reinterpret_cast<uint8_t*>(p); }
 
 // ---------------------------------------------------------------------------
 // The kernels. Each table slot names an entry K<H, ...>::run that binds the
-// table's row count H and makes the path test, then continues in the body
-// of its case and path, which serves every height (a separate function, so
-// each path is compiled on its own).
+// table's row count H and makes the path test. A 16-wide entry continues in
+// the body of its case and path, a separate function that serves every
+// height (so each path is compiled on its own); an 8-wide one, whose rows
+// cost little each, holds both paths with the row count built in (kRows =
+// H) as straight-line code.
+
+// The row count of a body: kRows when built in, else the argument.
+template <int kRows>
+QXV_INLINE int rowCount(int rows) {
+  return kRows > 0 ? kRows : rows;
+}
 
 #define OWN_PATH __attribute__((noinline))
+
+// Runs path(std::true_type) or path(std::false_type) as `aligned` says.
+template <class Path>
+QXV_INLINE void onPath(bool aligned, Path path) {
+  if (aligned)
+    path(std::true_type{});
+  else
+    path(std::false_type{});
+}
 
 // One reference, one channel, W wide. The 8-wide path test takes the
 // outputs (the predictor only when written); the 16-wide one every pointer
 // and step, the predictor's (null or not) too, and loads the current rows
 // aligned on the aligned path.
+template <int W, int Pos, bool WithPred, bool Aligned, int kRows>
+QXV_INLINE void oneRefBody(const uint8_t* pRef, ptrdiff_t refStep, const uint8_t* pCur, ptrdiff_t curStep,
+                           int16_t* pDiff, ptrdiff_t diffStep, int16_t* pPred, ptrdiff_t predStep, int32_t roundControl,
+                           int rows) {
+  LaneRows<W, 1, Pos> pred(pRef, refStep, roundTerm(roundControl));
+  diffRows<W, Aligned && W == 16>(pred, pCur, curStep,
+                                  OutPlane<W, Aligned, WithPred>{bytes(pDiff), diffStep, bytes(pPred), predStep},
+                                  rowCount<kRows>(rows));
+}
 template <int W, int Pos, bool WithPred, bool Aligned>
 OWN_PATH void oneRefRows(const uint8_t* pRef, ptrdiff_t refStep, const uint8_t* pCur, ptrdiff_t curStep, int16_t* pDiff,
                          ptrdiff_t diffStep, int16_t* pPred, ptrdiff_t predStep, int32_t roundControl, int rows) {
-  LaneRows<W, 1, Pos> pred(pRef, refStep, roundTerm(roundControl));
-  diffRows<W, Aligned && W == 16>(pred, pCur, curStep,
-                                  OutPlane<W, Aligned, WithPred>{bytes(pDiff), diffStep, bytes(pPred), predStep}, rows);
+  oneRefBody<W, Pos, WithPred, Aligned, 0>(pRef, refStep, pCur, curStep, pDiff, diffStep, pPred, predStep,
+                                           roundControl, rows);
 }
 
 template <int W>
@@ -195,12 +222,15 @@ struct OneRef {
         aligned = allAligned16(pCur, curStep, pDiff, diffStep, pPred, predStep);
       else
         aligned = WithPred ? allAligned16(pDiff, diffStep, pPred, predStep) : allAligned16(pDiff, diffStep);
-      if (aligned)
-        oneRefRows<W, Pos, WithPred, true>(pRef, refStep, pCur, curStep, pDiff, diffStep, pPred, predStep, roundControl,
-                                           H);
-      else
-        oneRefRows<W, Pos, WithPred, false>(pRef, refStep, pCur, curStep, pDiff, diffStep, pPred, predStep,
-                                            roundControl, H);
+      onPath(aligned, [&](auto a) {
+        constexpr bool kAligned = decltype(a)::value;
+        if constexpr (W == 8)
+          oneRefBody<W, Pos, WithPred, kAligned, H>(pRef, refStep, pCur, curStep, pDiff, diffStep, pPred, predStep,
+                                                    roundControl, H);
+        else
+          oneRefRows<W, Pos, WithPred, kAligned>(pRef, refStep, pCur, curStep, pDiff, diffStep, pPred, predStep,
+                                                 roundControl, H);
+      });
     }
   };
 };
@@ -227,13 +257,21 @@ struct OneRefC2P2 {
 };
 
 // Two references: the path test takes the output(s) only.
+template <int W, int F, int B, bool Aligned, int kRows>
+QXV_INLINE void twoRefBody(const uint8_t* pRefF, ptrdiff_t refStepF, const uint8_t* pRefB, ptrdiff_t refStepB,
+                           const uint8_t* pCur, ptrdiff_t curStep, int16_t* pDiff, ptrdiff_t diffStep,
+                           int32_t roundControl, int rows) {
+  const __m128i r = roundTerm(roundControl);
+  LanePair<W, LaneRows<W, 1, F>, LaneRows<W, 1, B>> pred{{pRefF, refStepF, r}, {pRefB, refStepB, r}};
+  diffRows<W, false>(pred, pCur, curStep, OutPlane<W, Aligned, false>{bytes(pDiff), diffStep, nullptr, 0},
+                     rowCount<kRows>(rows));
+}
 template <int W, int F, int B, bool Aligned>
 OWN_PATH void twoRefRows(const uint8_t* pRefF, ptrdiff_t refStepF, const uint8_t* pRefB, ptrdiff_t refStepB,
                          const uint8_t* pCur, ptrdiff_t curStep, int16_t* pDiff, ptrdiff_t diffStep,
                          int32_t roundControl, int rows) {
-  const __m128i r = roundTerm(roundControl);
-  LanePair<W, LaneRows<W, 1, F>, LaneRows<W, 1, B>> pred{{pRefF, refStepF, r}, {pRefB, refStepB, r}};
-  diffRows<W, false>(pred, pCur, curStep, OutPlane<W, Aligned, false>{bytes(pDiff), diffStep, nullptr, 0}, rows);
+  twoRefBody<W, F, B, Aligned, 0>(pRefF, refStepF, pRefB, refStepB, pCur, curStep, pDiff, diffStep, roundControl,
+                                  rows);
 }
 
 template <int W>
@@ -242,10 +280,15 @@ struct TwoRef {
   struct K {
     static void run(const uint8_t* pRefF, ptrdiff_t refStepF, const uint8_t* pRefB, ptrdiff_t refStepB,
                     const uint8_t* pCur, ptrdiff_t curStep, int16_t* pDiff, ptrdiff_t diffStep, int32_t roundControl) {
-      if (allAligned16(pDiff, diffStep))
-        twoRefRows<W, F, B, true>(pRefF, refStepF, pRefB, refStepB, pCur, curStep, pDiff, diffStep, roundControl, H);
-      else
-        twoRefRows<W, F, B, false>(pRefF, refStepF, pRefB, refStepB, pCur, curStep, pDiff, diffStep, roundControl, H);
+      onPath(allAligned16(pDiff, diffStep), [&](auto a) {
+        constexpr bool kAligned = decltype(a)::value;
+        if constexpr (W == 8)
+          twoRefBody<W, F, B, kAligned, H>(pRefF, refStepF, pRefB, refStepB, pCur, curStep, pDiff, diffStep,
+                                           roundControl, H);
+        else
+          twoRefRows<W, F, B, kAligned>(pRefF, refStepF, pRefB, refStepB, pCur, curStep, pDiff, diffStep, roundControl,
+                                        H);
+      });
     }
   };
 };

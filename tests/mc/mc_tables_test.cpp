@@ -63,7 +63,7 @@ Coverage coverageFor(int rows, const std::vector<int>& all, bool everyAlignment)
 struct RowTable {
   const char* name;
   int w, n;
-  std::vector<int> rows;  // row counts the entries pass
+  std::vector<int> rows;  // row counts the entries pass; 8 wide also 12, which the kernels loop over
   const std::array<ownMCKernel*, 8>* simd;
   const std::array<ownMCKernel*, 8>* twin;
 };
@@ -124,14 +124,14 @@ TEST_P(TwoRefTable, EverySlotMatchesItsScalarTwin) {
 
 INSTANTIATE_TEST_SUITE_P(
     MC, OneRefTable,
-    ::testing::Values(RowTable{"MCTable_8xN", 8, 1, {16, 8, 4}, &MCTable_8xN, &MCTable_8xN_scalar},
+    ::testing::Values(RowTable{"MCTable_8xN", 8, 1, {16, 12, 8, 4}, &MCTable_8xN, &MCTable_8xN_scalar},
                       RowTable{"MCTable_16xN", 16, 1, {16, 8}, &MCTable_16xN, &MCTable_16xN_scalar},
                       RowTable{"MCTable_16xN_UV", 16, 2, {8, 4}, &MCTable_16xN_UV, &MCTable_16xN_UV_scalar}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     MC, TwoRefTable,
-    ::testing::Values(RowTableB{"MCTable_8xNB", 8, 1, {16, 8, 4}, &MCTable_8xNB, &MCTable_8xNB_scalar},
+    ::testing::Values(RowTableB{"MCTable_8xNB", 8, 1, {16, 12, 8, 4}, &MCTable_8xNB, &MCTable_8xNB_scalar},
                       RowTableB{"MCTable_16xNB", 16, 1, {16, 8}, &MCTable_16xNB, &MCTable_16xNB_scalar},
                       RowTableB{"MCTable_16xNB_UV", 16, 2, {8, 4}, &MCTable_16xNB_UV, &MCTable_16xNB_UV_scalar}),
     [](const auto& info) { return std::string(info.param.name); });
