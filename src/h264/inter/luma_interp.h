@@ -13,11 +13,15 @@
 //
 // Kernels judge once, on the first row, whether the source bytes of a row
 // straddle a 64-byte line (for a step that is a multiple of 64 all rows then
-// sit alike). If they do, the rows are first copied into a stack block whose
-// rows each lie inside one line, with loads that stay inside one line and
-// touch only the needed bytes, and the kernel runs on the copy. Both paths
-// give the same bytes. All lane arithmetic is 16-bit; the centre sample uses
-// the factored form of luma_interp_simd.h, exact for every 8-bit input.
+// sit alike). If they do and the step is a multiple of 16, every needed run
+// of a row is read as the aligned 16-byte words that hold it: such a word
+// never straddles a line and never leaves the line of a needed byte, and
+// reaches at most 15 bytes before and 15 after the run. With any other step
+// the rows are first copied into a stack block whose rows each lie inside
+// one line, with loads that stay inside one line and touch only the needed
+// bytes, and the kernel runs on the copy. Every path gives the same bytes.
+// All lane arithmetic is 16-bit; the centre sample uses the factored form of
+// luma_interp_simd.h, exact for every 8-bit input.
 #pragma once
 
 #include <array>
