@@ -264,9 +264,10 @@ QXV_INLINE void body(const InterpolateKernelArgs_H264* a, const L& load) {
   }
 }
 
-// The split loads, out of line so that they cost the direct path nothing.
+// The split loads, out of line so that they cost the direct path nothing
+// (not cold: optimised for speed like the direct path).
 template <int W, int Kind>
-[[gnu::noinline, gnu::cold]] void chromaSplit(const InterpolateKernelArgs_H264* a) {
+[[gnu::noinline]] void chromaSplit(const InterpolateKernelArgs_H264* a) {
   constexpr bool kPairs = (Kind & 1) != 0;
   if ((a->srcStep & 7) == 0)
     body<W, Kind>(a, SplitFixed<W, kPairs>(a->src));
