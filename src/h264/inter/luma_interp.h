@@ -85,10 +85,13 @@ inline InterpolateKernelArgs_H264 ownLumaArgs(const uint8_t* src, int64_t srcSte
   return ownKernelArgs(src, srcStep, dst, dstStep, width, height);
 }
 
-// Runs `kernel` over args.height rows (a positive multiple of 4) in bands of
+// Runs `kernel` over `height` rows (a positive multiple of 4) in bands of
 // at most kLumaKernelMaxRows rows; each band reads its own rows' area, so
-// the result is that of one call over all rows.
-void ownInterpolateLumaBands(ownInterpolateKernel* kernel, InterpolateKernelArgs_H264 args);
+// the result is that of one call over all rows. The argument block is built
+// here, in place (a block copied into place field by field would make the
+// kernel's first loads wait on the copy).
+void ownInterpolateLumaBands(ownInterpolateKernel* kernel, const uint8_t* src, int64_t srcStep, uint8_t* dst,
+                             int64_t dstStep, int32_t width, int32_t height);
 
 // The paths behind the block and edge exports, after their argument checks
 // (sizes valid, pointers not null). The block path returns -6 for a frame
