@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "h264/inter/luma_interp.h"
+#include "qxvmd.h"
 #include "support/peer_kernels.h"
 #include "support/peers.h"
 #include "support/planes.h"
@@ -45,6 +46,25 @@ std::vector<qxvbench::Entry> entries() {
                            mc(a.src, kStride, a.dst, kStride, static_cast<int16_t>(dx), static_cast<int16_t>(dy),
                               a.width, a.height);
                          })});
+#endif
+      list.push_back(std::move(e));
+    }
+  // The plain export around the kernels (checks, slot, bands and one call
+  // through the table), beside the same peers, to show the per-call cost.
+  for (const Size& sz : {Size{16, 16, 8, ""}, Size{4, 4, 8, ""}})
+    for (const int pos : {0, 10}) {
+      const int dx = pos & 3, dy = pos >> 2;
+      uint8_t* const src = qxvbench::planes().src[0] + 8 * kStride + sz.offset;
+      uint8_t* const dst = qxvbench::planes().dst[0];
+      const qxvRegionSize roi{sz.w, sz.h};
+      qxvbench::Entry e{"LumaExport" + std::to_string(sz.w) + "x" + std::to_string(sz.h) + "/mc" + std::to_string(dx) +
+                            std::to_string(dy),
+                        qxvbench::loop([=] { qxviInterpolateLuma_H264_8u_C1R(src, kStride, dst, kStride, dx, dy, roi); }),
+                        {}};
+#if QXVMD_BENCH_PEERS
+      const ff_qpel_mc_func f =
+          qxvbench::ffmpegQpel(8).put_h264_qpel_pixels_tab[sz.w == 16 ? 0 : 2][dx + 4 * dy];
+      e.peers.push_back({"ffmpeg-ssse3", qxvbench::loop([f, src, dst] { f(dst, src, kStride); })});
 #endif
       list.push_back(std::move(e));
     }

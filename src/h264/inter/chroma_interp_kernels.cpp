@@ -225,8 +225,7 @@ QXV_INLINE void body(const InterpolateKernelArgs_H264* a, const L& load) {
   const ptrdiff_t ss = a->srcStep, ds = a->dstStep;
   const int h = a->height;
   if constexpr (Kind == kChromaCopy) {
-    auto copy = [&](int y) {
-      const __m128i r = load.row(s + y * ss);
+    auto put = [&](int y, __m128i r) {
       if constexpr (W == 8)
         ownStore8(d + y * ds, r);
       else if constexpr (W == 4)
@@ -234,7 +233,17 @@ QXV_INLINE void body(const InterpolateKernelArgs_H264* a, const L& load) {
       else
         store2(d + y * ds, static_cast<uint32_t>(_mm_cvtsi128_si32(r)));
     };
-    for (int y = 0; y < h; y += 2) copy(y), copy(y + 1);
+    // Four rows per pass, then two; each pass loads before it stores.
+    int y = 0;
+    for (; y + 4 <= h; y += 4) {
+      const __m128i r0 = load.row(s + y * ss), r1 = load.row(s + (y + 1) * ss), r2 = load.row(s + (y + 2) * ss),
+                    r3 = load.row(s + (y + 3) * ss);
+      put(y, r0), put(y + 1, r1), put(y + 2, r2), put(y + 3, r3);
+    }
+    if (y < h) {
+      const __m128i r0 = load.row(s + y * ss), r1 = load.row(s + (y + 1) * ss);
+      put(y, r0), put(y + 1, r1);
+    }
   } else {
     RowSums<W, Kind, L> sums(a, load);
     int y = 0;
@@ -255,9 +264,10 @@ QXV_INLINE void body(const InterpolateKernelArgs_H264* a, const L& load) {
   }
 }
 
-// The split loads, out of line so that they cost the direct path nothing.
+// The split loads, out of line so that they cost the direct path nothing
+// (not cold: optimised for speed like the direct path).
 template <int W, int Kind>
-[[gnu::noinline, gnu::cold]] void chromaSplit(const InterpolateKernelArgs_H264* a) {
+[[gnu::noinline]] void chromaSplit(const InterpolateKernelArgs_H264* a) {
   constexpr bool kPairs = (Kind & 1) != 0;
   if ((a->srcStep & 7) == 0)
     body<W, Kind>(a, SplitFixed<W, kPairs>(a->src));

@@ -30,8 +30,8 @@ qxvStatus qxviInterpolateLuma_H264_8u_C1R(const qxv8u* pSrc, qxv32s srcStep, qxv
   return ownInterpolateEntry<3>(
       pSrc && pDst, dx, dy, [&] { return lumaSizeOk(roiSize, INT32_MAX); },
       [&] {
-        ownInterpolateLumaBands(LumaInterpolateTable_H264_8u[ownLumaSlot(roiSize.width, dx, dy)],
-                                ownLumaArgs(pSrc, srcStep, pDst, dstStep, roiSize.width, roiSize.height));
+        ownInterpolateLumaBands(LumaInterpolateTable_H264_8u[ownLumaSlot(roiSize.width, dx, dy)], pSrc, srcStep,
+                                pDst, dstStep, roiSize.width, roiSize.height);
       });
 }
 

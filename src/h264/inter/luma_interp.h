@@ -13,11 +13,15 @@
 //
 // Kernels judge once, on the first row, whether the source bytes of a row
 // straddle a 64-byte line (for a step that is a multiple of 64 all rows then
-// sit alike). If they do, the rows are first copied into a stack block whose
-// rows each lie inside one line, with loads that stay inside one line and
-// touch only the needed bytes, and the kernel runs on the copy. Both paths
-// give the same bytes. All lane arithmetic is 16-bit; the centre sample uses
-// the factored form of luma_interp_simd.h, exact for every 8-bit input.
+// sit alike). If they do and the step is a multiple of 16, every needed run
+// of a row is read as the aligned 16-byte words that hold it: such a word
+// never straddles a line and never leaves the line of a needed byte, and
+// reaches at most 15 bytes before and 15 after the run. With any other step
+// the rows are first copied into a stack block whose rows each lie inside
+// one line, with loads that stay inside one line and touch only the needed
+// bytes, and the kernel runs on the copy. Every path gives the same bytes.
+// All lane arithmetic is 16-bit; the centre sample uses the factored form of
+// luma_interp_simd.h, exact for every 8-bit input.
 #pragma once
 
 #include <array>
@@ -81,10 +85,13 @@ inline InterpolateKernelArgs_H264 ownLumaArgs(const uint8_t* src, int64_t srcSte
   return ownKernelArgs(src, srcStep, dst, dstStep, width, height);
 }
 
-// Runs `kernel` over args.height rows (a positive multiple of 4) in bands of
+// Runs `kernel` over `height` rows (a positive multiple of 4) in bands of
 // at most kLumaKernelMaxRows rows; each band reads its own rows' area, so
-// the result is that of one call over all rows.
-void ownInterpolateLumaBands(ownInterpolateKernel* kernel, InterpolateKernelArgs_H264 args);
+// the result is that of one call over all rows. The argument block is built
+// here, in place (a block copied into place field by field would make the
+// kernel's first loads wait on the copy).
+void ownInterpolateLumaBands(ownInterpolateKernel* kernel, const uint8_t* src, int64_t srcStep, uint8_t* dst,
+                             int64_t dstStep, int32_t width, int32_t height);
 
 // The paths behind the block and edge exports, after their argument checks
 // (sizes valid, pointers not null). The block path returns -6 for a frame

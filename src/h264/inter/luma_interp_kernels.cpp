@@ -11,8 +11,11 @@ namespace {
 
 using namespace ownluma;
 
-// Bytes 0..3 of the row at p and of the row at p + s, in bytes 0..7.
-QXV_INLINE __m128i rows4(const uint8_t* p, ptrdiff_t s) { return _mm_unpacklo_epi32(ownLoad4(p), ownLoad4(p + s)); }
+// Bytes 0..3 of the run at p and of the run at p + s, in bytes 0..7.
+template <int Run, class L>
+QXV_INLINE __m128i rows4(const L& l, const uint8_t* p, ptrdiff_t s) {
+  return _mm_unpacklo_epi32(l.template bytes<Run, 4>(p), l.template bytes<Run, 4>(p + s));
+}
 QXV_INLINE __m128i rows8(const uint8_t* p, ptrdiff_t s) { return _mm_unpacklo_epi64(ownLoad8(p), ownLoad8(p + s)); }
 
 // Bytes 0..3 to row d, bytes 4..7 to row d + ds.
@@ -23,9 +26,17 @@ QXV_INLINE void storeRows(uint8_t* d, ptrdiff_t ds, __m128i v) {
 
 // Unrounded horizontal sums of columns 0..3 of the rows at p and p + s
 // (s = 0 repeats one row); reads columns -2 .. 6 of both rows.
-QXV_INLINE __m128i hsum(const uint8_t* p, ptrdiff_t s) {
-  const __m128i a = rows8(p - 2, s);  // column c at byte c + 2 (row 1: + 8)
-  const __m128i b = rows8(p - 1, s);  // column c at byte c + 1
+template <class L>
+QXV_INLINE __m128i hsum(const L& l, const uint8_t* p, ptrdiff_t s) {
+  __m128i a, b;
+  if constexpr (L::kInPlace) {
+    a = rows8(p - 2, s);  // column c at byte c + 2 (row 1: + 8)
+    b = rows8(p - 1, s);  // column c at byte c + 1
+  } else {
+    const __m128i r0 = l.taps(p), r1 = l.taps(p + s);
+    a = _mm_unpacklo_epi64(r0, r1);
+    b = _mm_unpacklo_epi64(_mm_srli_si128(r0, 1), _mm_srli_si128(r1, 1));
+  }
   const __m128i near = _mm_setr_epi8(1, 0, 2, 1, 3, 2, 4, 3, 9, 8, 10, 9, 11, 10, 12, 11);          // (x-1, x-2)
   const __m128i inner = _mm_setr_epi8(2, 3, 3, 4, 4, 5, 5, 6, 10, 11, 11, 12, 12, 13, 13, 14);      // (x, x+1)
   const __m128i far = _mm_setr_epi8(3, 4, 4, 5, 5, 6, 6, 7, 11, 12, 12, 13, 13, 14, 14, 15);        // (x+2, x+3)
@@ -35,16 +46,18 @@ QXV_INLINE __m128i hsum(const uint8_t* p, ptrdiff_t s) {
 // Vertical 6-tap sums of columns 0..3 (from p) for the row pairs (y, y+1),
 // y = 0, 2, 4, ..., each source row loaded once. Q_k denotes bytes 0..3 of
 // rows k and k + 1; U_k the byte pairs (Q_{k+1}, Q_k), so the sums of rows
-// y, y+1 are U_{y-2} (-5, 1) + U_y (20, 20) + U_{y+2} (1, -5).
+// y, y+1 are U_{y-2} (-5, 1) + U_y (20, 20) + U_{y+2} (1, -5). The columns
+// start at column 0 or 1 of the block (Run), loaded through l.
+template <int Run, class L>
 class Vertical {
  public:
-  QXV_INLINE Vertical(const uint8_t* p, ptrdiff_t s) : p_(p), s_(s) {
-    const __m128i qm2 = rows4(p - 2 * s, s), qm1 = rows4(p - s, s);
-    q0_ = rows4(p, s);
-    q1_ = rows4(p + s, s);
-    q2_ = rows4(p + 2 * s, s);
-    last_ = ownLoad4(p + 4 * s);
-    q3_ = _mm_unpacklo_epi32(ownLoad4(p + 3 * s), last_);
+  QXV_INLINE Vertical(const L& l, const uint8_t* p, ptrdiff_t s) : l_(l), p_(p), s_(s) {
+    const __m128i qm2 = rows4<Run>(l, p - 2 * s, s), qm1 = rows4<Run>(l, p - s, s);
+    q0_ = rows4<Run>(l, p, s);
+    q1_ = rows4<Run>(l, p + s, s);
+    q2_ = rows4<Run>(l, p + 2 * s, s);
+    last_ = load(p + 4 * s);
+    q3_ = _mm_unpacklo_epi32(load(p + 3 * s), last_);
     u0_ = _mm_unpacklo_epi8(qm1, qm2);
     u1_ = _mm_unpacklo_epi8(q1_, q0_);
     u2_ = _mm_unpacklo_epi8(q3_, q2_);
@@ -56,7 +69,7 @@ class Vertical {
   // To the next row pair: loads rows y + 5 and y + 6.
   QXV_INLINE void advance() {
     p_ += 2 * s_;
-    const __m128i r5 = ownLoad4(p_ + 3 * s_), r6 = ownLoad4(p_ + 4 * s_);
+    const __m128i r5 = load(p_ + 3 * s_), r6 = load(p_ + 4 * s_);
     const __m128i q4 = _mm_unpacklo_epi32(last_, r5), q5 = _mm_unpacklo_epi32(r5, r6);
     q0_ = q2_;
     q1_ = q3_;
@@ -69,6 +82,8 @@ class Vertical {
   }
 
  private:
+  QXV_INLINE __m128i load(const uint8_t* p) const { return l_.template bytes<Run, 4>(p); }
+  const L& l_;
   const uint8_t* p_;
   ptrdiff_t s_;
   __m128i q0_, q1_, q2_, q3_, last_, u0_, u1_, u2_;
@@ -76,21 +91,22 @@ class Vertical {
 
 QXV_INLINE __m128i halfBytes(__m128i sum) { return pack(round5(sum), _mm_setzero_si128()); }
 
-template <int Dx, int Dy>
-void body(Sources src, uint8_t* d, ptrdiff_t ds, int h) {
+template <int Dx, int Dy, class L>
+void body(Sources src, const L& l, uint8_t* d, ptrdiff_t ds, int h) {
   const uint8_t* s = src.row;
   const ptrdiff_t ss = src.step;
   constexpr bool kCentre = (Dx == 2 && Dy != 0) || (Dy == 2 && Dx != 0);
+  constexpr int kColRun = Dx == 3 ? kRunCol1 : kRunCol0;
   if constexpr (Dy == 0) {
     // a, b, c: the half sample of the row, averaged with G or H.
     for (int y = 0; y < h; y += 2, s += 2 * ss, d += 2 * ds) {
-      __m128i v = halfBytes(hsum(s, ss));
-      if constexpr (Dx != 2) v = _mm_avg_epu8(v, rows4(s + (Dx == 3 ? 1 : 0), ss));
+      __m128i v = halfBytes(hsum(l, s, ss));
+      if constexpr (Dx != 2) v = _mm_avg_epu8(v, rows4<kColRun>(l, s + (Dx == 3 ? 1 : 0), ss));
       storeRows(d, ds, v);
     }
   } else if constexpr (Dx == 0) {
     // d, h, n: the half sample of the column, averaged with G or M.
-    Vertical v(src.col, ss);
+    Vertical<kRunCol0, L> v(l, src.col, ss);
     for (int y = 0;; y += 2, d += 2 * ds) {
       __m128i o = halfBytes(v.sum());
       if constexpr (Dy == 1) o = _mm_avg_epu8(o, v.q0());
@@ -101,10 +117,10 @@ void body(Sources src, uint8_t* d, ptrdiff_t ds, int h) {
     }
   } else if constexpr (!kCentre) {
     // e, g, p, r: half sample of row y or y + 1 with that of column 0 or 1.
-    Vertical v(src.col, ss);
+    Vertical<kColRun, L> v(l, src.col, ss);
     const uint8_t* row = src.row;
     for (int y = 0;; y += 2, row += 2 * ss, d += 2 * ds) {
-      storeRows(d, ds, _mm_avg_epu8(halfBytes(hsum(row, ss)), halfBytes(v.sum())));
+      storeRows(d, ds, _mm_avg_epu8(halfBytes(hsum(l, row, ss)), halfBytes(v.sum())));
       if (y + 2 >= h) break;
       v.advance();
     }
@@ -112,11 +128,11 @@ void body(Sources src, uint8_t* d, ptrdiff_t ds, int h) {
     // f, i, j, k, q: unrounded horizontal sums of rows -2 .. h + 2, four per
     // row (row k at t + 4 (k + 2)), so two consecutive rows are one load.
     alignas(16) int16_t t[4 * (kLumaKernelMaxRows + 6)];
-    for (int k = -2; k < h + 2; k += 2) ownStore16(t + 4 * (k + 2), hsum(s + k * ss, ss));
-    ownStore16(t + 4 * (h + 4), hsum(s + (h + 2) * ss, 0));
+    for (int k = -2; k < h + 2; k += 2) ownStore16(t + 4 * (k + 2), hsum(l, s + k * ss, ss));
+    ownStore16(t + 4 * (h + 4), hsum(l, s + (h + 2) * ss, 0));
     auto sums = [&](int k) { return ownLoad16(t + 4 * (k + 2)); };
     if constexpr (Dy == 2 && Dx != 2) {
-      Vertical v(s + (Dx == 3 ? 1 : 0), ss);
+      Vertical<kColRun, L> v(l, s + (Dx == 3 ? 1 : 0), ss);
       for (int y = 0;; y += 2, d += 2 * ds) {
         const __m128i j = centre(sums(y - 2), sums(y - 1), sums(y), sums(y + 1), sums(y + 2), sums(y + 3));
         storeRows(d, ds, _mm_avg_epu8(pack(j, j), halfBytes(v.sum())));
@@ -137,8 +153,16 @@ void body(Sources src, uint8_t* d, ptrdiff_t ds, int h) {
 }
 
 template <int Dx, int Dy>
+struct Body4 {
+  template <class L>
+  static void run(Sources src, const L& l, uint8_t* d, ptrdiff_t ds, int h) {
+    body<Dx, Dy>(src, l, d, ds, h);
+  }
+};
+
+template <int Dx, int Dy>
 void interpolate4(const InterpolateKernelArgs_H264* a) {
-  runKernel<4, Dx, Dy, body<Dx, Dy>>(a);
+  runKernel<4, Dx, Dy, Body4<Dx, Dy>>(a);
 }
 
 }  // namespace
@@ -230,35 +254,64 @@ namespace {
 
 using namespace ownluma;
 
-template <int W>
-QXV_INLINE void copyRow(uint8_t* d, const uint8_t* s) {
-  if constexpr (W == 4)
-    ownStore4(d, ownLoad4(s));
-  else if constexpr (W == 8)
-    ownStore8(d, ownLoad8(s));
-  else
-    ownStore16(d, ownLoad16(s));
-}
 
-// Rows whose first one straddles a 64-byte line, moved in pieces that do not.
+// Rows whose first one straddles a 64-byte line, with a step that is not a
+// multiple of 16, moved in pieces that do not straddle.
 template <int W>
 __attribute__((noinline, cold)) void copyRowsAvoidingLines(const InterpolateKernelArgs_H264* a) {
   copyRows<W, true>(a->dst, a->dstStep, a->src, a->srcStep, a->height);
 }
 
+// Rows whose first one straddles a 64-byte line, with a step that is a
+// multiple of 16: each row from the aligned words that hold it.
+// Rows whose first one straddles a 64-byte line, with a step that is a
+// multiple of 16: each row from the two aligned 16-byte words that hold it
+// (a run that straddles a line straddles a word), joined by a byte
+// alignment at the offset K of the run within its first word.
+template <int W, int K>
+__attribute__((noinline)) void copyRowsByWords(const InterpolateKernelArgs_H264* a) {
+  static_assert(K + W > 16 && K < 16);
+  const uint8_t* w = reinterpret_cast<const uint8_t*>(reinterpret_cast<uintptr_t>(a->src) & ~uintptr_t{15});
+  uint8_t* d = a->dst;
+  const ptrdiff_t ss = a->srcStep, ds = a->dstStep;
+  const int h = a->height;
+  auto row = [](const uint8_t* p) { return _mm_alignr_epi8(ownLoadAligned16(p + 16), ownLoadAligned16(p), K); };
+  for (int y = 0; y < h; y += 4, w += 4 * ss, d += 4 * ds) {
+    const __m128i r0 = row(w), r1 = row(w + ss), r2 = row(w + 2 * ss), r3 = row(w + 3 * ss);
+    storeRun<W>(d, r0);
+    storeRun<W>(d + ds, r1);
+    storeRun<W>(d + 2 * ds, r2);
+    storeRun<W>(d + 3 * ds, r3);
+  }
+}
+
+// Slot K: the copy of a run at offset K of its word; offsets whose run fits
+// in one word never straddle a line and hold no kernel.
+template <int W, size_t... K>
+constexpr std::array<ownInterpolateKernel*, 16> wordCopies(std::index_sequence<K...>) {
+  return {{(K + W > 16 ? &copyRowsByWords<W, (K + W > 16 ? static_cast<int>(K) : 16 - W + 1)> : nullptr)...}};
+}
+template <int W>
+inline constexpr std::array<ownInterpolateKernel*, 16> kWordCopies = wordCopies<W>(std::make_index_sequence<16>{});
+
 // W bytes of each row, four rows per pass.
 template <int W>
 void copyLuma(const InterpolateKernelArgs_H264* a) {
   const uint8_t* s = a->src;
-  if (const bool crosses = crossesLine<W, false>(s); QXV_UNLIKELY(crosses)) return copyRowsAvoidingLines<W>(a);
+  if (const bool crosses = crossesLine<W, false>(s); QXV_UNLIKELY(crosses))
+    return (a->srcStep & 15) == 0 ? kWordCopies<W>[reinterpret_cast<uintptr_t>(s) & 15u](a)
+                                  : copyRowsAvoidingLines<W>(a);
   uint8_t* d = a->dst;
   const ptrdiff_t ss = a->srcStep, ds = a->dstStep;
   const int h = a->height;
   for (int y = 0; y < h; y += 4, s += 4 * ss, d += 4 * ds) {
-    copyRow<W>(d, s);
-    copyRow<W>(d + ds, s + ss);
-    copyRow<W>(d + 2 * ds, s + 2 * ss);
-    copyRow<W>(d + 3 * ds, s + 3 * ss);
+    // The four loads first: no load waits behind a store that might alias it.
+    const __m128i r0 = loadRun<W>(s), r1 = loadRun<W>(s + ss), r2 = loadRun<W>(s + 2 * ss),
+                  r3 = loadRun<W>(s + 3 * ss);
+    storeRun<W>(d, r0);
+    storeRun<W>(d + ds, r1);
+    storeRun<W>(d + 2 * ds, r2);
+    storeRun<W>(d + 3 * ds, r3);
   }
 }
 

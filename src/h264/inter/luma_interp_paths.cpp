@@ -7,7 +7,9 @@
 #include "h264/inter/interp_block.h"
 #include "h264/inter/luma_interp.h"
 
-void ownInterpolateLumaBands(ownInterpolateKernel* kernel, InterpolateKernelArgs_H264 a) {
+void ownInterpolateLumaBands(ownInterpolateKernel* kernel, const uint8_t* src, int64_t srcStep, uint8_t* dst,
+                             int64_t dstStep, int32_t width, int32_t height) {
+  InterpolateKernelArgs_H264 a = ownLumaArgs(src, srcStep, dst, dstStep, width, height);
   int rows = a.height;
   for (; rows > kLumaKernelMaxRows; rows -= kLumaKernelMaxRows) {
     a.height = kLumaKernelMaxRows;
@@ -33,8 +35,7 @@ qxvStatus ownInterpolateLumaBlock_H264_8u(const qxvInterpBlockParams& p) {
   ownInterpolateKernel* const kernel = LumaInterpolateTable_H264_8u[a.index];
   const int mask = ownSetSourceArea(a, x, y, a.width, a.height, dx != 0, dy != 0, kLumaInterpMargins, p.frameSize);
   if (mask == 0) {
-    a.src += y * a.srcStep + x;
-    ownInterpolateLumaBands(kernel, a);
+    ownInterpolateLumaBands(kernel, a.src + y * a.srcStep + x, a.srcStep, a.dst, a.dstStep, a.width, a.height);
     return qxvStatusOk;
   }
   if (p.frameSize.width < 1 || p.frameSize.height < 1) return qxvStatusBadDimensions;
@@ -42,7 +43,9 @@ qxvStatus ownInterpolateLumaBlock_H264_8u(const qxvInterpBlockParams& p) {
   // blocks of up to 36 rows).
   alignas(32) uint8_t scratch[672];
   ownInterpolateFromScratch(a, mask, scratch, dx != 0 ? 2 : 0, dy != 0 ? 2 : 0, ownqxviReplicateEdges_8u,
-                            [&](const InterpolateKernelArgs_H264& args) { ownInterpolateLumaBands(kernel, args); });
+                            [&](const InterpolateKernelArgs_H264& b) {
+                              ownInterpolateLumaBands(kernel, b.src, b.srcStep, b.dst, b.dstStep, b.width, b.height);
+                            });
   return qxvStatusOk;
 }
 
@@ -62,5 +65,5 @@ void ownInterpolateLumaEdge_H264_8u(bool top, const uint8_t* src, int32_t srcSte
     (void)ownCopyRow_8u(column + r * srcStep, scratch + kPitch * i, rowBytes);
   }
   ownInterpolateLumaBands(LumaInterpolateTable_H264_8u[ownLumaSlot(roi.width, dx, dy)],
-                          ownLumaArgs(scratch + kPitch * 2 * fy + 2 * fx, kPitch, dst, dstStep, roi.width, roi.height));
+                          scratch + kPitch * 2 * fy + 2 * fx, kPitch, dst, dstStep, roi.width, roi.height);
 }

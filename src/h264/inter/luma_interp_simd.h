@@ -1,6 +1,7 @@
 // SSSE3 building blocks of the 8-bit luma kernels: the 6-tap filter on byte
 // pairs, the rounding of half samples, the centre sample in 16-bit lanes,
-// and the line test and copy that keep loads inside 64-byte lines.
+// the line test, and the aligned-word loads and row copies that keep loads
+// inside 64-byte lines.
 #pragma once
 
 #include <tmmintrin.h>
@@ -198,10 +199,117 @@ QXV_INLINE Sources directSources(const uint8_t* s, ptrdiff_t ss) {
     return {s, s, ss};
 }
 
-// Body(sources, dst, dstStep, height) of a kernel on a copy of its source
-// area; kept out of line, so that the direct path carries neither the copy
-// blocks nor their loops.
-template <int W, int Dx, int Dy, auto Body>
+// ---------------------------------------------------------------------------
+// N = 4, 8 or 16 bytes at p, to or from the low bytes of a vector.
+template <int N>
+QXV_INLINE __m128i loadRun(const uint8_t* p) {
+  if constexpr (N == 16)
+    return ownLoad16(p);
+  else if constexpr (N == 8)
+    return ownLoad8(p);
+  else
+    return ownLoad4(p);
+}
+template <int N>
+QXV_INLINE void storeRun(uint8_t* p, __m128i v) {
+  if constexpr (N == 16)
+    ownStore16(p, v);
+  else if constexpr (N == 8)
+    ownStore8(p, v);
+  else
+    ownStore4(p, v);
+}
+
+// Row loads. A body reads every source row through a loader, by runs: the
+// horizontal filter's run (columns -2 .. W+2, through taps()) or W samples
+// from column 0 or 1 (bytes<Run, W>(), Run kRunCol0 or kRunCol1). Pointers
+// passed are those of the row's column 0 (taps) or of the run's first
+// sample.
+enum LumaRun : int { kRunCol0 = 0, kRunCol1 = 1 };
+
+// Loads in place: each vector of the direct path is one load of exactly the
+// bytes it holds.
+struct DirectLoads {
+  static constexpr bool kInPlace = true;
+  template <int Run, int N>
+  QXV_INLINE __m128i bytes(const uint8_t* p) const {
+    return loadRun<N>(p);
+  }
+};
+
+// The N-byte run (N <= 32) of a row read as the aligned 16-byte words that
+// hold its bytes: one, two or three words, fixed by the offset of the first
+// row's run within its word, which every row shares (a step that is a
+// multiple of 16). Such a word never straddles a 64-byte line, never leaves
+// the line of a needed byte, and reaches at most 15 bytes before the run's
+// first byte and 15 after its last. Two byte shuffles per word put the run's
+// bytes 0..15 in one vector and bytes 16..N-1 in the next.
+template <int N>
+class AlignedRun {
+ public:
+  QXV_INLINE explicit AlignedRun(const uint8_t* first) {
+    const int k = static_cast<int>(reinterpret_cast<uintptr_t>(first) & 15u);
+    words_ = (k + N + 15) >> 4;
+    // Byte i of the run is byte i + k of the joined words: lanes whose index
+    // lies in the other word are zeroed (top bit set).
+    const __m128i idx = _mm_add_epi8(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                                     _mm_set1_epi8(static_cast<char>(k)));
+    low_ = _mm_or_si128(idx, _mm_cmpgt_epi8(idx, _mm_set1_epi8(15)));
+    high_ = _mm_or_si128(_mm_sub_epi8(idx, _mm_set1_epi8(16)), _mm_cmplt_epi8(idx, _mm_set1_epi8(16)));
+  }
+  // Bytes 0..15 of the run at p (N <= 16: bytes N..15 are not defined).
+  QXV_INLINE __m128i low(const uint8_t* p) const {
+    static_assert(N <= 16);
+    const uint8_t* w = word(p);
+    __m128i x = _mm_shuffle_epi8(ownLoadAligned16(w), low_);
+    if (words_ > 1) x = _mm_or_si128(x, _mm_shuffle_epi8(ownLoadAligned16(w + 16), high_));
+    return x;
+  }
+  // Bytes 0..15 (x) and 16..N-1 (y) of the run at p, N > 16.
+  QXV_INLINE void both(const uint8_t* p, __m128i& x, __m128i& y) const {
+    static_assert(N > 16 && N <= 32);
+    const uint8_t* w = word(p);
+    const __m128i w1 = ownLoadAligned16(w + 16);
+    x = _mm_or_si128(_mm_shuffle_epi8(ownLoadAligned16(w), low_), _mm_shuffle_epi8(w1, high_));
+    y = _mm_shuffle_epi8(w1, low_);
+    if (words_ > 2) y = _mm_or_si128(y, _mm_shuffle_epi8(ownLoadAligned16(w + 32), high_));
+  }
+
+ private:
+  static QXV_INLINE const uint8_t* word(const uint8_t* p) {
+    return reinterpret_cast<const uint8_t*>(reinterpret_cast<uintptr_t>(p) & ~uintptr_t{15});
+  }
+  __m128i low_, high_;
+  int words_;
+};
+
+// Loads of the line-crossing path with a step that is a multiple of 16:
+// every run through the aligned words that hold it. `src` is the block's
+// top-left sample.
+template <int W>
+class WordLoads {
+ public:
+  static constexpr bool kInPlace = false;
+  QXV_INLINE explicit WordLoads(const uint8_t* src) : taps_(src - 2), col0_(src), col1_(src + 1) {}
+  template <int Run, int N>
+  QXV_INLINE __m128i bytes(const uint8_t* p) const {
+    static_assert(N == W);
+    return Run == kRunCol1 ? col1_.low(p) : col0_.low(p);
+  }
+  // Columns -2 .. W+2 of the row at p from byte 0 on (W = 4, 8), or their
+  // bytes 0..15 and 16..20 (W = 16).
+  QXV_INLINE __m128i taps(const uint8_t* p) const { return taps_.low(p - 2); }
+  QXV_INLINE void taps(const uint8_t* p, __m128i& x, __m128i& y) const { taps_.both(p - 2, x, y); }
+
+ private:
+  AlignedRun<W + 5> taps_;
+  AlignedRun<W> col0_, col1_;
+};
+
+// Body::run(sources, loads, dst, dstStep, height) on a copy of the source
+// area (a step that is not a multiple of 16); kept out of line, so that the
+// direct path carries neither the copy blocks nor their loops.
+template <int W, int Dx, int Dy, class Body>
 __attribute__((noinline, cold)) void runOnCopy(const InterpolateKernelArgs_H264* a) {
   const uint8_t* s = a->src;
   const ptrdiff_t ss = a->srcStep;
@@ -212,21 +320,31 @@ __attribute__((noinline, cold)) void runOnCopy(const InterpolateKernelArgs_H264*
     const int band = Dy == 3 ? 1 : 0, first = Dx == 3 ? 1 : 0;
     copyRows<W + 5, false>(buf, kCopyPitch, s + band * ss - 2, ss, h);
     copyRows<W, false>(column, kCopyPitch, s - 2 * ss + first, ss, h + 5);
-    Body(Sources{buf + 2, column + 2 * kCopyPitch, kCopyPitch}, a->dst, a->dstStep, h);
+    Body::run(Sources{buf + 2, column + 2 * kCopyPitch, kCopyPitch}, DirectLoads{}, a->dst, a->dstStep, h);
   } else {
     constexpr int kTop = Dy ? 2 : 0, kLeft = Dx ? 2 : 0;
     copyRows<Dx ? W + 5 : W, false>(buf, kCopyPitch, s - kTop * ss - kLeft, ss, h + (Dy ? 5 : 0));
     const uint8_t* b = buf + kTop * kCopyPitch + kLeft;
-    Body(Sources{b, b, kCopyPitch}, a->dst, a->dstStep, h);
+    Body::run(Sources{b, b, kCopyPitch}, DirectLoads{}, a->dst, a->dstStep, h);
   }
 }
 
-// The frame of every interpolation kernel: runs Body on the source, or on a
-// copy of it when the first row's needed bytes straddle a 64-byte line.
-template <int W, int Dx, int Dy, auto Body>
+// The line-crossing path: in place through aligned words when the step is a
+// multiple of 16, else on a copy.
+template <int W, int Dx, int Dy, class Body>
+__attribute__((noinline)) void runOffLine(const InterpolateKernelArgs_H264* a) {
+  if (QXV_UNLIKELY((a->srcStep & 15) != 0)) return runOnCopy<W, Dx, Dy, Body>(a);
+  Body::run(directSources<Dx, Dy>(a->src, a->srcStep), WordLoads<W>(a->src), a->dst, a->dstStep, a->height);
+}
+
+// The frame of every interpolation kernel: runs Body with direct loads, or
+// the line-crossing path when the first row's needed bytes straddle a
+// 64-byte line.
+template <int W, int Dx, int Dy, class Body>
 QXV_INLINE void runKernel(const InterpolateKernelArgs_H264* a) {
-  if (const bool crosses = crossesLine<W, Dx != 0>(a->src); QXV_UNLIKELY(crosses)) return runOnCopy<W, Dx, Dy, Body>(a);
-  Body(directSources<Dx, Dy>(a->src, a->srcStep), a->dst, a->dstStep, a->height);
+  if (const bool crosses = crossesLine<W, Dx != 0>(a->src); QXV_UNLIKELY(crosses))
+    return runOffLine<W, Dx, Dy, Body>(a);
+  Body::run(directSources<Dx, Dy>(a->src, a->srcStep), DirectLoads{}, a->dst, a->dstStep, a->height);
 }
 
 }  // namespace ownluma
@@ -272,18 +390,33 @@ struct Unit<16> {
   // Horizontal sums of the row at p, even columns in o[0] and odd columns in
   // o[1]: read as 16-bit words, the bytes from column x - 2 (x - 1, x + 1 ...)
   // on are the byte pairs of columns x = 0, 2, .., 14 (1, 3, .., 15), so each
-  // pair vector is a plain load. Reads columns -2 .. 18.
-  static QXV_INLINE void hsum(const uint8_t* p, ptrdiff_t, __m128i* o) {
-    o[0] = tapSum(ownLoad16(p + 2), ownLoad16(p), ownLoad16(p - 2), tapsOuterFar());
-    o[1] = tapSum(ownLoad16(p + 3), ownLoad16(p + 1), ownLoad16(p - 1), tapsOuterFar());
+  // pair vector is a plain load (or a byte alignment of the run's two
+  // vectors). Reads columns -2 .. 18.
+  template <class L>
+  static QXV_INLINE void hsum(const L& l, const uint8_t* p, ptrdiff_t, __m128i* o) {
+    if constexpr (L::kInPlace) {
+      o[0] = tapSum(ownLoad16(p + 2), ownLoad16(p), ownLoad16(p - 2), tapsOuterFar());
+      o[1] = tapSum(ownLoad16(p + 3), ownLoad16(p + 1), ownLoad16(p - 1), tapsOuterFar());
+    } else {
+      __m128i x, y;  // columns -2 .. 13 and 14 .. 18
+      l.taps(p, x, y);
+      o[0] = tapSum(_mm_alignr_epi8(y, x, 4), _mm_alignr_epi8(y, x, 2), x, tapsOuterFar());
+      o[1] = tapSum(_mm_alignr_epi8(y, x, 5), _mm_alignr_epi8(y, x, 3), _mm_alignr_epi8(y, x, 1), tapsOuterFar());
+    }
   }
   // Clipped bytes of a row of horizontal results in that even / odd order.
   static QXV_INLINE __m128i packHorizontal(__m128i even, __m128i odd) {
     return _mm_shuffle_epi8(pack(even, odd), _mm_setr_epi8(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15));
   }
   // One source row of the vertical filter; full samples of the unit.
-  static QXV_INLINE __m128i row(const uint8_t* p) { return ownLoad16(p); }
-  static QXV_INLINE __m128i full(const uint8_t* p, ptrdiff_t) { return ownLoad16(p); }
+  template <int Run, class L>
+  static QXV_INLINE __m128i row(const L& l, const uint8_t* p) {
+    return l.template bytes<Run, 16>(p);
+  }
+  template <int Run, class L>
+  static QXV_INLINE __m128i full(const L& l, const uint8_t* p, ptrdiff_t) {
+    return l.template bytes<Run, 16>(p);
+  }
   template <bool Aligned>
   static QXV_INLINE void store(uint8_t* d, ptrdiff_t, __m128i v) {
     ownStore16If<Aligned>(d, v);
@@ -294,19 +427,29 @@ template <>
 struct Unit<8> {
   static constexpr int kRows = 2;
   // Columns -2 .. 5 in bytes 0..7 and 3 .. 10 in bytes 8..15.
+  // (Aligned words: columns -2 .. 10 in bytes 0..12.)
   static QXV_INLINE __m128i source(const uint8_t* p) { return _mm_unpacklo_epi64(ownLoad8(p - 2), ownLoad8(p + 3)); }
-  static QXV_INLINE __m128i hsumRow(const uint8_t* p) {
-    return hsum8<0>(source(p), [](int c) { return static_cast<char>(c <= 5 ? c + 2 : c + 5); });
+  template <class L>
+  static QXV_INLINE __m128i hsumRow(const L& l, const uint8_t* p) {
+    if constexpr (L::kInPlace)
+      return hsum8<0>(source(p), [](int c) { return static_cast<char>(c <= 5 ? c + 2 : c + 5); });
+    else
+      return hsum8<0>(l.taps(p), [](int c) { return static_cast<char>(c + 2); });
   }
   // Horizontal sums of the rows at p and p + s; reads columns -2 .. 10.
-  static QXV_INLINE void hsum(const uint8_t* p, ptrdiff_t s, __m128i* o) {
-    o[0] = hsumRow(p);
-    o[1] = hsumRow(p + s);
+  template <class L>
+  static QXV_INLINE void hsum(const L& l, const uint8_t* p, ptrdiff_t s, __m128i* o) {
+    o[0] = hsumRow(l, p);
+    o[1] = hsumRow(l, p + s);
   }
   static QXV_INLINE __m128i packHorizontal(__m128i row0, __m128i row1) { return pack(row0, row1); }
-  static QXV_INLINE __m128i row(const uint8_t* p) { return ownLoad8(p); }
-  static QXV_INLINE __m128i full(const uint8_t* p, ptrdiff_t s) {
-    return _mm_unpacklo_epi64(ownLoad8(p), ownLoad8(p + s));
+  template <int Run, class L>
+  static QXV_INLINE __m128i row(const L& l, const uint8_t* p) {
+    return l.template bytes<Run, 8>(p);
+  }
+  template <int Run, class L>
+  static QXV_INLINE __m128i full(const L& l, const uint8_t* p, ptrdiff_t s) {
+    return _mm_unpacklo_epi64(l.template bytes<Run, 8>(p), l.template bytes<Run, 8>(p + s));
   }
   template <bool>
   static QXV_INLINE void store(uint8_t* d, ptrdiff_t ds, __m128i v) {
@@ -320,15 +463,16 @@ struct Unit<8> {
 // first); the sums of row y are V_{y-2} (-5, 1) + V_y (20, 20) +
 // V_{y+2} (1, -5), so each V_k serves three rows. Holds V_{y-2} ..
 // V_{y+kRows+1} and the raw row y+kRows+2 of the current unit at row y.
-template <int W>
+// The columns start at column 0 or 1 of the block (Run), loaded through l.
+template <int W, int Run, class L>
 class Vertical {
   static constexpr int kRows = Unit<W>::kRows, kPairs = kRows + 4, kGroups = W / 8;
 
  public:
-  QXV_INLINE Vertical(const uint8_t* p, ptrdiff_t s) : row_(p), s_(s) {
-    __m128i prev = Unit<W>::row(p - 2 * s);
+  QXV_INLINE Vertical(const L& l, const uint8_t* p, ptrdiff_t s) : l_(l), row_(p), s_(s) {
+    __m128i prev = Unit<W>::template row<Run>(l_, p - 2 * s);
     for (int k = 0; k < kPairs; ++k) {
-      const __m128i next = Unit<W>::row(p + (k - 1) * s);
+      const __m128i next = Unit<W>::template row<Run>(l_, p + (k - 1) * s);
       interleave(v_[k], next, prev);
       prev = next;
     }
@@ -342,14 +486,14 @@ class Vertical {
     }
   }
   // Full samples of the unit taken k rows down (G: k = 0, M: k = 1).
-  QXV_INLINE __m128i full(int k) const { return Unit<W>::full(row_ + k * s_, s_); }
+  QXV_INLINE __m128i full(int k) const { return Unit<W>::template full<Run>(l_, row_ + k * s_, s_); }
   // To the next unit: loads rows y+kRows+3 .. y+2 kRows+2.
   QXV_INLINE void advance() {
     row_ += kRows * s_;
     for (int k = 0; k + kRows < kPairs; ++k)
       for (int g = 0; g < kGroups; ++g) v_[k][g] = v_[k + kRows][g];
     for (int k = kPairs - kRows; k < kPairs; ++k) {
-      const __m128i next = Unit<W>::row(row_ + (k - 1) * s_);
+      const __m128i next = Unit<W>::template row<Run>(l_, row_ + (k - 1) * s_);
       interleave(v_[k], next, last_);
       last_ = next;
     }
@@ -361,6 +505,7 @@ class Vertical {
     if constexpr (kGroups == 2) v[1] = _mm_unpackhi_epi8(later, earlier);
   }
 
+  const L& l_;
   __m128i v_[kPairs][kGroups];
   __m128i last_;
   const uint8_t* row_;
@@ -372,15 +517,16 @@ class Vertical {
 template <int W>
 class CentreSums {
  public:
-  QXV_INLINE CentreSums(const uint8_t* s, ptrdiff_t ss, int h) {
+  template <class L>
+  QXV_INLINE CentreSums(const L& l, const uint8_t* s, ptrdiff_t ss, int h) {
     for (int k = -2; k < h + 3; ++k) {
       __m128i o[2];
       if constexpr (W == 16) {
-        Unit<16>::hsum(s + k * ss, ss, o);
+        Unit<16>::hsum(l, s + k * ss, ss, o);
         ownStoreAligned16(t_ + W * (k + 2), o[0]);
         ownStoreAligned16(t_ + W * (k + 2) + 8, o[1]);
       } else {
-        ownStoreAligned16(t_ + W * (k + 2), Unit<8>::hsumRow(s + k * ss));
+        ownStoreAligned16(t_ + W * (k + 2), Unit<8>::hsumRow(l, s + k * ss));
       }
     }
   }
@@ -409,26 +555,27 @@ QXV_INLINE __m128i packHorizontalHalves(const __m128i* sums) {
 }
 
 // Rows 0 .. h-1 of position (Dx, Dy), unit by unit.
-template <int W, int Dx, int Dy, bool Aligned>
-QXV_INLINE void wideRows(Sources src, uint8_t* d, ptrdiff_t ds, int h) {
+template <int W, int Dx, int Dy, bool Aligned, class L>
+QXV_INLINE void wideRows(Sources src, const L& l, uint8_t* d, ptrdiff_t ds, int h) {
   using U = Unit<W>;
   const uint8_t* s = src.row;
   const ptrdiff_t ss = src.step;
   constexpr int kRows = U::kRows;
   constexpr bool kCentre = (Dx == 2 && Dy != 0) || (Dy == 2 && Dx != 0);
+  constexpr int kColRun = Dx == 3 ? kRunCol1 : kRunCol0;
   const ptrdiff_t unitStep = kRows * ss, unitDst = kRows * ds;
   if constexpr (Dy == 0) {
     // a, b, c: the half sample of the row, averaged with G or H.
     for (int y = 0; y < h; y += kRows, s += unitStep, d += unitDst) {
       __m128i b1[2];
-      U::hsum(s, ss, b1);
+      U::hsum(l, s, ss, b1);
       __m128i v = packHorizontalHalves<W>(b1);
-      if constexpr (Dx != 2) v = _mm_avg_epu8(v, U::full(s + (Dx == 3 ? 1 : 0), ss));
+      if constexpr (Dx != 2) v = _mm_avg_epu8(v, U::template full<kColRun>(l, s + (Dx == 3 ? 1 : 0), ss));
       U::template store<Aligned>(d, ds, v);
     }
   } else if constexpr (Dx == 0) {
     // d, h, n: the half sample of the column, averaged with G or M.
-    Vertical<W> col(src.col, ss);
+    Vertical<W, kRunCol0, L> col(l, src.col, ss);
     for (int y = 0;; y += kRows, d += unitDst) {
       __m128i h1[2];
       col.sums(h1);
@@ -440,11 +587,11 @@ QXV_INLINE void wideRows(Sources src, uint8_t* d, ptrdiff_t ds, int h) {
     }
   } else if constexpr (!kCentre) {
     // e, g, p, r: half sample of row y or y + 1 with that of column 0 or 1.
-    Vertical<W> col(src.col, ss);
+    Vertical<W, kColRun, L> col(l, src.col, ss);
     const uint8_t* row = src.row;
     for (int y = 0;; y += kRows, row += unitStep, d += unitDst) {
       __m128i b1[2], h1[2];
-      U::hsum(row, ss, b1);
+      U::hsum(l, row, ss, b1);
       col.sums(h1);
       U::template store<Aligned>(d, ds, _mm_avg_epu8(packHorizontalHalves<W>(b1), packHalves(h1)));
       if (y + kRows >= h) break;
@@ -453,9 +600,9 @@ QXV_INLINE void wideRows(Sources src, uint8_t* d, ptrdiff_t ds, int h) {
   } else {
     // f, i, j, k, q: the centre sample, averaged with b or s (from the sums)
     // or with h or m (from the vertical filter).
-    const CentreSums<W> sums(s, ss, h);
+    const CentreSums<W> sums(l, s, ss, h);
     if constexpr (Dy == 2 && Dx != 2) {
-      Vertical<W> col(s + (Dx == 3 ? 1 : 0), ss);
+      Vertical<W, kColRun, L> col(l, s + (Dx == 3 ? 1 : 0), ss);
       for (int y = 0;; y += kRows, d += unitDst) {
         __m128i h1[2];
         col.sums(h1);
@@ -481,16 +628,19 @@ QXV_INLINE void wideRows(Sources src, uint8_t* d, ptrdiff_t ds, int h) {
 }
 
 template <int W, int Dx, int Dy>
-void wideBody(Sources src, uint8_t* d, ptrdiff_t ds, int h) {
-  if constexpr (W == 16) {
-    if (ownIsAligned16(d) && (ds & 15) == 0) return wideRows<W, Dx, Dy, true>(src, d, ds, h);
+struct WideBody {
+  template <class L>
+  static void run(Sources src, const L& l, uint8_t* d, ptrdiff_t ds, int h) {
+    if constexpr (W == 16) {
+      if (ownIsAligned16(d) && (ds & 15) == 0) return wideRows<W, Dx, Dy, true>(src, l, d, ds, h);
+    }
+    wideRows<W, Dx, Dy, false>(src, l, d, ds, h);
   }
-  wideRows<W, Dx, Dy, false>(src, d, ds, h);
-}
+};
 
 template <int W, int Dx, int Dy>
 QXV_INLINE void interpolateWide(const InterpolateKernelArgs_H264* a) {
-  runKernel<W, Dx, Dy, wideBody<W, Dx, Dy>>(a);
+  runKernel<W, Dx, Dy, WideBody<W, Dx, Dy>>(a);
 }
 
 }  // namespace ownluma

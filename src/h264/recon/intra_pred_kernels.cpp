@@ -43,6 +43,44 @@ QXV_INLINE void storeRows4x4(uint8_t* p, ptrdiff_t step, __m128i rows) {
   ownStore4(p + 3 * step, _mm_srli_si128(rows, 12));
 }
 
+// Calls put(row address, y) for y = 0 .. Rows-1 in order, four rows per
+// pass addressed from one base, so that the store addresses do not wait on
+// a chain of additions.
+template <int Rows, class Put>
+QXV_INLINE void eachRowBy4(uint8_t* p, ptrdiff_t step, Put put) {
+  static_assert(Rows % 4 == 0);
+  const ptrdiff_t step3 = 3 * step;
+  for (int y = 0; y < Rows; y += 4, p += 4 * step) {
+    put(p, y);
+    put(p + step, y + 1);
+    put(p + 2 * step, y + 2);
+    put(p + step3, y + 3);
+  }
+}
+
+// The horizontal mode over Rows rows of Width (8 or 16) bytes: each row its
+// left sample; each pass reads its four left samples before it stores its
+// four rows.
+template <int Rows, int Width>
+QXV_INLINE void horizontalRows(uint8_t* p, ptrdiff_t step) {
+  const __m128i z = _mm_setzero_si128();
+  const ptrdiff_t step3 = 3 * step;
+  auto put = [&](uint8_t* d, int left) {
+    const __m128i v = _mm_shuffle_epi8(_mm_cvtsi32_si128(left), z);
+    if constexpr (Width == 16)
+      ownStore16(d, v);
+    else
+      ownStore8(d, v);
+  };
+  for (int y = 0; y < Rows; y += 4, p += 4 * step) {
+    const int l0 = p[-1], l1 = p[step - 1], l2 = p[2 * step - 1], l3 = p[step3 - 1];
+    put(p, l0);
+    put(p + step, l1);
+    put(p + 2 * step, l2);
+    put(p + step3, l3);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // 4x4.
 
@@ -115,9 +153,16 @@ int ownqxviPredictIntra4x4Vertical_H264_8u(uint8_t* p, int64_t step, int32_t ava
 }
 
 int ownqxviPredictIntra4x4Horizontal_H264_8u(uint8_t* p, int64_t step, int32_t avail) {
-  const uint32_t left = (avail & kH264AvailLeft) ? leftColumn4(p, step) : kDefault4;
-  const __m128i spread = _mm_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3);
-  storeRows4x4(p, step, _mm_shuffle_epi8(_mm_cvtsi32_si128(static_cast<int>(left)), spread));
+  // Each row its left sample times 0x01010101, the four loads first.
+  if (avail & kH264AvailLeft) {
+    const uint32_t l0 = p[-1], l1 = p[step - 1], l2 = p[2 * step - 1], l3 = p[3 * step - 1];
+    store32(p, l0 * 0x01010101u);
+    store32(p + step, l1 * 0x01010101u);
+    store32(p + 2 * step, l2 * 0x01010101u);
+    store32(p + 3 * step, l3 * 0x01010101u);
+  } else {
+    for (int y = 0; y < 4; ++y) store32(p + y * step, kDefault4);
+  }
   return ownWarns4x4(1, avail) ? 1 : 0;
 }
 
@@ -158,11 +203,12 @@ int ownqxviPredictIntraChromaNone_H264_8u(uint8_t*, uint8_t*, int64_t, int32_t) 
 
 namespace {
 
-// Stores `v` into 16 rows, with aligned stores when block and step allow.
+// Stores row(y) into rows y = 0..15 (row is called in that order), with
+// aligned stores when block and step allow.
 template <class RowFn>
 QXV_INLINE void store16Rows(uint8_t* p, int64_t step, RowFn row) {
   ownAlignedPath(ownIsAligned16(p) && (step & 15) == 0, [&](auto aligned) {
-    for (int y = 0; y < 16; ++y) ownStore16If<decltype(aligned)::value>(p + y * step, row(y));
+    eachRowBy4<16>(p, step, [&](uint8_t* d, int y) { ownStore16If<decltype(aligned)::value>(d, row(y)); });
   });
 }
 
@@ -192,10 +238,7 @@ void ownqxviPredictIntra16x16Vertical_H264_8u(uint8_t* p, int64_t step) {
   store16Rows(p, step, [&](int) { return top; });
 }
 
-void ownqxviPredictIntra16x16Horizontal_H264_8u(uint8_t* p, int64_t step) {
-  const __m128i z = _mm_setzero_si128();
-  for (int y = 0; y < 16; ++y) ownStore16(p + y * step, _mm_shuffle_epi8(_mm_cvtsi32_si128(p[y * step - 1]), z));
-}
+void ownqxviPredictIntra16x16Horizontal_H264_8u(uint8_t* p, int64_t step) { horizontalRows<16, 16>(p, step); }
 
 void ownqxviPredictIntra16x16DC_H264_8u(uint8_t* p, int64_t step, int32_t upperMissing, int32_t leftMissing) {
   int su = 0, sl = 0;
@@ -207,7 +250,7 @@ void ownqxviPredictIntra16x16DC_H264_8u(uint8_t* p, int64_t step, int32_t upperM
                  : !upperMissing               ? (su + 8) >> 4
                                                : 128;
   const __m128i v = _mm_set1_epi8(static_cast<char>(dc));
-  for (int y = 0; y < 16; ++y) ownStore16(p + y * step, v);
+  eachRowBy4<16>(p, step, [v](uint8_t* d, int) { ownStore16(d, v); });
 }
 
 void ownqxviPredictIntra16x16Plane_H264_8u(uint8_t* p, int64_t step) {
@@ -269,14 +312,12 @@ QXV_INLINE void predictChroma(uint8_t* p, int64_t step, ownChromaAvail av) {
     const __m128i spread = _mm_shuffle_epi8(_mm_set_epi32(v11, v10, v01, v00),
                                             _mm_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12));
     const __m128i bottom = _mm_unpackhi_epi64(spread, spread);
-    for (int y = 0; y < 4; ++y) ownStore8(p + y * step, spread);
-    for (int y = 4; y < 8; ++y) ownStore8(p + y * step, bottom);
+    eachRowBy4<8>(p, step, [&](uint8_t* d, int y) { ownStore8(d, y < 4 ? spread : bottom); });
   } else if constexpr (Mode == 1) {
-    const __m128i z = _mm_setzero_si128();
-    for (int y = 0; y < 8; ++y) ownStore8(p + y * step, _mm_shuffle_epi8(_mm_cvtsi32_si128(p[y * step - 1]), z));
+    horizontalRows<8, 8>(p, step);
   } else if constexpr (Mode == 2) {
     const __m128i top = ownLoad8(up);
-    for (int y = 0; y < 8; ++y) ownStore8(p + y * step, top);
+    eachRowBy4<8>(p, step, [top](uint8_t* d, int) { ownStore8(d, top); });
   } else {
     const auto top = [&](int x) { return int{up[x]}; };
     const auto left = [&](int y) { return y < 0 ? int{up[-1]} : int{p[y * step - 1]}; };

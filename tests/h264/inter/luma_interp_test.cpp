@@ -89,9 +89,10 @@ TEST(LumaKernels, EverySlotMatchesItsScalarTwin) {
 }
 
 // The line tests: the first row at every offset 0..63 of a 64-byte line
-// (so both the direct path and the copy path run), with steps that keep
-// every row at that offset and steps that do not, positive and negative,
-// at the exact source area.
+// (so the direct path runs, and the line-crossing paths: aligned words for
+// the steps that are multiples of 16, the copy for the others), with steps
+// that keep every row at that offset and steps that do not, positive and
+// negative, at the exact source area.
 TEST(LumaKernels, EverySourceAlignmentMatchesTheScalarTwin) {
   QXV_SEEDED_RNG(rng);
   const int64_t steps[] = {64, 72, 80, 257, -64, -72, -257, 128};
