@@ -139,12 +139,22 @@ std::vector<Peer> sameWorkPeers() {
 #endif
 }
 
+// FFmpeg's DC adds on the blocks and DCs ours cycle through (the DC goes
+// into the peer's block, which it clears).
+template <void (*K)(uint8_t*, int16_t*, int)>
+qxvbench::Runner addDCPeer() {
+  return qxvbench::cycle([](int i) {
+    Data& d = data();
+    alignas(16) static int16_t block[16];
+    block[0] = d.dc[2 * (i & (kBlocks - 1))];
+    K(blockAt(d, i, 4), block, 16);
+  });
+}
+
 std::vector<Peer> addDCPeers() {
 #if QXVMD_BENCH_PEERS
-  Data& d = data();
-  alignas(16) static int16_t block[16];
-  return {{"ffmpeg-sse2", loop([&d] { ff_h264_idct_dc_add_8_sse2(d.plane, block, 16); })},
-          {"ffmpeg-c", loop([&d] { ff_h264_idct_dc_add_8_c(d.plane, block, 16); })}};
+  return {{"ffmpeg-sse2", addDCPeer<ff_h264_idct_dc_add_8_sse2>()},
+          {"ffmpeg-c", addDCPeer<ff_h264_idct_dc_add_8_c>()}};
 #else
   return {};
 #endif

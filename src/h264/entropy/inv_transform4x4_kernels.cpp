@@ -45,7 +45,7 @@ QXV_INLINE void ownDequantLevelsHigh(__m128i c0, __m128i c1, __m128i s, __m128i&
 // True when all 16 levels lie in -32768..32767 and all 16 scales in
 // 0..32767: then each product is that of two signed 16-bit values, exact in
 // 32 bits.
-QXV_INLINE bool levelsAndScalesWithin15(const __m128i c[4], __m128i s0, __m128i s1) {
+QXV_INLINE bool levelsAndScalesFit16(const __m128i c[4], __m128i s0, __m128i s1) {
   // c + 2^15 lies in 0..65535 exactly for such c.
   const __m128i bias = _mm_set1_epi32(0x8000);
   const __m128i acc = _mm_or_si128(_mm_or_si128(_mm_add_epi32(c[0], bias), _mm_add_epi32(c[1], bias)),
@@ -140,9 +140,9 @@ void ownqxviTransformQuantInvAddPred4x4_H264_32s(const uint16_t* pPred, uint32_t
     }
     const __m128i c[4] = {ownLoad16(pSrcDst), ownLoad16(pSrcDst + 4), ownLoad16(pSrcDst + 8),
                           ownLoad16(pSrcDst + 12)};
-    if (levelsAndScalesWithin15(c, s[0], s[1])) {
-      // Exact products from the 16-bit halves, the block transposed as
-      // 16-bit values first.
+    if (levelsAndScalesFit16(c, s[0], s[1])) {
+      // Products of the 16-bit values, exact; the block and its scales
+      // transposed first, as 16-bit values.
       __m128i c01 = _mm_packs_epi32(c[0], c[1]), c23 = _mm_packs_epi32(c[2], c[3]);
       ownTranspose4x4_epi16(c01, c23);
       ownTranspose4x4_epi16(s[0], s[1]);
