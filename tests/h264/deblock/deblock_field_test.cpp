@@ -3,7 +3,8 @@
 // neighbourhoods (16-bit at bit depths 8..16 with thresholds scaled as
 // 8.7.2.2 scales them), the documented strong-filter rules, the 16-bit
 // entries at bit depth 8 against the 8-bit ones, hand-worked clamps, the
-// early returns that read no sample, and the pointer checks.
+// early returns that read no sample, the pointer checks, and the 8-bit
+// SSSE3 field-pair luma and 4:2:2 vertical kernels against their twins.
 #include <gtest/gtest.h>
 
 #include <cstdint>
