@@ -136,7 +136,9 @@ PartWeights weightsOf(const ParsedPicture& pic, int addr, const Partition& p) {
   const int cur = field ? pic.fieldPoc[parity] : pic.poc;
   const int poc0 = field ? pic0.fieldPoc[(p.ref & 1) ? 1 - parity : parity] : pic0.poc;
   const int poc1 = field ? pic1.fieldPoc[(p.ref1 & 1) ? 1 - parity : parity] : pic1.poc;
-  const int tb = clip3(-128, 127, cur - poc0), td = clip3(-128, 127, poc1 - poc0);
+  // DiffPicOrderCnt clipped, in 64 bits (order counts span 32).
+  const auto distance = [](int a, int b) { return static_cast<int>(std::clamp<int64_t>(int64_t{a} - b, -128, 127)); };
+  const int tb = distance(cur, poc0), td = distance(poc1, poc0);
   if (td == 0 || pic0.longTerm || pic1.longTerm) return out;
   const int tx = (16384 + std::abs(td / 2)) / td;
   const int scale = clip3(-1024, 1023, (tb * tx + 32) >> 6);

@@ -493,6 +493,9 @@ Mv addMv(Mv a, Mv b) {
   return m;
 }
 int clip3(int lo, int hi, int v) { return v < lo ? lo : (v > hi ? hi : v); }
+// DiffPicOrderCnt(a, b) clipped to -128..127, in 64 bits (order counts
+// span 32).
+int pocDistance(int a, int b) { return static_cast<int>(std::clamp<int64_t>(int64_t{a} - b, -128, 127)); }
 }  // namespace
 
 // P_L0_16x16 .. P_L0_L0_8x16 and B_L0_16x16 .. B_Bi_Bi_8x16: per partition
@@ -628,7 +631,8 @@ Error SliceParser::direct(Macroblock& mb, int addr, int q) {
       const bool colField = col->mbs[pair].field;
       const int yCol = 4 * cy;
       if (!curField && colField) {
-        const int parity = std::abs(col->fieldPoc[0] - pic_.poc) >= std::abs(col->fieldPoc[1] - pic_.poc) ? 1 : 0;
+        const int64_t top = int64_t{col->fieldPoc[0]} - pic_.poc, bottom = int64_t{col->fieldPoc[1]} - pic_.poc;
+        const int parity = std::abs(top) >= std::abs(bottom) ? 1 : 0;
         colAddr = pair + static_cast<size_t>(parity);
         cy = (8 * (addr % 2) + 4 * (yCol / 8)) / 4;
         c.vertMvScale = 2;
@@ -713,8 +717,8 @@ Error SliceParser::direct(Macroblock& mb, int addr, int q) {
       const int poc0 = curField ? pic0.fieldPoc[(ref0 & 1) ? 1 - parity : parity] : pic0.poc;
       Mv l0 = c.mv, l1;
       if (!pic0.longTerm && pocOf(pic1) - poc0 != 0) {
-        const int tb = clip3(-128, 127, curPoc - poc0);
-        const int td = clip3(-128, 127, pocOf(pic1) - poc0);
+        const int tb = pocDistance(curPoc, poc0);
+        const int td = pocDistance(pocOf(pic1), poc0);
         const int tx = (16384 + std::abs(td / 2)) / td;
         const int scale = clip3(-1024, 1023, (tb * tx + 32) >> 6);
         l0.x = static_cast<int16_t>((scale * c.mv.x + 128) >> 8);
