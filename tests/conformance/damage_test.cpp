@@ -93,7 +93,7 @@ Error decodeDamaged(const std::vector<uint8_t>& data, int width, int height, con
 const char* const kNames[] = {"cbp_qp28",      "cbp_aq_ref3_slices", "cbp_pan_crop",     "high_8x8_cqm", "high10_p",
                               "high422_intra", "high422_10_intra",   "high422_10_p", "lossless",
                               "main_b_temporal", "high_b_implicit", "high10_b_average", "mbaff_p_tff",
-                              "mbaff_high10_p", "mbaff_b_bff"};
+                              "mbaff_high10_p", "mbaff_b_bff", "mbaff_b_temporal"};
 
 TEST(ConformanceDamage, FlippedBitsEndInANamedErrorOrAWholeStream) {
   QXV_SEEDED_RNG(rng);

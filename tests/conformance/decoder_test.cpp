@@ -8,7 +8,6 @@
 
 #include <vector>
 
-#include "conformance/fixtures.h"
 #include "conformance/synthetic.h"
 #include "support/cavlc_writer.h"
 
@@ -191,31 +190,6 @@ TEST(ConformanceDecoder, RefusalsNameTheFeatureOrTheExport) {
     EXPECT_NE(e.what.find(c.message), std::string::npos) << c.what << ": " << e.what;
     // Nothing more after an error.
     EXPECT_EQ(dec.nextPicture(f).kind, c.kind) << c.what;
-  }
-}
-
-// What MBAFF pictures do not offer yet, refused by name once the pictures
-// before it (I, then P) are out.
-TEST(ConformanceDecoder, MbaffRefusalsComeAfterTheDecodablePictures) {
-  const struct {
-    const char* fixture;
-    const char* message;
-  } cases[] = {{"mbaff_refuse_temporal", "temporal direct prediction in MBAFF pictures"},
-               {"mbaff_refuse_implicit", "implicit bi-prediction weights in MBAFF pictures"}};
-  for (const auto& c : cases) {
-    Decoder dec;
-    ASSERT_TRUE(dec.openFile(fixtures::path(c.fixture, "264"))) << c.fixture;
-    Frame f;
-    Error e;
-    int pictures = 0;
-    while (!(e = dec.nextPicture(f))) {
-      ++pictures;
-      EXPECT_EQ(f.width, 64);
-      EXPECT_EQ(f.height, 64);
-    }
-    EXPECT_EQ(pictures, 2) << c.fixture;
-    EXPECT_EQ(e.kind, ErrorKind::Unsupported) << c.fixture << ": " << e.what;
-    EXPECT_NE(e.what.find(c.message), std::string::npos) << c.fixture << ": " << e.what;
   }
 }
 

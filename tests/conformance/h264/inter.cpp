@@ -125,10 +125,20 @@ PartWeights weightsOf(const ParsedPicture& pic, int addr, const Partition& p) {
   }
   if (!b || s.pps.weightedBipredIdc != 2 || p.ref < 0 || p.ref1 < 0) return out;
   out.mode = PartWeights::Mode::Implicit;
-  if (static_cast<size_t>(p.ref) >= s.list0.size() || static_cast<size_t>(p.ref1) >= s.list1.size()) return out;
-  const ListEntry& pic0 = s.list0[static_cast<size_t>(p.ref)];
-  const ListEntry& pic1 = s.list1[static_cast<size_t>(p.ref1)];
-  const int tb = clip3(-128, 127, pic.poc - pic0.poc), td = clip3(-128, 127, pic1.poc - pic0.poc);
+  // A field macroblock (MBAFF): its field and the fields its indices name
+  // (frame i / 2, the same parity for even i), by their order counts.
+  const bool field = pic.mbs[static_cast<size_t>(addr)].field;
+  const int parity = addr % 2, shift = field ? 1 : 0;
+  const size_t i0 = static_cast<size_t>(p.ref) >> shift, i1 = static_cast<size_t>(p.ref1) >> shift;
+  if (i0 >= s.list0.size() || i1 >= s.list1.size()) return out;
+  const ListEntry& pic0 = s.list0[i0];
+  const ListEntry& pic1 = s.list1[i1];
+  const int cur = field ? pic.fieldPoc[parity] : pic.poc;
+  const int poc0 = field ? pic0.fieldPoc[(p.ref & 1) ? 1 - parity : parity] : pic0.poc;
+  const int poc1 = field ? pic1.fieldPoc[(p.ref1 & 1) ? 1 - parity : parity] : pic1.poc;
+  // DiffPicOrderCnt clipped, in 64 bits (order counts span 32).
+  const auto distance = [](int a, int b) { return static_cast<int>(std::clamp<int64_t>(int64_t{a} - b, -128, 127)); };
+  const int tb = distance(cur, poc0), td = distance(poc1, poc0);
   if (td == 0 || pic0.longTerm || pic1.longTerm) return out;
   const int tx = (16384 + std::abs(td / 2)) / td;
   const int scale = clip3(-1024, 1023, (tb * tx + 32) >> 6);

@@ -493,6 +493,9 @@ Mv addMv(Mv a, Mv b) {
   return m;
 }
 int clip3(int lo, int hi, int v) { return v < lo ? lo : (v > hi ? hi : v); }
+// DiffPicOrderCnt(a, b) clipped to -128..127, in 64 bits (order counts
+// span 32).
+int pocDistance(int a, int b) { return static_cast<int>(std::clamp<int64_t>(int64_t{a} - b, -128, 127)); }
 }  // namespace
 
 // P_L0_16x16 .. P_L0_L0_8x16 and B_L0_16x16 .. B_Bi_Bi_8x16: per partition
@@ -612,6 +615,7 @@ Error SliceParser::direct(Macroblock& mb, int addr, int q) {
     int refIdx = -1;
     Mv mv;
     int refPic = -1;
+    int vertMvScale = 0;  // 1: frame to field (vertical component halved), 2: field to frame (doubled)
   };
   const bool curField = pic_.mbs[static_cast<size_t>(addr)].field;
   const auto colBlock = [&](int bx, int by) {
@@ -627,12 +631,15 @@ Error SliceParser::direct(Macroblock& mb, int addr, int q) {
       const bool colField = col->mbs[pair].field;
       const int yCol = 4 * cy;
       if (!curField && colField) {
-        const int parity = std::abs(col->fieldPoc[0] - pic_.poc) >= std::abs(col->fieldPoc[1] - pic_.poc) ? 1 : 0;
+        const int64_t top = int64_t{col->fieldPoc[0]} - pic_.poc, bottom = int64_t{col->fieldPoc[1]} - pic_.poc;
+        const int parity = std::abs(top) >= std::abs(bottom) ? 1 : 0;
         colAddr = pair + static_cast<size_t>(parity);
         cy = (8 * (addr % 2) + 4 * (yCol / 8)) / 4;
+        c.vertMvScale = 2;
       } else if (curField && !colField) {
         colAddr = pair + static_cast<size_t>(yCol / 8);
         cy = ((2 * yCol) % 16) / 4;
+        c.vertMvScale = 1;
       }
     }
     const MotionField::Mb& cm = col->mbs[colAddr];
@@ -684,21 +691,34 @@ Error SliceParser::direct(Macroblock& mb, int addr, int q) {
     return {};
   }
   const ListEntry& pic1 = slice_.list1[0];
+  // A field macroblock of an MBAFF picture: its own field and the fields
+  // of its parity of the frames its indices 2i name (8.4.1.2.3).
+  const int parity = addr % 2;
+  const auto pocOf = [&](const ListEntry& e) { return curField ? e.fieldPoc[parity] : e.poc; };
+  const int curPoc = curField ? pic_.fieldPoc[parity] : pic_.poc;
   for (int by = by0; by < by0 + 2; ++by)
     for (int bx = bx0; bx < bx0 + 2; ++bx) {
-      const ColBlock c = colBlock(bx, by);
-      int ref0 = 0;
+      ColBlock c = colBlock(bx, by);
+      if (c.vertMvScale == 1) c.mv.y = static_cast<int16_t>(c.mv.y / 2);
+      if (c.vertMvScale == 2) c.mv.y = static_cast<int16_t>(c.mv.y * 2);
+      int frame0 = 0;
       if (c.refIdx >= 0) {
-        ref0 = -1;
-        for (size_t i = 0; i < slice_.list0.size() && ref0 < 0; ++i)
-          if (slice_.list0[i].id == c.refPic && c.refPic >= 0) ref0 = static_cast<int>(i);
-        if (ref0 < 0) return Error::corrupt("temporal direct: the co-located block's reference is not in RefPicList0");
+        frame0 = -1;
+        for (size_t i = 0; i < slice_.list0.size() && frame0 < 0; ++i)
+          if (slice_.list0[i].id == c.refPic && c.refPic >= 0) frame0 = static_cast<int>(i);
+        if (frame0 < 0)
+          return Error::corrupt("temporal direct: the co-located block's reference is not in RefPicList0");
       }
-      const ListEntry& pic0 = slice_.list0[static_cast<size_t>(ref0)];
+      // A field macroblock names the field the co-located field macroblock
+      // named (the parity relative to its own kept), or for a co-located
+      // frame macroblock the field of its own parity.
+      const int ref0 = curField ? 2 * frame0 + (c.vertMvScale == 0 && c.refIdx > 0 ? (c.refIdx & 1) : 0) : frame0;
+      const ListEntry& pic0 = slice_.list0[static_cast<size_t>(frame0)];
+      const int poc0 = curField ? pic0.fieldPoc[(ref0 & 1) ? 1 - parity : parity] : pic0.poc;
       Mv l0 = c.mv, l1;
-      if (!pic0.longTerm && pic1.poc - pic0.poc != 0) {
-        const int tb = clip3(-128, 127, pic_.poc - pic0.poc);
-        const int td = clip3(-128, 127, pic1.poc - pic0.poc);
+      if (!pic0.longTerm && pocOf(pic1) - poc0 != 0) {
+        const int tb = pocDistance(curPoc, poc0);
+        const int td = pocDistance(pocOf(pic1), poc0);
         const int tx = (16384 + std::abs(td / 2)) / td;
         const int scale = clip3(-1024, 1023, (tb * tx + 32) >> 6);
         l0.x = static_cast<int16_t>((scale * c.mv.x + 128) >> 8);
@@ -991,10 +1011,6 @@ Error SliceParser::run() {
   qp_ = hdr_.sliceQp;
   int addr = hdr_.firstMb;
   const bool pSlice = hdr_.type == SliceType::P || hdr_.type == SliceType::B;
-  if (mbaff_ && hdr_.type == SliceType::B && !hdr_.directSpatialMvPred)
-    return Error::unsupported("temporal direct prediction in MBAFF pictures");
-  if (mbaff_ && hdr_.type == SliceType::B && pps_.weightedBipredIdc == 2)
-    return Error::unsupported("implicit bi-prediction weights in MBAFF pictures");
   for (;;) {
     bool prevSkipped = false;
     if (pSlice) {

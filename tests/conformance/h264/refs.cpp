@@ -207,7 +207,8 @@ Error ReferenceState::modify(const Sps& sps, const SliceHeader& h, std::vector<c
   }
   out.assign(n, ListEntry{});
   for (size_t i = 0; i < n; ++i)
-    if (list[i]) out[i] = ListEntry{list[i]->id, list[i]->poc, list[i]->longTerm};
+    if (list[i])
+      out[i] = ListEntry{list[i]->id, list[i]->poc, list[i]->longTerm, {list[i]->fieldPoc[0], list[i]->fieldPoc[1]}};
   return {};
 }
 
@@ -215,7 +216,7 @@ Error ReferenceState::end(const Sps& sps, const SliceHeader& h) {
   if (h.nalRefIdc == 0) return {};
   const uint32_t maxFrameNum = 1u << sps.log2MaxFrameNum;
   const int currPicNum = static_cast<int>(h.frameNum);
-  RefFrame cur{id_, h.frameNum, false, 0, poc_};
+  RefFrame cur{id_, h.frameNum, false, 0, poc_, {fieldPoc_[0], fieldPoc_[1]}};
   if (h.idr) {
     refs_.clear();
     if (h.longTermReference) {
@@ -286,6 +287,8 @@ Error ReferenceState::end(const Sps& sps, const SliceHeader& h) {
           refs_.clear();
           maxLongTermFrameIdx_ = -1;
           cur.frameNum = 0;
+          cur.fieldPoc[0] -= cur.poc;
+          cur.fieldPoc[1] -= cur.poc;
           cur.poc = 0;
           break;
         case 6:

@@ -20,6 +20,7 @@ struct RefFrame {
   bool longTerm = false;
   int longTermFrameIdx = 0;
   int poc = 0;
+  int fieldPoc[2] = {0, 0};  // top and bottom field
 };
 
 // An entry of a reference list: the picture's id (-1: no picture, or a
@@ -29,6 +30,7 @@ struct ListEntry {
   int id = -1;
   int poc = 0;
   bool longTerm = false;
+  int fieldPoc[2] = {0, 0};  // its top and bottom field's
 };
 
 class ReferenceState {

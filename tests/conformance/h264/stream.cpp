@@ -61,8 +61,10 @@ std::shared_ptr<const MotionField> motionOf(const ParsedPicture& pic) {
       const std::vector<ListEntry>& list = l == 0 ? s.list0 : s.list1;
       for (size_t q = 0; q < 4; ++q) {
         c.refIdx[static_cast<size_t>(l)][q] = c.intra ? int8_t{-1} : idx[q];
-        const int i = c.refIdx[static_cast<size_t>(l)][q];
-        c.refPic[static_cast<size_t>(l)][q] = i >= 0 && static_cast<size_t>(i) < list.size() ? list[static_cast<size_t>(i)].id : -1;
+        // A field macroblock's index names a field: frame i / 2.
+        const int idx = c.refIdx[static_cast<size_t>(l)][q];
+        const size_t i = static_cast<size_t>(idx) >> (m.field ? 1 : 0);
+        c.refPic[static_cast<size_t>(l)][q] = idx >= 0 && i < list.size() ? list[i].id : -1;
       }
       c.mv[static_cast<size_t>(l)] = c.intra ? std::array<Mv, 16>{} : (l == 0 ? m.mv : m.mv1);
     }
