@@ -138,10 +138,11 @@ template <bool kPartial>
 QXV_INLINE void lumaHor(uint16_t* p, int32_t step, const uint16_t* pAlpha, const uint16_t* pBeta, const uint16_t* pT,
                         const uint8_t* pBS, int32_t maxSample) {
   const Clamp maxs = clampLanes(maxSample);
+  const Thresholds th[2] = {thresholds(0, pAlpha, pBeta), thresholds(1, pAlpha, pBeta)};
   for (int e = 0; e < 4; ++e) {
     const uint8_t* eb = pBS + 4 * e;
     if ((eb[0] | eb[1] | eb[2] | eb[3]) == 0) continue;
-    const Thresholds t = thresholds(e, pAlpha, pBeta);
+    const Thresholds& t = th[e ? 1 : 0];
     for (int h = 0; h < 2; ++h) {
       const uint8_t* hb = eb + 2 * h;
       if ((hb[0] | hb[1]) == 0) continue;
@@ -186,12 +187,12 @@ namespace {
 // Rows 0..7 of r0 (8-row half h) of the luma vertical edges: `edges` those
 // with a nonzero entry 4e + 2h or 4e + 2h + 1; cols[g], per 4-row group of
 // the half, the 4-column groups its edges read (bit 0: columns -4..-1, bit
-// k + 1: columns 4k..4k + 3). kPartial: the two groups differ, or some
-// group reads less than columns 0..15.
+// k + 1: columns 4k..4k + 3); th the thresholds of edge 0 and of the
+// others. kPartial: the two groups differ, or some group reads less than
+// columns 0..15.
 template <bool kPartial>
-QXV_INLINE void lumaVerHalf(uint16_t* r0, int32_t step, const uint16_t* pAlpha, const uint16_t* pBeta,
-                            const uint16_t* pT, const uint8_t* pBS, int h, int edges, const int (&cols)[2],
-                            const Clamp& maxs) {
+QXV_INLINE void lumaVerHalf(uint16_t* r0, int32_t step, const Thresholds (&th)[2], const uint16_t* pT,
+                            const uint8_t* pBS, int h, int edges, const int (&cols)[2], const Clamp& maxs) {
   const bool left = edges & 1;
   // Columns -4..3 (0..3 in the high lanes without edge 0), 4..11, 12..15;
   // the groups not read hold 0.
@@ -218,7 +219,7 @@ QXV_INLINE void lumaVerHalf(uint16_t* r0, int32_t step, const uint16_t* pAlpha, 
     if (!(edges & (1 << e))) continue;
     __m128i* x = col + 4 * e;
     LumaLanes v{x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7]};
-    const int mm = lumaLines(v, pBS + 4 * e + 2 * h, pT + 4 * e + 2 * h, thresholds(e, pAlpha, pBeta), maxs);
+    const int mm = lumaLines(v, pBS + 4 * e + 2 * h, pT + 4 * e + 2 * h, th[e ? 1 : 0], maxs);
     if (!mm) continue;
     x[1] = v.p2, x[2] = v.p1, x[3] = v.p0, x[4] = v.q0, x[5] = v.q1, x[6] = v.q2;
     changed |= mm;
@@ -255,6 +256,7 @@ void ownqxviFilterDeblockingLumaVerEdge_H264_16u(uint16_t* p, int32_t step, cons
                                                  const uint16_t* pBeta, const uint16_t* pT, const uint8_t* pBS,
                                                  int32_t maxSample) {
   const Clamp maxs = clampLanes(maxSample);
+  const Thresholds th[2] = {thresholds(0, pAlpha, pBeta), thresholds(1, pAlpha, pBeta)};
   for (int h = 0; h < 2; ++h) {
     // Per 4-row group g of the half: the 4-column groups its edges read.
     int edges = 0, cols[2];
@@ -267,9 +269,9 @@ void ownqxviFilterDeblockingLumaVerEdge_H264_16u(uint16_t* p, int32_t step, cons
     if (!edges) continue;
     uint16_t* r0 = row(p, step, 8 * h);
     if (QXV_LIKELY(cols[0] == cols[1] && (cols[0] | 1) == 0x1F))
-      lumaVerHalf<false>(r0, step, pAlpha, pBeta, pT, pBS, h, edges, cols, maxs);
+      lumaVerHalf<false>(r0, step, th, pT, pBS, h, edges, cols, maxs);
     else
-      lumaVerHalf<true>(r0, step, pAlpha, pBeta, pT, pBS, h, edges, cols, maxs);
+      lumaVerHalf<true>(r0, step, th, pT, pBS, h, edges, cols, maxs);
   }
 }
 
