@@ -272,7 +272,9 @@ struct ownDbFast16 {
   }
   // A threshold or largest sample t (0 .. 2^31 - 1) as a signed lane bound:
   // min(t, 2^15 - 1), which keeps every comparison and clamp of such lanes.
-  static QXV_INLINE __m128i bound(uint32_t t) { return _mm_set1_epi16(static_cast<int16_t>(t > 0x7FFFu ? 0x7FFFu : t)); }
+  static QXV_INLINE __m128i bound(uint32_t t) {
+    return _mm_set1_epi16(static_cast<int16_t>(t > 0x7FFFu ? 0x7FFFu : t));
+  }
   // All-ones lanes where |a - b| < t (t from bound()).
   static QXV_INLINE __m128i less(__m128i a, __m128i b, __m128i t) {
     return _mm_cmpgt_epi16(t, _mm_abs_epi16(_mm_sub_epi16(a, b)));

@@ -1,8 +1,10 @@
 // 16-bit deblocking kernels against their scalar twins: the twin harness
 // over the exact read footprint with samples, thresholds and tc0 over the
 // whole 16-bit range (tc wrapping included), samples above the clamp's
-// largest value, and small depths where the clamps at both ends bite; the
-// footprint when edge 0 (or one 8-row half of it) has zero strengths.
+// largest value, and small depths where the clamps at both ends bite;
+// samples and tc0 on both sides of 2^14, below which the luma kernels
+// filter in signed 16-bit lanes; the footprint when edge 0 (or one 8-row
+// half of it) has zero strengths.
 #include <gtest/gtest.h>
 
 #include <cstdint>
