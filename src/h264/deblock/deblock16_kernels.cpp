@@ -16,6 +16,11 @@
 // vectors, the edges filtered in order on the columns, and the same groups
 // of the rows that some edge filtered transposed back and stored (luma
 // columns -4..-1 only on rows that edge 0 filtered).
+//
+// Luma: an 8-line segment of an edge whose samples p2..q2 and tc0 all lie
+// below 2^14 (one OR of them, tested per edge on the current samples) takes
+// the decision and the normal filter in signed 16-bit lanes (ownDbFast16);
+// any other segment, and the strong filter always, the exact forms.
 #include <tmmintrin.h>
 
 #include <cstring>
@@ -26,6 +31,7 @@
 namespace {
 
 using F = ownDbFilter<ownDbLanes16>;
+using Fast = ownDbFast16;
 using LumaLanes = F::Lanes;
 QXV_INLINE __m128i splat(int v) { return ownDbLanes16::splat(v); }
 QXV_INLINE __m128i threshold(uint32_t t) { return F::threshold(t); }
@@ -57,31 +63,56 @@ QXV_INLINE uint16_t* row(uint16_t* p, int32_t step, int y) { return ownDbRow(p, 
 // The samples of a row that is not read.
 alignas(16) constexpr uint16_t kZeroRow[8] = {};  // 16 bytes of 0
 
+// The thresholds of an edge for the exact lanes (threshold()) and, alpha and
+// beta, for the lanes below 2^14 (ownDbFast16::bound()).
 struct Thresholds {
-  __m128i alpha, beta, small;
+  __m128i alpha, beta, small, fastAlpha, fastBeta;
 };
 
 QXV_INLINE Thresholds thresholds(int e, const uint16_t* pAlpha, const uint16_t* pBeta) {
-  const uint32_t a = pAlpha[e ? 1 : 0];
-  return {threshold(a), threshold(pBeta[e ? 1 : 0]), threshold((a >> 2) + 2u)};
+  const uint32_t a = pAlpha[e ? 1 : 0], b = pBeta[e ? 1 : 0];
+  return {threshold(a), threshold(b), threshold((a >> 2) + 2u), Fast::bound(a), Fast::bound(b)};
+}
+
+// The largest sample of the clamp for the exact lanes (maxSampleLanes())
+// and for the lanes below 2^14.
+struct Clamp {
+  __m128i exact, fast;
+};
+QXV_INLINE Clamp clampLanes(int32_t maxSample) {
+  return {maxSampleLanes(maxSample), Fast::bound(static_cast<uint32_t>(maxSample))};
 }
 
 // One luma edge on the 8 lines of `v` with bS lanes b and tc0 lanes tc
 // (anyStrong: some lane of b is 4); returns the movemask of the filtered
-// lanes.
-QXV_INLINE int lumaLines(LumaLanes& v, __m128i b, __m128i tc, bool anyStrong, const Thresholds& t, __m128i maxs) {
+// lanes. When p2..q2 and tc0 of every lane lie below 2^14 the decision and
+// the normal filter take the signed 16-bit forms (ownDbFast16).
+QXV_INLINE int lumaLines(LumaLanes& v, __m128i b, __m128i tc, bool anyStrong, const Thresholds& t, const Clamp& maxs) {
+  const __m128i all = _mm_or_si128(_mm_or_si128(_mm_or_si128(v.p2, v.p1), _mm_or_si128(v.p0, v.q0)),
+                                   _mm_or_si128(_mm_or_si128(v.q1, v.q2), tc));
+  if (QXV_LIKELY(Fast::fits(all))) {
+    const __m128i m = _mm_and_si128(Fast::decide(v.p1, v.p0, v.q0, v.q1, t.fastAlpha, t.fastBeta), F::nonzero(b));
+    const int mm = _mm_movemask_epi8(m);
+    if (!mm) return 0;
+    auto normal = [&](LumaLanes& n, __m128i mn) { Fast::lumaNormal(n, mn, t.fastBeta, tc, maxs.fast); };
+    if (anyStrong)
+      F::lumaEdgeWith(v, m, _mm_cmpeq_epi16(b, splat(4)), t.beta, t.small, normal);
+    else
+      normal(v, m);
+    return mm;
+  }
   const __m128i m = _mm_and_si128(F::decide(v.p1, v.p0, v.q0, v.q1, t.alpha, t.beta), F::nonzero(b));
   const int mm = _mm_movemask_epi8(m);
   if (!mm) return 0;
   if (anyStrong)
-    F::lumaEdge(v, m, _mm_cmpeq_epi16(b, splat(4)), t.beta, tc, t.small, maxs);
+    F::lumaEdge(v, m, _mm_cmpeq_epi16(b, splat(4)), t.beta, tc, t.small, maxs.exact);
   else
-    F::lumaNormal(v, m, t.beta, tc, maxs);
+    F::lumaNormal(v, m, t.beta, tc, maxs.exact);
   return mm;
 }
 
 // The same with the bS entries bs[0], bs[1] (4 lines each) and their tc0.
-QXV_INLINE int lumaLines(LumaLanes& v, const uint8_t* bs, const uint16_t* tc0, const Thresholds& t, __m128i maxs) {
+QXV_INLINE int lumaLines(LumaLanes& v, const uint8_t* bs, const uint16_t* tc0, const Thresholds& t, const Clamp& maxs) {
   return lumaLines(v, spread2x4(bs), spread2x4(tc0), bs[0] == 4 || bs[1] == 4, t, maxs);
 }
 
@@ -106,11 +137,12 @@ namespace {
 template <bool kPartial>
 QXV_INLINE void lumaHor(uint16_t* p, int32_t step, const uint16_t* pAlpha, const uint16_t* pBeta, const uint16_t* pT,
                         const uint8_t* pBS, int32_t maxSample) {
-  const __m128i maxs = maxSampleLanes(maxSample);
+  const Clamp maxs = clampLanes(maxSample);
+  const Thresholds th[2] = {thresholds(0, pAlpha, pBeta), thresholds(1, pAlpha, pBeta)};
   for (int e = 0; e < 4; ++e) {
     const uint8_t* eb = pBS + 4 * e;
     if ((eb[0] | eb[1] | eb[2] | eb[3]) == 0) continue;
-    const Thresholds t = thresholds(e, pAlpha, pBeta);
+    const Thresholds& t = th[e ? 1 : 0];
     for (int h = 0; h < 2; ++h) {
       const uint8_t* hb = eb + 2 * h;
       if ((hb[0] | hb[1]) == 0) continue;
@@ -155,12 +187,12 @@ namespace {
 // Rows 0..7 of r0 (8-row half h) of the luma vertical edges: `edges` those
 // with a nonzero entry 4e + 2h or 4e + 2h + 1; cols[g], per 4-row group of
 // the half, the 4-column groups its edges read (bit 0: columns -4..-1, bit
-// k + 1: columns 4k..4k + 3). kPartial: the two groups differ, or some
-// group reads less than columns 0..15.
+// k + 1: columns 4k..4k + 3); th the thresholds of edge 0 and of the
+// others. kPartial: the two groups differ, or some group reads less than
+// columns 0..15.
 template <bool kPartial>
-QXV_INLINE void lumaVerHalf(uint16_t* r0, int32_t step, const uint16_t* pAlpha, const uint16_t* pBeta,
-                            const uint16_t* pT, const uint8_t* pBS, int h, int edges, const int (&cols)[2],
-                            __m128i maxs) {
+QXV_INLINE void lumaVerHalf(uint16_t* r0, int32_t step, const Thresholds (&th)[2], const uint16_t* pT,
+                            const uint8_t* pBS, int h, int edges, const int (&cols)[2], const Clamp& maxs) {
   const bool left = edges & 1;
   // Columns -4..3 (0..3 in the high lanes without edge 0), 4..11, 12..15;
   // the groups not read hold 0.
@@ -187,7 +219,7 @@ QXV_INLINE void lumaVerHalf(uint16_t* r0, int32_t step, const uint16_t* pAlpha, 
     if (!(edges & (1 << e))) continue;
     __m128i* x = col + 4 * e;
     LumaLanes v{x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7]};
-    const int mm = lumaLines(v, pBS + 4 * e + 2 * h, pT + 4 * e + 2 * h, thresholds(e, pAlpha, pBeta), maxs);
+    const int mm = lumaLines(v, pBS + 4 * e + 2 * h, pT + 4 * e + 2 * h, th[e ? 1 : 0], maxs);
     if (!mm) continue;
     x[1] = v.p2, x[2] = v.p1, x[3] = v.p0, x[4] = v.q0, x[5] = v.q1, x[6] = v.q2;
     changed |= mm;
@@ -223,7 +255,8 @@ QXV_INLINE void lumaVerHalf(uint16_t* r0, int32_t step, const uint16_t* pAlpha, 
 void ownqxviFilterDeblockingLumaVerEdge_H264_16u(uint16_t* p, int32_t step, const uint16_t* pAlpha,
                                                  const uint16_t* pBeta, const uint16_t* pT, const uint8_t* pBS,
                                                  int32_t maxSample) {
-  const __m128i maxs = maxSampleLanes(maxSample);
+  const Clamp maxs = clampLanes(maxSample);
+  const Thresholds th[2] = {thresholds(0, pAlpha, pBeta), thresholds(1, pAlpha, pBeta)};
   for (int h = 0; h < 2; ++h) {
     // Per 4-row group g of the half: the 4-column groups its edges read.
     int edges = 0, cols[2];
@@ -236,9 +269,9 @@ void ownqxviFilterDeblockingLumaVerEdge_H264_16u(uint16_t* p, int32_t step, cons
     if (!edges) continue;
     uint16_t* r0 = row(p, step, 8 * h);
     if (QXV_LIKELY(cols[0] == cols[1] && (cols[0] | 1) == 0x1F))
-      lumaVerHalf<false>(r0, step, pAlpha, pBeta, pT, pBS, h, edges, cols, maxs);
+      lumaVerHalf<false>(r0, step, th, pT, pBS, h, edges, cols, maxs);
     else
-      lumaVerHalf<true>(r0, step, pAlpha, pBeta, pT, pBS, h, edges, cols, maxs);
+      lumaVerHalf<true>(r0, step, th, pT, pBS, h, edges, cols, maxs);
   }
 }
 
@@ -371,7 +404,7 @@ QXV_INLINE void lumaField(uint16_t* p, int32_t step, const uint16_t* pAlpha, con
   LumaLanes v{c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]};
   const bool anyStrong = pBS[0] == 4 || pBS[1] == 4 || pBS[2] == 4 || pBS[3] == 4;
   const int mm = lumaLines(v, spread4x2(pBS), spread4x2(pT), anyStrong, thresholds(0, pAlpha, pBeta),
-                           maxSampleLanes(maxSample));
+                           clampLanes(maxSample));
   if (!mm) return;
   c[1] = v.p2, c[2] = v.p1, c[3] = v.p0, c[4] = v.q0, c[5] = v.q1, c[6] = v.q2;
   ownTranspose8x8_epi16(c);

@@ -216,11 +216,17 @@ struct ownDbFilter {
   // take the strong filter; the normal filter on the other lanes of m.
   static QXV_INLINE void lumaEdge(Lanes& v, __m128i m, __m128i strong, __m128i beta, __m128i tc0, __m128i small,
                                   __m128i maxs) {
+    lumaEdgeWith(v, m, strong, beta, small, [&](Lanes& n, __m128i mn) { lumaNormal(n, mn, beta, tc0, maxs); });
+  }
+  // The same with the normal filter normal(lanes, mask).
+  template <class Normal>
+  static QXV_INLINE void lumaEdgeWith(Lanes& v, __m128i m, __m128i strong, __m128i beta, __m128i small,
+                                      Normal&& normal) {
     const __m128i ms = _mm_and_si128(m, strong), mn = _mm_andnot_si128(strong, m);
     if (_mm_movemask_epi8(ms)) {
       Lanes s = v;
       lumaStrong(s, ms, beta, small);
-      if (_mm_movemask_epi8(mn)) lumaNormal(v, mn, beta, tc0, maxs);
+      if (_mm_movemask_epi8(mn)) normal(v, mn);
       v.p2 = select(ms, s.p2, v.p2);
       v.p1 = select(ms, s.p1, v.p1);
       v.p0 = select(ms, s.p0, v.p0);
@@ -228,7 +234,7 @@ struct ownDbFilter {
       v.q1 = select(ms, s.q1, v.q1);
       v.q2 = select(ms, s.q2, v.q2);
     } else if (_mm_movemask_epi8(mn)) {
-      lumaNormal(v, mn, beta, tc0, maxs);
+      normal(v, mn);
     }
   }
 
@@ -246,6 +252,59 @@ struct ownDbFilter {
     normalP0Q0(p1, p0, q0, q1, tc, maxs);
     p0 = select(s, sp, p0);
     q0 = select(s, sq, q0);
+  }
+};
+
+// ---------------------------------------------------------------------------
+// The normal luma filter of 16-bit lanes whose samples p2..q2 and tc0 all lie
+// below 2^14 (fits()). Every intermediate then fits a signed 16-bit lane:
+// differences and |a - b| below 2^14, p2 + avg(p0, q0) and p1 + tc0 below
+// 2^15, tc0 + 2 below 2^15, and (q0 - p0) + ((p1 - q1 + 4) >> 2), whose half
+// is delta, at most 5/4 (2^14 - 1) + 1 in magnitude (so p0 + delta too stays
+// below 2^15). Signed differences, abs, one-instruction signed minimum and
+// maximum; the results equal ownDbFilter<ownDbLanes16> on such lanes.
+struct ownDbFast16 {
+  using Lanes = ownDbFilter<ownDbLanes16>::Lanes;
+  static constexpr int kBits = 14;
+  // Whether every lane of x (an OR of the lanes concerned) is below 2^14.
+  static QXV_INLINE bool fits(__m128i x) {
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_srli_epi16(x, kBits), _mm_setzero_si128())) == 0xFFFF;
+  }
+  // A threshold or largest sample t (0 .. 2^31 - 1) as a signed lane bound:
+  // min(t, 2^15 - 1), which keeps every comparison and clamp of such lanes.
+  static QXV_INLINE __m128i bound(uint32_t t) {
+    return _mm_set1_epi16(static_cast<int16_t>(t > 0x7FFFu ? 0x7FFFu : t));
+  }
+  // All-ones lanes where |a - b| < t (t from bound()).
+  static QXV_INLINE __m128i less(__m128i a, __m128i b, __m128i t) {
+    return _mm_cmpgt_epi16(t, _mm_abs_epi16(_mm_sub_epi16(a, b)));
+  }
+  static QXV_INLINE __m128i decide(__m128i p1, __m128i p0, __m128i q0, __m128i q1, __m128i alpha, __m128i beta) {
+    return _mm_and_si128(_mm_and_si128(less(p0, q0, alpha), less(p1, p0, beta)), less(q1, q0, beta));
+  }
+  // Normal luma filter on the lanes of mask m; maxs the largest sample from
+  // bound().
+  static QXV_INLINE void lumaNormal(Lanes& v, __m128i m, __m128i beta, __m128i tc0, __m128i maxs) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ap = _mm_and_si128(less(v.p2, v.p0, beta), m);
+    const __m128i aq = _mm_and_si128(less(v.q2, v.q0, beta), m);
+    const __m128i t0 = _mm_and_si128(tc0, m);
+    const __m128i tc = _mm_sub_epi16(_mm_sub_epi16(t0, ap), aq);
+    const __m128i avg = _mm_avg_epu16(v.p0, v.q0);
+    const __m128i tp = _mm_and_si128(t0, ap), tq = _mm_and_si128(t0, aq);
+    const __m128i fp = _mm_srai_epi16(_mm_add_epi16(v.p2, avg), 1), fq = _mm_srai_epi16(_mm_add_epi16(v.q2, avg), 1);
+    const __m128i p1 = _mm_min_epi16(_mm_max_epi16(fp, _mm_sub_epi16(v.p1, tp)), _mm_add_epi16(v.p1, tp));
+    const __m128i q1 = _mm_min_epi16(_mm_max_epi16(fq, _mm_sub_epi16(v.q1, tq)), _mm_add_epi16(v.q1, tq));
+    // delta = ((q0 - p0) + ((p1 - q1 + 4) >> 2)) >> 1, limited to -tc..tc.
+    const __m128i k = _mm_srai_epi16(_mm_add_epi16(_mm_sub_epi16(v.p1, v.q1), _mm_set1_epi16(4)), 2);
+    const __m128i raw = _mm_srai_epi16(_mm_add_epi16(_mm_sub_epi16(v.q0, v.p0), k), 1);
+    const __m128i d = _mm_min_epi16(_mm_max_epi16(raw, _mm_sub_epi16(zero, tc)), tc);
+    // Clamped to 0..maxs where delta is not 0 (the lane kept otherwise).
+    const __m128i cap = _mm_or_si128(maxs, _mm_srli_epi16(_mm_cmpeq_epi16(d, zero), 1));
+    v.p0 = _mm_min_epi16(_mm_max_epi16(_mm_add_epi16(v.p0, d), zero), cap);
+    v.q0 = _mm_min_epi16(_mm_max_epi16(_mm_sub_epi16(v.q0, d), zero), cap);
+    v.p1 = p1;
+    v.q1 = q1;
   }
 };
 

@@ -1,8 +1,10 @@
 // 16-bit deblocking kernels against their scalar twins: the twin harness
 // over the exact read footprint with samples, thresholds and tc0 over the
 // whole 16-bit range (tc wrapping included), samples above the clamp's
-// largest value, and small depths where the clamps at both ends bite; the
-// footprint when edge 0 (or one 8-row half of it) has zero strengths.
+// largest value, and small depths where the clamps at both ends bite;
+// samples and tc0 on both sides of 2^14, below which the luma kernels
+// filter in signed 16-bit lanes; the footprint when edge 0 (or one 8-row
+// half of it) has zero strengths.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -46,28 +48,44 @@ const Kernel16 kKernels[] = {
 // Value ranges of one sweep and the clamp's largest sample.
 struct Ranges {
   const char* what;
-  int64_t sampleMax, thresholdMax, tc0Max;
+  int64_t sampleMin, sampleMax, thresholdMax, tc0Min, tc0Max;
   int32_t maxSample;
 };
 
 const Ranges kRanges[] = {
-    {"whole 16-bit range, depth 16", 65535, 65535, 65535, 65535},
-    {"samples beyond depth 10", 65535, 65535, 65535, 1023},
-    {"depth 10 samples, realistic thresholds", 1023, 300, 120, 1023},
-    {"depth 6: clamps at both ends", 63, 80, 40, 63},
-    {"depth 32 (maxSample 0)", 40, 60, 20, 0},
+    {"whole 16-bit range, depth 16", 0, 65535, 65535, 0, 65535, 65535},
+    {"samples beyond depth 10", 0, 65535, 65535, 0, 65535, 1023},
+    {"depth 10 samples, realistic thresholds", 0, 1023, 300, 0, 120, 1023},
+    {"depth 6: clamps at both ends", 0, 63, 80, 0, 40, 63},
+    {"depth 32 (maxSample 0)", 0, 40, 60, 0, 20, 0},
 };
 
-TEST(Deblock16Kernels, MatchTheirTwins) {
+// Around 2^14: below it (samples p2..q2 and tc0 of a segment) the luma
+// kernels filter in signed 16-bit lanes, at or above it in the exact forms;
+// both sides of the bound, samples or tc0 alone crossing it, with any
+// alpha, beta and bS, opposed extremes included.
+const Ranges kBoundRanges[] = {
+    {"depth 14, any thresholds and tc0 below 2^14", 0, 16383, 65535, 0, 16383, 16383},
+    {"samples just below 2^14, clamp at 1023", 16383 - 300, 16383, 65535, 0, 16383, 1023},
+    {"samples just below 2^14, depth 16", 16383 - 300, 16383, 65535, 16383 - 40, 16383, 65535},
+    {"samples across 2^14", 16384 - 300, 16384 + 300, 65535, 0, 16383, 65535},
+    {"samples below 2^14, tc0 at 2^14 - 1 and 2^14", 0, 16383, 65535, 16383, 16384, 16383},
+    {"samples just below 2^14, tc0 above it", 16383 - 300, 16383, 65535, 16384, 65535, 65535},
+    {"depth 12, any thresholds", 0, 4095, 65535, 0, 16383, 4095},
+    {"depth 32 (maxSample 0), samples below 2^14", 0, 16383, 65535, 0, 16383, 0},
+};
+
+template <size_t N>
+void sweepRanges(const Ranges (&ranges)[N]) {
   QXV_SEEDED_RNG(rng);
   for (const Kernel16& k : kKernels)
-    for (const Ranges& r : kRanges) {
+    for (const Ranges& r : ranges) {
       const Geometry& g = k.g;
       const std::vector<qxvtest::TwinArg> args = {
-          qxvtest::twinInOut<uint16_t>(g.width(), g.height()).elementSteps().values(0, r.sampleMax),
+          qxvtest::twinInOut<uint16_t>(g.width(), g.height()).elementSteps().values(r.sampleMin, r.sampleMax),
           qxvtest::twinIn<uint16_t>(2).packed().values(0, r.thresholdMax),
           qxvtest::twinIn<uint16_t>(2).packed().values(0, r.thresholdMax),
-          qxvtest::twinIn<uint16_t>(g.tc0Count).packed().values(0, r.tc0Max),
+          qxvtest::twinIn<uint16_t>(g.tc0Count).packed().values(r.tc0Min, r.tc0Max),
           qxvtest::twinIn<uint8_t>(g.bsCount).packed().values(0, 4)};
       auto call = [&g, &r](ownDeblockKernel_16u* f) {
         return [f, &g, &r](const qxvtest::TwinCall& c) {
@@ -78,10 +96,15 @@ TEST(Deblock16Kernels, MatchTheirTwins) {
         };
       };
       EXPECT_TRUE(qxvtest::SweepTwins(std::string(k.name) + ", " + r.what, args, call(k.scalar), call(k.simd), rng,
-                                      qxvtest::TwinOptions{r.maxSample == 65535 ? qxvtest::Coverage::Full
-                                                                                : qxvtest::Coverage::Quick}));
+                                      qxvtest::TwinOptions{r.maxSample == 65535 && r.sampleMin == 0
+                                                               ? qxvtest::Coverage::Full
+                                                               : qxvtest::Coverage::Quick}));
     }
 }
+
+TEST(Deblock16Kernels, MatchTheirTwins) { sweepRanges(kRanges); }
+
+TEST(Deblock16Kernels, MatchTheirTwinsAroundTheSignedLaneBound) { sweepRanges(kBoundRanges); }
 
 // With zero strengths on edge 0 (for the 16-row vertical kernels also on one
 // 8-row half of it, the other half strong) nothing left of or above the
