@@ -429,10 +429,70 @@ std::vector<qxvbench::Entry> predictors() {
   return e;
 }
 
+// The 16-bit 16x16 vertical, horizontal and DC predictors and the chroma
+// predictors of one 8 x 8 (4:2:0) or 8 x 16 (4:2:2) plane alone, every
+// neighbour available, beside FFmpeg's 10-bit predictors of the same mode
+// (its 16x16 and chroma tables are indexed DC, horizontal, vertical, plane).
+#if QXVMD_BENCH_PEERS
+// FFmpeg's 10-bit predictors for 4:2:2 (its chroma slots then predict 8 x 16),
+// SIMD up to SSSE3.
+const FFH264PredContext& ffmpegPred422() {
+  static const FFH264PredContext ctx = [] {
+    FFH264PredContext c{};
+    av_force_cpu_flags(FF_CPU_FLAGS_UP_TO_SSSE3);
+    ff_h264_pred_init(&c, FF_CODEC_ID_H264, kDepth, 2);
+    av_force_cpu_flags(-1);
+    return c;
+  }();
+  return ctx;
+}
+#endif
+
+std::vector<qxvbench::Entry> predictors16x16AndChroma() {
+  constexpr int32_t maxSample = (1 << kDepth) - 1;
+  std::vector<qxvbench::Entry> e;
+  static const char* const k16[3] = {"V", "H", "DC"};
+  static const int kFF16[3] = {2, 1, 0};  // FFmpeg's slot of our mode
+  for (int mode = 0; mode < 3; ++mode) {
+    const auto run = [mode](const ownHighIntraPred16x16Table& t) {
+      return onScene([k = t[ownHighIntraSlot16x16(mode)]](Scene& s) {
+        k(s.mb16(), kStep, kH264AvailUpper | kH264AvailLeft, maxSample);
+      });
+    };
+    std::vector<qxvbench::Peer> ff;
+#if QXVMD_BENCH_PEERS
+    ff = {{"ffmpeg-10bit", onScene([k = qxvbench::ffmpegPred(10, true).pred16x16[kFF16[mode]]](Scene& s) {
+             k(reinterpret_cast<uint8_t*>(s.mb16()), 2 * kStep);
+           })}};
+#endif
+    e.push_back({std::string("PredictIntra16x16High/10bit/") + k16[mode], run(HighIntraPredict16x16Table),
+                 run(HighIntraPredict16x16Table_scalar), ff});
+  }
+  static const char* const kChroma[4] = {"DC", "H", "V", "P"};
+  for (int h : {8, 16})
+    for (int mode = 0; mode < 4; ++mode) {
+      const ownChromaAvail all{true, true, h == 8 ? 3u : 15u};
+      const auto run = [=](const ownHighIntraPredChromaTable& t) {
+        return onScene([k = t[ownHighIntraSlotChroma(mode, h)], all](Scene& s) { k(s.mb16(), kStep, all, maxSample); });
+      };
+      std::vector<qxvbench::Peer> ff;
+#if QXVMD_BENCH_PEERS
+      const FFH264PredContext& ctx = h == 8 ? qxvbench::ffmpegPred(10, true) : ffmpegPred422();
+      ff = {{"ffmpeg-10bit", onScene([k = ctx.pred8x8[mode]](Scene& s) {
+               k(reinterpret_cast<uint8_t*>(s.mb16()), 2 * kStep);
+             })}};
+#endif
+      e.push_back({std::string("PredictIntraChromaHigh/10bit/8x") + std::to_string(h) + "/" + kChroma[mode],
+                   run(HighIntraPredictChromaTable), run(HighIntraPredictChromaTable_scalar), ff});
+    }
+  return e;
+}
+
 std::vector<qxvbench::Entry> all() {
   std::vector<qxvbench::Entry> e = entries();
   for (auto& i : intraAndChroma()) e.push_back(std::move(i));
   for (auto& i : predictors()) e.push_back(std::move(i));
+  for (auto& i : predictors16x16AndChroma()) e.push_back(std::move(i));
   return e;
 }
 

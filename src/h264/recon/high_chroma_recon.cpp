@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "core/common.h"
+#include "h264/recon/high_intra_pred.h"
 #include "h264/recon/high_recon.h"
 #include "h264/recon/high_residual.h"
 #include "h264/recon/high_residual_model.h"
@@ -108,7 +109,10 @@ qxvStatus predictBoth(qxvH264HighReconstructChromaPair* pair, ownChromaAvail a) 
   const int32_t maxSample = maxSampleOf<Deep>(pair);
   for (int p = 0; p < 2; ++p) {
     const qxvH264HighReconstructParams& r = *(*pair)[p];
-    ownPredictIntraChromaModel<Mode, H>(Form<Deep>::plane(r), r.step, a, maxSample);
+    if constexpr (Deep)
+      HighIntraPredictChromaTable[ownHighIntraSlotChroma(Mode, H)](Form<Deep>::plane(r), r.step, a, maxSample);
+    else
+      ownPredictIntraChromaModel<Mode, H>(Form<Deep>::plane(r), r.step, a, maxSample);
   }
   return qxvStatusOk;
 }

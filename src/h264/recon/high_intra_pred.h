@@ -21,11 +21,31 @@
 // (samples of any 16-bit value: every sum is exact in 32 bits); writes the
 // 16x16 block, each value clamped to 0..maxSample (maxSample below 2^15).
 // The step counts samples and may be negative.
+//
+// 16x16 (modes 0..3: vertical, horizontal, DC, plane): vertical reads the
+// upper row p[0..15, -1], horizontal the left column p[-1, 0..15], DC the
+// upper row when `avail` has kH264AvailUpper and the left column when it has
+// kH264AvailLeft ((maxSample + 1) >> 1 with neither), plane as above (avail
+// unused); writes the 16x16 block. The caller has checked that the mode's
+// neighbours are there. Samples of any 16-bit value; maxSample 0..2^16 - 1
+// (below 2^15 for plane).
+//
+// Chroma (modes 0..3: DC, horizontal, vertical, plane) on one plane of 8
+// columns and H = 8 or 16 rows, the availability as ownChromaAvail: DC reads
+// the upper row p[0..7, -1] when a.upper is set and the left rows 4g..4g+3
+// of each group g set in a.leftGroups; horizontal reads the left column
+// p[-1, 0..H-1], vertical the upper row, plane both and the upper-left
+// sample p[-1, -1]; writes the 8 x H block. The caller has checked that the
+// mode does not refuse (ownChromaRefuses). Samples of any 16-bit value
+// (every sum is exact in 32 bits); maxSample 0..2^16 - 1 (below 2^15 for
+// plane, whose values are clamped to 0..maxSample).
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+
+#include "h264/recon/intra_pred_model.h"
 
 using ownHighIntraPred16x16Kernel = void(uint16_t* pBlock, ptrdiff_t step, int32_t maxSample);
 
@@ -59,3 +79,33 @@ constexpr int ownHighIntraSlot8x8(uint32_t mode) { return static_cast<int>(mode)
 using ownHighIntraPred8x8Table = std::array<ownHighIntraPred8x8Kernel*, 9>;
 extern const ownHighIntraPred8x8Table HighIntraPredict8x8Table;
 extern const ownHighIntraPred8x8Table HighIntraPredict8x8Table_scalar;
+
+using ownHighIntraPred16x16ModeKernel = void(uint16_t* pBlock, ptrdiff_t step, int32_t avail, int32_t maxSample);
+
+template <int Mode>
+void ownqxviPredictIntra16x16High_16u(uint16_t* pBlock, ptrdiff_t step, int32_t avail, int32_t maxSample);
+template <int Mode>
+void ownqxviPredictIntra16x16High_16u_scalar(uint16_t* pBlock, ptrdiff_t step, int32_t avail, int32_t maxSample);
+
+// Slots: the 16x16 mode (0..3).
+constexpr int ownHighIntraSlot16x16(uint32_t mode) { return static_cast<int>(mode); }
+
+using ownHighIntraPred16x16Table = std::array<ownHighIntraPred16x16ModeKernel*, 4>;
+extern const ownHighIntraPred16x16Table HighIntraPredict16x16Table;
+extern const ownHighIntraPred16x16Table HighIntraPredict16x16Table_scalar;
+
+using ownHighIntraPredChromaKernel = void(uint16_t* pBlock, ptrdiff_t step, ownChromaAvail a, int32_t maxSample);
+
+template <int Mode, int H>
+void ownqxviPredictIntraChromaHigh_16u(uint16_t* pBlock, ptrdiff_t step, ownChromaAvail a, int32_t maxSample);
+template <int Mode, int H>
+void ownqxviPredictIntraChromaHigh_16u_scalar(uint16_t* pBlock, ptrdiff_t step, ownChromaAvail a, int32_t maxSample);
+
+// Slots: the chroma mode (0..3), then the height: 4 * (H / 8 - 1) + mode.
+constexpr int ownHighIntraSlotChroma(uint32_t mode, int height) {
+  return 4 * (height / 8 - 1) + static_cast<int>(mode);
+}
+
+using ownHighIntraPredChromaTable = std::array<ownHighIntraPredChromaKernel*, 8>;
+extern const ownHighIntraPredChromaTable HighIntraPredictChromaTable;
+extern const ownHighIntraPredChromaTable HighIntraPredictChromaTable_scalar;

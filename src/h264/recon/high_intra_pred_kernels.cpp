@@ -1,6 +1,7 @@
-// SSSE3 predictors on 16-bit samples. Plane: the gradients in scalar 32-bit
-// arithmetic, then four 32-bit lanes per step of a row, clamped through a
-// saturating pack to 16 bits (exact: maxSample is below 2^15).
+// SSSE3 predictors on 16-bit samples. Plane (16x16 and chroma): the
+// gradients in scalar 32-bit arithmetic, then four 32-bit lanes per step of
+// a row, clamped through a saturating pack to 16 bits (exact: maxSample is
+// below 2^15).
 #include <tmmintrin.h>
 
 #include <type_traits>
@@ -12,6 +13,58 @@
 #include "h264/recon/intra_pred_simd.h"
 #include "h264/recon/recon_blocks.h"
 
+namespace {
+
+// Rows 0..Rows-1 of a plane prediction W (8 or 16) samples wide: lane x of
+// row y is (base + b (x - xc) + c y) >> 5 clamped to 0..maxSample. When
+// every value of the block lies in -2^15 .. 2^15 - 1 (the extremes of a
+// plane are at its corners), eight 16-bit lanes per step, the steps formed
+// modulo 2^16 (exact: each stored value is in range); else four 32-bit
+// lanes per step.
+template <int W, int Rows>
+QXV_INLINE void planeRows(uint16_t* p, ptrdiff_t step, int32_t base, int32_t b, int32_t c, int32_t xc,
+                          int32_t maxSample) {
+  const __m128i zero = _mm_setzero_si128(), vmax = _mm_set1_epi16(static_cast<int16_t>(maxSample));
+  const int32_t bl = b * -xc, br = b * (W - 1 - xc), cb = c * (Rows - 1);
+  const int32_t lo = base + (bl < br ? bl : br) + (cb < 0 ? cb : 0);
+  const int32_t hi = base + (bl < br ? br : bl) + (cb < 0 ? 0 : cb);
+  if (lo >= -32768 && hi <= 32767) {
+    const __m128i ramp0 = _mm_mullo_epi16(_mm_set1_epi16(static_cast<int16_t>(b)),
+                                          _mm_sub_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
+                                                        _mm_set1_epi16(static_cast<int16_t>(xc))));
+    const __m128i ramp1 = _mm_add_epi16(ramp0, _mm_set1_epi16(static_cast<int16_t>(8 * b)));
+    const __m128i cv = _mm_set1_epi16(static_cast<int16_t>(c));
+    __m128i row = _mm_set1_epi16(static_cast<int16_t>(base));
+    const auto clamp = [&](__m128i x) { return _mm_min_epi16(_mm_max_epi16(_mm_srai_epi16(x, 5), zero), vmax); };
+    for (int y = 0; y < Rows; ++y) {
+      uint16_t* out = p + y * step;
+      ownStore16(out, clamp(_mm_add_epi16(row, ramp0)));
+      if constexpr (W == 16) ownStore16(out + 8, clamp(_mm_add_epi16(row, ramp1)));
+      row = _mm_add_epi16(row, cv);
+    }
+    return;
+  }
+  const __m128i b4 = _mm_set1_epi32(4 * b);
+  const __m128i ramp = _mm_setr_epi32(-xc * b, (1 - xc) * b, (2 - xc) * b, (3 - xc) * b);
+  __m128i row = _mm_set1_epi32(base);
+  const __m128i cv = _mm_set1_epi32(c);
+  const auto clamp = [&](__m128i x0, __m128i x1) {
+    return _mm_min_epi16(_mm_max_epi16(_mm_packs_epi32(_mm_srai_epi32(x0, 5), _mm_srai_epi32(x1, 5)), zero), vmax);
+  };
+  for (int y = 0; y < Rows; ++y) {
+    const __m128i x0 = _mm_add_epi32(row, ramp), x1 = _mm_add_epi32(x0, b4);
+    uint16_t* out = p + y * step;
+    ownStore16(out, clamp(x0, x1));
+    if constexpr (W == 16) {
+      const __m128i x2 = _mm_add_epi32(x1, b4), x3 = _mm_add_epi32(x2, b4);
+      ownStore16(out + 8, clamp(x2, x3));
+    }
+    row = _mm_add_epi32(row, cv);
+  }
+}
+
+}  // namespace
+
 void ownqxviPredictIntra16x16PlaneHigh_16u(uint16_t* pBlock, ptrdiff_t step, int32_t maxSample) {
   const uint16_t* up = pBlock - step;  // up[-1] is the upper-left sample
   const auto left = [&](int y) { return y < 0 ? static_cast<int32_t>(up[-1]) : int32_t{pBlock[y * step - 1]}; };
@@ -22,22 +75,7 @@ void ownqxviPredictIntra16x16PlaneHigh_16u(uint16_t* pBlock, ptrdiff_t step, int
   }
   const int32_t a = 16 * (left(15) + int32_t{up[15]});
   const int32_t b = (5 * h + 32) >> 6, c = (5 * v + 32) >> 6;
-  // Row y, lanes x = 4j .. 4j + 3: a + b (x - 7) + c (y - 7) + 16.
-  const __m128i b4 = _mm_set1_epi32(4 * b);
-  const __m128i ramp = _mm_setr_epi32(-7 * b, -6 * b, -5 * b, -4 * b);
-  __m128i row = _mm_set1_epi32(a - 7 * c + 16);
-  const __m128i cv = _mm_set1_epi32(c);
-  const __m128i zero = _mm_setzero_si128(), vmax = _mm_set1_epi16(static_cast<int16_t>(maxSample));
-  for (int y = 0; y < 16; ++y) {
-    const __m128i x0 = _mm_add_epi32(row, ramp), x1 = _mm_add_epi32(x0, b4);
-    const __m128i x2 = _mm_add_epi32(x1, b4), x3 = _mm_add_epi32(x2, b4);
-    const __m128i lo = _mm_packs_epi32(_mm_srai_epi32(x0, 5), _mm_srai_epi32(x1, 5));
-    const __m128i hi = _mm_packs_epi32(_mm_srai_epi32(x2, 5), _mm_srai_epi32(x3, 5));
-    uint16_t* out = pBlock + y * step;
-    ownStore16(out, _mm_min_epi16(_mm_max_epi16(lo, zero), vmax));
-    ownStore16(out + 8, _mm_min_epi16(_mm_max_epi16(hi, zero), vmax));
-    row = _mm_add_epi32(row, cv);
-  }
+  planeRows<16, 16>(pBlock, step, a - 7 * c + 16, b, c, 7, maxSample);
 }
 
 // ---------------------------------------------------------------------------
@@ -482,3 +520,129 @@ constexpr ownHighIntraPred8x8Table simdTable8x8(std::integer_sequence<int, M...>
 }  // namespace
 
 const ownHighIntraPred8x8Table HighIntraPredict8x8Table = simdTable8x8(std::make_integer_sequence<int, 9>{});
+
+// ---------------------------------------------------------------------------
+// 16x16 vertical, horizontal and DC, and the chroma predictors: the sums
+// exact in 32 bits, every neighbour read before the first store of a DC
+// block, the block written eight lanes per store.
+
+namespace {
+
+// Rows 0..Rows-1 of W (8 or 16) samples, each the vector row(y) (the same
+// vector across a row of 16).
+template <int W, int Rows, class R>
+QXV_INLINE void fillRows(uint16_t* p, ptrdiff_t step, const R& row) {
+  for (int y = 0; y < Rows; ++y) {
+    const __m128i v = row(y);
+    ownStore16(p + y * step, v);
+    if constexpr (W == 16) ownStore16(p + y * step + 8, v);
+  }
+}
+
+// Every lane v (0..2^16 - 1).
+QXV_INLINE __m128i splat16(int32_t v) { return _mm_shuffle_epi8(_mm_cvtsi32_si128(v), _mm_set1_epi16(0x0100)); }
+
+// The sum of the left samples p[-1, y0 .. y0 + N - 1].
+template <int N>
+QXV_INLINE int32_t leftSum(const uint16_t* p, ptrdiff_t step, int y0) {
+  int32_t s = 0;
+  for (int y = y0; y < y0 + N; ++y) s += p[y * step - 1];
+  return s;
+}
+
+// The chroma DC rows, each 4 x 4 block's value by the model's rule; every
+// neighbour is read before the first store.
+template <int H>
+QXV_INLINE void chromaDC(uint16_t* p, ptrdiff_t step, ownChromaAvail a, int32_t def) {
+  const uint16_t* up = p - step;
+  const int32_t t0 = a.upper ? up[0] + up[1] + up[2] + up[3] : 0;
+  const int32_t t1 = a.upper ? up[4] + up[5] + up[6] + up[7] : 0;
+  __m128i v[H / 4];
+  for (int by = 0; by < H / 4; ++by) {
+    const bool hasLeft = (a.leftGroups >> by) & 1;
+    const int32_t l = hasLeft ? leftSum<4>(p, step, 4 * by) : 0;
+    const uint32_t v0 = static_cast<uint32_t>(ownChromaDCValue(0, by, a.upper, hasLeft, t0, l, def));
+    const uint32_t v1 = static_cast<uint32_t>(ownChromaDCValue(1, by, a.upper, hasLeft, t1, l, def));
+    v[by] = _mm_shuffle_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(v0 | v1 << 16)),
+                             _mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3));
+  }
+  for (int by = 0; by < H / 4; ++by) fillRows<8, 4>(p + 4 * by * step, step, [&](int) { return v[by]; });
+}
+
+// The same under any availability, out of line (the common case above stays
+// short).
+template <int H>
+[[gnu::noinline]] void chromaDCAny(uint16_t* p, ptrdiff_t step, ownChromaAvail a, int32_t def) {
+  chromaDC<H>(p, step, a, def);
+}
+
+}  // namespace
+
+template <int Mode>
+void ownqxviPredictIntra16x16High_16u(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t maxSample) {
+  static_assert(Mode >= 0 && Mode <= 3);
+  if constexpr (Mode == 0) {
+    const __m128i lo = ownLoad16(p - step), hi = ownLoad16(p - step + 8);
+    for (int y = 0; y < 16; ++y) {
+      ownStore16(p + y * step, lo);
+      ownStore16(p + y * step + 8, hi);
+    }
+  } else if constexpr (Mode == 1) {
+    fillRows<16, 16>(p, step, [&](int y) { return splat16(p[y * step - 1]); });
+  } else if constexpr (Mode == 2) {
+    const bool up = avail & kH264AvailUpper, left = avail & kH264AvailLeft;
+    const int32_t su = up ? sum8x16(ownLoad16(p - step)) + sum8x16(ownLoad16(p - step + 8)) : 0;
+    const int32_t sl = left ? leftSum<16>(p, step, 0) : 0;
+    const int32_t dc = up && left ? (su + sl + 16) >> 5
+                       : left     ? (sl + 8) >> 4
+                       : up       ? (su + 8) >> 4
+                                  : (maxSample + 1) >> 1;
+    const __m128i v = splat16(dc);
+    fillRows<16, 16>(p, step, [&](int) { return v; });
+  } else {
+    ownqxviPredictIntra16x16PlaneHigh_16u(p, step, maxSample);
+  }
+}
+
+template <int Mode, int H>
+void ownqxviPredictIntraChromaHigh_16u(uint16_t* p, ptrdiff_t step, ownChromaAvail a, int32_t maxSample) {
+  static_assert(Mode >= 0 && Mode <= 3 && (H == 8 || H == 16));
+  const uint16_t* up = p - step;
+  if constexpr (Mode == 0) {
+    // The common case, every neighbour there, with the rule's tests folded.
+    if (a.upper && a.leftGroups == (1u << (H / 4)) - 1)
+      chromaDC<H>(p, step, {true, a.upperLeft, (1u << (H / 4)) - 1}, 0);
+    else
+      chromaDCAny<H>(p, step, a, (maxSample + 1) >> 1);
+  } else if constexpr (Mode == 1) {
+    fillRows<8, H>(p, step, [&](int y) { return splat16(p[y * step - 1]); });
+  } else if constexpr (Mode == 2) {
+    const __m128i v = ownLoad16(up);
+    fillRows<8, H>(p, step, [&](int) { return v; });
+  } else {
+    // H over 4 taps, V over H / 2; p[-1, -1] enters at the outermost tap.
+    constexpr int kYc = H / 2 - 1;
+    const auto left = [&](int y) { return y < 0 ? int32_t{up[-1]} : int32_t{p[y * step - 1]}; };
+    int32_t hs = 0, vs = 0;
+    for (int k = 1; k <= 4; ++k) hs += k * (int32_t{up[3 + k]} - int32_t{up[3 - k]});
+    for (int k = 1; k <= H / 2; ++k) vs += k * (left(kYc + k) - left(kYc - k));
+    const int32_t a16 = 16 * (left(H - 1) + int32_t{up[7]});
+    const int32_t b = (34 * hs + 32) >> 6, c = ((H == 16 ? 5 : 34) * vs + 32) >> 6;
+    planeRows<8, H>(p, step, a16 - kYc * c + 16, b, c, 3, maxSample);
+  }
+}
+
+namespace {
+template <int... M>
+constexpr ownHighIntraPred16x16Table simdTable16x16(std::integer_sequence<int, M...>) {
+  return {ownqxviPredictIntra16x16High_16u<M>...};
+}
+template <int... M>
+constexpr ownHighIntraPredChromaTable simdTableChroma(std::integer_sequence<int, M...>) {
+  static_assert(((ownHighIntraSlotChroma(M % 4, 8 * (M / 4 + 1)) == M) && ...));
+  return {ownqxviPredictIntraChromaHigh_16u<M % 4, 8 * (M / 4 + 1)>...};
+}
+}  // namespace
+
+const ownHighIntraPred16x16Table HighIntraPredict16x16Table = simdTable16x16(std::make_integer_sequence<int, 4>{});
+const ownHighIntraPredChromaTable HighIntraPredictChromaTable = simdTableChroma(std::make_integer_sequence<int, 8>{});

@@ -110,12 +110,8 @@ qxvStatus qxviReconstructLumaIntra16x16_H264High_32s16u_IP1R(const qxvH264HighRe
     return qxvStatusNeighbourUnavailable;
   if (mode > 3) return qxvStatusRangeViolation;
   const int32_t maxSample = ownHighMaxSample(r.bitDepth);
-  if (mode == 3)
-    ownqxviPredictIntra16x16PlaneHigh_16u(r.plane, r.step, maxSample);
-  else
-    ownWithMode<3>(mode, [&](auto m) {
-      ownPredictIntra16x16Model<decltype(m)::value>(r.plane, r.step, !upper, !left, maxSample);
-    });
+  HighIntraPredict16x16Table[ownHighIntraSlot16x16(mode)](
+      r.plane, r.step, (upper ? kH264AvailUpper : 0) | (left ? kH264AvailLeft : 0), maxSample);
   if (!(r.cbp & 0x1FFFFu)) return qxvStatusOk;
   const ownHighScale s = scaleOf(r);
   static constexpr int32_t kZeros[16] = {};

@@ -96,3 +96,76 @@ TEST(HighIntraPredKernels, Predict8x8MatchesTheScalarTwin) {
                                         run(HighIntraPredict8x8Table[slot]), rng));
       }
 }
+
+// The 16x16 predictors, every mode under every combination of the upper row
+// and the left column (the only bits they read): the area is the upper row
+// from the upper-left sample (row 0, columns 0..16) and the left column
+// (column 0); the block at (1, 1). maxSample up to 2^16 - 1 for the modes
+// that only substitute it (below 2^15 for plane).
+TEST(HighIntraPredKernels, Predict16x16MatchesTheScalarTwin) {
+  QXV_SEEDED_RNG(rng);
+  for (int mode = 0; mode < 4; ++mode)
+    for (int32_t avail = 0; avail < 4; ++avail)
+      for (int depth : {8, 10, 14, 16}) {
+        if (mode == 3 && depth > 15) continue;
+        const int32_t bits = availBits(avail);
+        const int32_t maxSample = (1 << depth) - 1;
+        qxvtest::TwinArg area = twinInOut<uint16_t>(17, 17).elementSteps();
+        if (depth < 14) area.values(0, maxSample);
+        const auto run = [=](ownHighIntraPred16x16ModeKernel* k) {
+          return [=](const TwinCall& c) { k(c.p<uint16_t>(0) + c.s(0) + 1, c.s(0), bits, maxSample); };
+        };
+        const int slot = ownHighIntraSlot16x16(static_cast<uint32_t>(mode));
+        EXPECT_TRUE(qxvtest::SweepTwins("PredictIntra16x16High mode " + std::to_string(mode) + " avail " +
+                                            std::to_string(bits) + " depth " + std::to_string(depth),
+                                        {area}, run(HighIntraPredict16x16Table_scalar[slot]),
+                                        run(HighIntraPredict16x16Table[slot]), rng));
+      }
+}
+
+namespace {
+
+// Whether chroma mode `mode` of height H refuses under `a` (the kernels are
+// called only where it does not).
+template <int H>
+bool chromaRefuses(int mode, ownChromaAvail a) {
+  bool refuses = false;
+  ownWithMode<4>(static_cast<uint32_t>(mode), [&](auto m) { refuses = ownChromaRefuses<decltype(m)::value, H>(a); });
+  return refuses;
+}
+
+// The chroma predictors of 8 x 8 and 8 x 16 blocks, every mode under every
+// availability it accepts (the upper row, the upper-left sample, each group
+// of four left rows): the area is the upper row from the upper-left sample
+// (row 0, columns 0..8) and the left column (column 0); the block at (1, 1).
+template <int H>
+void sweepChroma(qxvtest::Rng& rng) {
+  constexpr uint32_t kGroups = 1u << (H / 4);
+  for (int mode = 0; mode < 4; ++mode)
+    for (uint32_t combo = 0; combo < 4 * kGroups; ++combo)
+      for (int depth : {8, 10, 11, 14, 16}) {
+        const ownChromaAvail a{(combo & 1) != 0, (combo & 2) != 0, combo >> 2};
+        if (chromaRefuses<H>(mode, a) || (mode == 3 && depth > 15)) continue;
+        const int32_t maxSample = (1 << depth) - 1;
+        qxvtest::TwinArg area = twinInOut<uint16_t>(9, H + 1).elementSteps();
+        if (depth < 14) area.values(0, maxSample);
+        const auto run = [=](ownHighIntraPredChromaKernel* k) {
+          return [=](const TwinCall& c) { k(c.p<uint16_t>(0) + c.s(0) + 1, c.s(0), a, maxSample); };
+        };
+        const int slot = ownHighIntraSlotChroma(static_cast<uint32_t>(mode), H);
+        EXPECT_TRUE(qxvtest::SweepTwins("PredictIntraChromaHigh 8x" + std::to_string(H) + " mode " +
+                                            std::to_string(mode) + " upper " + std::to_string(a.upper) +
+                                            " upper-left " + std::to_string(a.upperLeft) + " left groups " +
+                                            std::to_string(a.leftGroups) + " depth " + std::to_string(depth),
+                                        {area}, run(HighIntraPredictChromaTable_scalar[slot]),
+                                        run(HighIntraPredictChromaTable[slot]), rng));
+      }
+}
+
+}  // namespace
+
+TEST(HighIntraPredKernels, PredictChromaMatchesTheScalarTwin) {
+  QXV_SEEDED_RNG(rng);
+  sweepChroma<8>(rng);
+  sweepChroma<16>(rng);
+}
