@@ -1,7 +1,8 @@
-// The 8-bit field-pair left edge and 4:2:2 chroma vertical entries and the
+// The 8-bit field-pair left edges and 4:2:2 chroma entries and the
 // 16-bit High entries at bit depth 10 (SSSE3, beside their scalar twins)
-// against the peers' SSE2 kernels of the same meaning (none for the 16-bit
-// field-pair and 4:2:2 horizontal edges), one call per macroblock, cycling through 64 macroblocks of
+// against the peers' SSE2 kernels of the same meaning (none for the chroma
+// field-pair edges and the 16-bit field-pair and 4:2:2 horizontal edges),
+// one call per macroblock, cycling through 64 macroblocks of
 // block-artefact content at indexA 32 (alpha 32, beta 9, scaled by 4 at bit
 // depth 10). Peer conventions as in deblock_bench.cpp; FFmpeg's 10-bit
 // kernels take 8-bit-scale thresholds and byte strides. A start-up check
@@ -149,6 +150,38 @@ std::vector<qxvbench::Entry> entries() {
           int8_t tc[4];
           edgeTc(8 * e, 4 * e, true, tc);
           ff_deblock_h_chroma422_8_sse2(p.block(i, 8, 16) + 4 * e, kStride, kAlpha, kBeta, tc);
+        }
+#else
+        (void)p, (void)i;
+#endif
+      }),
+      "ffmpeg-sse2", 0);
+
+  // The field-pair chroma left edge (8 x 4; no peer kernel of its shape) and
+  // the 4:2:2 horizontal edges against the peer's four 8-column edge calls.
+  add("Chroma_VerEdge_MBAFF_8u",
+      Call<uint8_t>([&a](Plane<uint8_t>& p, int i) {
+        qxviFilterDeblockingChroma_VerEdge_MBAFF_H264_8u_C1IR(p.block(i, 8, 4), kStride, kAlpha, kBeta, a.tc0, a.bs);
+      }),
+      Call<uint8_t>([&a](Plane<uint8_t>& p, int i) {
+        ownqxviFilterDeblockingChroma_VerEdge_MBAFF_H264_8u_scalar(p.block(i, 8, 4), kStride, kAlpha, kBeta, a.tc0,
+                                                                   a.bs);
+      }),
+      Call<uint8_t>{}, nullptr, 0);
+  add("Chroma422HorEdge_8u",
+      Call<uint8_t>([&a](Plane<uint8_t>& p, int i) {
+        const qxvDeblockParams r{p.block(i, 8, 16), kStride, al8, be8, a.tc0, a.bs};
+        qxviFilterDeblockingChroma422HorEdge_H264_8u_C1IR(&r);
+      }),
+      Call<uint8_t>([&a](Plane<uint8_t>& p, int i) {
+        ownqxviFilterDeblockingChroma422HorEdge_H264_8u_scalar(p.block(i, 8, 16), kStride, al8, be8, a.tc0, a.bs);
+      }),
+      Call<uint8_t>([](Plane<uint8_t>& p, int i) {
+#if QXVMD_BENCH_PEERS
+        for (int e = 0; e < 4; ++e) {
+          int8_t tc[4];
+          edgeTc(4 * e, 4 * e, true, tc);
+          ff_deblock_v_chroma_8_sse2(p.block(i, 8, 16) + 4 * e * kStride, kStride, kAlpha, kBeta, tc);
         }
 #else
         (void)p, (void)i;

@@ -1,9 +1,8 @@
 // H.264 8-bit deblocking of the shapes beside the macroblock kernels: the
 // left edge of a field-pair (MBAFF) macroblock, 8 luma or 4 chroma rows with
 // one alpha and beta, and the chroma edges of a 4:2:2 block (8 columns x 16
-// rows). The one model (deblock_model.h): the field-pair luma and 4:2:2
-// vertical kernels are SSSE3 (deblock_simd.h) beside their scalar twins; the
-// field-pair chroma and 4:2:2 horizontal kernels are the model itself.
+// rows). The one model (deblock_model.h): the kernels are SSSE3
+// (deblock_simd.h) beside their scalar twins.
 //
 //   field-pair luma    rows 0..7 of column 0, bS and tc0 entry r >> 1; bS 4
 //                      the strong filter, small = |p0 - q0| < (alpha >> 2) + 2;
@@ -16,15 +15,19 @@
 //                      entries 8e..8e + 3, tc0 entries 4e..4e + 3 per 4 rows;
 //                      strong per group with bS 4.
 // alpha and beta of the field-pair kernels are compared as unsigned 32-bit
-// values (the SSSE3 kernel hands values beyond a byte to the model); tc =
+// values (the SSSE3 kernels hand values beyond a byte to the model); tc =
 // tc0 + 1 (chroma) or tc0 + ap + aq (luma) wraps in the byte.
 // pSrcDst is q0 of the first line; steps count bytes (signed; a doubled
 // picture step selects one field). Reads 4 (luma) or 2 (chroma) samples on
-// each side of an edge, only of lines whose bS is not 0 (4:2:2 horizontal:
-// of every line of an edge whose first entry is 4). Writes stay inside what
-// is read, only on lines that pass the decision; the SSSE3 kernels rewrite
-// unchanged samples of such a line (luma: p3..q3 of the row; 4:2:2: the 4
-// samples of each edge read on the row) with their own values.
+// each side of an edge, only of lines whose bS is not 0; the 4:2:2
+// horizontal kernels read the 8 columns of every edge with a nonzero entry
+// (the model filters all of them when the first entry is 4). Writes stay
+// inside what is read, only on lines that pass the decision; the SSSE3
+// kernels rewrite unchanged samples of such a line (field-pair luma: p3..q3
+// of the row; field-pair chroma: p1..q1 of the row; 4:2:2 vertical: the 4
+// samples of each edge read on the row) with their own values, and the
+// 4:2:2 horizontal kernel rewrites rows p0 and q0 (8 columns) of an edge
+// in which any column passes.
 #pragma once
 
 #include <cstdint>
@@ -37,14 +40,15 @@ using ownDeblockFieldKernel_8u = void(uint8_t* pSrcDst, int32_t srcDstStep, uint
 
 // SSSE3 kernels.
 ownDeblockFieldKernel_8u ownqxviFilterDeblockingLuma_VerEdge_MBAFF_H264_8u;
-ownDeblockKernel_8u ownqxviFilterDeblockingChroma422VerEdge_H264_8u;
-// Scalar kernels (the model).
 ownDeblockFieldKernel_8u ownqxviFilterDeblockingChroma_VerEdge_MBAFF_H264_8u;
+ownDeblockKernel_8u ownqxviFilterDeblockingChroma422VerEdge_H264_8u;
 ownDeblockKernel_8u ownqxviFilterDeblockingChroma422HorEdge_H264_8u;
 
 // Scalar twins of the SSSE3 kernels.
 ownDeblockFieldKernel_8u ownqxviFilterDeblockingLuma_VerEdge_MBAFF_H264_8u_scalar;
+ownDeblockFieldKernel_8u ownqxviFilterDeblockingChroma_VerEdge_MBAFF_H264_8u_scalar;
 ownDeblockKernel_8u ownqxviFilterDeblockingChroma422VerEdge_H264_8u_scalar;
+ownDeblockKernel_8u ownqxviFilterDeblockingChroma422HorEdge_H264_8u_scalar;
 
 // The edge layouts and strong rules of the entries, and the model's walk
 // over them.

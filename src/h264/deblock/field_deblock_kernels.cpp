@@ -3,11 +3,12 @@
 // (only those, or the 4-byte parts of them, whose bS entry is not 0; the
 // rest read as 0), transposed so that a lane is a row, filtered, transposed
 // back and stored on the rows that pass the decision. The field-pair
-// chroma and 4:2:2 horizontal kernels are the model.
+// chroma kernel takes its 4 rows of 4 bytes the same way; the 4:2:2
+// horizontal kernel filters rows, two edges per vector.
 //
 // Field-pair luma: the 8 bytes of columns -4..3 of rows 0..7 in lanes 0..7
 // (lanes 8..15 have bS 0). alpha or beta beyond a byte has no byte-lane
-// form; such calls run the model.
+// form; such calls run the model (the field-pair chroma kernel likewise).
 // 4:2:2 vertical: the 8 bytes of columns -2..5 of rows 0..15, 16 lanes; the
 // two edges share no sample (edge 0 writes columns -1 and 0, edge 1 reads
 // 2..5), so both are filtered from the same columns.
@@ -89,12 +90,65 @@ void ownqxviFilterDeblockingLuma_VerEdge_MBAFF_H264_8u(uint8_t* p, int32_t step,
 
 void ownqxviFilterDeblockingChroma_VerEdge_MBAFF_H264_8u(uint8_t* p, int32_t step, uint32_t alpha, uint32_t beta,
                                                          const uint8_t* pT, const uint8_t* pBS) {
-  ownDeblockFieldModel8<kDeblock8FieldChroma>(p, step, alpha, beta, pT, pBS);
+  const uint32_t w = ownDbWord(pBS);
+  if (w == 0) return;
+  if (QXV_UNLIKELY((alpha | beta) > 255u)) {
+    ownDeblockFieldModel8<kDeblock8FieldChroma>(p, step, alpha, beta, pT, pBS);
+    return;
+  }
+  // Rows 0..3 of columns -2..1 (a row whose entry is 0 reads zeros), then
+  // t = [column -2 | -1 | 0 | 1] of rows 0..3: lanes 0..3 of p1, p0, q0, q1
+  // (the lanes above hold other columns; their bS lanes are 0).
+  __m128i r[4];
+  for (int i = 0; i < 4; ++i) r[i] = ownLoad4(ownDbReadAt(pBS[i], ownDbRow(p, step, i) - 2));
+  const __m128i t = _mm_unpacklo_epi16(_mm_unpacklo_epi8(r[0], r[1]), _mm_unpacklo_epi8(r[2], r[3]));
+  const __m128i bs = _mm_cvtsi32_si128(static_cast<int>(w));
+  __m128i p0 = _mm_srli_si128(t, 4), q0 = _mm_srli_si128(t, 8);
+  const __m128i q1 = _mm_srli_si128(t, 12);
+  const int m = _mm_movemask_epi8(ownDbChroma(t, p0, q0, q1, ownDb8::threshold(alpha), ownDb8::threshold(beta),
+                                              ownLoad4(pT), bs, _mm_cmpeq_epi8(bs, ownDbLanes8::splat(4)))) & 0xF;
+  if (!m) return;
+  // Back to rows: row i in bytes 4i..4i + 3; rows that fail the decision
+  // are stored to a scratch word.
+  __m128i o = _mm_unpacklo_epi16(_mm_unpacklo_epi8(t, p0), _mm_unpacklo_epi8(q0, q1));
+  alignas(4) uint8_t scratch[4];
+  for (int i = 0; i < 4; ++i, o = _mm_srli_si128(o, 4)) ownStore4(m & (1 << i) ? ownDbRow(p, step, i) - 2 : scratch, o);
 }
 
+// The 4:2:2 horizontal edges, two per vector: edges 2k and 2k + 1 share no
+// row (edge e writes rows 4e - 1 and 4e, reads 4e - 2..4e + 1), so lanes
+// 0..7 hold the 8 columns of edge 2k and lanes 8..15 those of edge 2k + 1,
+// each with its own thresholds. An edge whose entries are all 0 reads
+// zeros; one whose first entry is 4 has every lane strong (bS lanes made
+// nonzero, so that every column is decided).
 void ownqxviFilterDeblockingChroma422HorEdge_H264_8u(uint8_t* p, int32_t step, const uint8_t* a, const uint8_t* b,
                                                      const uint8_t* pT, const uint8_t* pBS) {
-  ownDeblockModel8<kDeblock8Chroma422Hor>(p, step, a, b, pT, pBS);
+  for (int k = 0; k < 2; ++k) {
+    const uint8_t* eb = pBS + 8 * k;
+    const uint32_t w0 = ownDbWord(eb), w1 = ownDbWord(eb + 4);
+    if ((w0 | w1) == 0) continue;
+    uint8_t* q = ownDbRow(p, step, 8 * k);
+    __m128i x[4];
+    for (int y = 0; y < 4; ++y)
+      x[y] = _mm_unpacklo_epi64(ownLoad8(ownDbReadAt(w0, ownDbRow(q, step, y - 2))),
+                                ownLoad8(ownDbReadAt(w1, ownDbRow(q, step, y + 2))));
+    const __m128i strong = _mm_unpacklo_epi64(_mm_set1_epi8(eb[0] == 4 ? -1 : 0), _mm_set1_epi8(eb[4] == 4 ? -1 : 0));
+    const __m128i bs = _mm_or_si128(ownDbSpread2(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(w0)),
+                                                                    _mm_cvtsi32_si128(static_cast<int>(w1)))),
+                                    strong);
+    const __m128i alpha = _mm_unpacklo_epi64(ownDb8::threshold(a[k]), ownDb8::threshold(a[1]));
+    const __m128i beta = _mm_unpacklo_epi64(ownDb8::threshold(b[k]), ownDb8::threshold(b[1]));
+    const int m = _mm_movemask_epi8(ownDbChroma(x[0], x[1], x[2], x[3], alpha, beta, ownDbSpread2(ownLoad8(pT + 8 * k)),
+                                                bs, strong));
+    if (m & 0xFF) {
+      ownStore8(ownDbRow(q, step, -1), x[1]);
+      ownStore8(q, x[2]);
+    }
+    if (m & 0xFF00) {
+      ownStore8Hi(ownDbRow(q, step, 3), x[1]);
+      ownStore8Hi(ownDbRow(q, step, 4), x[2]);
+    }
+  }
 }
 
 namespace {

@@ -4,7 +4,7 @@
 // 8.7.2.2 scales them), the documented strong-filter rules, the 16-bit
 // entries at bit depth 8 against the 8-bit ones, hand-worked clamps, the
 // early returns that read no sample, the pointer checks, and the 8-bit
-// SSSE3 field-pair luma and 4:2:2 vertical kernels against their twins.
+// SSSE3 field-pair and 4:2:2 kernels against their twins.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -217,10 +217,17 @@ TEST(DeblockField8u, PointerChecksAndTheUnsupportedCase) {
   EXPECT_TRUE(untouched());
 }
 
-// The SSSE3 field-pair luma and 4:2:2 vertical kernels against their twins:
-// every byte value of samples, tc0 and the 4:2:2 thresholds, bS 0..4; the
-// field-pair alpha and beta within a byte, and over 32 bits (the model's
-// path beyond a byte).
+template <class K>
+struct TwinPair {
+  const char* name;
+  Geometry g;
+  K *simd, *scalar;
+};
+
+// The SSSE3 field-pair and 4:2:2 kernels against their twins: every byte
+// value of samples, tc0 and the 4:2:2 thresholds, bS 0..4; the field-pair
+// alpha and beta within a byte, and over 32 bits (the model's path beyond a
+// byte).
 TEST(DeblockField8u, KernelsMatchTheirTwins) {
   QXV_SEEDED_RNG(rng);
   auto plane = [](const Geometry& g) { return qxvtest::twinInOut<uint8_t>(g.width(), g.height()); };
@@ -228,30 +235,42 @@ TEST(DeblockField8u, KernelsMatchTheirTwins) {
     return std::vector<qxvtest::TwinArg>{qxvtest::twinIn<uint8_t>(g.tc0Count).packed(),
                                          qxvtest::twinIn<uint8_t>(g.bsCount).packed().values(0, 4)};
   };
-  for (const int64_t thresholdMax : {int64_t{255}, int64_t{0xFFFFFFFF}}) {
-    std::vector<qxvtest::TwinArg> args = {plane(kFieldLuma), qxvtest::twinIn<uint32_t>(1).packed().values(0, thresholdMax),
-                                          qxvtest::twinIn<uint32_t>(1).packed().values(0, thresholdMax)};
-    for (const qxvtest::TwinArg& t : tables(kFieldLuma)) args.push_back(t);
-    auto call = [](ownDeblockFieldKernel_8u* k) {
-      return [k](const qxvtest::TwinCall& c) {
-        k(c.p<uint8_t>(0) + kFieldLuma.lead(), c.s(0), *c.p<uint32_t>(1), *c.p<uint32_t>(2), c.p<uint8_t>(3),
-          c.p<uint8_t>(4));
+  // q0 of line 0 from the plane's first row.
+  auto origin = [](const Geometry& g, const qxvtest::TwinCall& c) {
+    return c.p<uint8_t>(0) + (g.vertical ? g.lead() : static_cast<ptrdiff_t>(g.lead()) * c.s(0));
+  };
+  const TwinPair<ownDeblockFieldKernel_8u> fields[] = {{"Luma_VerEdge_MBAFF", kFieldLuma, ownqxviFilterDeblockingLuma_VerEdge_MBAFF_H264_8u,
+                 ownqxviFilterDeblockingLuma_VerEdge_MBAFF_H264_8u_scalar},
+                {"Chroma_VerEdge_MBAFF", kFieldChroma, ownqxviFilterDeblockingChroma_VerEdge_MBAFF_H264_8u,
+                 ownqxviFilterDeblockingChroma_VerEdge_MBAFF_H264_8u_scalar}};
+  for (const auto& f : fields)
+    for (const int64_t thresholdMax : {int64_t{255}, int64_t{0xFFFFFFFF}}) {
+      std::vector<qxvtest::TwinArg> args = {plane(f.g), qxvtest::twinIn<uint32_t>(1).packed().values(0, thresholdMax),
+                                            qxvtest::twinIn<uint32_t>(1).packed().values(0, thresholdMax)};
+      for (const qxvtest::TwinArg& t : tables(f.g)) args.push_back(t);
+      auto call = [&](ownDeblockFieldKernel_8u* k) {
+        return [k, &f, origin](const qxvtest::TwinCall& c) {
+          k(origin(f.g, c), c.s(0), *c.p<uint32_t>(1), *c.p<uint32_t>(2), c.p<uint8_t>(3), c.p<uint8_t>(4));
+        };
+      };
+      EXPECT_TRUE(qxvtest::SweepTwins(std::string(f.name) + ", thresholds to " + std::to_string(thresholdMax), args,
+                                      call(f.scalar), call(f.simd), rng));
+    }
+  const TwinPair<ownDeblockKernel_8u> chroma422[] = {{"Chroma422VerEdge", k422Ver, ownqxviFilterDeblockingChroma422VerEdge_H264_8u,
+                    ownqxviFilterDeblockingChroma422VerEdge_H264_8u_scalar},
+                   {"Chroma422HorEdge", k422Hor, ownqxviFilterDeblockingChroma422HorEdge_H264_8u,
+                    ownqxviFilterDeblockingChroma422HorEdge_H264_8u_scalar}};
+  for (const auto& f : chroma422) {
+    std::vector<qxvtest::TwinArg> args = {plane(f.g), qxvtest::twinIn<uint8_t>(2).packed(),
+                                          qxvtest::twinIn<uint8_t>(2).packed()};
+    for (const qxvtest::TwinArg& t : tables(f.g)) args.push_back(t);
+    auto call = [&](ownDeblockKernel_8u* k) {
+      return [k, &f, origin](const qxvtest::TwinCall& c) {
+        k(origin(f.g, c), c.s(0), c.p<uint8_t>(1), c.p<uint8_t>(2), c.p<uint8_t>(3), c.p<uint8_t>(4));
       };
     };
-    EXPECT_TRUE(qxvtest::SweepTwins("Luma_VerEdge_MBAFF, thresholds to " + std::to_string(thresholdMax), args,
-                                    call(ownqxviFilterDeblockingLuma_VerEdge_MBAFF_H264_8u_scalar),
-                                    call(ownqxviFilterDeblockingLuma_VerEdge_MBAFF_H264_8u), rng));
+    EXPECT_TRUE(qxvtest::SweepTwins(f.name, args, call(f.scalar), call(f.simd), rng));
   }
-  std::vector<qxvtest::TwinArg> args = {plane(k422Ver), qxvtest::twinIn<uint8_t>(2).packed(),
-                                        qxvtest::twinIn<uint8_t>(2).packed()};
-  for (const qxvtest::TwinArg& t : tables(k422Ver)) args.push_back(t);
-  auto call = [](ownDeblockKernel_8u* k) {
-    return [k](const qxvtest::TwinCall& c) {
-      k(c.p<uint8_t>(0) + k422Ver.lead(), c.s(0), c.p<uint8_t>(1), c.p<uint8_t>(2), c.p<uint8_t>(3), c.p<uint8_t>(4));
-    };
-  };
-  EXPECT_TRUE(qxvtest::SweepTwins("Chroma422VerEdge", args, call(ownqxviFilterDeblockingChroma422VerEdge_H264_8u_scalar),
-                                  call(ownqxviFilterDeblockingChroma422VerEdge_H264_8u), rng));
 }
 
 // ---------------------------------------------------------------------------

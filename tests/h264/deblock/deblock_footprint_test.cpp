@@ -73,6 +73,10 @@ const std::vector<Kernel<uint8_t>>& kernels8() {
        callField8(ownqxviFilterDeblockingLuma_VerEdge_MBAFF_H264_8u_scalar)},
       {"Chroma422VerEdge", k422Ver, 4, call8(ownqxviFilterDeblockingChroma422VerEdge_H264_8u),
        call8(ownqxviFilterDeblockingChroma422VerEdge_H264_8u_scalar)},
+      {"Chroma_VerEdge_MBAFF", kFieldChroma, 1, callField8(ownqxviFilterDeblockingChroma_VerEdge_MBAFF_H264_8u),
+       callField8(ownqxviFilterDeblockingChroma_VerEdge_MBAFF_H264_8u_scalar)},
+      {"Chroma422HorEdge", k422Hor, 8, call8(ownqxviFilterDeblockingChroma422HorEdge_H264_8u),
+       call8(ownqxviFilterDeblockingChroma422HorEdge_H264_8u_scalar)},
   };
   return k;
 }
