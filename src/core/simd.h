@@ -51,6 +51,27 @@ QXV_INLINE void ownStore4(void* p, __m128i v) {
   const int32_t w = _mm_cvtsi128_si32(v);
   std::memcpy(p, &w, 4);
 }
+// N = 4, 8 or 16 bytes in the low bytes of a vector, by size.
+template <int N>
+QXV_INLINE __m128i ownLoadN(const void* p) {
+  static_assert(N == 4 || N == 8 || N == 16);
+  if constexpr (N == 16)
+    return ownLoad16(p);
+  else if constexpr (N == 8)
+    return ownLoad8(p);
+  else
+    return ownLoad4(p);
+}
+template <int N>
+QXV_INLINE void ownStoreN(void* p, __m128i v) {
+  static_assert(N == 4 || N == 8 || N == 16);
+  if constexpr (N == 16)
+    ownStore16(p, v);
+  else if constexpr (N == 8)
+    ownStore8(p, v);
+  else
+    ownStore4(p, v);
+}
 
 // ---------------------------------------------------------------------------
 // Alignment.

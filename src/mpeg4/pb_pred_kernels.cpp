@@ -7,35 +7,19 @@
 
 namespace {
 
-// N = 8 or 4 bytes at p, in the low bytes.
-template <int N>
-QXV_INLINE __m128i load(const uint8_t* p) {
-  if constexpr (N == 8)
-    return ownLoad8(p);
-  else
-    return ownLoad4(p);
-}
-template <int N>
-QXV_INLINE void store(uint8_t* p, __m128i v) {
-  if constexpr (N == 8)
-    ownStore8(p, v);
-  else
-    ownStore4(p, v);
-}
-
 // Prediction of N samples at x of rows r0 and r1 (r1 read for Pos 2, 3).
 template <int N, int Pos>
 QXV_INLINE __m128i predict(const uint8_t* r0, const uint8_t* r1) {
   if constexpr (Pos == 0) {
-    return load<N>(r0);
+    return ownLoadN<N>(r0);
   } else if constexpr (Pos == 1) {
-    return _mm_avg_epu8(load<N>(r0), load<N>(r0 + 1));
+    return _mm_avg_epu8(ownLoadN<N>(r0), ownLoadN<N>(r0 + 1));
   } else if constexpr (Pos == 2) {
-    return _mm_avg_epu8(load<N>(r0), load<N>(r1));
+    return _mm_avg_epu8(ownLoadN<N>(r0), ownLoadN<N>(r1));
   } else {
     const __m128i ones = _mm_set1_epi8(1);
     auto pairs = [&](const uint8_t* p) {
-      return _mm_maddubs_epi16(_mm_unpacklo_epi8(load<N>(p), load<N>(p + 1)), ones);
+      return _mm_maddubs_epi16(_mm_unpacklo_epi8(ownLoadN<N>(p), ownLoadN<N>(p + 1)), ones);
     };
     const __m128i sum = _mm_add_epi16(_mm_add_epi16(pairs(r0), pairs(r1)), _mm_set1_epi16(2));
     const __m128i p = _mm_srli_epi16(sum, 2);
@@ -45,7 +29,7 @@ QXV_INLINE __m128i predict(const uint8_t* r0, const uint8_t* r1) {
 
 template <int N, int Pos>
 QXV_INLINE void group(const uint8_t* r0, const uint8_t* r1, uint8_t* d) {
-  store<N>(d, ownAvgDown_epu8(load<N>(d), predict<N, Pos>(r0, r1)));
+  ownStoreN<N>(d, ownAvgDown_epu8(ownLoadN<N>(d), predict<N, Pos>(r0, r1)));
 }
 
 template <int Pos>

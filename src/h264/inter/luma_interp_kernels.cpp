@@ -278,10 +278,10 @@ __attribute__((noinline)) void copyRowsByWords(const InterpolateKernelArgs_H264*
   auto row = [](const uint8_t* p) { return _mm_alignr_epi8(ownLoadAligned16(p + 16), ownLoadAligned16(p), K); };
   for (int y = 0; y < h; y += 4, w += 4 * ss, d += 4 * ds) {
     const __m128i r0 = row(w), r1 = row(w + ss), r2 = row(w + 2 * ss), r3 = row(w + 3 * ss);
-    storeRun<W>(d, r0);
-    storeRun<W>(d + ds, r1);
-    storeRun<W>(d + 2 * ds, r2);
-    storeRun<W>(d + 3 * ds, r3);
+    ownStoreN<W>(d, r0);
+    ownStoreN<W>(d + ds, r1);
+    ownStoreN<W>(d + 2 * ds, r2);
+    ownStoreN<W>(d + 3 * ds, r3);
   }
 }
 
@@ -306,12 +306,12 @@ void copyLuma(const InterpolateKernelArgs_H264* a) {
   const int h = a->height;
   for (int y = 0; y < h; y += 4, s += 4 * ss, d += 4 * ds) {
     // The four loads first: no load waits behind a store that might alias it.
-    const __m128i r0 = loadRun<W>(s), r1 = loadRun<W>(s + ss), r2 = loadRun<W>(s + 2 * ss),
-                  r3 = loadRun<W>(s + 3 * ss);
-    storeRun<W>(d, r0);
-    storeRun<W>(d + ds, r1);
-    storeRun<W>(d + 2 * ds, r2);
-    storeRun<W>(d + 3 * ds, r3);
+    const __m128i r0 = ownLoadN<W>(s), r1 = ownLoadN<W>(s + ss), r2 = ownLoadN<W>(s + 2 * ss),
+                  r3 = ownLoadN<W>(s + 3 * ss);
+    ownStoreN<W>(d, r0);
+    ownStoreN<W>(d + ds, r1);
+    ownStoreN<W>(d + 2 * ds, r2);
+    ownStoreN<W>(d + 3 * ds, r3);
   }
 }
 

@@ -200,26 +200,6 @@ QXV_INLINE Sources directSources(const uint8_t* s, ptrdiff_t ss) {
 }
 
 // ---------------------------------------------------------------------------
-// N = 4, 8 or 16 bytes at p, to or from the low bytes of a vector.
-template <int N>
-QXV_INLINE __m128i loadRun(const uint8_t* p) {
-  if constexpr (N == 16)
-    return ownLoad16(p);
-  else if constexpr (N == 8)
-    return ownLoad8(p);
-  else
-    return ownLoad4(p);
-}
-template <int N>
-QXV_INLINE void storeRun(uint8_t* p, __m128i v) {
-  if constexpr (N == 16)
-    ownStore16(p, v);
-  else if constexpr (N == 8)
-    ownStore8(p, v);
-  else
-    ownStore4(p, v);
-}
-
 // Row loads. A body reads every source row through a loader, by runs: the
 // horizontal filter's run (columns -2 .. W+2, through taps()) or W samples
 // from column 0 or 1 (bytes<Run, W>(), Run kRunCol0 or kRunCol1). Pointers
@@ -233,7 +213,7 @@ struct DirectLoads {
   static constexpr bool kInPlace = true;
   template <int Run, int N>
   QXV_INLINE __m128i bytes(const uint8_t* p) const {
-    return loadRun<N>(p);
+    return ownLoadN<N>(p);
   }
 };
 
