@@ -6,6 +6,7 @@
 // codes given as bit strings.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -60,15 +61,23 @@ class Bits {
 
 // A reader on the library's byte cursor (bit 7 of each byte first, the bit
 // position counting the used bits of the current byte), with zero bytes
-// after the payload for the decoders' read-ahead. Reads past the payload
-// return zero bits; overrun() tells, and a cursor past the payload must not
-// be handed to the library.
+// after the payload for the decoders' read-ahead; the cursor never moves
+// into the last 4 of them. Reads past the payload return zero bits;
+// overrun() tells, and a cursor past the payload must not be handed to the
+// library.
 class ByteBits {
  public:
   static constexpr size_t kPad = 64;
-  ByteBits(const uint8_t* data, size_t n) : bytes_(data, data + n), size_(n * 8) {
-    bytes_.resize(n + kPad, 0);
+  ByteBits() : bytes_(kPad, 0) { p_ = bytes_.data(); }
+  ByteBits(const uint8_t* data, size_t n) { assign(data, n); }
+  explicit ByteBits(const std::vector<uint8_t>& bytes) { assign(bytes.data(), bytes.size()); }
+  void assign(const uint8_t* data, size_t n) {
+    bytes_.resize(n + kPad);
+    if (n) std::memcpy(bytes_.data(), data, n);
+    std::fill(bytes_.begin() + static_cast<std::ptrdiff_t>(n), bytes_.end(), qxv8u{0});
+    size_ = n * 8;
     p_ = bytes_.data();
+    bit_ = 0;
   }
   uint32_t u(int n) {
     uint32_t v = 0;
@@ -77,7 +86,7 @@ class ByteBits {
       v = (v << 1) | ((bytes_[at] >> (7 - bit_)) & 1u);
       if (++bit_ == 8) {
         bit_ = 0;
-        if (at + 1 < bytes_.size()) ++p_;
+        if (at + 1 < bytes_.size() - 4) ++p_;
       }
     }
     return v;
@@ -91,10 +100,22 @@ class ByteBits {
     return v;
   }
   size_t pos() const { return static_cast<size_t>(p_ - bytes_.data()) * 8 + static_cast<size_t>(bit_); }
+  // To a bit position, at most the payload's end.
+  void seek(size_t bitPos) {
+    bitPos = std::min(bitPos, size_);
+    p_ = bytes_.data() + bitPos / 8;
+    bit_ = static_cast<qxv32s>(bitPos % 8);
+  }
   bool overrun() const { return pos() > size_; }
+  bool atEnd() const { return pos() >= size_; }
   size_t size() const { return size_; }
   // Bits to the next byte boundary (8 at a boundary).
   int toByte() const { return 8 - bit_; }
+  // False when a library decoder has left the cursor outside the buffer's
+  // readable part (a damaged stream is checked before the next read).
+  bool cursorSane() const {
+    return p_ >= bytes_.data() && p_ <= bytes_.data() + bytes_.size() - 4 && bit_ >= 0 && bit_ < 8;
+  }
   qxv8u** cursor() { return &p_; }
   qxv32s* bitPos() { return &bit_; }
 

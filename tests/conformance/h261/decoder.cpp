@@ -20,58 +20,7 @@ using common::kCbp;
 using common::kMotion;
 using common::readCode;
 
-// A reader on the library's byte cursor (a byte pointer and the number of
-// bits of that byte already used), so the library's block decoders read the
-// same cursor as the fixed-length reads here. Zero bytes follow the data
-// (more than the decoders' read-ahead of 3 bytes); reads past the data
-// return zero bits and overrun() tells.
-class ByteBits {
- public:
-  static constexpr size_t kPadding = 16;
-  void assign(const std::vector<uint8_t>& bytes) {
-    buf_.assign(bytes.begin(), bytes.end());
-    buf_.resize(bytes.size() + kPadding, 0);
-    size_ = bytes.size() * 8;
-    p_ = buf_.data();
-    bit_ = 0;
-  }
-  uint32_t u(int n) {
-    uint32_t v = 0;
-    for (int i = 0; i < n; ++i) {
-      v = (v << 1) | ((*p_ >> (7 - bit_)) & 1u);
-      if (++bit_ == 8) {
-        bit_ = 0;
-        if (p_ + 1 < buf_.data() + buf_.size() - 4) ++p_;  // stays inside the padding
-      }
-    }
-    return v;
-  }
-  uint32_t peek(int n) {
-    qxv8u* p = p_;
-    const qxv32s b = bit_;
-    const uint32_t v = u(n);
-    p_ = p;
-    bit_ = b;
-    return v;
-  }
-  size_t pos() const { return static_cast<size_t>(p_ - buf_.data()) * 8 + static_cast<size_t>(bit_); }
-  void seek(size_t bitPos) {
-    bitPos = std::min(bitPos, size_);
-    p_ = buf_.data() + bitPos / 8;
-    bit_ = static_cast<qxv32s>(bitPos % 8);
-  }
-  bool overrun() const { return pos() > size_; }
-  bool atEnd() const { return pos() >= size_; }
-  size_t size() const { return size_; }
-  qxv8u** ptr() { return &p_; }
-  qxv32s* bit() { return &bit_; }
-
- private:
-  std::vector<uint8_t> buf_;
-  qxv8u* p_ = nullptr;
-  qxv32s bit_ = 0;
-  size_t size_ = 0;
-};
+using common::ByteBits;
 
 // MTYPE (H.261 Table 2): flags of the ten types.
 enum : int { kIntra = 1, kQuant = 2, kMc = 4, kCbpFlag = 8, kCoeffs = 16, kFil = 32 };
@@ -120,7 +69,7 @@ Decoder::~Decoder() = default;
 
 void Decoder::open(const std::vector<uint8_t>& data) {
   s_ = std::make_unique<State>();
-  s_->bits.assign(data);
+  s_->bits.assign(data.data(), data.size());
   stats_ = Stats{};
 }
 
@@ -292,10 +241,10 @@ Error Decoder::decodeGob(int gn, int quant) {
       alignas(16) qxv16s blk[64];
       qxv32s last = -1;
       if (type & kIntra)
-        QXVCONF_TRY(invoke(QXVCONF_EXPORT(qxviReconstructCoeffsIntra_H261_1u16s), calls, b.ptr(), b.bit(), blk,
+        QXVCONF_TRY(invoke(QXVCONF_EXPORT(qxviReconstructCoeffsIntra_H261_1u16s), calls, b.cursor(), b.bitPos(), blk,
                            &last, quant));
       else
-        QXVCONF_TRY(invoke(QXVCONF_EXPORT(qxviReconstructCoeffsInter_H261_1u16s), calls, b.ptr(), b.bit(), blk,
+        QXVCONF_TRY(invoke(QXVCONF_EXPORT(qxviReconstructCoeffsInter_H261_1u16s), calls, b.cursor(), b.bitPos(), blk,
                            &last, quant));
       if (b.overrun()) return Error::corrupt("block runs past the data");
       if (exact) {

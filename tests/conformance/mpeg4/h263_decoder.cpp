@@ -18,50 +18,7 @@ namespace {
 
 using common::Code;
 
-// A bit reader on the library's byte cursor (stream pointer and bit
-// position 0..7), over a copy of one picture's bytes with zero bytes after
-// them for the decoders' read-ahead. Reads past the payload return zero
-// bits; overrun() tells.
-class ByteBits {
- public:
-  explicit ByteBits(const std::vector<uint8_t>& bytes) : buf_(bytes), size_(bytes.size()) {
-    buf_.resize(bytes.size() + 8, 0);
-    p_ = buf_.data();
-  }
-  uint32_t u(int n) {
-    uint32_t v = 0;
-    for (int i = 0; i < n; ++i) {
-      v = (v << 1) | ((*p_ >> (7 - pos_)) & 1u);
-      if (++pos_ == 8) {
-        pos_ = 0;
-        if (p_ < buf_.data() + buf_.size() - 4) ++p_;
-      }
-    }
-    return v;
-  }
-  uint32_t peek(int n) {
-    qxv8u* p = p_;
-    const qxv32s q = pos_;
-    const uint32_t v = u(n);
-    p_ = p;
-    pos_ = q;
-    return v;
-  }
-  size_t pos() const { return static_cast<size_t>(p_ - buf_.data()) * 8 + static_cast<size_t>(pos_); }
-  bool overrun() const { return pos() > size_ * 8; }
-  // The library decoders never leave the padding; a damaged stream's
-  // cursor is checked anyway before the next read.
-  bool cursorSane() const { return p_ >= buf_.data() && p_ <= buf_.data() + buf_.size() - 4 && pos_ >= 0 && pos_ < 8; }
-  int bitPos() const { return pos_; }
-  qxv8u** stream() { return &p_; }
-  qxv32s* bit() { return &pos_; }
-
- private:
-  std::vector<qxv8u> buf_;
-  size_t size_ = 0;
-  qxv8u* p_ = nullptr;
-  qxv32s pos_ = 0;
-};
+using common::ByteBits;
 
 // Reads one code of `table` (codes up to 13 bits); false when none matches.
 bool readCode(ByteBits& b, const Code* table, size_t n, int& value) {
@@ -407,7 +364,7 @@ bool takeStartCode(ByteBits& b) {
     b.u(17);
     return true;
   }
-  const int k = (8 - b.bitPos()) % 8;
+  const int k = b.toByte() % 8;
   if (k && b.peek(k) == 0 && (b.peek(k + 17) & 0x1FFFFu) == 1) {
     b.u(k + 17);
     return true;
@@ -710,10 +667,10 @@ Error Decoder::decodePicture(const std::vector<uint8_t>& bytes) {
       if (m.intra && h.aic) {
         const qxv32s scan = intraMode == 1 ? 2 : (intraMode == 2 ? 1 : 0);
         if (coded && !twoPass) {
-          QXVCONF_TRY(invoke(QXVCONF_EXPORT(qxviReconstructCoeffsIntra_H263_1u16s), calls, b.stream(), b.bit(), blk,
+          QXVCONF_TRY(invoke(QXVCONF_EXPORT(qxviReconstructCoeffsIntra_H263_1u16s), calls, b.cursor(), b.bitPos(), blk,
                              &last, 1, q, 1, scan, h.mq ? 1 : 0));
         } else if (coded) {
-          QXVCONF_TRY(invoke(QXVCONF_EXPORT(qxviDecodeCoeffsIntra_H263_1u16s), calls, b.stream(), b.bit(), blk, &last,
+          QXVCONF_TRY(invoke(QXVCONF_EXPORT(qxviDecodeCoeffsIntra_H263_1u16s), calls, b.cursor(), b.bitPos(), blk, &last,
                              1, h.mq ? 1 : 0, scan));
           const int rl = rasterLast(blk);
           if (rl >= 0)
@@ -723,15 +680,15 @@ Error Decoder::decodePicture(const std::vector<uint8_t>& bytes) {
         count[bi] = 64;  // the prediction fills the first row or column
       } else if (m.intra) {
         if (!twoPass) {
-          QXVCONF_TRY(invoke(QXVCONF_EXPORT(qxviReconstructCoeffsIntra_H263_1u16s), calls, b.stream(), b.bit(), blk,
+          QXVCONF_TRY(invoke(QXVCONF_EXPORT(qxviReconstructCoeffsIntra_H263_1u16s), calls, b.cursor(), b.bitPos(), blk,
                              &last, coded ? 1 : 0, q, 0, 0, h.mq ? 1 : 0));
         } else {
           qxv16s dc = 0;
-          QXVCONF_TRY(invoke(QXVCONF_EXPORT(qxviDecodeDCIntra_H263_1u16s), calls, b.stream(), b.bit(), &dc));
+          QXVCONF_TRY(invoke(QXVCONF_EXPORT(qxviDecodeDCIntra_H263_1u16s), calls, b.cursor(), b.bitPos(), &dc));
           blk[0] = dc;
           last = 0;
           if (coded)
-            QXVCONF_TRY(invoke(QXVCONF_EXPORT(qxviDecodeCoeffsIntra_H263_1u16s), calls, b.stream(), b.bit(), blk,
+            QXVCONF_TRY(invoke(QXVCONF_EXPORT(qxviDecodeCoeffsIntra_H263_1u16s), calls, b.cursor(), b.bitPos(), blk,
                                &last, 0, h.mq ? 1 : 0, 0));
           QXVCONF_TRY(invoke(QXVCONF_EXPORT(qxviQuantInvIntra_H263_16s_C1I), calls, blk, std::max(0, rasterLast(blk)),
                              q, 0, h.mq ? 1 : 0));
@@ -739,10 +696,10 @@ Error Decoder::decodePicture(const std::vector<uint8_t>& bytes) {
         count[bi] = last + 1;
       } else if (coded) {
         if (!twoPass) {
-          QXVCONF_TRY(invoke(QXVCONF_EXPORT(qxviReconstructCoeffsInter_H263_1u16s), calls, b.stream(), b.bit(), blk,
+          QXVCONF_TRY(invoke(QXVCONF_EXPORT(qxviReconstructCoeffsInter_H263_1u16s), calls, b.cursor(), b.bitPos(), blk,
                              &last, q, h.mq ? 1 : 0));
         } else {
-          QXVCONF_TRY(invoke(QXVCONF_EXPORT(qxviDecodeCoeffsInter_H263_1u16s), calls, b.stream(), b.bit(), blk, &last,
+          QXVCONF_TRY(invoke(QXVCONF_EXPORT(qxviDecodeCoeffsInter_H263_1u16s), calls, b.cursor(), b.bitPos(), blk, &last,
                              h.mq ? 1 : 0, 0));
           const int rl = rasterLast(blk);
           if (rl >= 0) QXVCONF_TRY(invoke(QXVCONF_EXPORT(qxviQuantInvInter_H263_16s_C1I), calls, blk, rl, q, h.mq ? 1 : 0));
