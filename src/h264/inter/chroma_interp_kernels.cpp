@@ -8,7 +8,8 @@
 // rounding multiply-high by 4096 or 512 is exactly (sum + 4) >> 3 or
 // (sum + 32) >> 6 for the sums that occur (0 .. 64 x 255). Two output rows
 // are packed into one vector: 8 lanes each for width 8, joined rows for the
-// narrower widths.
+// narrower widths (four rows of pairs in one vector for width 2 with
+// dx != 0). The heights of the H.264 partitions run as straight-line code.
 #include <tmmintrin.h>
 
 #include <cstring>
@@ -33,9 +34,11 @@ QXV_INLINE void store2(uint8_t* p, uint32_t v) {
 // p contributes: its samples S(0 .. W-1), or (Pairs) its adjacent pairs
 // (S(x), S(x + 1)), x = 0 .. W-1 (2W bytes).
 
-// Loads of exactly the bytes a row needs.
+// Loads of exactly the bytes a row needs. Every loader is made from the
+// block's first source row.
 template <int W, bool Pairs>
 struct Direct {
+  explicit QXV_INLINE Direct(const uint8_t*) {}
   static QXV_INLINE __m128i samples(const uint8_t* p) {
     if constexpr (W == 8)
       return ownLoad8(p);
@@ -79,6 +82,7 @@ struct SplitWords {
 template <int W, bool Pairs>
 struct SplitAny : SplitWords<W, Pairs> {
   using B = SplitWords<W, Pairs>;
+  explicit QXV_INLINE SplitAny(const uint8_t*) {}
   QXV_INLINE __m128i row(const uint8_t* p) const {
     const uintptr_t a = reinterpret_cast<uintptr_t>(p);
     return _mm_shuffle_epi8(B::words(B::word(p), B::word(p + B::kBytes - 1)), B::pick(a & 7));
@@ -86,18 +90,20 @@ struct SplitAny : SplitWords<W, Pairs> {
 };
 
 // Rows that all lie at the first row's offset modulo 8 (a step that is a
-// multiple of 8): the shuffle and the distance of the last word are formed
-// once.
+// multiple of 8): the offset, the shuffle and the distance of the last word
+// are formed once.
 template <int W, bool Pairs>
 struct SplitFixed : SplitWords<W, Pairs> {
   using B = SplitWords<W, Pairs>;
   explicit QXV_INLINE SplitFixed(const uint8_t* first)
-      : last_(B::word(first + B::kBytes - 1) - B::word(first)), pick_(B::pick(reinterpret_cast<uintptr_t>(first) & 7)) {}
+      : offset_(reinterpret_cast<uintptr_t>(first) & 7),
+        last_(B::word(first + B::kBytes - 1) - B::word(first)),
+        pick_(B::pick(offset_)) {}
   QXV_INLINE __m128i row(const uint8_t* p) const {
-    const uintptr_t w = B::word(p);
+    const uintptr_t w = reinterpret_cast<uintptr_t>(p) - offset_;
     return _mm_shuffle_epi8(B::words(w, w + last_), pick_);
   }
-  uintptr_t last_;
+  uintptr_t offset_, last_;
   __m128i pick_;
 };
 
@@ -216,15 +222,74 @@ class RowSums {
   __m128i w0_, w1_, last_;
 };
 
+// Width 2, the kinds with dx != 0: the pairs (S(0), S(1)), (S(1), S(2)) of
+// source row r as 16-bit lanes 2k and 2k + 1 of one vector, inserted as the
+// 2-byte words at S(0) and S(1) (the row's 3 bytes). Four rows fill a
+// vector; the two-dimensional kind weights rows y .. y + 3 with the top
+// weights and rows y + 1 .. y + 4 (the vector moved down one row, row
+// y + 4 inserted) with the bottom ones.
+QXV_INLINE uint16_t word(const uint8_t* p) {
+  uint16_t v;
+  std::memcpy(&v, p, 2);
+  return v;
+}
+template <int K>
+QXV_INLINE __m128i withPairs(__m128i v, const uint8_t* p) {
+  return _mm_insert_epi16(_mm_insert_epi16(v, word(p), 2 * K), word(p + 1), 2 * K + 1);
+}
+
+// Stores the 2-byte rows of the low `Rows` 16-bit lanes of v to rows 0 ..
+// Rows - 1 at d.
+template <int Rows>
+QXV_INLINE void storeWords(uint8_t* d, ptrdiff_t ds, __m128i v) {
+  uint64_t q = static_cast<uint64_t>(_mm_cvtsi128_si64(v));
+  for (int r = 0; r < Rows; ++r, q >>= 16) {
+    const uint16_t w = static_cast<uint16_t>(q);
+    std::memcpy(d + r * ds, &w, 2);
+  }
+}
+
+template <int Kind, int H>
+QXV_INLINE void across2(const InterpolateKernelArgs_H264* a) {
+  const uint8_t* const s = a->src;
+  uint8_t* const d = a->dst;
+  const ptrdiff_t ss = a->srcStep, ds = a->dstStep;
+  const int h = H ? H : a->height;
+  const int32_t dx = a->dx, dy = a->dy;
+  const __m128i top = Kind == kChromaHor ? weights(8 - dx, dx) : weights((8 - dx) * (8 - dy), dx * (8 - dy));
+  const __m128i bottom = weights((8 - dx) * dy, dx * dy);
+  auto row = [&](int y) { return s + y * ss; };
+  int y = 0;
+  for (; y + 4 <= h; y += 4) {
+    __m128i v = _mm_setzero_si128();
+    v = withPairs<0>(v, row(y)), v = withPairs<1>(v, row(y + 1));
+    v = withPairs<2>(v, row(y + 2)), v = withPairs<3>(v, row(y + 3));
+    __m128i sum = _mm_maddubs_epi16(v, top);
+    if constexpr (Kind == kChromaHorVer)
+      sum = _mm_add_epi16(sum, _mm_maddubs_epi16(withPairs<3>(_mm_srli_si128(v, 4), row(y + 4)), bottom));
+    storeWords<4>(d + y * ds, ds, packJoined<Kind>(sum));
+  }
+  if (y < h) {
+    __m128i v = withPairs<1>(withPairs<0>(_mm_setzero_si128(), row(y)), row(y + 1));
+    __m128i sum = _mm_maddubs_epi16(v, top);
+    if constexpr (Kind == kChromaHorVer)
+      sum = _mm_add_epi16(sum, _mm_srli_si128(_mm_maddubs_epi16(withPairs<2>(v, row(y + 2)), bottom), 4));
+    storeWords<2>(d + y * ds, ds, packJoined<Kind>(sum));
+  }
+}
+
 // Any positive even height: width 8 two rows per pass; the narrower widths
-// pack four rows per pass, then two.
-template <int W, int Kind, class L>
+// pack four rows per pass, then two. H is the height when fixed at compile
+// time (the passes then unrolled), 0 to take the block's.
+template <int W, int Kind, int H, class L>
 QXV_INLINE void body(const InterpolateKernelArgs_H264* a, const L& load) {
   const uint8_t* const s = a->src;
   uint8_t* const d = a->dst;
   const ptrdiff_t ss = a->srcStep, ds = a->dstStep;
-  const int h = a->height;
-  if constexpr (Kind == kChromaCopy) {
+  const int h = H ? H : a->height;
+  if constexpr (W == 2 && (Kind & 1) != 0) {
+    across2<Kind, H>(a);
+  } else if constexpr (Kind == kChromaCopy) {
     auto put = [&](int y, __m128i r) {
       if constexpr (W == 8)
         ownStore8(d + y * ds, r);
@@ -264,15 +329,34 @@ QXV_INLINE void body(const InterpolateKernelArgs_H264* a, const L& load) {
   }
 }
 
+// A height not fixed at compile time, out of line so that the fixed
+// heights keep to few registers.
+template <int W, int Kind, class L>
+[[gnu::noinline]] void anyHeight(const InterpolateKernelArgs_H264* a) {
+  body<W, Kind, 0>(a, L(a->src));
+}
+
+// The heights of the H.264 partitions (2, 4 and 8; 4 and 8 for width 8) in
+// straight-line code, any other height by the loops.
+template <int W, int Kind, class L>
+QXV_INLINE void byHeight(const InterpolateKernelArgs_H264* a) {
+  const int h = a->height;
+  if constexpr (W != 8)
+    if (h == 2) return body<W, Kind, 2>(a, L(a->src));
+  if (h == 4) return body<W, Kind, 4>(a, L(a->src));
+  if (h == 8) return body<W, Kind, 8>(a, L(a->src));
+  anyHeight<W, Kind, L>(a);
+}
+
 // The split loads, out of line so that they cost the direct path nothing
 // (not cold: optimised for speed like the direct path).
 template <int W, int Kind>
 [[gnu::noinline]] void chromaSplit(const InterpolateKernelArgs_H264* a) {
   constexpr bool kPairs = (Kind & 1) != 0;
   if ((a->srcStep & 7) == 0)
-    body<W, Kind>(a, SplitFixed<W, kPairs>(a->src));
+    byHeight<W, Kind, SplitFixed<W, kPairs>>(a);
   else
-    body<W, Kind>(a, SplitAny<W, kPairs>{});
+    anyHeight<W, Kind, SplitAny<W, kPairs>>(a);
 }
 
 // The line test on the first row: the 4- and 8-wide kernels take the split
@@ -282,7 +366,7 @@ void chroma(const InterpolateKernelArgs_H264* a) {
   constexpr bool kPairs = (Kind & 1) != 0;
   constexpr unsigned kBytes = W + (kPairs ? 1 : 0);
   if (W == 2 || QXV_LIKELY((reinterpret_cast<uintptr_t>(a->src) & 63u) + kBytes <= 64u)) {
-    body<W, Kind>(a, Direct<W, kPairs>{});
+    byHeight<W, Kind, Direct<W, kPairs>>(a);
   } else if constexpr (W != 2) {
     chromaSplit<W, Kind>(a);
   }

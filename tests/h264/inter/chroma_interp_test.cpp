@@ -80,7 +80,7 @@ TEST(ChromaKernels, EverySlotMatchesTheStandard) {
 TEST(ChromaKernels, EverySlotMatchesItsScalarTwin) {
   QXV_SEEDED_RNG(rng);
   for (int slot = 0; slot < kSlots; ++slot)
-    for (int h : {2, 6, 8, 16}) {
+    for (int h : {2, 4, 6, 8, 16}) {
       const int w = slotWidth(slot), kind = slot & 3;
       const int dx = kind & 1 ? static_cast<int>(rng.range(1, 7)) : 0, dy = kind & 2 ? static_cast<int>(rng.range(1, 7)) : 0;
       const std::vector<qxvtest::TwinArg> args = {qxvtest::twinIn<uint8_t>(w + (dx != 0), h + (dy != 0)),
@@ -101,26 +101,28 @@ TEST(ChromaKernels, EverySlotMatchesItsScalarTwin) {
 // both load paths run), with steps that keep every row at that offset and
 // steps that do not, positive and negative; and rows of odd steps ending
 // right at a guard page, which the aligned loads of the split path must not
-// touch.
+// touch. Each at the heights that both paths unroll (2, 4, 8) and at a
+// random one.
 TEST(ChromaKernels, EverySourceAlignmentMatchesTheScalarTwin) {
   QXV_SEEDED_RNG(rng);
   const int steps[] = {64, 72, 80, 257, -64, -72, -257, 128, 61, -35};
   for (int slot = 0; slot < kSlots; ++slot)
-    for (int align = 0; align < 64 + 8; ++align) {
-      const int w = slotWidth(slot), kind = slot & 3;
-      const int dx = kind & 1 ? static_cast<int>(rng.range(1, 7)) : 0, dy = kind & 2 ? static_cast<int>(rng.range(1, 7)) : 0;
-      const int h = 2 * static_cast<int>(rng.range(1, 8));
-      const int step = steps[(align + slot) % 10];
-      const Placement pl = align < 64 ? Placement::aligned(align) : kGuardPlacements[align & 1];
-      const GuardedPlane<uint8_t> src = sourceArea<uint8_t>(w, h, dx, dy, step, pl);
-      src.fillRandom(rng, 0, 255);
-      GuardedPlane<uint8_t> want(w, h, w), got(w, h, w);
-      runKernel(ChromaInterpolateTable_H264_8u_scalar[slot], src.origin(), step, want.origin(), w, dx, dy, h);
-      runKernel(ChromaInterpolateTable_H264_8u[slot], src.origin(), step, got.origin(), w, dx, dy, h);
-      EXPECT_TRUE(qxvtest::SamePlane(want, got))
-          << slotName(slot) << " dx " << dx << " dy " << dy << ", source " << pl.describe() << ", step " << step
-          << ", height " << h;
-    }
+    for (int align = 0; align < 64 + 8; ++align)
+      for (const int h : {2, 4, 8, 2 * static_cast<int>(rng.range(1, 8))}) {
+        const int w = slotWidth(slot), kind = slot & 3;
+        const int dx = kind & 1 ? static_cast<int>(rng.range(1, 7)) : 0;
+        const int dy = kind & 2 ? static_cast<int>(rng.range(1, 7)) : 0;
+        const int step = steps[(align + slot) % 10];
+        const Placement pl = align < 64 ? Placement::aligned(align) : kGuardPlacements[align & 1];
+        const GuardedPlane<uint8_t> src = sourceArea<uint8_t>(w, h, dx, dy, step, pl);
+        src.fillRandom(rng, 0, 255);
+        GuardedPlane<uint8_t> want(w, h, w), got(w, h, w);
+        runKernel(ChromaInterpolateTable_H264_8u_scalar[slot], src.origin(), step, want.origin(), w, dx, dy, h);
+        runKernel(ChromaInterpolateTable_H264_8u[slot], src.origin(), step, got.origin(), w, dx, dy, h);
+        EXPECT_TRUE(qxvtest::SamePlane(want, got))
+            << slotName(slot) << " dx " << dx << " dy " << dy << ", source " << pl.describe() << ", step " << step
+            << ", height " << h;
+      }
 }
 
 // Hand-worked values at output (0, 0): the rounding of both forms, ties
