@@ -112,6 +112,19 @@ QXV_INLINE __m128i weights(int32_t first, int32_t second) {
   return _mm_set1_epi16(static_cast<int16_t>(static_cast<uint16_t>(first | second << 8)));
 }
 
+// The byte weight pairs of the two-dimensional kind, top ((8 - dx)(8 - dy),
+// dx (8 - dy)) and bottom ((8 - dx) dy, dx dy): the pair (8 - dx, dx) as one
+// 16-bit value times 8 - dy and times dy (no product reaches 256, so the
+// bytes stay apart).
+struct WeightPairs {
+  __m128i top, bottom;
+};
+QXV_INLINE WeightPairs weights2d(int32_t dx, int32_t dy) {
+  const uint32_t pair = (8u - static_cast<uint32_t>(dx)) | static_cast<uint32_t>(dx) << 8;
+  auto all = [](uint32_t w) { return _mm_set1_epi16(static_cast<int16_t>(static_cast<uint16_t>(w))); };
+  return {all(pair * (8u - static_cast<uint32_t>(dy))), all(pair * static_cast<uint32_t>(dy))};
+}
+
 // (sum + 4) >> 3 for the one-dimensional kinds, (sum + 32) >> 6 for the
 // two-dimensional one.
 template <int Kind>
@@ -175,8 +188,8 @@ class RowSums {
     } else if constexpr (Kind == kChromaVer) {
       w0_ = w1_ = weights(8 - dy, dy);
     } else {
-      w0_ = weights((8 - dx) * (8 - dy), dx * (8 - dy));
-      w1_ = weights((8 - dx) * dy, dx * dy);
+      const WeightPairs w = weights2d(dx, dy);
+      w0_ = w.top, w1_ = w.bottom;
     }
     if constexpr (Kind != kChromaHor) last_ = load_.row(s_);
   }
@@ -256,8 +269,8 @@ QXV_INLINE void across2(const InterpolateKernelArgs_H264* a) {
   const ptrdiff_t ss = a->srcStep, ds = a->dstStep;
   const int h = H ? H : a->height;
   const int32_t dx = a->dx, dy = a->dy;
-  const __m128i top = Kind == kChromaHor ? weights(8 - dx, dx) : weights((8 - dx) * (8 - dy), dx * (8 - dy));
-  const __m128i bottom = weights((8 - dx) * dy, dx * dy);
+  const WeightPairs w = weights2d(dx, dy);
+  const __m128i top = Kind == kChromaHor ? weights(8 - dx, dx) : w.top, bottom = w.bottom;
   auto row = [&](int y) { return s + y * ss; };
   int y = 0;
   for (; y + 4 <= h; y += 4) {

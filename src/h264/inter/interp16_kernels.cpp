@@ -439,6 +439,19 @@ namespace {
 
 using namespace own16;
 
+// The weight pairs of the two-dimensional kind, top ((8 - dx)(8 - dy),
+// dx (8 - dy)) and bottom ((8 - dx) dy, dx dy), in every 32-bit lane: the
+// pair (8 - dx, dx) as one 32-bit value times 8 - dy and times dy (no
+// product reaches 65536, so the halves stay apart).
+struct ChromaWeights {
+  __m128i top, bottom;
+};
+QXV_INLINE ChromaWeights chromaWeights2d(int32_t dx, int32_t dy) {
+  const uint32_t pair = (8u - static_cast<uint32_t>(dx)) | static_cast<uint32_t>(dx) << 16;
+  return {_mm_set1_epi32(static_cast<int32_t>(pair * (8u - static_cast<uint32_t>(dy)))),
+          _mm_set1_epi32(static_cast<int32_t>(pair * static_cast<uint32_t>(dy)))};
+}
+
 // (sum + round) >> shift of the weighted sums of signed views whose weights
 // add up to 2^shift: the true sum is the lanes' plus 2^shift x 32768.
 template <int Shift>
@@ -464,7 +477,7 @@ QXV_INLINE void wideChunk(const uint16_t* s, ptrdiff_t ss, uint16_t* d, ptrdiff_
       upper = lower;
     }
   } else {
-    const __m128i top = weightPair((8 - dx) * (8 - dy), dx * (8 - dy)), bottom = weightPair((8 - dx) * dy, dx * dy);
+    const auto [top, bottom] = chromaWeights2d(dx, dy);
     __m128i a = at(0, 0), b = at(0, 1);
     for (int y = 0; y < h; ++y) {
       const __m128i c = at(y + 1, 0), e = at(y + 1, 1);
@@ -498,64 +511,85 @@ constexpr int kChromaNarrowDepth = Kind == kChromaHorVer ? 10 : 13;
 
 // The row sums of both fractions: (8 - dx) a + dx b as 8 a + dx (b - a),
 // with one multiply: wrapping 16-bit operations give the true value modulo
-// 65536, which is the value itself within the bounds above.
-template <int Kind>
+// 65536, which is the value itself within the bounds above. H is the height
+// when fixed at compile time (the rows then unrolled), 0 to take h.
+template <int Kind, int H>
 QXV_INLINE void narrowChunk(const uint16_t* s, ptrdiff_t ss, uint16_t* d, ptrdiff_t ds, int h, int32_t dx, int32_t dy,
                             __m128i& seen) {
   auto weight = [](int32_t w) { return _mm_set1_epi16(static_cast<int16_t>(w)); };
   auto mix = [](__m128i a, __m128i b, __m128i f) {
     return _mm_add_epi16(_mm_slli_epi16(a, 3), _mm_mullo_epi16(_mm_sub_epi16(b, a), f));
   };
+  // The OR is kept in row order (the empty asm pins it), so that no loaded
+  // row waits in a register or on the stack for a later OR.
   auto at = [&seen](const uint16_t* p) {
     const __m128i v = load<8>(p);
     seen = _mm_or_si128(seen, v);
+    asm("" : "+x"(seen));
     return v;
   };
-  // Rows by index from the chunk's first: no pointer is formed past the
-  // last row read.
   // One fraction: (8 - f) a + f b + 4 by two multiplies.
   auto mix2 = [](__m128i a, __m128i wa, __m128i b, __m128i wb, __m128i r) {
     return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, wa), r), _mm_mullo_epi16(b, wb)), 3);
   };
+  // Every row in turn, by index from the chunk's first: no pointer is formed
+  // past the last row read.
+  auto rows = [h](auto row) {
+    if constexpr (H != 0) {
+#pragma GCC unroll 16
+      for (int y = 0; y < H; ++y) row(y);
+    } else {
+#pragma GCC unroll 2
+      for (int y = 0; y < h; ++y) row(y);
+    }
+  };
   if constexpr (Kind == kChromaHor) {
     const __m128i wa = weight(8 - dx), wb = weight(dx), r = weight(4);
-#pragma GCC unroll 2
-    for (int y = 0; y < h; ++y) {
+    rows([&](int y) {
       const uint16_t* const p = s + y * ss;
       store<8>(d + y * ds, mix2(at(p), wa, at(p + 1), wb, r));
-    }
+    });
   } else if constexpr (Kind == kChromaVer) {
     const __m128i wa = weight(8 - dy), wb = weight(dy), r = weight(4);
     __m128i upper = at(s);
-#pragma GCC unroll 2
-    for (int y = 0; y < h; ++y) {
+    rows([&](int y) {
       const __m128i lower = at(s + (y + 1) * ss);
       store<8>(d + y * ds, mix2(upper, wa, lower, wb, r));
       upper = lower;
-    }
+    });
   } else {
     const __m128i fx = weight(dx), wc = weight(8 - dy), wd = weight(dy), r = weight(32);
     __m128i upper = mix(at(s), at(s + 1), fx);
-#pragma GCC unroll 2
-    for (int y = 0; y < h; ++y) {
+    rows([&](int y) {
       const uint16_t* const p = s + (y + 1) * ss;
       const __m128i lower = mix(at(p), at(p + 1), fx);
       const __m128i v = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(upper, wc), r), _mm_mullo_epi16(lower, wd));
       store<8>(d + y * ds, _mm_srli_epi16(v, 6));
       upper = lower;
-    }
+    });
   }
 }
 
 // Widths that are multiples of 8 in 16-bit lanes; returns false (having
 // written the block from wrong sums) when a sample read is above the bound.
-template <int Kind>
-QXV_INLINE bool narrowBlock(const uint16_t* s, ptrdiff_t ss, uint16_t* d, ptrdiff_t ds, int width, int h, int32_t dx,
-                            int32_t dy) {
+// W and H fix width and height at compile time, 0 to take the block's.
+template <int Kind, int W, int H>
+QXV_INLINE bool narrowBlock(const InterpolateKernelArgs16_H264* a) {
+  const uint16_t* const s = a->src;
+  uint16_t* const d = a->dst;
+  const ptrdiff_t ss = a->srcStep, ds = a->dstStep;
+  const int width = W ? W : a->width;
   __m128i seen = _mm_setzero_si128();
-  for (int x = 0; x < width; x += 8) narrowChunk<Kind>(s + x, ss, d + x, ds, h, dx, dy, seen);
+  for (int x = 0; x < width; x += 8) narrowChunk<Kind, H>(s + x, ss, d + x, ds, a->height, a->dx, a->dy, seen);
   const __m128i over = _mm_and_si128(seen, _mm_set1_epi16(static_cast<int16_t>(~kChromaNarrowLimit<Kind>)));
   return _mm_movemask_epi8(_mm_cmpeq_epi8(over, _mm_setzero_si128())) == 0xFFFF;
+}
+
+// Any width and height in 16-bit lanes, out of line so that the fixed sizes
+// keep to few registers.
+template <int Kind>
+__attribute__((noinline)) bool narrowAny(const InterpolateKernelArgs16_H264* a) {
+  return narrowBlock<Kind, 0, 0>(a);
 }
 
 // ---------------------------------------------------------------------------
@@ -572,8 +606,8 @@ template <int Kind, int C>
 QXV_INLINE bool pairBlock(const uint16_t* s, ptrdiff_t ss, uint16_t* d, ptrdiff_t ds, int h, int32_t dx, int32_t dy) {
   constexpr int kShift = Kind == kChromaHorVer ? 6 : 3;
   const int32_t f = Kind == kChromaVer ? dy : dx;
-  const __m128i top = Kind == kChromaHorVer ? weightPair((8 - dx) * (8 - dy), dx * (8 - dy)) : weightPair(8 - f, f);
-  const __m128i bottom = weightPair((8 - dx) * dy, dx * dy);
+  const ChromaWeights w = chromaWeights2d(dx, dy);
+  const __m128i top = Kind == kChromaHorVer ? w.top : weightPair(8 - f, f), bottom = w.bottom;
   const __m128i round = _mm_set1_epi32(1 << (kShift - 1));
   __m128i seen = _mm_setzero_si128();
   // The pairs of output row y: (s[y][x], s[y][x + 1]) across, or
@@ -659,9 +693,14 @@ void ownqxviInterpolateChromaKind_H264_16u(const InterpolateKernelArgs16_H264* a
     // Blocks 2 and 4 wide in leaves of their own, entered by a jump.
     if (a->width == 2) return pairOrWide<Kind, 2>(a);
     if (a->width == 4) return pairOrWide<Kind, 4>(a);
-    if (a->bitDepth <= kChromaNarrowDepth<Kind> &&
-        narrowBlock<Kind>(a->src, a->srcStep, a->dst, a->dstStep, a->width, a->height, a->dx, a->dy))
-      return;
+    // The 8-wide partitions (heights 4 and 8) with their sizes known.
+    if (a->bitDepth <= kChromaNarrowDepth<Kind>) {
+      const uint32_t size = static_cast<uint32_t>(a->width) << 8 ^ static_cast<uint32_t>(a->height);
+      if (size == (8u << 8 | 8u) ? narrowBlock<Kind, 8, 8>(a)
+          : size == (8u << 8 | 4u) ? narrowBlock<Kind, 8, 4>(a)
+                                   : narrowAny<Kind>(a))
+        return;
+    }
     wideBlock<Kind>(a);
   }
 }

@@ -93,7 +93,7 @@ TEST(Chroma16Kernels, EverySlotMatchesItsScalarTwin) {
   QXV_SEEDED_RNG(rng);
   for (int kind = 0; kind < 4; ++kind)
     for (int w : {2, 4, 8, 16})
-      for (int h : {2, 8, 16}) {
+      for (int h : {2, 4, 8, 16}) {
         const int dx = kind & 1 ? static_cast<int>(rng.range(1, 7)) : 0, dy = kind & 2 ? static_cast<int>(rng.range(1, 7)) : 0;
         const int bitDepth = (kind + w + h) % 2 ? 10 : 16;
         const std::vector<qxvtest::TwinArg> args = {
@@ -124,7 +124,8 @@ TEST(Chroma16Kernels, SixteenBitLanesMatchTheTwinAtTheirBound) {
     for (const auto& [dx, dy] : positionsOf(kind))
       for (int w : {2, 4, 8, 16}) {
         const int bound = sixteenBitBound(kind, w), bitDepth = sixteenBitDepth(kind, w);
-        const int h = (dx + dy + w) % 3 == 0 ? 16 : (dx + dy) % 2 ? 8 : 2;
+        const int heights[] = {2, 4, 8, 16};
+        const int h = heights[(dx + dy + w) % 4];
         const std::vector<qxvtest::TwinArg> args = {
             qxvtest::twinIn<uint16_t>(w + (dx != 0), h + (dy != 0)).elementSteps().values(0, bound),
             qxvtest::twinOut<uint16_t>(w, h).elementSteps()};
@@ -139,14 +140,15 @@ TEST(Chroma16Kernels, SixteenBitLanesMatchTheTwinAtTheirBound) {
 
 // A single sample above the bound anywhere in the exact read area (the
 // others at 0 or the bound) leaves the 16-bit lanes: the result is the
-// standard's and the twin's.
+// standard's and the twin's. The 8-wide partitions, which the 16-bit lanes
+// serve unrolled, at both their heights.
 TEST(Chroma16Kernels, OneSampleAboveTheBoundGivesTheStandardsResult) {
   QXV_SEEDED_RNG(rng);
+  const qxvRegionSize sizes[] = {{2, 2}, {4, 2}, {8, 2}, {8, 4}, {8, 8}, {16, 4}};
   for (int kind = 1; kind < 4; ++kind)
-    for (const int w : {2, 4, 8, 16}) {
+    for (const auto [w, h] : sizes) {
       const int bound = sixteenBitBound(kind, w);
-      const int h = w == 16 ? 4 : 2, dx = kind & 1 ? static_cast<int>(rng.range(1, 7)) : 0,
-                dy = kind & 2 ? static_cast<int>(rng.range(1, 7)) : 0;
+      const int dx = kind & 1 ? static_cast<int>(rng.range(1, 7)) : 0, dy = kind & 2 ? static_cast<int>(rng.range(1, 7)) : 0;
       const int aw = w + (dx != 0), ah = h + (dy != 0);
       const Plane16 area = sourceArea<uint16_t>(w, h, dx, dy, 2 * aw, kGuardPlacements[rng.coin()]);
       Plane16 got(w, h, 2 * w), twin(w, h, 2 * w);
