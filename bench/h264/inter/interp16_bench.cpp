@@ -4,8 +4,15 @@
 // and h264chroma (SSE2 for width 8, MMXEXT below), which take 16-bit samples
 // with one stride in bytes for source and destination. Rows are 64 samples
 // apart; the block sits 8 samples into its rows. A start-up check reports
-// any peer whose samples differ from ours.
+// any peer whose samples differ from ours. Our chroma kernels are exact for
+// any 16-bit sample: they test every sample they read against the bound of
+// their 16-bit lanes (and recompute in 32-bit lanes above it), which the
+// peer's 10-bit kernels do not; the chroma "/same-work" rows add that test
+// to the peer.
+#include <tmmintrin.h>
+
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -24,6 +31,35 @@ constexpr int kStride = 64;  // samples
 const uint16_t* block() { return qxvbench::planes().src16[0] + 16 * kStride + 8; }
 
 #if QXVMD_BENCH_PEERS
+// The sample test of our chroma kernels, for the same-work rows: ORs the
+// rows of the W + [Across] by h + [Down] samples at s (step kStride) as
+// W-sample loads at columns 0 and (Across) 1, and tells whether no sample
+// has a bit above `bound` (2^k - 1).
+template <int W, bool Across, bool Down>
+bool withinBound(const uint16_t* s, int h, uint16_t bound) {
+  auto load = [](const uint16_t* p) {
+    if constexpr (W == 8) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if constexpr (W == 4) return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    int32_t pair;
+    std::memcpy(&pair, p, sizeof pair);
+    return _mm_cvtsi32_si128(pair);
+  };
+  __m128i seen = _mm_setzero_si128();
+  for (int y = 0; y < h + Down; ++y) {
+    seen = _mm_or_si128(seen, load(s + y * kStride));
+    if constexpr (Across) seen = _mm_or_si128(seen, load(s + y * kStride + 1));
+  }
+  const __m128i over = _mm_and_si128(seen, _mm_set1_epi16(static_cast<int16_t>(~bound)));
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(over, _mm_setzero_si128())) == 0xFFFF;
+}
+using BoundTest = bool(const uint16_t*, int, uint16_t);
+template <int W>
+BoundTest* boundTest(int kind) {
+  return kind == kChromaHor ? withinBound<W, true, false>
+         : kind == kChromaVer ? withinBound<W, false, true>
+                              : withinBound<W, true, true>;
+}
+
 // Whether `peer`, writing the second destination, gives the block `ours`
 // wrote into the first.
 template <class Ours, class Peer>
@@ -89,10 +125,24 @@ std::vector<qxvbench::Entry> entries() {
       auto peer = [f, w, pos](uint16_t* d) {
         f(reinterpret_cast<uint8_t*>(d), reinterpret_cast<const uint8_t*>(block()), 2 * kStride, w, pos.dx, pos.dy);
       };
-      const char* peerName = w == 8 ? "ffmpeg-10bit-sse2" : "ffmpeg-10bit-mmxext";
+      const std::string peerName = w == 8 ? "ffmpeg-10bit-sse2" : "ffmpeg-10bit-mmxext";
       if (!agrees(w, w, ours, peer))
-        std::fprintf(stderr, "interp16 bench: %s differs from ours on %s\n", peerName, name.c_str());
+        std::fprintf(stderr, "interp16 bench: %s differs from ours on %s\n", peerName.c_str(), name.c_str());
       e.peers.push_back({peerName, qxvbench::loop([peer] { peer(qxvbench::planes().dst16[0]); })});
+      // Same work: the peer after our sample test (the bound of our 16-bit
+      // lanes: 32767 for widths 2 and 4, else 1023 with both fractions and
+      // 8191 with one).
+      if (kind != kChromaCopy) {
+        const uint16_t bound = w <= 4 ? 32767 : kind == kChromaHorVer ? 1023 : 8191;
+        qxvbench::Entry same{name + "/same-work", e.ssse3, e.scalar};
+        BoundTest* const test = w == 8 ? boundTest<8>(kind) : w == 4 ? boundTest<4>(kind) : boundTest<2>(kind);
+        same.peers.push_back({peerName + "+test", qxvbench::loop([peer, test, w, bound] {
+                                if (test(block(), w, bound)) peer(qxvbench::planes().dst16[0]);
+                              })});
+        list.push_back(std::move(e));
+        list.push_back(std::move(same));
+        continue;
+      }
 #endif
       list.push_back(std::move(e));
     }
