@@ -585,12 +585,6 @@ QXV_INLINE bool narrowBlock(const InterpolateKernelArgs16_H264* a) {
   return _mm_movemask_epi8(_mm_cmpeq_epi8(over, _mm_setzero_si128())) == 0xFFFF;
 }
 
-// Any width and height in 16-bit lanes, out of line so that the fixed sizes
-// keep to few registers.
-template <int Kind>
-__attribute__((noinline)) bool narrowAny(const InterpolateKernelArgs16_H264* a) {
-  return narrowBlock<Kind, 0, 0>(a);
-}
 
 // ---------------------------------------------------------------------------
 // Blocks C = 2 or 4 wide of an even height, samples below 32768: the two
@@ -666,6 +660,13 @@ __attribute__((noinline)) void wideBlock(const InterpolateKernelArgs16_H264* a) 
   });
 }
 
+// Any width and height in 16-bit lanes, else in 32-bit lanes; out of line
+// so that the fixed sizes keep to few registers.
+template <int Kind>
+__attribute__((noinline)) void narrowOrWide(const InterpolateKernelArgs16_H264* a) {
+  if (!narrowBlock<Kind, 0, 0>(a)) wideBlock<Kind>(a);
+}
+
 // Blocks 2 or 4 wide: as sample pairs, else in 32-bit lanes.
 template <int Kind, int C>
 __attribute__((noinline)) void pairOrWide(const InterpolateKernelArgs16_H264* a) {
@@ -693,13 +694,17 @@ void ownqxviInterpolateChromaKind_H264_16u(const InterpolateKernelArgs16_H264* a
     // Blocks 2 and 4 wide in leaves of their own, entered by a jump.
     if (a->width == 2) return pairOrWide<Kind, 2>(a);
     if (a->width == 4) return pairOrWide<Kind, 4>(a);
-    // The 8-wide partitions (heights 4 and 8) with their sizes known.
+    // The 8-wide partitions (heights 4 and 8) with their sizes known, other
+    // sizes by a jump.
     if (a->bitDepth <= kChromaNarrowDepth<Kind>) {
       const uint32_t size = static_cast<uint32_t>(a->width) << 8 ^ static_cast<uint32_t>(a->height);
-      if (size == (8u << 8 | 8u) ? narrowBlock<Kind, 8, 8>(a)
-          : size == (8u << 8 | 4u) ? narrowBlock<Kind, 8, 4>(a)
-                                   : narrowAny<Kind>(a))
-        return;
+      if (size == (8u << 8 | 8u)) {
+        if (narrowBlock<Kind, 8, 8>(a)) return;
+      } else if (size == (8u << 8 | 4u)) {
+        if (narrowBlock<Kind, 8, 4>(a)) return;
+      } else {
+        return narrowOrWide<Kind>(a);
+      }
     }
     wideBlock<Kind>(a);
   }
