@@ -534,7 +534,7 @@ QXV_INLINE void narrowChunk(const uint16_t* s, ptrdiff_t ss, uint16_t* d, ptrdif
   };
   // Every row in turn, by index from the chunk's first: no pointer is formed
   // past the last row read.
-  auto rows = [h](auto row) {
+  auto rows = [&](auto row) {
     if constexpr (H != 0) {
 #pragma GCC unroll 16
       for (int y = 0; y < H; ++y) row(y);
