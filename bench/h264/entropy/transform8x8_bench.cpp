@@ -128,20 +128,25 @@ const RasterBlocks gRaster;
 alignas(64) int16_t gRasterOut[64];
 #endif
 
+#if QXVMD_BENCH_PEERS
+// A peer's kernel with the transposition of src into dst before it (an
+// inverse from raster coefficients) or after it (a forward to raster ones).
+template <class T, class K>
+Peer transposing(const char* name, const T* src, T* dst, bool first, K kernel) {
+  return {name, loop([=] {
+            if (first) transpose8x8(src, dst);
+            kernel();
+            if (!first) transpose8x8(src, dst);
+          })};
+}
+#endif
+
 std::vector<Peer> inverse8SameWorkPeers() {
 #if QXVMD_BENCH_PEERS
-  return {{"ffmpeg-sse2", loop([] {
-             transpose8x8(gRaster.c16, gBlock);
-             ff_h264_idct8_add_8_sse2(gPred, gBlock, 32);
-           })},
-          {"x264-sse2", loop([] {
-             transpose8x8(gRaster.c16, gBlock);
-             x264_8_add8x8_idct8_sse2(gFdec, gBlock);
-           })},
-          {"x264-avx", loop([] {
-             transpose8x8(gRaster.c16, gBlock);
-             x264_8_add8x8_idct8_avx(gFdec, gBlock);
-           })}};
+  const int16_t* c = gRaster.c16;
+  return {transposing("ffmpeg-sse2", c, gBlock, true, [] { ff_h264_idct8_add_8_sse2(gPred, gBlock, 32); }),
+          transposing("x264-sse2", c, gBlock, true, [] { x264_8_add8x8_idct8_sse2(gFdec, gBlock); }),
+          transposing("x264-avx", c, gBlock, true, [] { x264_8_add8x8_idct8_avx(gFdec, gBlock); })};
 #else
   return {};
 #endif
@@ -151,14 +156,8 @@ std::vector<Peer> inverse8HighSameWorkPeers() {
 #if QXVMD_BENCH_PEERS
   uint8_t* pix = reinterpret_cast<uint8_t*>(gPred16);
   int16_t* c = reinterpret_cast<int16_t*>(gBlock32);
-  return {{"ffmpeg-sse2", loop([pix, c] {
-             transpose8x8(gRaster.c32, gBlock32);
-             ff_h264_idct8_add_10_sse2(pix, c, 32);
-           })},
-          {"ffmpeg-avx", loop([pix, c] {
-             transpose8x8(gRaster.c32, gBlock32);
-             ff_h264_idct8_add_10_avx(pix, c, 32);
-           })}};
+  return {transposing("ffmpeg-sse2", gRaster.c32, gBlock32, true, [=] { ff_h264_idct8_add_10_sse2(pix, c, 32); }),
+          transposing("ffmpeg-avx", gRaster.c32, gBlock32, true, [=] { ff_h264_idct8_add_10_avx(pix, c, 32); })};
 #else
   return {};
 #endif
@@ -166,14 +165,8 @@ std::vector<Peer> inverse8HighSameWorkPeers() {
 
 std::vector<Peer> forward8SameWorkPeers() {
 #if QXVMD_BENCH_PEERS
-  return {{"x264-ssse3", loop([] {
-             x264_8_sub8x8_dct8_ssse3(gBlock, gFenc, gFdec);
-             transpose8x8(gBlock, gRasterOut);
-           })},
-          {"x264-avx", loop([] {
-             x264_8_sub8x8_dct8_avx(gBlock, gFenc, gFdec);
-             transpose8x8(gBlock, gRasterOut);
-           })}};
+  return {transposing("x264-ssse3", gBlock, gRasterOut, false, [] { x264_8_sub8x8_dct8_ssse3(gBlock, gFenc, gFdec); }),
+          transposing("x264-avx", gBlock, gRasterOut, false, [] { x264_8_sub8x8_dct8_avx(gBlock, gFenc, gFdec); })};
 #else
   return {};
 #endif
