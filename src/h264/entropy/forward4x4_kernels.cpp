@@ -241,28 +241,32 @@ void ownqxviQuantizeResidual4x4Fwd_H264_16s32s(const int16_t* pSrc, int16_t* pDs
   const __m128i count = _mm_cvtsi32_si128(shift);
   // |x| * m modulo 2^32 from 16-bit pieces: with m = mh 2^16 + ml (unsigned
   // halves) and |x| <= 32768, |x| ml + ((|x| mh) mod 2^16) 2^16.
-  const __m128i lowHalves = _mm_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, -128, -128, -128, -128, -128, -128, -128, -128);
-  const __m128i highHalves = _mm_setr_epi8(2, 3, 6, 7, 10, 11, 14, 15, -128, -128, -128, -128, -128, -128, -128, -128);
-  __m128i t[4], low[2];
+  const __m128i halves = _mm_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15);
+  __m128i low[2], nonZero[2];
   for (int h = 0; h < 2; ++h) {
     const __m128i x = ownLoad16(pSrc + 8 * h);
-    const __m128i m0 = ownLoad16(pQuantScale + 8 * h), m1 = ownLoad16(pQuantScale + 8 * h + 4);
-    const __m128i ml = _mm_unpacklo_epi64(_mm_shuffle_epi8(m0, lowHalves), _mm_shuffle_epi8(m1, lowHalves));
-    const __m128i mh = _mm_unpacklo_epi64(_mm_shuffle_epi8(m0, highHalves), _mm_shuffle_epi8(m1, highHalves));
+    // [low halves | high halves] of four multipliers each.
+    const __m128i m0 = _mm_shuffle_epi8(ownLoad16(pQuantScale + 8 * h), halves);
+    const __m128i m1 = _mm_shuffle_epi8(ownLoad16(pQuantScale + 8 * h + 4), halves);
+    const __m128i ml = _mm_unpacklo_epi64(m0, m1), mh = _mm_unpackhi_epi64(m0, m1);
     const __m128i a = _mm_abs_epi16(x);  // 32768 for -32768, read unsigned
     const __m128i lo = _mm_mullo_epi16(a, ml);
     const __m128i hi = _mm_add_epi16(_mm_mulhi_epu16(a, ml), _mm_mullo_epi16(a, mh));
     // The magnitudes (|x| * m + round) >> shift; a level is zero exactly
     // where its magnitude is, since round < 2^shift.
-    t[2 * h] = _mm_sra_epi32(_mm_add_epi32(_mm_unpacklo_epi16(lo, hi), round), count);
-    t[2 * h + 1] = _mm_sra_epi32(_mm_add_epi32(_mm_unpackhi_epi16(lo, hi), round), count);
+    const __m128i t0 = _mm_sra_epi32(_mm_add_epi32(_mm_unpacklo_epi16(lo, hi), round), count);
+    const __m128i t1 = _mm_sra_epi32(_mm_add_epi32(_mm_unpackhi_epi16(lo, hi), round), count);
     // The low 16 bits of sign(x) * magnitude.
-    low[h] = _mm_sign_epi16(ownPackLow16Epi32(t[2 * h], t[2 * h + 1]), x);
+    low[h] = _mm_sign_epi16(ownPackLow16Epi32(t0, t1), x);
+    // Signed saturation keeps every non-zero 32-bit magnitude non-zero.
+    nonZero[h] = _mm_packs_epi32(t0, t1);
   }
   ownStore16(pDst, low[0]);
   ownStore16(pDst + 8, low[1]);
   int32_t n, last;
-  countLast32(t, pScanPos, n, last);  // the full 32-bit levels count
+  const __m128i zero = _mm_setzero_si128();
+  countLast16(_mm_cmpeq_epi16(nonZero[0], zero), _mm_cmpeq_epi16(nonZero[1], zero), ownLoad16(pScanPos),
+              ownLoad16(pScanPos + 8), n, last);  // the full 32-bit levels count
   *pNumLevels = static_cast<uint32_t>(n);
   *pLastPos = static_cast<uint32_t>(last);
 }

@@ -42,17 +42,33 @@ QXV_INLINE void ownDequantLevelsHigh(__m128i c0, __m128i c1, __m128i s, __m128i&
   p1 = _mm_unpackhi_epi16(lo, hi);
 }
 
-// True when all 16 levels lie in -32768..32767 and all 16 scales in
-// 0..32767: then each product is that of two signed 16-bit values, exact in
-// 32 bits.
-QXV_INLINE bool levelsAndScalesFit16(const __m128i c[4], __m128i s0, __m128i s1) {
-  // c + 2^15 lies in 0..65535 exactly for such c.
+// True when all 16 levels lie in -32768..32767 (then c + 2^15 lies in
+// 0..65535).
+QXV_INLINE bool levelsFit16(const __m128i c[4]) {
   const __m128i bias = _mm_set1_epi32(0x8000);
   const __m128i acc = _mm_or_si128(_mm_or_si128(_mm_add_epi32(c[0], bias), _mm_add_epi32(c[1], bias)),
                                    _mm_or_si128(_mm_add_epi32(c[2], bias), _mm_add_epi32(c[3], bias)));
-  const __m128i high = _mm_or_si128(_mm_srli_epi32(acc, 16), _mm_srli_epi16(_mm_or_si128(s0, s1), 15));
-  return _mm_movemask_epi8(_mm_cmpeq_epi32(high, _mm_setzero_si128())) == 0xFFFF;
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(acc, 16), _mm_setzero_si128())) == 0xFFFF;
 }
+
+// True when also all 16 scales lie in 0..32767: then each product is that
+// of two signed 16-bit values, exact in 32 bits.
+QXV_INLINE bool levelsAndScalesFit16(const __m128i c[4], __m128i s0, __m128i s1) {
+  return (_mm_movemask_epi8(_mm_or_si128(s0, s1)) & 0xAAAA) == 0 && levelsFit16(c);
+}
+
+// 16 x the built-in level scales of each QP % 6, transposed: entry 4 j + i
+// holds raster position 4 i + j. All lie in 160..400.
+struct ScalesT {
+  alignas(16) int16_t v[6][16];
+};
+constexpr ScalesT makeScalesT() {
+  ScalesT t{};
+  for (int r = 0; r < 6; ++r)
+    for (int k = 0; k < 16; ++k) t.v[r][4 * (k % 4) + k / 4] = static_cast<int16_t>(16 * LevelScale4x4_H264[r][k]);
+  return t;
+}
+constexpr ScalesT kScalesT = makeScalesT();
 
 // The 32-bit products of eight signed 16-bit values c and s (exact), in the
 // lanes' order: lanes 0..3 in lo, 4..7 in hi.
@@ -129,25 +145,33 @@ void ownqxviTransformQuantInvAddPred4x4_H264_32s(const uint16_t* pPred, uint32_t
   const int q = QP / 6;
   __m128i r[4];
   if (acFlag & 1) {
-    // Level scales as two vectors of eight 16-bit values.
-    __m128i s[2];
+    const __m128i c[4] = {ownLoad16(pSrcDst), ownLoad16(pSrcDst + 4), ownLoad16(pSrcDst + 8),
+                          ownLoad16(pSrcDst + 12)};
+    // Level scales as two vectors of eight 16-bit values: s raster, sT
+    // transposed.
+    __m128i s[2], sT[2];
+    bool fit;
     if (pLevelScale) {
       s[0] = ownLoad16(pLevelScale);
       s[1] = ownLoad16(pLevelScale + 8);
+      fit = levelsAndScalesFit16(c, s[0], s[1]);
+      sT[0] = s[0];
+      sT[1] = s[1];
+      ownTranspose4x4_epi16(sT[0], sT[1]);
     } else {
+      fit = levelsFit16(c);
+      sT[0] = ownLoadAligned16(kScalesT.v[QP % 6]);
+      sT[1] = ownLoadAligned16(kScalesT.v[QP % 6] + 8);
       s[0] = _mm_slli_epi16(ownLoadAligned16(LevelScale4x4_H264[QP % 6]), 4);
       s[1] = _mm_slli_epi16(ownLoadAligned16(LevelScale4x4_H264[QP % 6] + 8), 4);
     }
-    const __m128i c[4] = {ownLoad16(pSrcDst), ownLoad16(pSrcDst + 4), ownLoad16(pSrcDst + 8),
-                          ownLoad16(pSrcDst + 12)};
-    if (levelsAndScalesFit16(c, s[0], s[1])) {
-      // Products of the 16-bit values, exact; the block and its scales
-      // transposed first, as 16-bit values.
+    if (fit) {
+      // Products of the 16-bit values, exact; the block transposed first,
+      // as 16-bit values.
       __m128i c01 = _mm_packs_epi32(c[0], c[1]), c23 = _mm_packs_epi32(c[2], c[3]);
       ownTranspose4x4_epi16(c01, c23);
-      ownTranspose4x4_epi16(s[0], s[1]);
-      productsEpi16(c01, s[0], r[0], r[1]);
-      productsEpi16(c23, s[1], r[2], r[3]);
+      productsEpi16(c01, sT[0], r[0], r[1]);
+      productsEpi16(c23, sT[1], r[2], r[3]);
     } else {
       ownDequantLevelsHigh(c[0], c[1], s[0], r[0], r[1]);
       ownDequantLevelsHigh(c[2], c[3], s[1], r[2], r[3]);
@@ -156,10 +180,16 @@ void ownqxviTransformQuantInvAddPred4x4_H264_32s(const uint16_t* pPred, uint32_t
     // r[j]: column j of the dequantised block.
     if (QP >= 24) {
       const __m128i up = _mm_cvtsi32_si128(q - 4);
-      for (__m128i& v : r) v = _mm_sll_epi32(v, up);
+      r[0] = _mm_sll_epi32(r[0], up);
+      r[1] = _mm_sll_epi32(r[1], up);
+      r[2] = _mm_sll_epi32(r[2], up);
+      r[3] = _mm_sll_epi32(r[3], up);
     } else {
       const __m128i down = _mm_cvtsi32_si128(4 - q), round = _mm_set1_epi32(1 << (3 - q));
-      for (__m128i& v : r) v = _mm_sra_epi32(_mm_add_epi32(v, round), down);
+      r[0] = _mm_sra_epi32(_mm_add_epi32(r[0], round), down);
+      r[1] = _mm_sra_epi32(_mm_add_epi32(r[1], round), down);
+      r[2] = _mm_sra_epi32(_mm_add_epi32(r[2], round), down);
+      r[3] = _mm_sra_epi32(_mm_add_epi32(r[3], round), down);
     }
     if (pDC) r[0] = _mm_castps_si128(_mm_move_ss(_mm_castsi128_ps(r[0]), _mm_castsi128_ps(_mm_cvtsi32_si128(*pDC))));
     invTransformColumns32(r);

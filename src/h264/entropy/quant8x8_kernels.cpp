@@ -146,7 +146,11 @@ void dequant32Within16(int32_t* pSrcDst, int32_t q, const int16_t* pLevelScale) 
 
 template <bool A>
 void dequant32(int32_t* pSrcDst, int32_t q, const int16_t* pLevelScale) {
-  if (allWithin16<A>(pSrcDst)) return dequant32Within16<A>(pSrcDst, q, pLevelScale);
+  const bool within16 = allWithin16<A>(pSrcDst);
+  // The scaling pass reloads the block: held in registers from the test
+  // through that pass, the 16 vectors spill to the stack.
+  asm("" ::: "memory");
+  if (within16) return dequant32Within16<A>(pSrcDst, q, pLevelScale);
   const bool down = q < 6;
   const __m128i r = _mm_set1_epi32(down ? 1 << (5 - q) : 0);
   const __m128i shiftA = _mm_cvtsi32_si128(10 + q);

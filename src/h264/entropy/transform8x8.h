@@ -18,15 +18,14 @@ using ownFwdLuma8x8_16s_IKernel = void(int16_t* pSrcDst);
 using ownInvAddPredLuma8x8_16s8uKernel = void(const uint8_t* pPred, int32_t predStep, const int16_t* pSrc,
                                               uint8_t* pDst, int32_t dstStep);
 // Inverse transform added to a 16-bit prediction. `pWork` is a 16-byte
-// aligned area: 64 values of room, four copies of the rounding constant 32,
-// four copies of the largest sample value. pSrc receives the residual.
+// aligned area: 64 values of room, then four copies of the largest sample
+// value. pSrc receives the residual.
 using ownInvAddPredLuma8x8_32s16uKernel = void(const uint16_t* pPred, int32_t predStep, int32_t* pSrc, uint16_t* pDst,
                                                int32_t dstStep, int32_t* pWork);
 
 // Layout of the 32-bit inverse's working area.
-inline constexpr int kInv8x8WorkRound = 64;
-inline constexpr int kInv8x8WorkBound = 68;
-inline constexpr int kInv8x8WorkSize = 72;
+inline constexpr int kInv8x8WorkBound = 64;
+inline constexpr int kInv8x8WorkSize = 68;
 
 // SIMD kernels.
 ownFwdLuma8x8_16s32sKernel ownqxviTransformFwdLuma8x8_H264_16s32s;

@@ -92,18 +92,17 @@ void inv32(const uint16_t* pPred, int32_t predStep, int32_t* pSrc, uint16_t* pDs
   }
   columnPass32<false, AC>(pWork, pSrc);
   // Clipping to 0..bound and then limiting to 32767 is clipping the signed
-  // 16-bit saturation of the sum to 0..min(bound, 32767).
+  // 16-bit saturation of the sum to 0..min(bound, 32767). 64 P + 32 is formed
+  // as the lane pair (2^15, P) read as one 32-bit value, shifted right by 10.
   const __m128i zero = _mm_setzero_si128();
-  const __m128i round = ownLoad16If<true>(pWork + kInv8x8WorkRound);
+  const __m128i half = _mm_set1_epi16(-32768);
   const __m128i bound32 = ownLoad16If<true>(pWork + kInv8x8WorkBound);
   const __m128i bound = _mm_packs_epi32(bound32, bound32);
   for (int v = 0; v < 8; ++v) {
     const __m128i p = ownLoad16(ownRowPtr(pPred, predStep, v));
-    __m128i t[2] = {_mm_unpacklo_epi16(p, zero), _mm_unpackhi_epi16(p, zero)};
+    __m128i t[2] = {_mm_unpacklo_epi16(half, p), _mm_unpackhi_epi16(half, p)};
     for (int h = 0; h < 2; ++h)
-      t[h] = _mm_srai_epi32(_mm_add_epi32(_mm_add_epi32(_mm_slli_epi32(t[h], 6), round),
-                                          ownLoad16If<AC>(pSrc + 8 * v + 4 * h)),
-                            6);
+      t[h] = _mm_srai_epi32(_mm_add_epi32(_mm_srli_epi32(t[h], 10), ownLoad16If<AC>(pSrc + 8 * v + 4 * h)), 6);
     const __m128i x = _mm_min_epi16(_mm_max_epi16(_mm_packs_epi32(t[0], t[1]), zero), bound);
     ownStore16If<AD>(ownRowPtr(pDst, dstStep, v), x);
   }
@@ -131,10 +130,7 @@ void inv16(const uint8_t* pPred, int32_t predStep, const int16_t* pSrc, uint8_t*
 void ownFillInv8x8Work(int32_t* pWork, int32_t bitDepth) {
   const int depth = bitDepth < 1 ? 1 : (bitDepth > 30 ? 30 : bitDepth);
   const int32_t maxSample = static_cast<int32_t>((uint32_t(1) << depth) - 1);
-  for (int i = 0; i < 4; ++i) {
-    pWork[kInv8x8WorkRound + i] = 32;
-    pWork[kInv8x8WorkBound + i] = maxSample;
-  }
+  for (int i = 0; i < 4; ++i) pWork[kInv8x8WorkBound + i] = maxSample;
 }
 
 void ownqxviTransformFwdLuma8x8_H264_16s32s(const int16_t* pSrc, int32_t* pDst, int32_t* pWork) {
