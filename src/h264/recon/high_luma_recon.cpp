@@ -26,24 +26,31 @@ ownHighScale scaleOf(const qxvH264HighReconstructParams& r) {
 namespace {
 
 // The inter walk over 4x4 blocks (N = 4: cbp bit k + 1) or 8x8 blocks (N =
-// 8: cbp bit b); the caller's pointer moves as each block is taken.
+// 8: cbp bit b), coded blocks only; the caller's pointer ends past the last
+// block taken.
 template <int N>
 qxvStatus inter(const qxvH264HighReconstructParams* record) {
   if (const qxvStatus s = ownCheckHighLuma(record); s != qxvStatusOk) return s;
   const qxvH264HighReconstructParams& r = *record;
-  if (!(r.cbp & (N == 4 ? 0x1FFFEu : 0xFu))) return qxvStatusOk;
+  uint32_t coded = N == 4 ? (r.cbp >> 1) & 0xFFFFu : r.cbp & 0xFu;
+  if (!coded) return qxvStatusOk;
   const ownHighScale s = scaleOf(r);
   const int32_t maxSample = ownHighMaxSample(r.bitDepth);
-  for (int k = 0; k < (N == 4 ? 16 : 4); ++k) {
-    if (!((r.cbp >> (N == 4 ? k + 1 : k)) & 1u)) continue;
-    int32_t* c = *r.coeffCursor;
-    *r.coeffCursor = c + N * N;
+  uint16_t* const plane = r.plane;
+  const ptrdiff_t step = r.step;
+  int32_t** const cursor = r.coeffCursor;
+  int32_t* c = *cursor;
+  do {
+    const int k = __builtin_ctz(coded);
+    coded &= coded - 1;
     if constexpr (N == 4)
-      ownReconResidual4x4High(ownBlock4x4_H264(r.plane, r.step, k), r.step, c, static_cast<const int32_t*>(nullptr), s,
-                         maxSample);
+      ownReconResidual4x4High(ownBlock4x4_H264(plane, step, k), step, c, static_cast<const int32_t*>(nullptr), s,
+                              maxSample);
     else
-      ownReconResidual8x8High(ownBlock8x8_H264(r.plane, r.step, k), r.step, c, s, maxSample);
-  }
+      ownReconResidual8x8High(ownBlock8x8_H264(plane, step, k), step, c, s, maxSample);
+    c += N * N;
+  } while (coded);
+  *cursor = c;
   return qxvStatusOk;
 }
 

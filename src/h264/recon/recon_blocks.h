@@ -68,14 +68,27 @@ constexpr ownBlockPos_H264 ownWalkPosition(const ownBlockStep_H264 (&walk)[N], i
   return p;
 }
 
+// The positions of the 4x4 blocks (decoding order) and the 8x8 blocks,
+// accumulated from the walks once.
+struct ownBlockPosTable_H264 {
+  ownBlockPos_H264 b4[16], b8[4];
+};
+constexpr ownBlockPosTable_H264 ownMakeBlockPosTable_H264() {
+  ownBlockPosTable_H264 t{};
+  for (int k = 0; k < 16; ++k) t.b4[k] = ownWalkPosition(BlockWalk4x4_H264, k);
+  for (int b = 0; b < 4; ++b) t.b8[b] = ownWalkPosition(BlockWalk8x8_H264, b);
+  return t;
+}
+inline constexpr ownBlockPosTable_H264 kH264BlockPos = ownMakeBlockPosTable_H264();
+
 // Offset in samples of 4x4 block k (decoding order) or 8x8 block b from the
 // macroblock's first sample, for a step in samples.
 constexpr ptrdiff_t ownBlockOffset4x4_H264(int k, ptrdiff_t step) {
-  const ownBlockPos_H264 p = ownWalkPosition(BlockWalk4x4_H264, k);
+  const ownBlockPos_H264 p = kH264BlockPos.b4[k];
   return p.y * step + p.x;
 }
 constexpr ptrdiff_t ownBlockOffset8x8_H264(int b, ptrdiff_t step) {
-  const ownBlockPos_H264 p = ownWalkPosition(BlockWalk8x8_H264, b);
+  const ownBlockPos_H264 p = kH264BlockPos.b8[b];
   return p.y * step + p.x;
 }
 
