@@ -95,15 +95,18 @@ qxvStatus inter(qxvH264HighReconstructChromaPair* pair, uint32_t dcScaleCb, uint
     const C* const d = dc[p];
     C*& cursor = F::cursor(r);
     C* c = cursor;
-    for (int k = 0; k < kBlocks; ++k) {
-      typename F::Pixel* const blk = plane + 4 * (k >> 1) * step + 4 * (k & 1);
-      if ((cbp >> (k + 1)) & 1u) {
-        ownReconBlockWithDCHigh(blk, step, c, d[k], s, maxSample);
-        c += 16;
-      } else {
-        ownReconBlockWithDCHigh(blk, step, static_cast<C*>(nullptr), d[k], s, maxSample);
+    const auto blocks = [&](const ownHighScale& bs) {
+      for (int k = 0; k < kBlocks; ++k) {
+        typename F::Pixel* const blk = plane + 4 * (k >> 1) * step + 4 * (k & 1);
+        if ((cbp >> (k + 1)) & 1u) {
+          ownReconBlockWithDCHigh(blk, step, c, d[k], bs, maxSample);
+          c += 16;
+        } else {
+          ownReconBlockWithDCHigh(blk, step, static_cast<C*>(nullptr), d[k], bs, maxSample);
+        }
       }
-    }
+    };
+    ownWithHighScale(s, blocks);
     cursor = c;
   }
   return qxvStatusOk;

@@ -239,13 +239,19 @@ void ownqxviReconAddDC4x4High_16u(uint16_t* pSrcDst, ptrdiff_t step, int32_t dc,
 
 void ownqxviReconResidual8x8High_32s16u(uint16_t* pSrcDst, ptrdiff_t step, int32_t* pCoeffs,
                                         const int16_t* pLevelScale, int32_t q6, int32_t maxSample) {
+  // One pass of absolute values gives both tests: positions 1..63 all zero,
+  // and every level within -32767..32767 (fits16; INT32_MIN keeps its top
+  // bit and is neither zero nor narrow).
   __m128i v[16];
-  __m128i ac = _mm_and_si128(ownLoad16(pCoeffs), _mm_setr_epi32(0, -1, -1, -1));
-  for (int i = 0; i < 16; ++i) {
+  v[0] = ownLoad16(pCoeffs);
+  const __m128i a0 = _mm_abs_epi32(v[0]);
+  __m128i ac = _mm_and_si128(a0, _mm_setr_epi32(0, -1, -1, -1));
+  for (int i = 1; i < 16; ++i) {
     v[i] = ownLoad16(pCoeffs + 4 * i);
-    if (i > 0) ac = _mm_or_si128(ac, v[i]);
+    ac = _mm_or_si128(ac, _mm_abs_epi32(v[i]));
   }
-  const bool narrow = fits16<16>(v);
+  const bool narrow =
+      _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(_mm_or_si128(ac, a0), 15), _mm_setzero_si128())) == 0xFFFF;
   withDequant<6>(q6, [&](const auto& dq) {
     for (int y = 0; y < 8; ++y) {
       const __m128i s = ownLoad16(pLevelScale + 8 * y);
