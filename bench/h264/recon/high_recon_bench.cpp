@@ -101,15 +101,17 @@ int off8x8(int b) { return 8 * (b >> 1) * kStep + 8 * (b & 1); }
 // over the n coefficients of one block: beside its transform, the same work
 // as our dequantising kernels (the "same-work" rows). FFmpeg's transforms
 // clear the block, so after the first iteration every level is 0.
-void ffDequant(int32_t* c, const uint16_t* scale, int n) {
-  for (int i = 0; i < n; ++i) c[i] = (c[i] * int32_t{scale[i]} + 32) >> 6;
+// The 8-bit rows hold the levels and results in 16 bits, as FFmpeg does.
+template <class C>
+void ffDequant(C* c, const uint16_t* scale, int n) {
+  for (int i = 0; i < n; ++i) c[i] = static_cast<C>((c[i] * int32_t{scale[i]} + 32) >> 6);
 }
 
 #if QXVMD_BENCH_PEERS
 // Four 8x8 blocks: FFmpeg's filtered DC predictor (slot 2) with the upper-left
 // and upper-right samples available, then its inverse transform add.
-// With `dequant` (16-bit samples only), each block is first dequantised as
-// FFmpeg's parser does (the same-work row).
+// With `dequant`, each block is first dequantised as FFmpeg's parser does
+// (the same-work rows).
 template <class P>
 qxvbench::Runner ffIntra8x8(const FFH264PredContext& ctx, void (*idct8)(uint8_t*, int16_t*, int),
                             bool dequant = false) {
@@ -118,7 +120,8 @@ qxvbench::Runner ffIntra8x8(const FFH264PredContext& ctx, void (*idct8)(uint8_t*
     for (int b = 0; b < 4; ++b) {
       P* blk = (sizeof(P) == 1 ? reinterpret_cast<P*>(s.mb8()) : reinterpret_cast<P*>(s.mb16())) + off8x8(b);
       pred(reinterpret_cast<uint8_t*>(blk), 1, b != 3, kStep * static_cast<int>(sizeof(P)));
-      if (dequant) ffDequant(s.c32 + 64 * b, s.uscales, 64);
+      if (dequant && sizeof(P) == 1) ffDequant(s.c16 + 64 * b, s.uscales, 64);
+      if (dequant && sizeof(P) == 2) ffDequant(s.c32 + 64 * b, s.uscales, 64);
       int16_t* c = sizeof(P) == 1 ? s.c16 + 64 * b : reinterpret_cast<int16_t*>(s.c32 + 64 * b);
       idct8(reinterpret_cast<uint8_t*>(blk), c, kStep * static_cast<int>(sizeof(P)));
     }
@@ -160,10 +163,12 @@ std::vector<qxvbench::Entry> entries() {
       qxviTransformInvAddPredLuma8x8_H264_32s16u_C1R(blk, 2 * kStep, s.c32 + 64 * b, blk, 2 * kStep, kDepth);
     }
   });
-  std::vector<qxvbench::Peer> intraPeers, inter4Peers, inter8Peers, inter4Same, inter8Same;
+  std::vector<qxvbench::Peer> intraPeers, intraSame, inter4Peers, inter8Peers, inter4Same, inter8Same;
 #if QXVMD_BENCH_PEERS
   intraPeers = {{"ffmpeg-ssse3", ffIntra8x8<uint8_t>(qxvbench::ffmpegPred(8, true), ff_h264_idct8_add_8_sse2)},
                 {"ffmpeg-c", ffIntra8x8<uint8_t>(qxvbench::ffmpegPred(8, false), ff_h264_idct8_add_8_c)}};
+  intraSame = {{"ffmpeg-ssse3+dequant",
+                ffIntra8x8<uint8_t>(qxvbench::ffmpegPred(8, true), ff_h264_idct8_add_8_sse2, true)}};
   const auto ffInter = [](bool eight, void (*k)(uint8_t*, int16_t*, int)) {
     return onLevels([eight, k](Scene& s) {
       for (int i = 0; i < (eight ? 4 : 16); ++i)
@@ -191,6 +196,7 @@ std::vector<qxvbench::Entry> entries() {
   inter4Peers.insert(inter4Peers.begin(), {"separate-calls", inter4x4Separate});
   inter8Peers.insert(inter8Peers.begin(), {"separate-calls", inter8x8Separate});
   return {{"ReconstructLumaIntra8x8MB", intra8x8, {}, intraPeers},
+          {"ReconstructLumaIntra8x8MB/same-work", intra8x8, {}, intraSame},
           {"ReconstructLumaIntraHalf8x8MB", intraHalf8x8, {}},
           {"ReconstructLumaInter4x4High/10bit", inter4x4, {}, inter4Peers},
           {"ReconstructLumaInter4x4High/10bit/same-work", inter4x4, {}, inter4Same},

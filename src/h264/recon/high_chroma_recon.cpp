@@ -84,19 +84,30 @@ qxvStatus inter(qxvH264HighReconstructChromaPair* pair, uint32_t dcScaleCb, uint
     }
     dc[p] = d;
   }
+  // Each plane's blocks from a copy of its cursor, stored after its last
+  // block (a cursor shared by both records then moves on to Cr's blocks).
   for (int p = 0; p < 2; ++p) {
     const qxvH264HighReconstructParams& r = *rec[p];
-    typename F::Pixel* plane = F::plane(r);
+    typename F::Pixel* const plane = F::plane(r);
     const ptrdiff_t step = r.step;
-    for (int k = 0; k < kBlocks; ++k) {
-      C* c = nullptr;
-      if ((r.cbp >> (k + 1)) & 1u) {
-        C*& cur = F::cursor(r);
-        c = cur;
-        cur += 16;
+    const uint32_t cbp = r.cbp;
+    const ownHighScale s = scale[p];
+    const C* const d = dc[p];
+    C*& cursor = F::cursor(r);
+    C* c = cursor;
+    const auto blocks = [&](const ownHighScale& bs) {
+      for (int k = 0; k < kBlocks; ++k) {
+        typename F::Pixel* const blk = plane + 4 * (k >> 1) * step + 4 * (k & 1);
+        if ((cbp >> (k + 1)) & 1u) {
+          ownReconBlockWithDCHigh(blk, step, c, d[k], bs, maxSample);
+          c += 16;
+        } else {
+          ownReconBlockWithDCHigh(blk, step, static_cast<C*>(nullptr), d[k], bs, maxSample);
+        }
       }
-      ownReconBlockWithDCHigh(plane + 4 * (k >> 1) * step + 4 * (k & 1), step, c, dc[p][k], scale[p], maxSample);
-    }
+    };
+    ownWithHighScale(s, blocks);
+    cursor = c;
   }
   return qxvStatusOk;
 }

@@ -26,24 +26,34 @@ ownHighScale scaleOf(const qxvH264HighReconstructParams& r) {
 namespace {
 
 // The inter walk over 4x4 blocks (N = 4: cbp bit k + 1) or 8x8 blocks (N =
-// 8: cbp bit b); the caller's pointer moves as each block is taken.
+// 8: cbp bit b), coded blocks only; the caller's pointer ends past the last
+// block taken.
 template <int N>
 qxvStatus inter(const qxvH264HighReconstructParams* record) {
   if (const qxvStatus s = ownCheckHighLuma(record); s != qxvStatusOk) return s;
   const qxvH264HighReconstructParams& r = *record;
-  if (!(r.cbp & (N == 4 ? 0x1FFFEu : 0xFu))) return qxvStatusOk;
+  uint32_t coded = N == 4 ? (r.cbp >> 1) & 0xFFFFu : r.cbp & 0xFu;
+  if (!coded) return qxvStatusOk;
   const ownHighScale s = scaleOf(r);
   const int32_t maxSample = ownHighMaxSample(r.bitDepth);
-  for (int k = 0; k < (N == 4 ? 16 : 4); ++k) {
-    if (!((r.cbp >> (N == 4 ? k + 1 : k)) & 1u)) continue;
-    int32_t* c = *r.coeffCursor;
-    *r.coeffCursor = c + N * N;
-    if constexpr (N == 4)
-      ownReconResidual4x4High(ownBlock4x4_H264(r.plane, r.step, k), r.step, c, static_cast<const int32_t*>(nullptr), s,
-                         maxSample);
-    else
-      ownReconResidual8x8High(ownBlock8x8_H264(r.plane, r.step, k), r.step, c, s, maxSample);
-  }
+  uint16_t* const plane = r.plane;
+  const ptrdiff_t step = r.step;
+  int32_t** const cursor = r.coeffCursor;
+  int32_t* c = *cursor;
+  const auto blocks = [&](const ownHighScale& bs) {
+    do {
+      const int k = __builtin_ctz(coded);
+      coded &= coded - 1;
+      if constexpr (N == 4)
+        ownReconResidual4x4High(ownBlock4x4_H264(plane, step, k), step, c, static_cast<const int32_t*>(nullptr), bs,
+                                maxSample);
+      else
+        ownReconResidual8x8High(ownBlock8x8_H264(plane, step, k), step, c, bs, maxSample);
+      c += N * N;
+    } while (coded);
+  };
+  ownWithHighScale(s, blocks);
+  *cursor = c;
   return qxvStatusOk;
 }
 
@@ -73,10 +83,14 @@ qxvStatus intra4x4(const qxvH264HighReconstructParams* record, const qxv32u* pMo
   const ownHighScale s = scaleOf(r);
   const int32_t maxSample = ownHighMaxSample(r.bitDepth);
   const ptrdiff_t step = r.step;
-  return ownIntraWalk_H264<4>(
-      r.coeffCursor, r.plane, step, half ? 8 : 16, half ? 0 : 1, r.cbp, edgeFlags,
-      [&](int k, uint16_t* blk, int32_t avail) { return predict4x4(blk, step, avail, pModes[k], maxSample); },
-      [&](uint16_t* blk, int32_t* c) { ownReconResidual4x4High(blk, step, c, static_cast<const int32_t*>(nullptr), s, maxSample); });
+  return ownWithHighScale(s, [&](const ownHighScale& bs) {
+    return ownIntraWalk_H264<4>(
+        r.coeffCursor, r.plane, step, half ? 8 : 16, half ? 0 : 1, r.cbp, edgeFlags,
+        [&](int k, uint16_t* blk, int32_t avail) { return predict4x4(blk, step, avail, pModes[k], maxSample); },
+        [&](uint16_t* blk, int32_t* c) {
+          ownReconResidual4x4High(blk, step, c, static_cast<const int32_t*>(nullptr), bs, maxSample);
+        });
+  });
 }
 
 // The Intra8x8 walk over 4 blocks or the first 2 (cbp bit b).
@@ -87,15 +101,17 @@ qxvStatus intra8x8(const qxvH264HighReconstructParams* record, const qxv32u* pMo
   const int32_t maxSample = ownHighMaxSample(r.bitDepth);
   const int def = (maxSample + 1) >> 1;
   const ptrdiff_t step = r.step;
-  return ownIntraWalk_H264<8>(
-      r.coeffCursor, r.plane, step, half ? 2 : 4, 0, r.cbp, edgeFlags,
-      [&](int b, uint16_t* blk, int32_t avail) {
-        const uint32_t mode = pModes[b];
-        if (mode > 8) return -1;
-        HighIntraPredict8x8Table[ownHighIntraSlot8x8(mode)](blk, step, avail, def);
-        return 0;
-      },
-      [&](uint16_t* blk, int32_t* c) { ownReconResidual8x8High(blk, step, c, s, maxSample); });
+  return ownWithHighScale(s, [&](const ownHighScale& bs) {
+    return ownIntraWalk_H264<8>(
+        r.coeffCursor, r.plane, step, half ? 2 : 4, 0, r.cbp, edgeFlags,
+        [&](int b, uint16_t* blk, int32_t avail) {
+          const uint32_t mode = pModes[b];
+          if (mode > 8) return -1;
+          HighIntraPredict8x8Table[ownHighIntraSlot8x8(mode)](blk, step, avail, def);
+          return 0;
+        },
+        [&](uint16_t* blk, int32_t* c) { ownReconResidual8x8High(blk, step, c, bs, maxSample); });
+  });
 }
 
 }  // namespace

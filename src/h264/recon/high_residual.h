@@ -64,6 +64,15 @@ QXV_INLINE void ownReconResidual8x8High(uint16_t* p, ptrdiff_t step, int32_t* c,
   ownResidual8x8High(p, step, c, s, maxSample);
 }
 
+// Runs f(scale) with s, or for a lossy s with a copy whose lossless flag
+// is a constant false: a walk inlined into f then holds no bypass
+// branches.
+template <class F>
+QXV_INLINE auto ownWithHighScale(const ownHighScale& s, const F& f) {
+  if (s.lossless) return f(s);
+  return f(ownHighScale{s.levelScale, s.q6, false});
+}
+
 // ownBlockWithDCHigh through the kernels.
 template <class Pixel, class C>
 QXV_INLINE void ownReconBlockWithDCHigh(Pixel* p, ptrdiff_t step, C* c, C dc, const ownHighScale& s,

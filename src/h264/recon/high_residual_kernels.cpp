@@ -93,6 +93,53 @@ QXV_INLINE void transpose8x8(const __m128i in[16], __m128i out[16]) {
     }
 }
 
+// Whether the eight-point inverse butterfly (ownInv8LevelScale) over the
+// 16-bit lanes of d[0..7] (one transform per lane) keeps every
+// intermediate and output inside -32767..32767, so that 16-bit lanes give
+// the 32-bit results exactly. Every such value is bounded by E + 1.5 O + 5,
+// E and O the sums of |d| over the even and the odd inputs of its lane
+// (each >> 1 or >> 2 adds at most 1); E + O + (O >> 1) is formed with
+// unsigned saturation and must not exceed 32700. A lane that saturated
+// when packed holds +-32767 or -32768 and fails.
+QXV_INLINE bool inv8Fits16(const __m128i d[8]) {
+  const __m128i e = _mm_adds_epu16(_mm_adds_epu16(_mm_abs_epi16(d[0]), _mm_abs_epi16(d[2])),
+                                   _mm_adds_epu16(_mm_abs_epi16(d[4]), _mm_abs_epi16(d[6])));
+  const __m128i o = _mm_adds_epu16(_mm_adds_epu16(_mm_abs_epi16(d[1]), _mm_abs_epi16(d[3])),
+                                   _mm_adds_epu16(_mm_abs_epi16(d[5]), _mm_abs_epi16(d[7])));
+  const __m128i t = _mm_adds_epu16(_mm_adds_epu16(e, o), _mm_srli_epi16(o, 1));
+  const __m128i over = _mm_subs_epu16(t, _mm_set1_epi16(32700));
+  return _mm_movemask_epi8(_mm_cmpeq_epi16(over, _mm_setzero_si128())) == 0xFFFF;
+}
+
+// The 16-bit lanes of v sign-extended into lo (lanes 0..3) and hi (4..7).
+QXV_INLINE void widen16(__m128i v, __m128i& lo, __m128i& hi) {
+  const __m128i sign = _mm_srai_epi16(v, 15);
+  lo = _mm_unpacklo_epi16(v, sign);
+  hi = _mm_unpackhi_epi16(v, sign);
+}
+
+// The column pass of the 8x8 residual and its addition, from v[2 * y + h]
+// holding columns 4 h .. 4 h + 3 of row y after the row pass, with the + 32
+// of every output already in row 0: each 4-column half through the
+// butterfly, >> 6, stored to c; then the samples of each half-row pair.
+QXV_INLINE void columns8x8Add(const __m128i v[16], int32_t* c, uint16_t* p, ptrdiff_t step, const AddClip& add) {
+  for (int h = 0; h < 2; ++h) {
+    __m128i d[8];
+    for (int y = 0; y < 8; ++y) d[y] = v[2 * y + h];
+    ownInv8LevelScale<ownVecWrap32>(d);
+    for (int y = 0; y < 8; ++y) ownStore16(c + 8 * y + 4 * h, _mm_srai_epi32(d[y], 6));
+  }
+  for (int y = 0; y < 8; y += 2)
+    for (int h = 0; h < 2; ++h) {
+      uint16_t* row0 = p + y * step + 4 * h;
+      uint16_t* row1 = row0 + step;
+      const __m128i v01 = add(_mm_unpacklo_epi64(ownLoad8(row0), ownLoad8(row1)), ownLoad16(c + 8 * y + 4 * h),
+                              ownLoad16(c + 8 * y + 8 + 4 * h));
+      ownStore8(row0, v01);
+      ownStore8Hi(row1, v01);
+    }
+}
+
 // The low 16 bits of 32-bit lanes, sign-extended.
 QXV_INLINE __m128i wrap16(__m128i v) { return _mm_srai_epi32(_mm_slli_epi32(v, 16), 16); }
 
@@ -192,13 +239,19 @@ void ownqxviReconAddDC4x4High_16u(uint16_t* pSrcDst, ptrdiff_t step, int32_t dc,
 
 void ownqxviReconResidual8x8High_32s16u(uint16_t* pSrcDst, ptrdiff_t step, int32_t* pCoeffs,
                                         const int16_t* pLevelScale, int32_t q6, int32_t maxSample) {
+  // One pass of absolute values gives both tests: positions 1..63 all zero,
+  // and every level within -32767..32767 (fits16; INT32_MIN keeps its top
+  // bit and is neither zero nor narrow).
   __m128i v[16];
-  __m128i ac = _mm_and_si128(ownLoad16(pCoeffs), _mm_setr_epi32(0, -1, -1, -1));
-  for (int i = 0; i < 16; ++i) {
+  v[0] = ownLoad16(pCoeffs);
+  const __m128i a0 = _mm_abs_epi32(v[0]);
+  __m128i ac = _mm_and_si128(a0, _mm_setr_epi32(0, -1, -1, -1));
+  for (int i = 1; i < 16; ++i) {
     v[i] = ownLoad16(pCoeffs + 4 * i);
-    if (i > 0) ac = _mm_or_si128(ac, v[i]);
+    ac = _mm_or_si128(ac, _mm_abs_epi32(v[i]));
   }
-  const bool narrow = fits16<16>(v);
+  const bool narrow =
+      _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(_mm_or_si128(ac, a0), 15), _mm_setzero_si128())) == 0xFFFF;
   withDequant<6>(q6, [&](const auto& dq) {
     for (int y = 0; y < 8; ++y) {
       const __m128i s = ownLoad16(pLevelScale + 8 * y);
@@ -220,6 +273,32 @@ void ownqxviReconResidual8x8High_32s16u(uint16_t* pSrcDst, ptrdiff_t step, int32
     for (int y = 0; y < 8; ++y) ownStore16(pSrcDst + y * step, add.add16(ownLoad16(pSrcDst + y * step), r));
     return;
   }
+  // Rows packed to 16 bits (saturating: a lane out of range fails the
+  // test below) and transposed: r[x] holds column x, one lane per row.
+  __m128i r[8];
+  for (int y = 0; y < 8; ++y) r[y] = _mm_packs_epi32(v[2 * y], v[2 * y + 1]);
+  ownTranspose8x8_epi16(r);
+  if (inv8Fits16(r)) {
+    ownInv8LevelScale<ownVecWrap16>(r);
+    ownTranspose8x8_epi16(r);  // r[y]: row y
+    r[0] = _mm_add_epi16(r[0], _mm_set1_epi16(32));
+    if (inv8Fits16(r)) {
+      ownInv8LevelScale<ownVecWrap16>(r);
+      for (int y = 0; y < 8; ++y) {
+        const __m128i res = _mm_srai_epi16(r[y], 6);
+        __m128i lo, hi;
+        widen16(res, lo, hi);
+        ownStore16(pCoeffs + 8 * y, lo);
+        ownStore16(pCoeffs + 8 * y + 4, hi);
+        uint16_t* row = pSrcDst + y * step;
+        ownStore16(row, add.add16(ownLoad16(row), res));
+      }
+      return;
+    }
+    for (int y = 0; y < 8; ++y) widen16(r[y], v[2 * y], v[2 * y + 1]);
+    columns8x8Add(v, pCoeffs, pSrcDst, step, add);
+    return;
+  }
   __m128i t[16];
   transpose8x8(v, t);
   for (int a = 0; a < 2; ++a) {
@@ -231,17 +310,6 @@ void ownqxviReconResidual8x8High_32s16u(uint16_t* pSrcDst, ptrdiff_t step, int32
   transpose8x8(t, v);
   // The + 32 of every output, through row 0 (it enters each column output
   // once, unshifted; all sums wrap).
-  for (int h = 0; h < 2; ++h) {
-    __m128i d[8];
-    for (int y = 0; y < 8; ++y) d[y] = v[2 * y + h];
-    d[0] = _mm_add_epi32(d[0], _mm_set1_epi32(32));
-    ownInv8LevelScale<ownVecWrap32>(d);
-    for (int y = 0; y < 8; ++y) v[2 * y + h] = _mm_srai_epi32(d[y], 6);
-  }
-  for (int y = 0; y < 8; ++y) {
-    ownStore16(pCoeffs + 8 * y, v[2 * y]);
-    ownStore16(pCoeffs + 8 * y + 4, v[2 * y + 1]);
-    uint16_t* row = pSrcDst + y * step;
-    ownStore16(row, add(ownLoad16(row), v[2 * y], v[2 * y + 1]));
-  }
+  for (int h = 0; h < 2; ++h) v[h] = _mm_add_epi32(v[h], _mm_set1_epi32(32));
+  columns8x8Add(v, pCoeffs, pSrcDst, step, add);
 }

@@ -68,14 +68,27 @@ constexpr ownBlockPos_H264 ownWalkPosition(const ownBlockStep_H264 (&walk)[N], i
   return p;
 }
 
+// The positions of the 4x4 blocks (decoding order) and the 8x8 blocks,
+// accumulated from the walks once.
+struct ownBlockPosTable_H264 {
+  ownBlockPos_H264 b4[16], b8[4];
+};
+constexpr ownBlockPosTable_H264 ownMakeBlockPosTable_H264() {
+  ownBlockPosTable_H264 t{};
+  for (int k = 0; k < 16; ++k) t.b4[k] = ownWalkPosition(BlockWalk4x4_H264, k);
+  for (int b = 0; b < 4; ++b) t.b8[b] = ownWalkPosition(BlockWalk8x8_H264, b);
+  return t;
+}
+inline constexpr ownBlockPosTable_H264 kH264BlockPos = ownMakeBlockPosTable_H264();
+
 // Offset in samples of 4x4 block k (decoding order) or 8x8 block b from the
 // macroblock's first sample, for a step in samples.
 constexpr ptrdiff_t ownBlockOffset4x4_H264(int k, ptrdiff_t step) {
-  const ownBlockPos_H264 p = ownWalkPosition(BlockWalk4x4_H264, k);
+  const ownBlockPos_H264 p = kH264BlockPos.b4[k];
   return p.y * step + p.x;
 }
 constexpr ptrdiff_t ownBlockOffset8x8_H264(int b, ptrdiff_t step) {
-  const ownBlockPos_H264 p = ownWalkPosition(BlockWalk8x8_H264, b);
+  const ownBlockPos_H264 p = kH264BlockPos.b8[b];
   return p.y * step + p.x;
 }
 
@@ -100,16 +113,18 @@ constexpr int32_t ownAvail4x4_H264(int k, uint32_t edgeFlags) {
 constexpr int ownEdgeIndex_H264(uint32_t edgeFlags) {
   return static_cast<int>((edgeFlags & 1u) | ((edgeFlags >> 1) & 2u) | ((edgeFlags >> 2) & 12u));
 }
-struct ownAvail4x4Table_H264 {
-  uint8_t bits[16][16];
+template <int N>
+struct ownAvailTable_H264 {
+  uint8_t bits[16][N];
 };
-constexpr ownAvail4x4Table_H264 ownMakeAvail4x4Table_H264() {
-  ownAvail4x4Table_H264 t{};
+template <int N>
+constexpr ownAvailTable_H264<N> ownMakeAvailTable_H264(int32_t (*rule)(int, uint32_t)) {
+  ownAvailTable_H264<N> t{};
   for (uint32_t e = 0; e < 64; ++e)
-    for (int k = 0; k < 16; ++k) t.bits[ownEdgeIndex_H264(e)][k] = static_cast<uint8_t>(ownAvail4x4_H264(k, e));
+    for (int k = 0; k < N; ++k) t.bits[ownEdgeIndex_H264(e)][k] = static_cast<uint8_t>(rule(k, e));
   return t;
 }
-inline constexpr ownAvail4x4Table_H264 kH264Avail4x4 = ownMakeAvail4x4Table_H264();
+inline constexpr ownAvailTable_H264<16> kH264Avail4x4 = ownMakeAvailTable_H264<16>(ownAvail4x4_H264);
 
 // The same for 8x8 block b (raster order): upper-right missing for block 1
 // by bit 32 alone, always for block 3, never for block 2, and with the upper
@@ -125,6 +140,10 @@ constexpr int32_t ownAvail8x8_H264(int b, uint32_t edgeFlags) {
   return (upperMissing ? 0 : kH264AvailUpper) | (leftMissing ? 0 : kH264AvailLeft) |
          (upperLeftMissing ? 0 : kH264AvailUpperLeft) | (upperRightMissing ? 0 : kH264AvailUpperRight);
 }
+
+// ownAvail8x8_H264 for every block and every combination of the four edge
+// bits, indexed [ownEdgeIndex_H264(edgeFlags)][b].
+inline constexpr ownAvailTable_H264<4> kH264Avail8x8 = ownMakeAvailTable_H264<4>(ownAvail8x8_H264);
 
 // Pointer to 4x4 block k (decoding order) or 8x8 block b of the macroblock
 // at `mb`; Pixel is the sample type and the step counts samples.

@@ -26,12 +26,13 @@ template <int S, class Pixel, class C, class Predict, class Residual>
 QXV_INLINE qxvStatus ownIntraWalk_H264(C** ppCoeff, Pixel* mb, ptrdiff_t step, int blocks, int cbpShift, uint32_t cbp,
                                        uint32_t edgeFlags, const Predict& predict, const Residual& residual) {
   static_assert(S == 4 || S == 8);
-  const uint8_t* avail4x4 = kH264Avail4x4.bits[ownEdgeIndex_H264(edgeFlags)];
+  const uint8_t* availBits = S == 4 ? kH264Avail4x4.bits[ownEdgeIndex_H264(edgeFlags)]
+                                    : kH264Avail8x8.bits[ownEdgeIndex_H264(edgeFlags)];
   C* c = *ppCoeff;
   qxvStatus status = qxvStatusOk;
   for (int k = 0; k < blocks; ++k) {
     Pixel* blk = S == 4 ? ownBlock4x4_H264(mb, step, k) : ownBlock8x8_H264(mb, step, k);
-    const int32_t avail = S == 4 ? int32_t{avail4x4[k]} : ownAvail8x8_H264(k, edgeFlags);
+    const int32_t avail = availBits[k];
     const int p = predict(k, blk, avail);
     if (p < 0) return qxvStatusRangeViolation;
     if (p > 0) status = qxvStatusDefaultPrediction;

@@ -28,11 +28,15 @@ struct Values {
   const char* name;
   bool full;
   bool edge16 = false;  // coefficients about the 16-bit bounds, any scales
+  int32_t limit = 0;     // coefficients within +-limit (small fills otherwise)
 };
 constexpr Values kValues[] = {{"full-range", true}, {"small", false}};
 // With the 32-bit coefficients: also the fills about -32768 and 32767,
 // where the kernels change from 16-bit to 32-bit products.
-constexpr Values kValues32[] = {{"full-range", true}, {"small", false}, {"16-bit edge", true, true}};
+// And coefficients whose transforms reach about the 16-bit range at some
+// q6, where the kernels change from 16-bit to 32-bit lanes.
+constexpr Values kValues32[] = {
+    {"full-range", true}, {"small", false}, {"16-bit edge", true, true}, {"16-bit transform edge", false, false, 40}};
 
 // Plane, coefficients, level scales (, DC) of an n x n block.
 std::vector<TwinArg> args(int n, const Values& v, int32_t maxSample, bool withDC) {
@@ -48,6 +52,7 @@ std::vector<TwinArg> args(int n, const Values& v, int32_t maxSample, bool withDC
     dc.values(-20000, 20000);
   }
   if (v.edge16) coeffs.values(-32770, 32770);
+  if (v.limit) coeffs.values(-v.limit, v.limit);
   std::vector<TwinArg> a = {plane, coeffs, scales};
   if (withDC) a.push_back(dc);
   return a;
