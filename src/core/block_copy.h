@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "core/common.h"
 
@@ -78,29 +79,30 @@ extern ownCopyKernel* const CopyHPTable_16x8_scalar[8];
 extern ownCopyKernel* const CopyHPTable_8x4_scalar[8];
 extern ownCopyKernel* const CopyHPTable_8x8_scalar[8];
 
-// The finishing step of an entry for slot `Slot` of a constant eight-slot
-// table: the slot's kernel, called directly (and inlined where its
-// definition is visible: the shared library is linked with link-time
-// optimisation), then status 0.
-template <auto& Table, int Slot, class... A>
-QXV_FLATTEN qxvStatus ownSlotTail(A... args) {
-  Table[Slot](args...);
-  return qxvStatusOk;
-}
-
-template <auto& Table, class... A>
-inline constexpr qxvStatus (*const ownSlotTails[8])(A...) = {
-    &ownSlotTail<Table, 0, A...>, &ownSlotTail<Table, 1, A...>, &ownSlotTail<Table, 2, A...>,
-    &ownSlotTail<Table, 3, A...>, &ownSlotTail<Table, 4, A...>, &ownSlotTail<Table, 5, A...>,
-    &ownSlotTail<Table, 6, A...>, &ownSlotTail<Table, 7, A...>};
-
 // Runs slot `slot` (0 to 7) of a constant eight-slot table and gives status
-// 0. An entry returns this as its last act, so that the dispatch is one
-// indirect jump to a finishing step that holds its slot's kernel alone.
+// 0. The slot is chosen by tests of its bits (bit 0 rounding, bit 1 X, bit 2
+// Y), each ending in a direct call of that slot's kernel (inlined where its
+// definition is visible: the shared library is linked with link-time
+// optimisation), so that no call goes through a table of addresses.
 template <auto& Table, class... A>
 QXV_INLINE qxvStatus ownCallSlot(int slot, A... args) {
   static_assert(sizeof Table / sizeof Table[0] == 8);
-  return ownSlotTails<Table, A...>[slot](args...);
+  // The pair of slots S (rounding 0) and S + 1 (rounding 1).
+  auto pair = [&]<int S>(std::integral_constant<int, S>) {
+    if (slot & 1)
+      Table[S + 1](args...);
+    else
+      Table[S](args...);
+  };
+  if ((slot & 6) == 0)
+    pair(std::integral_constant<int, 0>{});
+  else if ((slot & 4) == 0)
+    pair(std::integral_constant<int, 2>{});
+  else if ((slot & 2) == 0)
+    pair(std::integral_constant<int, 4>{});
+  else
+    pair(std::integral_constant<int, 6>{});
+  return qxvStatusOk;
 }
 
 // The entry of a half-sample export over a table of this signature (the

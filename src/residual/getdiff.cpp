@@ -7,12 +7,18 @@
 
 namespace {
 
+// Full sample without predictor output, the common case, through Full
+// (slot 0 of `table`) called directly.
+template <ownGetDiffKernel* Full>
 QXV_INLINE qxvStatus oneRef(const std::array<ownGetDiffKernel*, 16>& table, const qxv8u* pCur, qxv32s curStep,
                             const qxv8u* pRef, qxv32s refStep, qxv16s* pDiff, qxv32s diffStep, qxv16s* pPredictor,
                             qxv32s predictorStep, qxvMCType mcType, qxv32s roundControl) {
   if (!pCur || !pRef || !pDiff) return qxvStatusMissingPointer;
-  table[ownGetDiffIndex(mcType, pPredictor)](pRef, refStep, pCur, curStep, pDiff, diffStep, pPredictor, predictorStep,
-                                             roundControl);
+  const int index = ownGetDiffIndex(mcType, pPredictor);
+  if (index == 0)
+    Full(pRef, refStep, pCur, curStep, pDiff, diffStep, nullptr, predictorStep, roundControl);
+  else
+    table[index](pRef, refStep, pCur, curStep, pDiff, diffStep, pPredictor, predictorStep, roundControl);
   return qxvStatusOk;
 }
 
@@ -45,38 +51,38 @@ QXV_INLINE qxvStatus twoRefC2P2(const std::array<ownGetDiffKernelBC2P2*, 16>& ta
 
 }  // namespace
 
-qxvStatus qxviGetDiff16x16_8u16s_C1(const qxv8u* pCur, qxv32s curStep, const qxv8u* pRef, qxv32s refStep, qxv16s* pDiff,
+QXV_FLATTEN qxvStatus qxviGetDiff16x16_8u16s_C1(const qxv8u* pCur, qxv32s curStep, const qxv8u* pRef, qxv32s refStep, qxv16s* pDiff,
                                     qxv32s diffStep, qxv16s* pPredictor, qxv32s predictorStep, qxvMCType mcType,
                                     qxv32s roundControl) {
-  return oneRef(GetDiffTable_16x16, pCur, curStep, pRef, refStep, pDiff, diffStep, pPredictor, predictorStep, mcType,
+  return oneRef<ownqxviGetDiffFull16x16_8u16s>(GetDiffTable_16x16, pCur, curStep, pRef, refStep, pDiff, diffStep, pPredictor, predictorStep, mcType,
                 roundControl);
 }
 
-qxvStatus qxviGetDiff16x8_8u16s_C1(const qxv8u* pCur, qxv32s curStep, const qxv8u* pRef, qxv32s refStep, qxv16s* pDiff,
+QXV_FLATTEN qxvStatus qxviGetDiff16x8_8u16s_C1(const qxv8u* pCur, qxv32s curStep, const qxv8u* pRef, qxv32s refStep, qxv16s* pDiff,
                                    qxv32s diffStep, qxv16s* pPredictor, qxv32s predictorStep, qxvMCType mcType,
                                    qxv32s roundControl) {
-  return oneRef(GetDiffTable_16x8, pCur, curStep, pRef, refStep, pDiff, diffStep, pPredictor, predictorStep, mcType,
+  return oneRef<ownqxviGetDiffFull16x8_8u16s>(GetDiffTable_16x8, pCur, curStep, pRef, refStep, pDiff, diffStep, pPredictor, predictorStep, mcType,
                 roundControl);
 }
 
-qxvStatus qxviGetDiff8x16_8u16s_C1(const qxv8u* pCur, qxv32s curStep, const qxv8u* pRef, qxv32s refStep, qxv16s* pDiff,
+QXV_FLATTEN qxvStatus qxviGetDiff8x16_8u16s_C1(const qxv8u* pCur, qxv32s curStep, const qxv8u* pRef, qxv32s refStep, qxv16s* pDiff,
                                    qxv32s diffStep, qxv16s* pPredictor, qxv32s predictorStep, qxvMCType mcType,
                                    qxv32s roundControl) {
-  return oneRef(GetDiffTable_8x16, pCur, curStep, pRef, refStep, pDiff, diffStep, pPredictor, predictorStep, mcType,
+  return oneRef<ownqxviGetDiffFull8x16_8u16s>(GetDiffTable_8x16, pCur, curStep, pRef, refStep, pDiff, diffStep, pPredictor, predictorStep, mcType,
                 roundControl);
 }
 
-qxvStatus qxviGetDiff8x8_8u16s_C1(const qxv8u* pCur, qxv32s curStep, const qxv8u* pRef, qxv32s refStep, qxv16s* pDiff,
+QXV_FLATTEN qxvStatus qxviGetDiff8x8_8u16s_C1(const qxv8u* pCur, qxv32s curStep, const qxv8u* pRef, qxv32s refStep, qxv16s* pDiff,
                                   qxv32s diffStep, qxv16s* pPredictor, qxv32s predictorStep, qxvMCType mcType,
                                   qxv32s roundControl) {
-  return oneRef(GetDiffTable_8x8, pCur, curStep, pRef, refStep, pDiff, diffStep, pPredictor, predictorStep, mcType,
+  return oneRef<ownqxviGetDiffFull8x8_8u16s>(GetDiffTable_8x8, pCur, curStep, pRef, refStep, pDiff, diffStep, pPredictor, predictorStep, mcType,
                 roundControl);
 }
 
-qxvStatus qxviGetDiff8x4_8u16s_C1(const qxv8u* pCur, qxv32s curStep, const qxv8u* pRef, qxv32s refStep, qxv16s* pDiff,
+QXV_FLATTEN qxvStatus qxviGetDiff8x4_8u16s_C1(const qxv8u* pCur, qxv32s curStep, const qxv8u* pRef, qxv32s refStep, qxv16s* pDiff,
                                   qxv32s diffStep, qxv16s* pPredictor, qxv32s predictorStep, qxvMCType mcType,
                                   qxv32s roundControl) {
-  return oneRef(GetDiffTable_8x4, pCur, curStep, pRef, refStep, pDiff, diffStep, pPredictor, predictorStep, mcType,
+  return oneRef<ownqxviGetDiffFull8x4_8u16s>(GetDiffTable_8x4, pCur, curStep, pRef, refStep, pDiff, diffStep, pPredictor, predictorStep, mcType,
                 roundControl);
 }
 

@@ -132,6 +132,11 @@ extern const std::array<ownGetDiffKernel*, 16> GetDiffTable_16x16, GetDiffTable_
     GetDiffTable_8x8, GetDiffTable_8x4;
 // One reference, interleaved chroma: slot M.
 extern const std::array<ownGetDiffKernelC2P2*, 4> GetDiffTable_8x8_C2P2, GetDiffTable_8x4_C2P2;
+// Slots 0, 2 and 3 of the one-reference one-channel tables of each size
+// (full sample, no predictor output), named so that an entry calls the
+// common case directly.
+ownGetDiffKernel ownqxviGetDiffFull16x16_8u16s, ownqxviGetDiffFull16x8_8u16s, ownqxviGetDiffFull8x16_8u16s,
+    ownqxviGetDiffFull8x8_8u16s, ownqxviGetDiffFull8x4_8u16s;
 
 extern const std::array<ownGetDiffKernelB*, 16> GetDiffTable_16x16B_scalar, GetDiffTable_16x8B_scalar,
     GetDiffTable_8x16B_scalar, GetDiffTable_8x8B_scalar, GetDiffTable_8x4B_scalar;

@@ -346,6 +346,30 @@ void ownqxviGetDiff4x4_8u16s(const uint8_t* pCur, ptrdiff_t curStep, const uint8
   for (int y = 0; y < 4; ++y) ownStore8(out + y * diffStep, d[y]);
 }
 
+namespace {
+
+// A one-reference table with the named full-sample kernel in slots 0, 2
+// and 3.
+constexpr std::array<ownGetDiffKernel*, 16> withFull(std::array<ownGetDiffKernel*, 16> table, ownGetDiffKernel* full) {
+  table[0] = table[2] = table[3] = full;
+  return table;
+}
+
+}  // namespace
+
+#define OWN_GETDIFF_FULL(W, H)                                                                                       \
+  void ownqxviGetDiffFull##W##x##H##_8u16s(const uint8_t* pRef, ptrdiff_t refStep, const uint8_t* pCur,              \
+                                           ptrdiff_t curStep, int16_t* pDiff, ptrdiff_t diffStep, int16_t* pPred,    \
+                                           ptrdiff_t predStep, int32_t roundControl) {                               \
+    OneRef<W>::K<H, 0, false>::run(pRef, refStep, pCur, curStep, pDiff, diffStep, pPred, predStep, roundControl); \
+  }
+OWN_GETDIFF_FULL(16, 16)
+OWN_GETDIFF_FULL(16, 8)
+OWN_GETDIFF_FULL(8, 16)
+OWN_GETDIFF_FULL(8, 8)
+OWN_GETDIFF_FULL(8, 4)
+#undef OWN_GETDIFF_FULL
+
 constinit const std::array<ownGetDiffKernelB*, 16> GetDiffTable_16x16B =
     ownGetDiffTable<OwnGetDiffPickB<TwoRef<16>::K, 16>, 16>();
 constinit const std::array<ownGetDiffKernelB*, 16> GetDiffTable_16x8B =
@@ -361,15 +385,15 @@ constinit const std::array<ownGetDiffKernelBC2P2*, 16> GetDiffTable_8x8B_C2P2 =
 constinit const std::array<ownGetDiffKernelBC2P2*, 16> GetDiffTable_8x4B_C2P2 =
     ownGetDiffTable<OwnGetDiffPickB<TwoRefC2P2, 4>, 16>();
 constinit const std::array<ownGetDiffKernel*, 16> GetDiffTable_16x16 =
-    ownGetDiffTable<OwnGetDiffPick<OneRef<16>::K, 16>, 16>();
+    withFull(ownGetDiffTable<OwnGetDiffPick<OneRef<16>::K, 16>, 16>(), ownqxviGetDiffFull16x16_8u16s);
 constinit const std::array<ownGetDiffKernel*, 16> GetDiffTable_16x8 =
-    ownGetDiffTable<OwnGetDiffPick<OneRef<16>::K, 8>, 16>();
+    withFull(ownGetDiffTable<OwnGetDiffPick<OneRef<16>::K, 8>, 16>(), ownqxviGetDiffFull16x8_8u16s);
 constinit const std::array<ownGetDiffKernel*, 16> GetDiffTable_8x16 =
-    ownGetDiffTable<OwnGetDiffPick<OneRef<8>::K, 16>, 16>();
+    withFull(ownGetDiffTable<OwnGetDiffPick<OneRef<8>::K, 16>, 16>(), ownqxviGetDiffFull8x16_8u16s);
 constinit const std::array<ownGetDiffKernel*, 16> GetDiffTable_8x8 =
-    ownGetDiffTable<OwnGetDiffPick<OneRef<8>::K, 8>, 16>();
+    withFull(ownGetDiffTable<OwnGetDiffPick<OneRef<8>::K, 8>, 16>(), ownqxviGetDiffFull8x8_8u16s);
 constinit const std::array<ownGetDiffKernel*, 16> GetDiffTable_8x4 =
-    ownGetDiffTable<OwnGetDiffPick<OneRef<8>::K, 4>, 16>();
+    withFull(ownGetDiffTable<OwnGetDiffPick<OneRef<8>::K, 4>, 16>(), ownqxviGetDiffFull8x4_8u16s);
 constinit const std::array<ownGetDiffKernelC2P2*, 4> GetDiffTable_8x8_C2P2 =
     ownGetDiffTable<OwnGetDiffPickC2P2<OneRefC2P2, 8>, 4>();
 constinit const std::array<ownGetDiffKernelC2P2*, 4> GetDiffTable_8x4_C2P2 =

@@ -36,11 +36,23 @@ QXV_INLINE __m128i byteWeights(int32_t w1, int32_t w2) {
 // way.
 struct FoldPath {
   __m128i weights, bias, count;
-  static int32_t biasFor(int32_t shift, int32_t off) { return (shift > 0 ? 1 << (shift - 1) : 0) + off * (1 << shift); }
+  // Offset in -32768..32767 and shift 0..7: (2 offset + 1) 2^shift / 2 is
+  // 2^(shift - 1) + offset * 2^shift, and offset itself for shift 0.
+  static int32_t biasFor(int32_t shift, int32_t off) { return ((2 * off + 1) * (1 << shift)) >> 1; }
+  // Bytes path assumed (offset in -32768..32767).
   static bool fits(int32_t shift, int32_t off) {
     if (shift > 7) return false;
     const int32_t b = biasFor(shift, off);
     return b >= -32768 && b <= 32767;
+  }
+  // The common arguments, tested at once: weights and offset in -128..127,
+  // shift 0..7 and the byte weights' sum bound of the bytes path. They take
+  // this path (|bias| <= 2^6 + 2^14).
+  static bool common(int32_t shift, int32_t w1, int32_t w2, int32_t off) {
+    const uint32_t r = (static_cast<uint32_t>(w1) + 128) | (static_cast<uint32_t>(w2) + 128) |
+                       (static_cast<uint32_t>(off) + 128);
+    return ((r >> 8) | (static_cast<uint32_t>(shift) >> 3)) == 0 &&
+           ((w1 ^ w2) < 0 || static_cast<uint32_t>(w1 + w2 + 128) <= 256);
   }
   FoldPath(int32_t shift, int32_t w1, int32_t w2, int32_t off)
       : weights(byteWeights(w1, w2)),
@@ -154,10 +166,13 @@ void biDirWeight(const uint8_t* pSrc1, const uint8_t* pSrc2, uint8_t* pDst, int3
       else
         weightRows<W, H, false>(pSrc1, pSrc2, pDst, src1Step, src2Step, dstStep, path);
     };
-    if (!ownWeightBytePath(shift, weight1, weight2, offset))
-      rows(WordPath(shift, weight1, weight2, offset));
-    else if (FoldPath::fits(shift, offset))
+    // The common arguments first, by one test; the same three paths as
+    // ownWeightBytePath and FoldPath::fits choose.
+    if (FoldPath::common(shift, weight1, weight2, offset) ||
+        (ownWeightBytePath(shift, weight1, weight2, offset) && FoldPath::fits(shift, offset)))
       rows(FoldPath(shift, weight1, weight2, offset));
+    else if (!ownWeightBytePath(shift, weight1, weight2, offset))
+      rows(WordPath(shift, weight1, weight2, offset));
     else
       rows(RoundPath(shift, weight1, weight2, offset));
   }

@@ -54,6 +54,9 @@ const KernelArgs kKernelArgs[] = {
     {"bytes, folded sum saturating", 7, 127, 1, 127},
     {"bytes, shift 7 and an offset beyond the fold", 7, 90, 38, 300},
     {"bytes, shift 8", 8, 127, 1, 10},
+    {"bytes, folded, every small range at its lower end", 7, -128, 0, -128},
+    {"bytes, folded, offset 128 above the small range", 3, 50, 20, 128},
+    {"bytes, folded, offset -129 below the small range", 0, -128, 127, -129},
     {"words, positive weights summing to 129", 1, 100, 29, -16300},
     {"words, negative weights summing to -129", 1, -100, -29, 16550},
     {"words, shift 16", 16, 1, 1, 0},
@@ -66,7 +69,7 @@ const KernelArgs kKernelArgs[] = {
 TEST(H264WeightKernels, ArgumentSetsCoverBothPaths) {
   int bytes = 0;
   for (const KernelArgs& k : kKernelArgs) bytes += ownWeightBytePath(k.shift, k.weight1, k.weight2, k.offset);
-  EXPECT_EQ(bytes, 8);
+  EXPECT_EQ(bytes, 11);
 }
 
 auto kernelCall(ownWeightKernel_8u* kernel, const KernelArgs& k, int w, int h) {
