@@ -23,15 +23,16 @@ namespace {
 
 using namespace own16;
 
-// W = 2, 4, 8 or 16 samples by H rows, unrolled, row by row. Rows by
-// index: no pointer is formed past the last row.
+// W = 2, 4, 8 or 16 samples by H rows, unrolled, row by row; the row
+// pointers step once per row, and no pointer is formed past the last row.
 template <int W, int H>
 QXV_INLINE void copyRows(const uint16_t* s, uint16_t* d, ptrdiff_t ss, ptrdiff_t ds) {
   constexpr int kParts = W == 16 ? 2 : 1, kPart = W == 16 ? 8 : W;
-  for (int y = 0; y < H; ++y) {
+  for (int y = 0;; ++y, s += ss, d += ds) {
     __m128i r[kParts];
-    for (int i = 0; i < kParts; ++i) r[i] = load<kPart>(s + y * ss + i * kPart);
-    for (int i = 0; i < kParts; ++i) store<kPart>(d + y * ds + i * kPart, r[i]);
+    for (int i = 0; i < kParts; ++i) r[i] = load<kPart>(s + i * kPart);
+    for (int i = 0; i < kParts; ++i) store<kPart>(d + i * kPart, r[i]);
+    if (y + 1 == H) break;
   }
 }
 template <int W, int H>
@@ -372,7 +373,8 @@ __attribute__((noinline)) void narrowOrWide(const uint16_t* s, ptrdiff_t ss, uin
     const __m128i maxValue = _mm_set1_epi16(static_cast<int16_t>(ownMaxSample16(bitDepth)));
     bool all;
     if constexpr (W == 4 && Dx == 0) {
-      all = narrowColumn4<Dy>(s, ss, d, ds, h, maxValue);
+      // The square block with its height fixed, fully unrolled.
+      all = h == 4 ? narrowColumn4<Dy>(s, ss, d, ds, 4, maxValue) : narrowColumn4<Dy>(s, ss, d, ds, h, maxValue);
     } else if constexpr (W == 4 && Dy == 0) {
       all = narrowRow4<Dx>(s, ss, d, ds, h, maxValue);
     } else if constexpr (W == 4) {

@@ -23,10 +23,26 @@ qxvStatus edgeEntry(bool top, const qxv8u* pSrc, qxv32s srcStep, qxv8u* pDst, qx
                                     [dy](qxvRegionSize s) { return lumaSizeOk(s, edgeMaxHeight(dy)); });
 }
 
+// The kernel of `slot` over a block of at most kLumaKernelMaxRows rows, out
+// of line: the copies' path needs no argument block. Returns 0.
+__attribute__((noinline)) qxvStatus oneKernelCall(const qxv8u* pSrc, qxv32s srcStep, qxv8u* pDst, qxv32s dstStep,
+                                                  int slot, qxvRegionSize roiSize) {
+  const InterpolateKernelArgs_H264 a = ownLumaArgs(pSrc, srcStep, pDst, dstStep, roiSize.width, roiSize.height);
+  LumaInterpolateTable_H264_8u[slot](&a);
+  return qxvStatusOk;
+}
+
 }  // namespace
 
 qxvStatus qxviInterpolateLuma_H264_8u_C1R(const qxv8u* pSrc, qxv32s srcStep, qxv8u* pDst, qxv32s dstStep, qxv32s dx,
                                           qxv32s dy, qxvRegionSize roiSize) {
+  // Every check passed, folded into one test, for blocks of one kernel call
+  // (height at most 16); any other case takes the checks in order below.
+  const uint32_t fractions = static_cast<uint32_t>(dx) | static_cast<uint32_t>(dy);
+  if (QXV_LIKELY(pSrc && pDst && fractions <= 3u && lumaSizeOk(roiSize, kLumaKernelMaxRows))) {
+    if (fractions == 0) return ownqxviCopyLuma_H264_8u(pSrc, srcStep, pDst, dstStep, roiSize.width, roiSize.height);
+    return oneKernelCall(pSrc, srcStep, pDst, dstStep, ownLumaSlot(roiSize.width, dx, dy), roiSize);
+  }
   return ownInterpolateEntry<3>(
       pSrc && pDst, dx, dy, [&] { return lumaSizeOk(roiSize, INT32_MAX); },
       [&] {

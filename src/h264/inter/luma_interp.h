@@ -50,6 +50,12 @@ extern const std::array<ownInterpolateKernel*, 64> LumaInterpolateTable_H264_8u_
 // Full-sample copies (slot 0 of each group), W bytes of each row, four rows
 // per pass; the 8- and 16-wide ones also serve AVS luma interpolation.
 ownInterpolateKernel ownqxviCopyLuma4xN_H264_8u, ownqxviCopyLuma8xN_H264_8u, ownqxviCopyLuma16xN_H264_8u;
+// The full-sample copy of `width` (4, 8 or 16) bytes of `height` rows (a
+// multiple of 4 in 4 .. kLumaKernelMaxRows) without an argument block: the
+// same loads and stores, in the same order, as that width's copy kernel.
+// Returns 0.
+qxvStatus ownqxviCopyLuma_H264_8u(const uint8_t* src, int64_t srcStep, uint8_t* dst, int64_t dstStep, int32_t width,
+                                  int32_t height);
 
 // SSSE3 kernels, named by width and position dx then dy (slot (dy << 2) | dx
 // of the width group).

@@ -254,27 +254,24 @@ namespace {
 
 using namespace ownluma;
 
-
 // Rows whose first one straddles a 64-byte line, with a step that is not a
 // multiple of 16, moved in pieces that do not straddle.
 template <int W>
-__attribute__((noinline, cold)) void copyRowsAvoidingLines(const InterpolateKernelArgs_H264* a) {
-  copyRows<W, true>(a->dst, a->dstStep, a->src, a->srcStep, a->height);
+__attribute__((noinline, cold)) void copyRowsAvoidingLines(const uint8_t* s, ptrdiff_t ss, uint8_t* d, ptrdiff_t ds,
+                                                           int h) {
+  copyRows<W, true>(d, ds, s, ss, h);
 }
 
 // Rows whose first one straddles a 64-byte line, with a step that is a
-// multiple of 16: each row from the aligned words that hold it.
-// Rows whose first one straddles a 64-byte line, with a step that is a
 // multiple of 16: each row from the two aligned 16-byte words that hold it
 // (a run that straddles a line straddles a word), joined by a byte
-// alignment at the offset K of the run within its first word.
+// alignment at the offset K of the run within its first word; four rows
+// loaded, then stored.
+using CopyRows = void(const uint8_t* s, ptrdiff_t ss, uint8_t* d, ptrdiff_t ds, int h);
 template <int W, int K>
-__attribute__((noinline)) void copyRowsByWords(const InterpolateKernelArgs_H264* a) {
+__attribute__((noinline)) void copyRowsByWords(const uint8_t* s, ptrdiff_t ss, uint8_t* d, ptrdiff_t ds, int h) {
   static_assert(K + W > 16 && K < 16);
-  const uint8_t* w = reinterpret_cast<const uint8_t*>(reinterpret_cast<uintptr_t>(a->src) & ~uintptr_t{15});
-  uint8_t* d = a->dst;
-  const ptrdiff_t ss = a->srcStep, ds = a->dstStep;
-  const int h = a->height;
+  const uint8_t* w = reinterpret_cast<const uint8_t*>(reinterpret_cast<uintptr_t>(s) & ~uintptr_t{15});
   auto row = [](const uint8_t* p) { return _mm_alignr_epi8(ownLoadAligned16(p + 16), ownLoadAligned16(p), K); };
   for (int y = 0; y < h; y += 4, w += 4 * ss, d += 4 * ds) {
     const __m128i r0 = row(w), r1 = row(w + ss), r2 = row(w + 2 * ss), r3 = row(w + 3 * ss);
@@ -288,34 +285,71 @@ __attribute__((noinline)) void copyRowsByWords(const InterpolateKernelArgs_H264*
 // Slot K: the copy of a run at offset K of its word; offsets whose run fits
 // in one word never straddle a line and hold no kernel.
 template <int W, size_t... K>
-constexpr std::array<ownInterpolateKernel*, 16> wordCopies(std::index_sequence<K...>) {
+constexpr std::array<CopyRows*, 16> wordCopies(std::index_sequence<K...>) {
   return {{(K + W > 16 ? &copyRowsByWords<W, (K + W > 16 ? static_cast<int>(K) : 16 - W + 1)> : nullptr)...}};
 }
 template <int W>
-inline constexpr std::array<ownInterpolateKernel*, 16> kWordCopies = wordCopies<W>(std::make_index_sequence<16>{});
+inline constexpr std::array<CopyRows*, 16> kWordCopies = wordCopies<W>(std::make_index_sequence<16>{});
 
-// W bytes of each row, four rows per pass.
+// Four rows: the four loads first, so that no load waits behind a store
+// that might alias it, then the four stores.
+template <int W>
+QXV_INLINE void copyFour(const uint8_t* s, ptrdiff_t ss, uint8_t* d, ptrdiff_t ds) {
+  const __m128i r0 = ownLoadN<W>(s), r1 = ownLoadN<W>(s + ss), r2 = ownLoadN<W>(s + 2 * ss),
+                r3 = ownLoadN<W>(s + 3 * ss);
+  ownStoreN<W>(d, r0);
+  ownStoreN<W>(d + ds, r1);
+  ownStoreN<W>(d + 2 * ds, r2);
+  ownStoreN<W>(d + 3 * ds, r3);
+}
+
+// H rows in straight-line passes of four.
+template <int W, int H>
+QXV_INLINE void copyPasses(const uint8_t* s, ptrdiff_t ss, uint8_t* d, ptrdiff_t ds) {
+  for (int y = 0; y < H; y += 4) copyFour<W>(s + y * ss, ss, d + y * ds, ds);
+}
+
+// Any other height (a multiple of 4), in a loop of passes.
+template <int W>
+__attribute__((noinline)) void copyPassLoop(const uint8_t* s, ptrdiff_t ss, uint8_t* d, ptrdiff_t ds, int h) {
+  for (int y = 0; y < h; y += 4) copyFour<W>(s + y * ss, ss, d + y * ds, ds);
+}
+
+// W bytes of each of h rows (a positive multiple of 4), four rows per pass,
+// the passes in row order; the line test on the first row. Heights W, 4, 8
+// and 16 run straight-line code.
+template <int W>
+QXV_INLINE void copyLumaRows(const uint8_t* s, ptrdiff_t ss, uint8_t* d, ptrdiff_t ds, int h) {
+  if (const bool crosses = crossesLine<W, false>(s); QXV_UNLIKELY(crosses))
+    return (ss & 15) == 0 ? kWordCopies<W>[reinterpret_cast<uintptr_t>(s) & 15u](s, ss, d, ds, h)
+                          : copyRowsAvoidingLines<W>(s, ss, d, ds, h);
+  if (h == W) return copyPasses<W, W>(s, ss, d, ds);
+  if (h == 4) return copyPasses<W, 4>(s, ss, d, ds);
+  if (h == 8) return copyPasses<W, 8>(s, ss, d, ds);
+  if (h == 16) return copyPasses<W, 16>(s, ss, d, ds);
+  copyPassLoop<W>(s, ss, d, ds, h);
+}
+
 template <int W>
 void copyLuma(const InterpolateKernelArgs_H264* a) {
-  const uint8_t* s = a->src;
-  if (const bool crosses = crossesLine<W, false>(s); QXV_UNLIKELY(crosses))
-    return (a->srcStep & 15) == 0 ? kWordCopies<W>[reinterpret_cast<uintptr_t>(s) & 15u](a)
-                                  : copyRowsAvoidingLines<W>(a);
-  uint8_t* d = a->dst;
-  const ptrdiff_t ss = a->srcStep, ds = a->dstStep;
-  const int h = a->height;
-  for (int y = 0; y < h; y += 4, s += 4 * ss, d += 4 * ds) {
-    // The four loads first: no load waits behind a store that might alias it.
-    const __m128i r0 = ownLoadN<W>(s), r1 = ownLoadN<W>(s + ss), r2 = ownLoadN<W>(s + 2 * ss),
-                  r3 = ownLoadN<W>(s + 3 * ss);
-    ownStoreN<W>(d, r0);
-    ownStoreN<W>(d + ds, r1);
-    ownStoreN<W>(d + 2 * ds, r2);
-    ownStoreN<W>(d + 3 * ds, r3);
-  }
+  copyLumaRows<W>(a->src, a->srcStep, a->dst, a->dstStep, a->height);
+}
+
+// The plain-argument copy of one kernel call, a leaf of its own; returns 0.
+template <int W>
+__attribute__((noinline)) qxvStatus copyLumaLeaf(const uint8_t* s, ptrdiff_t ss, uint8_t* d, ptrdiff_t ds, int h) {
+  copyLumaRows<W>(s, ss, d, ds, h);
+  return qxvStatusOk;
 }
 
 }  // namespace
+
+qxvStatus ownqxviCopyLuma_H264_8u(const uint8_t* src, int64_t srcStep, uint8_t* dst, int64_t dstStep, int32_t width,
+                                  int32_t height) {
+  if (width == 16) return copyLumaLeaf<16>(src, srcStep, dst, dstStep, height);
+  if (width == 8) return copyLumaLeaf<8>(src, srcStep, dst, dstStep, height);
+  return copyLumaLeaf<4>(src, srcStep, dst, dstStep, height);
+}
 
 void ownqxviCopyLuma4xN_H264_8u(const InterpolateKernelArgs_H264* a) { copyLuma<4>(a); }
 void ownqxviCopyLuma8xN_H264_8u(const InterpolateKernelArgs_H264* a) { copyLuma<8>(a); }
