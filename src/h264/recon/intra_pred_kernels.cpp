@@ -36,11 +36,12 @@ QXV_INLINE uint32_t leftColumn4(const uint8_t* p, ptrdiff_t step) {
          uint32_t{p[3 * step - 1]} << 24;
 }
 
+// Rows 1..3 moved down by dword shuffles, which leave `rows` intact.
 QXV_INLINE void storeRows4x4(uint8_t* p, ptrdiff_t step, __m128i rows) {
   ownStore4(p, rows);
-  ownStore4(p + step, _mm_srli_si128(rows, 4));
-  ownStore4(p + 2 * step, _mm_srli_si128(rows, 8));
-  ownStore4(p + 3 * step, _mm_srli_si128(rows, 12));
+  ownStore4(p + step, _mm_shuffle_epi32(rows, 1));
+  ownStore4(p + 2 * step, _mm_shuffle_epi32(rows, 2));
+  ownStore4(p + 3 * step, _mm_shuffle_epi32(rows, 3));
 }
 
 // Calls put(row address, y) for y = 0 .. Rows-1 in order, four rows per
@@ -124,23 +125,38 @@ QXV_INLINE __m128i gatherEdge(const uint8_t* p, int64_t step, int32_t avail) {
   return _mm_shuffle_epi8(raw, ownLoadAligned16(kEdgeLayout));
 }
 
+// The availability bits of every neighbour mode `Mode` reads.
+constexpr int32_t needs4x4(int mode) {
+  return (ownReadsUpper4x4(mode) ? kH264AvailUpper : 0) | (ownReadsLeft4x4(mode) ? kH264AvailLeft : 0) |
+         (ownReadsUpperLeft4x4(mode) ? kH264AvailUpperLeft : 0) |
+         (ownReadsUpperRight4x4(mode) ? kH264AvailUpperRight : 0);
+}
+
+// The rows of mode `Mode` from its edge vector.
 template <int Mode>
-int predict4x4Directional(uint8_t* p, int64_t step, int32_t avail) {
+QXV_INLINE void rows4x4Directional(uint8_t* p, int64_t step, __m128i e) {
   constexpr const Masks4x4& m = kMasks4x4<Mode>;
-  __m128i e;
-  if (ownReadsUpperRight4x4(Mode) &&
-      (avail & (kH264AvailUpper | kH264AvailUpperRight)) == (kH264AvailUpper | kH264AvailUpperRight)) {
-    // The whole upper row t0..t7 in one load.
-    e = _mm_shuffle_epi8(ownLoad8(p - step), ownLoadAligned16(kEdgeFromTop));
-  } else {
-    e = gatherEdge<Mode>(p, step, avail);
-  }
   const __m128i next = _mm_srli_si128(e, 1), prev = _mm_slli_si128(e, 1);
   const __m128i f = _mm_avg_epu8(e, ownAvgDown_epu8(prev, next));
   __m128i rows = _mm_shuffle_epi8(f, ownLoadAligned16(m.f.data()));
   if constexpr (m.usesA)
     rows = _mm_or_si128(rows, _mm_shuffle_epi8(_mm_avg_epu8(e, next), ownLoadAligned16(m.a.data())));
   storeRows4x4(p, step, rows);
+}
+
+// With every neighbour the mode reads available (the common case) one
+// straight path: no substitutes, no warning.
+template <int Mode>
+int predict4x4Directional(uint8_t* p, int64_t step, int32_t avail) {
+  constexpr int32_t kNeeds = needs4x4(Mode);
+  if (QXV_LIKELY((avail & kNeeds) == kNeeds)) {
+    if constexpr (ownReadsUpperRight4x4(Mode))  // the whole upper row t0..t7 in one load
+      rows4x4Directional<Mode>(p, step, _mm_shuffle_epi8(ownLoad8(p - step), ownLoadAligned16(kEdgeFromTop)));
+    else
+      rows4x4Directional<Mode>(p, step, gatherEdge<Mode>(p, step, kNeeds));
+    return 0;
+  }
+  rows4x4Directional<Mode>(p, step, gatherEdge<Mode>(p, step, avail));
   return ownWarns4x4(Mode, avail) ? 1 : 0;
 }
 
@@ -167,10 +183,14 @@ int ownqxviPredictIntra4x4Horizontal_H264_8u(uint8_t* p, int64_t step, int32_t a
 }
 
 int ownqxviPredictIntra4x4DC_H264_8u(uint8_t* p, int64_t step, int32_t avail) {
-  const bool up = avail & kH264AvailUpper, left = avail & kH264AvailLeft;
-  const int st = up ? _mm_cvtsi128_si32(_mm_sad_epu8(ownLoad4(p - step), _mm_setzero_si128())) : 0;
-  const int sl = left ? p[-1] + p[step - 1] + p[2 * step - 1] + p[3 * step - 1] : 0;
-  const int dc = up && left ? (st + sl + 4) >> 3 : up ? (st + 2) >> 2 : left ? (sl + 2) >> 2 : 128;
+  const auto upperSum = [&] { return _mm_cvtsi128_si32(_mm_sad_epu8(ownLoad4(p - step), _mm_setzero_si128())); };
+  const auto leftSum = [&] { return p[-1] + p[step - 1] + p[2 * step - 1] + p[3 * step - 1]; };
+  constexpr int32_t kBoth = kH264AvailUpper | kH264AvailLeft;
+  int dc;
+  if (QXV_LIKELY((avail & kBoth) == kBoth))  // the common case, straight
+    dc = (upperSum() + leftSum() + 4) >> 3;
+  else
+    dc = (avail & kH264AvailUpper) ? (upperSum() + 2) >> 2 : (avail & kH264AvailLeft) ? (leftSum() + 2) >> 2 : 128;
   const uint32_t v = static_cast<uint32_t>(dc) * 0x01010101u;
   for (int y = 0; y < 4; ++y) store32(p + y * step, v);
   return 0;
@@ -240,17 +260,35 @@ void ownqxviPredictIntra16x16Vertical_H264_8u(uint8_t* p, int64_t step) {
 
 void ownqxviPredictIntra16x16Horizontal_H264_8u(uint8_t* p, int64_t step) { horizontalRows<16, 16>(p, step); }
 
-void ownqxviPredictIntra16x16DC_H264_8u(uint8_t* p, int64_t step, int32_t upperMissing, int32_t leftMissing) {
-  int su = 0, sl = 0;
-  if (!upperMissing) su = sum16(p - step);
-  if (!leftMissing)
-    for (int y = 0; y < 16; ++y) sl += p[y * step - 1];
-  const int dc = !upperMissing && !leftMissing ? (su + sl + 16) >> 5
-                 : !leftMissing                ? (sl + 8) >> 4
-                 : !upperMissing               ? (su + 8) >> 4
-                                               : 128;
+namespace {
+
+// Sum of the 16 left samples, two partial sums a row apart.
+QXV_INLINE int leftSum16(const uint8_t* p, int64_t step) {
+  const uint8_t* l = p - 1;
+  int a = 0, b = 0;
+  for (int y = 0; y < 16; y += 2, l += 2 * step) {
+    a += l[0];
+    b += l[step];
+  }
+  return a + b;
+}
+
+QXV_INLINE void fill16x16(uint8_t* p, int64_t step, int dc) {
   const __m128i v = _mm_set1_epi8(static_cast<char>(dc));
   eachRowBy4<16>(p, step, [v](uint8_t* d, int) { ownStore16(d, v); });
+}
+
+// A missing side: the other side's mean, or 128 with neither.
+[[gnu::noinline]] void dc16x16OneSide(uint8_t* p, int64_t step, int32_t upperMissing, int32_t leftMissing) {
+  fill16x16(p, step,
+            !leftMissing ? (leftSum16(p, step) + 8) >> 4 : !upperMissing ? (sum16(p - step) + 8) >> 4 : 128);
+}
+
+}  // namespace
+
+void ownqxviPredictIntra16x16DC_H264_8u(uint8_t* p, int64_t step, int32_t upperMissing, int32_t leftMissing) {
+  if (QXV_UNLIKELY(upperMissing || leftMissing)) return dc16x16OneSide(p, step, upperMissing, leftMissing);
+  fill16x16(p, step, (sum16(p - step) + leftSum16(p, step) + 16) >> 5);
 }
 
 void ownqxviPredictIntra16x16Plane_H264_8u(uint8_t* p, int64_t step) {
@@ -340,22 +378,46 @@ QXV_INLINE void predictChroma(uint8_t* p, int64_t step, ownChromaAvail av) {
   }
 }
 
+// The missing-neighbour bits that matter to chroma mode `Mode`: with none
+// of them set (the common case) one straight path with every neighbour.
 template <int Mode>
-QXV_INLINE int chroma8x8(uint8_t* p, int64_t step, int32_t edgeFlags) {
+constexpr int32_t kChromaReads = Mode == 1   ? kH264EdgeLeftMissing
+                                 : Mode == 2 ? kH264EdgeUpperMissing
+                                 : Mode == 0 ? kH264EdgeLeftMissing | kH264EdgeUpperMissing
+                                             : kH264EdgeLeftMissing | kH264EdgeUpperMissing | kH264EdgeUpperLeftMissing;
+constexpr ownChromaAvail kChromaAll = ownChromaAvailFromEdges<8>(0, 0);
+
+// With a neighbour missing: the availability decoded, refused or predicted.
+template <int Mode>
+[[gnu::noinline]] int chroma8x8Checked(uint8_t* p, int64_t step, int32_t edgeFlags) {
   const ownChromaAvail av =
       ownChromaAvailFromEdges<8>(static_cast<uint32_t>(edgeFlags), static_cast<uint32_t>(edgeFlags));
   if (ownChromaRefuses<Mode, 8>(av)) return 1;
   predictChroma<Mode>(p, step, av);
   return 0;
 }
-
 template <int Mode>
-QXV_INLINE int chromaPair(uint8_t* cb, uint8_t* cr, int64_t step, int32_t edgeFlags) {
+[[gnu::noinline]] int chromaPairChecked(uint8_t* cb, uint8_t* cr, int64_t step, int32_t edgeFlags) {
   const ownChromaAvail av =
       ownChromaAvailFromEdges<8>(static_cast<uint32_t>(edgeFlags), static_cast<uint32_t>(edgeFlags));
   if (ownChromaRefuses<Mode, 8>(av)) return 1;
   predictChroma<Mode>(cb, step, av);
   predictChroma<Mode>(cr, step, av);
+  return 0;
+}
+
+template <int Mode>
+QXV_INLINE int chroma8x8(uint8_t* p, int64_t step, int32_t edgeFlags) {
+  if (QXV_UNLIKELY(edgeFlags & kChromaReads<Mode>)) return chroma8x8Checked<Mode>(p, step, edgeFlags);
+  predictChroma<Mode>(p, step, kChromaAll);
+  return 0;
+}
+
+template <int Mode>
+QXV_INLINE int chromaPair(uint8_t* cb, uint8_t* cr, int64_t step, int32_t edgeFlags) {
+  if (QXV_UNLIKELY(edgeFlags & kChromaReads<Mode>)) return chromaPairChecked<Mode>(cb, cr, step, edgeFlags);
+  predictChroma<Mode>(cb, step, kChromaAll);
+  predictChroma<Mode>(cr, step, kChromaAll);
   return 0;
 }
 
