@@ -60,25 +60,36 @@ QXV_INLINE void eachRowBy4(uint8_t* p, ptrdiff_t step, Put put) {
 }
 
 // The horizontal mode over Rows rows of Width (8 or 16) bytes: each row its
-// left sample; each pass reads its four left samples before it stores its
-// four rows.
+// left sample, broadcast either by a 64-bit multiplication (every 8-byte
+// row, and the even rows of 16 bytes) or by a byte shuffle (the odd rows of
+// 16 bytes), which shares the work between the integer and the vector units.
+// Each pass reads its four left samples before it stores its four rows.
 template <int Rows, int Width>
 QXV_INLINE void horizontalRows(uint8_t* p, ptrdiff_t step) {
+  static_assert(Width == 8 || Width == 16);
+  constexpr uint64_t kBytes = 0x0101010101010101u;
   const __m128i z = _mm_setzero_si128();
   const ptrdiff_t step3 = 3 * step;
-  auto put = [&](uint8_t* d, int left) {
-    const __m128i v = _mm_shuffle_epi8(_mm_cvtsi32_si128(left), z);
-    if constexpr (Width == 16)
-      ownStore16(d, v);
-    else
-      ownStore8(d, v);
+  const auto scalar = [](uint8_t* d, uint64_t v) {
+    std::memcpy(d, &v, 8);
+    if constexpr (Width == 16) std::memcpy(d + 8, &v, 8);
   };
   for (int y = 0; y < Rows; y += 4, p += 4 * step) {
-    const int l0 = p[-1], l1 = p[step - 1], l2 = p[2 * step - 1], l3 = p[step3 - 1];
-    put(p, l0);
-    put(p + step, l1);
-    put(p + 2 * step, l2);
-    put(p + step3, l3);
+    const uint64_t r0 = p[-1] * kBytes, r2 = p[2 * step - 1] * kBytes;
+    if constexpr (Width == 16) {
+      const __m128i r1 = _mm_shuffle_epi8(_mm_cvtsi32_si128(p[step - 1]), z);
+      const __m128i r3 = _mm_shuffle_epi8(_mm_cvtsi32_si128(p[step3 - 1]), z);
+      scalar(p, r0);
+      ownStore16(p + step, r1);
+      scalar(p + 2 * step, r2);
+      ownStore16(p + step3, r3);
+    } else {
+      const uint64_t r1 = p[step - 1] * kBytes, r3 = p[step3 - 1] * kBytes;
+      scalar(p, r0);
+      scalar(p + step, r1);
+      scalar(p + 2 * step, r2);
+      scalar(p + step3, r3);
+    }
   }
 }
 
@@ -321,34 +332,37 @@ template <int Mode>
 QXV_INLINE void predictChroma(uint8_t* p, int64_t step, ownChromaAvail av) {
   const uint8_t* up = p - step;
   if constexpr (Mode == 0) {
-    // The upper sums t0..t3 and t4..t7 at once, in the two halves.
-    int T0 = 0, T1 = 0;
-    if (av.upper) {
-      const __m128i halves = _mm_shuffle_epi8(
-          ownLoad8(up), _mm_setr_epi8(0, 1, 2, 3, -128, -128, -128, -128, 4, 5, 6, 7, -128, -128, -128, -128));
-      const __m128i s = _mm_sad_epu8(halves, _mm_setzero_si128());
-      T0 = _mm_cvtsi128_si32(s);
-      T1 = _mm_extract_epi16(s, 4);
-    }
+    // The upper sums t0..t3 and t4..t7 at once, in 16-bit lanes 0 and 4.
+    const __m128i halves = _mm_setr_epi8(0, 1, 2, 3, -128, -128, -128, -128, 4, 5, 6, 7, -128, -128, -128, -128);
+    const __m128i upperSums =
+        av.upper ? _mm_sad_epu8(_mm_shuffle_epi8(ownLoad8(up), halves), _mm_setzero_si128()) : _mm_setzero_si128();
     const bool leftTop = av.leftGroups & 1, leftBottom = av.leftGroups & 2;
     const uint8_t* l = p - 1;
     const int L0 = leftTop ? l[0] + l[step] + l[2 * step] + l[3 * step] : 0;
     const int L1 = leftBottom ? l[4 * step] + l[5 * step] + l[6 * step] + l[7 * step] : 0;
-    int v00, v01, v10, v11;
+    __m128i spread;
     if (av.upper && leftTop && leftBottom) {
-      v00 = (T0 + L0 + 4) >> 3;
-      v01 = (T1 + 2) >> 2;
-      v10 = (L1 + 2) >> 2;
-      v11 = (T1 + L1 + 4) >> 3;
+      // Lanes [T0, L0, L1, 0, T1]; the sums [T0 + L0, T1 + T1, L1 + L1,
+      // T1 + L1] of two lane shuffles, + 4 >> 3, give the four values
+      // (2 T1 + 4 >> 3 = T1 + 2 >> 2), each then spread over the four bytes
+      // of its quadrant's columns from the low byte of its lane.
+      constexpr char z = -128;
+      const __m128i x = _mm_or_si128(upperSums, _mm_slli_si128(_mm_cvtsi32_si128(L0 | L1 << 16), 2));
+      const __m128i a = _mm_shuffle_epi8(x, _mm_setr_epi8(0, 1, 8, 9, 4, 5, 8, 9, z, z, z, z, z, z, z, z));
+      const __m128i b = _mm_shuffle_epi8(x, _mm_setr_epi8(2, 3, 8, 9, 4, 5, 4, 5, z, z, z, z, z, z, z, z));
+      const __m128i sums = _mm_add_epi16(a, b);
+      spread = _mm_shuffle_epi8(_mm_srli_epi16(_mm_add_epi16(sums, _mm_set1_epi16(4)), 3),
+                                _mm_setr_epi8(0, 0, 0, 0, 2, 2, 2, 2, 4, 4, 4, 4, 6, 6, 6, 6));
     } else {
-      v00 = (ownChromaDCValue(0, 0, av.upper, leftTop, T0, L0, 128));
-      v01 = (ownChromaDCValue(1, 0, av.upper, leftTop, T1, L0, 128));
-      v10 = (ownChromaDCValue(0, 1, av.upper, leftBottom, T0, L1, 128));
-      v11 = (ownChromaDCValue(1, 1, av.upper, leftBottom, T1, L1, 128));
+      const int T0 = _mm_cvtsi128_si32(upperSums), T1 = _mm_extract_epi16(upperSums, 4);
+      const int v00 = ownChromaDCValue(0, 0, av.upper, leftTop, T0, L0, 128);
+      const int v01 = ownChromaDCValue(1, 0, av.upper, leftTop, T1, L0, 128);
+      const int v10 = ownChromaDCValue(0, 1, av.upper, leftBottom, T0, L1, 128);
+      const int v11 = ownChromaDCValue(1, 1, av.upper, leftBottom, T1, L1, 128);
+      // Each value replicated into the four bytes of its quadrant's columns.
+      spread = _mm_shuffle_epi8(_mm_set_epi32(v11, v10, v01, v00),
+                                _mm_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12));
     }
-    // Each value replicated into the four bytes of its quadrant's columns.
-    const __m128i spread = _mm_shuffle_epi8(_mm_set_epi32(v11, v10, v01, v00),
-                                            _mm_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12));
     const __m128i bottom = _mm_unpackhi_epi64(spread, spread);
     eachRowBy4<8>(p, step, [&](uint8_t* d, int y) { ownStore8(d, y < 4 ? spread : bottom); });
   } else if constexpr (Mode == 1) {
