@@ -36,12 +36,13 @@ QXV_INLINE uint32_t leftColumn4(const uint8_t* p, ptrdiff_t step) {
          uint32_t{p[3 * step - 1]} << 24;
 }
 
-// Rows 1..3 moved down by dword shuffles, which leave `rows` intact.
+// Rows 1..3 moved down by dword shuffles, which leave `rows` intact; each
+// row stored straight from the vector register.
 QXV_INLINE void storeRows4x4(uint8_t* p, ptrdiff_t step, __m128i rows) {
-  ownStore4(p, rows);
-  ownStore4(p + step, _mm_shuffle_epi32(rows, 1));
-  ownStore4(p + 2 * step, _mm_shuffle_epi32(rows, 2));
-  ownStore4(p + 3 * step, _mm_shuffle_epi32(rows, 3));
+  _mm_storeu_si32(p, rows);
+  _mm_storeu_si32(p + step, _mm_shuffle_epi32(rows, 1));
+  _mm_storeu_si32(p + 2 * step, _mm_shuffle_epi32(rows, 2));
+  _mm_storeu_si32(p + 3 * step, _mm_shuffle_epi32(rows, 3));
 }
 
 // Calls put(row address, y) for y = 0 .. Rows-1 in order, four rows per
@@ -155,20 +156,36 @@ QXV_INLINE void rows4x4Directional(uint8_t* p, int64_t step, __m128i e) {
   storeRows4x4(p, step, rows);
 }
 
+// A neighbour that the mode reads missing: its substitute, and the warning.
+template <int Mode>
+[[gnu::noinline]] int predict4x4Substituted(uint8_t* p, int64_t step, int32_t avail) {
+  rows4x4Directional<Mode>(p, step, gatherEdge<Mode>(p, step, avail));
+  return ownWarns4x4(Mode, avail) ? 1 : 0;
+}
+
 // With every neighbour the mode reads available (the common case) one
 // straight path: no substitutes, no warning.
 template <int Mode>
 int predict4x4Directional(uint8_t* p, int64_t step, int32_t avail) {
   constexpr int32_t kNeeds = needs4x4(Mode);
-  if (QXV_LIKELY((avail & kNeeds) == kNeeds)) {
-    if constexpr (ownReadsUpperRight4x4(Mode))  // the whole upper row t0..t7 in one load
-      rows4x4Directional<Mode>(p, step, _mm_shuffle_epi8(ownLoad8(p - step), ownLoadAligned16(kEdgeFromTop)));
-    else
-      rows4x4Directional<Mode>(p, step, gatherEdge<Mode>(p, step, kNeeds));
-    return 0;
+  if (QXV_UNLIKELY((avail & kNeeds) != kNeeds)) return predict4x4Substituted<Mode>(p, step, avail);
+  if constexpr (Mode == 7) {
+    // Vertical-left over t0..t7 as loaded (lane i = t[i]): rows 0 and 2 are
+    // A[0..3] and A[1..4], rows 1 and 3 F[1..4] and F[2..5], none of which
+    // reaches past t6.
+    const __m128i t = ownLoad8(p - step);
+    const __m128i next = _mm_srli_si128(t, 1);
+    const __m128i a = _mm_avg_epu8(t, next), f = _mm_avg_epu8(t, ownAvgDown_epu8(_mm_slli_si128(t, 1), next));
+    _mm_storeu_si32(p, a);
+    _mm_storeu_si32(p + step, _mm_srli_si128(f, 1));
+    _mm_storeu_si32(p + 2 * step, _mm_srli_si128(a, 1));
+    _mm_storeu_si32(p + 3 * step, _mm_srli_si128(f, 2));
+  } else if constexpr (ownReadsUpperRight4x4(Mode)) {  // the whole upper row t0..t7 in one load
+    rows4x4Directional<Mode>(p, step, _mm_shuffle_epi8(ownLoad8(p - step), ownLoadAligned16(kEdgeFromTop)));
+  } else {
+    rows4x4Directional<Mode>(p, step, gatherEdge<Mode>(p, step, kNeeds));
   }
-  rows4x4Directional<Mode>(p, step, gatherEdge<Mode>(p, step, avail));
-  return ownWarns4x4(Mode, avail) ? 1 : 0;
+  return 0;
 }
 
 }  // namespace
