@@ -35,10 +35,14 @@ struct FilteredEdge {
 QXV_INLINE int f3s(int a, int b, int c) { return (a + 2 * b + c + 2) >> 2; }
 
 // The left column l7..l0 in the bytes of a 64-bit word (l0 highest).
+// Written out rather than as a loop, which the compiler would also version
+// for a step of one.
 QXV_INLINE uint64_t leftColumn8(const uint8_t* p, ptrdiff_t step) {
-  uint64_t lw = 0;
-  for (int y = 0; y < 8; ++y) lw |= uint64_t{p[y * step - 1]} << (8 * (7 - y));
-  return lw;
+  const uint8_t* l = p - 1;
+  const uint8_t* l4 = l + 4 * step;
+  const auto at = [](const uint8_t* s, int shift) { return uint64_t{*s} << shift; };
+  return (at(l, 56) | at(l + step, 48) | at(l + 2 * step, 40) | at(l4 - step, 32)) |
+         (at(l4, 24) | at(l4 + step, 16) | at(l4 + 2 * step, 8) | at(l4 + 3 * step, 0));
 }
 
 // The raw edge e[0..15] and e[16..31] filtered sixteen lanes at a time: lane
@@ -51,27 +55,32 @@ QXV_INLINE FilteredEdge filterLanes(__m128i e0, __m128i e1) {
 alignas(16) constexpr int8_t kUpperFrom7[16] = {7, 8, 9, 10, 11, 12, 13, 14, 15, 15, 15, 15, 15, 15, 15, 15};
 
 // The raw edge is assembled in registers (the left column and the corner
-// through scalar loads), filtered sixteen lanes at a time with each lane's
-// neighbours, then the three lanes whose taps depend on the availability
-// (l0, q, t0) are replaced by their scalar values. A missing left column is
-// all 128 and stays so under the filter; a missing upper row keeps its
-// gathered samples (the upper-right ones included). kLeftOnly: the caller
-// uses lanes 0..7 (the left column) alone.
+// through scalar loads) and filtered sixteen lanes at a time with each
+// lane's neighbours.
+//
+// Every group read (or, kLeftOnly, every group of a caller that uses lanes
+// 0..7, the left column, alone): one pass of the filter gives every lane,
+// the ends included.
 template <bool kLeftOnly>
-QXV_INLINE FilteredEdge filteredEdge(const uint8_t* p, ptrdiff_t step, int32_t avail) {
+QXV_INLINE FilteredEdge filteredEdgeAll(const uint8_t* p, ptrdiff_t step) {
+  const uint8_t* row = p - step;
+  const __m128i e0 = _mm_unpacklo_epi64(_mm_cvtsi64_si128(static_cast<int64_t>(leftColumn8(p, step))),
+                                        kLeftOnly ? _mm_cvtsi32_si128(row[-1]) : ownLoad8(row - 1));
+  const __m128i e1 =
+      kLeftOnly ? _mm_setzero_si128() : _mm_shuffle_epi8(ownLoad16(row), ownLoadAligned16(kUpperFrom7));
+  const FilteredEdge f = filterLanes(e0, e1);
+  return {f.lo, _mm_shuffle_epi8(f.hi, _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 8, 8, 8, 8, 8, 8, 8))};
+}
+
+// A group missing: substitutes gathered and filtered, then the three lanes
+// whose taps depend on the availability (l0, q, t0) replaced by their scalar
+// values. A missing left column is all 128 and stays so under the filter; a
+// missing upper row keeps its gathered samples (the upper-right ones
+// included).
+QXV_INLINE FilteredEdge filteredEdgeMissing(const uint8_t* p, ptrdiff_t step, int32_t avail) {
   const bool up = avail & kH264AvailUpper, left = avail & kH264AvailLeft;
   const bool corner = avail & kH264AvailUpperLeft, upRight = avail & kH264AvailUpperRight;
   const uint8_t* row = p - step;
-  if (left && corner && (kLeftOnly || (up && upRight))) {
-    // Every group read (or every group the caller uses): one pass of the
-    // filter gives every lane, the ends included.
-    const __m128i e0 = _mm_unpacklo_epi64(_mm_cvtsi64_si128(static_cast<int64_t>(leftColumn8(p, step))),
-                                          kLeftOnly ? _mm_cvtsi32_si128(row[-1]) : ownLoad8(row - 1));
-    const __m128i e1 =
-        kLeftOnly ? _mm_setzero_si128() : _mm_shuffle_epi8(ownLoad16(row), ownLoadAligned16(kUpperFrom7));
-    const FilteredEdge f = filterLanes(e0, e1);
-    return {f.lo, _mm_shuffle_epi8(f.hi, _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 8, 8, 8, 8, 8, 8, 8))};
-  }
   const __m128i t = up ? ownLoad8(row) : _mm_set1_epi8(static_cast<char>(kDef));
   const __m128i tr = upRight ? ownLoad8(row + 8) : _mm_shuffle_epi8(t, _mm_set1_epi8(7));
   const __m128i t16 = _mm_unpacklo_epi64(t, tr);
@@ -180,58 +189,15 @@ QXV_INLINE void pairedShifted(uint8_t* p, ptrdiff_t step, __m128i even, __m128i 
    ...);
 }
 
-constexpr int32_t kTopAll = kH264AvailUpper | kH264AvailUpperRight | kH264AvailUpperLeft;
+// Every row of the block set to the low 8 bytes of v.
+QXV_INLINE void fill8x8(uint8_t* pBlock, ptrdiff_t step, __m128i v) {
+  for (int y = 0; y < 8; ++y) ownStore8(pBlock + y * step, v);
+}
 
-}  // namespace
-
+// Mode `Mode` from the filtered edge e.
 template <int Mode>
-void ownqxviPredictIntra8x8_H264_8u(uint8_t* pBlock, ptrdiff_t step, int32_t avail) {
-  static_assert(Mode >= 0 && Mode <= 8);
-  // Only the groups that the mode reads are gathered: the vertical and
-  // left-diagonal modes use no left sample, the horizontal and horizontal-up
-  // modes no upper sample (a group left out is taken as missing, which
-  // changes no lane that such a mode uses).
-  constexpr int32_t kUses = (Mode == 1 || Mode == 8 ? 0 : kH264AvailUpper | kH264AvailUpperRight) |
-                            (Mode == 0 || Mode == 3 || Mode == 7 ? 0 : kH264AvailLeft) | kH264AvailUpperLeft;
-  const auto fill = [&](__m128i v) {
-    for (int y = 0; y < 8; ++y) ownStore8(pBlock + y * step, v);
-  };
-  if constexpr (Mode == 0 || Mode == 3 || Mode == 7) {
-    // The modes that read only the upper row, when all of it is there.
-    if ((avail & kTopAll) == kTopAll) {
-      const __m128i ft = filteredTop16(pBlock - step);
-      if constexpr (Mode == 0) {
-        fill(ft);
-      } else {
-        // Over the filtered t0..t15 alone (t15 its own right neighbour):
-        // d[i] = F3(t[i-1], t[i], t[i+1]), a[i] = A2(t[i], t[i+1]); the
-        // left-diagonal row y is d[1 + y ..], the vertical-left row 2k is
-        // a[k ..] and row 2k + 1 is d[1 + k ..].
-        const __m128i next =
-            _mm_shuffle_epi8(ft, _mm_setr_epi8(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 15));
-        const __m128i d = f3(_mm_slli_si128(ft, 1), ft, next);
-        if constexpr (Mode == 3)
-          shifted<1, 1>(pBlock, step, d, std::make_integer_sequence<int, 8>{});
-        else
-          pairedShifted(pBlock, step, _mm_avg_epu8(ft, next), d, std::make_integer_sequence<int, 4>{});
-      }
-      return;
-    }
-  }
-  if constexpr (Mode == 2) {
-    if ((avail & (kTopAll | kH264AvailLeft)) == (kTopAll | kH264AvailLeft)) {
-      // Both sides read: the filtered left column (its lane 7 from l1, l0, q)
-      // and upper row side by side, summed at once.
-      const uint8_t* row = pBlock - step;
-      const __m128i e0 = _mm_unpacklo_epi64(_mm_cvtsi64_si128(static_cast<int64_t>(leftColumn8(pBlock, step))),
-                                            _mm_cvtsi32_si128(row[-1]));
-      const __m128i fl = f3(_mm_alignr_epi8(e0, _mm_slli_si128(e0, 15), 15), e0, _mm_srli_si128(e0, 1));
-      const __m128i s = _mm_sad_epu8(_mm_unpacklo_epi64(fl, filteredTop16(row)), _mm_setzero_si128());
-      fill(_mm_set1_epi8(static_cast<char>((_mm_cvtsi128_si32(s) + _mm_extract_epi16(s, 4) + 8) >> 4)));
-      return;
-    }
-  }
-  const FilteredEdge e = filteredEdge<Mode == 1 || Mode == 8>(pBlock, step, avail & kUses);
+QXV_INLINE void predictFromEdge(uint8_t* pBlock, ptrdiff_t step, int32_t avail, const FilteredEdge& e) {
+  const auto fill = [&](__m128i v) { fill8x8(pBlock, step, v); };
   if constexpr (Mode == 0) {
     fill(_mm_alignr_epi8(e.hi, e.lo, 9));
   } else if constexpr (Mode == 1) {
@@ -267,6 +233,69 @@ void ownqxviPredictIntra8x8_H264_8u(uint8_t* pBlock, ptrdiff_t step, int32_t ava
   } else {
     diagonal<Mode>(pBlock, step, e.lo, e.hi);
   }
+}
+
+// The same with a group that the mode reads missing.
+template <int Mode, int32_t kUses>
+[[gnu::noinline]] void predict8x8Missing(uint8_t* pBlock, ptrdiff_t step, int32_t avail) {
+  predictFromEdge<Mode>(pBlock, step, avail, filteredEdgeMissing(pBlock, step, avail & kUses));
+}
+
+constexpr int32_t kTopAll = kH264AvailUpper | kH264AvailUpperRight | kH264AvailUpperLeft;
+
+}  // namespace
+
+template <int Mode>
+void ownqxviPredictIntra8x8_H264_8u(uint8_t* pBlock, ptrdiff_t step, int32_t avail) {
+  static_assert(Mode >= 0 && Mode <= 8);
+  // Only the groups that the mode reads are gathered: the vertical and
+  // left-diagonal modes use no left sample, the horizontal and horizontal-up
+  // modes no upper sample (a group left out is taken as missing, which
+  // changes no lane that such a mode uses).
+  constexpr int32_t kUses = (Mode == 1 || Mode == 8 ? 0 : kH264AvailUpper | kH264AvailUpperRight) |
+                            (Mode == 0 || Mode == 3 || Mode == 7 ? 0 : kH264AvailLeft) | kH264AvailUpperLeft;
+  constexpr bool kLeftOnly = Mode == 1 || Mode == 8;
+  const auto fill = [&](__m128i v) { fill8x8(pBlock, step, v); };
+  if constexpr (Mode == 0 || Mode == 3 || Mode == 7) {
+    // The modes that read only the upper row, when all of it is there.
+    if ((avail & kTopAll) == kTopAll) {
+      const __m128i ft = filteredTop16(pBlock - step);
+      if constexpr (Mode == 0) {
+        fill(ft);
+      } else {
+        // Over the filtered t0..t15 alone (t15 its own right neighbour):
+        // d[i] = F3(t[i-1], t[i], t[i+1]), a[i] = A2(t[i], t[i+1]); the
+        // left-diagonal row y is d[1 + y ..], the vertical-left row 2k is
+        // a[k ..] and row 2k + 1 is d[1 + k ..].
+        const __m128i next =
+            _mm_shuffle_epi8(ft, _mm_setr_epi8(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 15));
+        const __m128i d = f3(_mm_slli_si128(ft, 1), ft, next);
+        if constexpr (Mode == 3)
+          shifted<1, 1>(pBlock, step, d, std::make_integer_sequence<int, 8>{});
+        else
+          pairedShifted(pBlock, step, _mm_avg_epu8(ft, next), d, std::make_integer_sequence<int, 4>{});
+      }
+      return;
+    }
+  }
+  if constexpr (Mode == 2) {
+    if ((avail & (kTopAll | kH264AvailLeft)) == (kTopAll | kH264AvailLeft)) {
+      // Both sides read: the filtered left column (its lane 7 from l1, l0, q)
+      // and upper row side by side, summed at once.
+      const uint8_t* row = pBlock - step;
+      const __m128i e0 = _mm_unpacklo_epi64(_mm_cvtsi64_si128(static_cast<int64_t>(leftColumn8(pBlock, step))),
+                                            _mm_cvtsi32_si128(row[-1]));
+      const __m128i fl = f3(_mm_alignr_epi8(e0, _mm_slli_si128(e0, 15), 15), e0, _mm_srli_si128(e0, 1));
+      const __m128i s = _mm_sad_epu8(_mm_unpacklo_epi64(fl, filteredTop16(row)), _mm_setzero_si128());
+      fill(_mm_set1_epi8(static_cast<char>((_mm_cvtsi128_si32(s) + _mm_extract_epi16(s, 4) + 8) >> 4)));
+      return;
+    }
+  }
+  // Every group read (always missing for the upper-row modes here).
+  constexpr int32_t kAll =
+      kH264AvailLeft | kH264AvailUpperLeft | (kLeftOnly ? 0 : kH264AvailUpper | kH264AvailUpperRight);
+  if (QXV_UNLIKELY((avail & kUses & kAll) != kAll)) return predict8x8Missing<Mode, kUses>(pBlock, step, avail);
+  predictFromEdge<Mode>(pBlock, step, avail, filteredEdgeAll<kLeftOnly>(pBlock, step));
 }
 
 namespace {

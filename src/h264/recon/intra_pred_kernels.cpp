@@ -36,11 +36,13 @@ QXV_INLINE uint32_t leftColumn4(const uint8_t* p, ptrdiff_t step) {
          uint32_t{p[3 * step - 1]} << 24;
 }
 
+// Rows 1..3 moved down by dword shuffles, which leave `rows` intact; each
+// row stored straight from the vector register.
 QXV_INLINE void storeRows4x4(uint8_t* p, ptrdiff_t step, __m128i rows) {
-  ownStore4(p, rows);
-  ownStore4(p + step, _mm_srli_si128(rows, 4));
-  ownStore4(p + 2 * step, _mm_srli_si128(rows, 8));
-  ownStore4(p + 3 * step, _mm_srli_si128(rows, 12));
+  _mm_storeu_si32(p, rows);
+  _mm_storeu_si32(p + step, _mm_shuffle_epi32(rows, 1));
+  _mm_storeu_si32(p + 2 * step, _mm_shuffle_epi32(rows, 2));
+  _mm_storeu_si32(p + 3 * step, _mm_shuffle_epi32(rows, 3));
 }
 
 // Calls put(row address, y) for y = 0 .. Rows-1 in order, four rows per
@@ -59,25 +61,36 @@ QXV_INLINE void eachRowBy4(uint8_t* p, ptrdiff_t step, Put put) {
 }
 
 // The horizontal mode over Rows rows of Width (8 or 16) bytes: each row its
-// left sample; each pass reads its four left samples before it stores its
-// four rows.
+// left sample, broadcast either by a 64-bit multiplication (every 8-byte
+// row, and the even rows of 16 bytes) or by a byte shuffle (the odd rows of
+// 16 bytes), which shares the work between the integer and the vector units.
+// Each pass reads its four left samples before it stores its four rows.
 template <int Rows, int Width>
 QXV_INLINE void horizontalRows(uint8_t* p, ptrdiff_t step) {
+  static_assert(Width == 8 || Width == 16);
+  constexpr uint64_t kBytes = 0x0101010101010101u;
   const __m128i z = _mm_setzero_si128();
   const ptrdiff_t step3 = 3 * step;
-  auto put = [&](uint8_t* d, int left) {
-    const __m128i v = _mm_shuffle_epi8(_mm_cvtsi32_si128(left), z);
-    if constexpr (Width == 16)
-      ownStore16(d, v);
-    else
-      ownStore8(d, v);
+  const auto scalar = [](uint8_t* d, uint64_t v) {
+    std::memcpy(d, &v, 8);
+    if constexpr (Width == 16) std::memcpy(d + 8, &v, 8);
   };
   for (int y = 0; y < Rows; y += 4, p += 4 * step) {
-    const int l0 = p[-1], l1 = p[step - 1], l2 = p[2 * step - 1], l3 = p[step3 - 1];
-    put(p, l0);
-    put(p + step, l1);
-    put(p + 2 * step, l2);
-    put(p + step3, l3);
+    const uint64_t r0 = p[-1] * kBytes, r2 = p[2 * step - 1] * kBytes;
+    if constexpr (Width == 16) {
+      const __m128i r1 = _mm_shuffle_epi8(_mm_cvtsi32_si128(p[step - 1]), z);
+      const __m128i r3 = _mm_shuffle_epi8(_mm_cvtsi32_si128(p[step3 - 1]), z);
+      scalar(p, r0);
+      ownStore16(p + step, r1);
+      scalar(p + 2 * step, r2);
+      ownStore16(p + step3, r3);
+    } else {
+      const uint64_t r1 = p[step - 1] * kBytes, r3 = p[step3 - 1] * kBytes;
+      scalar(p, r0);
+      scalar(p + step, r1);
+      scalar(p + 2 * step, r2);
+      scalar(p + step3, r3);
+    }
   }
 }
 
@@ -124,24 +137,55 @@ QXV_INLINE __m128i gatherEdge(const uint8_t* p, int64_t step, int32_t avail) {
   return _mm_shuffle_epi8(raw, ownLoadAligned16(kEdgeLayout));
 }
 
+// The availability bits of every neighbour mode `Mode` reads.
+constexpr int32_t needs4x4(int mode) {
+  return (ownReadsUpper4x4(mode) ? kH264AvailUpper : 0) | (ownReadsLeft4x4(mode) ? kH264AvailLeft : 0) |
+         (ownReadsUpperLeft4x4(mode) ? kH264AvailUpperLeft : 0) |
+         (ownReadsUpperRight4x4(mode) ? kH264AvailUpperRight : 0);
+}
+
+// The rows of mode `Mode` from its edge vector.
 template <int Mode>
-int predict4x4Directional(uint8_t* p, int64_t step, int32_t avail) {
+QXV_INLINE void rows4x4Directional(uint8_t* p, int64_t step, __m128i e) {
   constexpr const Masks4x4& m = kMasks4x4<Mode>;
-  __m128i e;
-  if (ownReadsUpperRight4x4(Mode) &&
-      (avail & (kH264AvailUpper | kH264AvailUpperRight)) == (kH264AvailUpper | kH264AvailUpperRight)) {
-    // The whole upper row t0..t7 in one load.
-    e = _mm_shuffle_epi8(ownLoad8(p - step), ownLoadAligned16(kEdgeFromTop));
-  } else {
-    e = gatherEdge<Mode>(p, step, avail);
-  }
   const __m128i next = _mm_srli_si128(e, 1), prev = _mm_slli_si128(e, 1);
   const __m128i f = _mm_avg_epu8(e, ownAvgDown_epu8(prev, next));
   __m128i rows = _mm_shuffle_epi8(f, ownLoadAligned16(m.f.data()));
   if constexpr (m.usesA)
     rows = _mm_or_si128(rows, _mm_shuffle_epi8(_mm_avg_epu8(e, next), ownLoadAligned16(m.a.data())));
   storeRows4x4(p, step, rows);
+}
+
+// A neighbour that the mode reads missing: its substitute, and the warning.
+template <int Mode>
+[[gnu::noinline]] int predict4x4Substituted(uint8_t* p, int64_t step, int32_t avail) {
+  rows4x4Directional<Mode>(p, step, gatherEdge<Mode>(p, step, avail));
   return ownWarns4x4(Mode, avail) ? 1 : 0;
+}
+
+// With every neighbour the mode reads available (the common case) one
+// straight path: no substitutes, no warning.
+template <int Mode>
+int predict4x4Directional(uint8_t* p, int64_t step, int32_t avail) {
+  constexpr int32_t kNeeds = needs4x4(Mode);
+  if (QXV_UNLIKELY((avail & kNeeds) != kNeeds)) return predict4x4Substituted<Mode>(p, step, avail);
+  if constexpr (Mode == 7) {
+    // Vertical-left over t0..t7 as loaded (lane i = t[i]): rows 0 and 2 are
+    // A[0..3] and A[1..4], rows 1 and 3 F[1..4] and F[2..5], none of which
+    // reaches past t6.
+    const __m128i t = ownLoad8(p - step);
+    const __m128i next = _mm_srli_si128(t, 1);
+    const __m128i a = _mm_avg_epu8(t, next), f = _mm_avg_epu8(t, ownAvgDown_epu8(_mm_slli_si128(t, 1), next));
+    _mm_storeu_si32(p, a);
+    _mm_storeu_si32(p + step, _mm_srli_si128(f, 1));
+    _mm_storeu_si32(p + 2 * step, _mm_srli_si128(a, 1));
+    _mm_storeu_si32(p + 3 * step, _mm_srli_si128(f, 2));
+  } else if constexpr (ownReadsUpperRight4x4(Mode)) {  // the whole upper row t0..t7 in one load
+    rows4x4Directional<Mode>(p, step, _mm_shuffle_epi8(ownLoad8(p - step), ownLoadAligned16(kEdgeFromTop)));
+  } else {
+    rows4x4Directional<Mode>(p, step, gatherEdge<Mode>(p, step, kNeeds));
+  }
+  return 0;
 }
 
 }  // namespace
@@ -167,10 +211,14 @@ int ownqxviPredictIntra4x4Horizontal_H264_8u(uint8_t* p, int64_t step, int32_t a
 }
 
 int ownqxviPredictIntra4x4DC_H264_8u(uint8_t* p, int64_t step, int32_t avail) {
-  const bool up = avail & kH264AvailUpper, left = avail & kH264AvailLeft;
-  const int st = up ? _mm_cvtsi128_si32(_mm_sad_epu8(ownLoad4(p - step), _mm_setzero_si128())) : 0;
-  const int sl = left ? p[-1] + p[step - 1] + p[2 * step - 1] + p[3 * step - 1] : 0;
-  const int dc = up && left ? (st + sl + 4) >> 3 : up ? (st + 2) >> 2 : left ? (sl + 2) >> 2 : 128;
+  const auto upperSum = [&] { return _mm_cvtsi128_si32(_mm_sad_epu8(ownLoad4(p - step), _mm_setzero_si128())); };
+  const auto leftSum = [&] { return p[-1] + p[step - 1] + p[2 * step - 1] + p[3 * step - 1]; };
+  constexpr int32_t kBoth = kH264AvailUpper | kH264AvailLeft;
+  int dc;
+  if (QXV_LIKELY((avail & kBoth) == kBoth))  // the common case, straight
+    dc = (upperSum() + leftSum() + 4) >> 3;
+  else
+    dc = (avail & kH264AvailUpper) ? (upperSum() + 2) >> 2 : (avail & kH264AvailLeft) ? (leftSum() + 2) >> 2 : 128;
   const uint32_t v = static_cast<uint32_t>(dc) * 0x01010101u;
   for (int y = 0; y < 4; ++y) store32(p + y * step, v);
   return 0;
@@ -240,17 +288,35 @@ void ownqxviPredictIntra16x16Vertical_H264_8u(uint8_t* p, int64_t step) {
 
 void ownqxviPredictIntra16x16Horizontal_H264_8u(uint8_t* p, int64_t step) { horizontalRows<16, 16>(p, step); }
 
-void ownqxviPredictIntra16x16DC_H264_8u(uint8_t* p, int64_t step, int32_t upperMissing, int32_t leftMissing) {
-  int su = 0, sl = 0;
-  if (!upperMissing) su = sum16(p - step);
-  if (!leftMissing)
-    for (int y = 0; y < 16; ++y) sl += p[y * step - 1];
-  const int dc = !upperMissing && !leftMissing ? (su + sl + 16) >> 5
-                 : !leftMissing                ? (sl + 8) >> 4
-                 : !upperMissing               ? (su + 8) >> 4
-                                               : 128;
+namespace {
+
+// Sum of the 16 left samples, two partial sums a row apart.
+QXV_INLINE int leftSum16(const uint8_t* p, int64_t step) {
+  const uint8_t* l = p - 1;
+  int a = 0, b = 0;
+  for (int y = 0; y < 16; y += 2, l += 2 * step) {
+    a += l[0];
+    b += l[step];
+  }
+  return a + b;
+}
+
+QXV_INLINE void fill16x16(uint8_t* p, int64_t step, int dc) {
   const __m128i v = _mm_set1_epi8(static_cast<char>(dc));
   eachRowBy4<16>(p, step, [v](uint8_t* d, int) { ownStore16(d, v); });
+}
+
+// A missing side: the other side's mean, or 128 with neither.
+[[gnu::noinline]] void dc16x16OneSide(uint8_t* p, int64_t step, int32_t upperMissing, int32_t leftMissing) {
+  fill16x16(p, step,
+            !leftMissing ? (leftSum16(p, step) + 8) >> 4 : !upperMissing ? (sum16(p - step) + 8) >> 4 : 128);
+}
+
+}  // namespace
+
+void ownqxviPredictIntra16x16DC_H264_8u(uint8_t* p, int64_t step, int32_t upperMissing, int32_t leftMissing) {
+  if (QXV_UNLIKELY(upperMissing || leftMissing)) return dc16x16OneSide(p, step, upperMissing, leftMissing);
+  fill16x16(p, step, (sum16(p - step) + leftSum16(p, step) + 16) >> 5);
 }
 
 void ownqxviPredictIntra16x16Plane_H264_8u(uint8_t* p, int64_t step) {
@@ -283,34 +349,37 @@ template <int Mode>
 QXV_INLINE void predictChroma(uint8_t* p, int64_t step, ownChromaAvail av) {
   const uint8_t* up = p - step;
   if constexpr (Mode == 0) {
-    // The upper sums t0..t3 and t4..t7 at once, in the two halves.
-    int T0 = 0, T1 = 0;
-    if (av.upper) {
-      const __m128i halves = _mm_shuffle_epi8(
-          ownLoad8(up), _mm_setr_epi8(0, 1, 2, 3, -128, -128, -128, -128, 4, 5, 6, 7, -128, -128, -128, -128));
-      const __m128i s = _mm_sad_epu8(halves, _mm_setzero_si128());
-      T0 = _mm_cvtsi128_si32(s);
-      T1 = _mm_extract_epi16(s, 4);
-    }
+    // The upper sums t0..t3 and t4..t7 at once, in 16-bit lanes 0 and 4.
+    const __m128i halves = _mm_setr_epi8(0, 1, 2, 3, -128, -128, -128, -128, 4, 5, 6, 7, -128, -128, -128, -128);
+    const __m128i upperSums =
+        av.upper ? _mm_sad_epu8(_mm_shuffle_epi8(ownLoad8(up), halves), _mm_setzero_si128()) : _mm_setzero_si128();
     const bool leftTop = av.leftGroups & 1, leftBottom = av.leftGroups & 2;
     const uint8_t* l = p - 1;
     const int L0 = leftTop ? l[0] + l[step] + l[2 * step] + l[3 * step] : 0;
     const int L1 = leftBottom ? l[4 * step] + l[5 * step] + l[6 * step] + l[7 * step] : 0;
-    int v00, v01, v10, v11;
+    __m128i spread;
     if (av.upper && leftTop && leftBottom) {
-      v00 = (T0 + L0 + 4) >> 3;
-      v01 = (T1 + 2) >> 2;
-      v10 = (L1 + 2) >> 2;
-      v11 = (T1 + L1 + 4) >> 3;
+      // Lanes [T0, L0, L1, 0, T1]; the sums [T0 + L0, T1 + T1, L1 + L1,
+      // T1 + L1] of two lane shuffles, + 4 >> 3, give the four values
+      // (2 T1 + 4 >> 3 = T1 + 2 >> 2), each then spread over the four bytes
+      // of its quadrant's columns from the low byte of its lane.
+      constexpr char z = -128;
+      const __m128i x = _mm_or_si128(upperSums, _mm_slli_si128(_mm_cvtsi32_si128(L0 | L1 << 16), 2));
+      const __m128i a = _mm_shuffle_epi8(x, _mm_setr_epi8(0, 1, 8, 9, 4, 5, 8, 9, z, z, z, z, z, z, z, z));
+      const __m128i b = _mm_shuffle_epi8(x, _mm_setr_epi8(2, 3, 8, 9, 4, 5, 4, 5, z, z, z, z, z, z, z, z));
+      const __m128i sums = _mm_add_epi16(a, b);
+      spread = _mm_shuffle_epi8(_mm_srli_epi16(_mm_add_epi16(sums, _mm_set1_epi16(4)), 3),
+                                _mm_setr_epi8(0, 0, 0, 0, 2, 2, 2, 2, 4, 4, 4, 4, 6, 6, 6, 6));
     } else {
-      v00 = (ownChromaDCValue(0, 0, av.upper, leftTop, T0, L0, 128));
-      v01 = (ownChromaDCValue(1, 0, av.upper, leftTop, T1, L0, 128));
-      v10 = (ownChromaDCValue(0, 1, av.upper, leftBottom, T0, L1, 128));
-      v11 = (ownChromaDCValue(1, 1, av.upper, leftBottom, T1, L1, 128));
+      const int T0 = _mm_cvtsi128_si32(upperSums), T1 = _mm_extract_epi16(upperSums, 4);
+      const int v00 = ownChromaDCValue(0, 0, av.upper, leftTop, T0, L0, 128);
+      const int v01 = ownChromaDCValue(1, 0, av.upper, leftTop, T1, L0, 128);
+      const int v10 = ownChromaDCValue(0, 1, av.upper, leftBottom, T0, L1, 128);
+      const int v11 = ownChromaDCValue(1, 1, av.upper, leftBottom, T1, L1, 128);
+      // Each value replicated into the four bytes of its quadrant's columns.
+      spread = _mm_shuffle_epi8(_mm_set_epi32(v11, v10, v01, v00),
+                                _mm_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12));
     }
-    // Each value replicated into the four bytes of its quadrant's columns.
-    const __m128i spread = _mm_shuffle_epi8(_mm_set_epi32(v11, v10, v01, v00),
-                                            _mm_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12));
     const __m128i bottom = _mm_unpackhi_epi64(spread, spread);
     eachRowBy4<8>(p, step, [&](uint8_t* d, int y) { ownStore8(d, y < 4 ? spread : bottom); });
   } else if constexpr (Mode == 1) {
@@ -340,22 +409,46 @@ QXV_INLINE void predictChroma(uint8_t* p, int64_t step, ownChromaAvail av) {
   }
 }
 
+// The missing-neighbour bits that matter to chroma mode `Mode`: with none
+// of them set (the common case) one straight path with every neighbour.
 template <int Mode>
-QXV_INLINE int chroma8x8(uint8_t* p, int64_t step, int32_t edgeFlags) {
+constexpr int32_t kChromaReads = Mode == 1   ? kH264EdgeLeftMissing
+                                 : Mode == 2 ? kH264EdgeUpperMissing
+                                 : Mode == 0 ? kH264EdgeLeftMissing | kH264EdgeUpperMissing
+                                             : kH264EdgeLeftMissing | kH264EdgeUpperMissing | kH264EdgeUpperLeftMissing;
+constexpr ownChromaAvail kChromaAll = ownChromaAvailFromEdges<8>(0, 0);
+
+// With a neighbour missing: the availability decoded, refused or predicted.
+template <int Mode>
+[[gnu::noinline]] int chroma8x8Checked(uint8_t* p, int64_t step, int32_t edgeFlags) {
   const ownChromaAvail av =
       ownChromaAvailFromEdges<8>(static_cast<uint32_t>(edgeFlags), static_cast<uint32_t>(edgeFlags));
   if (ownChromaRefuses<Mode, 8>(av)) return 1;
   predictChroma<Mode>(p, step, av);
   return 0;
 }
-
 template <int Mode>
-QXV_INLINE int chromaPair(uint8_t* cb, uint8_t* cr, int64_t step, int32_t edgeFlags) {
+[[gnu::noinline]] int chromaPairChecked(uint8_t* cb, uint8_t* cr, int64_t step, int32_t edgeFlags) {
   const ownChromaAvail av =
       ownChromaAvailFromEdges<8>(static_cast<uint32_t>(edgeFlags), static_cast<uint32_t>(edgeFlags));
   if (ownChromaRefuses<Mode, 8>(av)) return 1;
   predictChroma<Mode>(cb, step, av);
   predictChroma<Mode>(cr, step, av);
+  return 0;
+}
+
+template <int Mode>
+QXV_INLINE int chroma8x8(uint8_t* p, int64_t step, int32_t edgeFlags) {
+  if (QXV_UNLIKELY(edgeFlags & kChromaReads<Mode>)) return chroma8x8Checked<Mode>(p, step, edgeFlags);
+  predictChroma<Mode>(p, step, kChromaAll);
+  return 0;
+}
+
+template <int Mode>
+QXV_INLINE int chromaPair(uint8_t* cb, uint8_t* cr, int64_t step, int32_t edgeFlags) {
+  if (QXV_UNLIKELY(edgeFlags & kChromaReads<Mode>)) return chromaPairChecked<Mode>(cb, cr, step, edgeFlags);
+  predictChroma<Mode>(cb, step, kChromaAll);
+  predictChroma<Mode>(cr, step, kChromaAll);
   return 0;
 }
 
