@@ -163,10 +163,15 @@ QXV_INLINE __m128i upper4x4(const uint16_t* p, ptrdiff_t step, int32_t avail, __
 // 7): F[i] = (t[i] + 2 t[i+1] + t[i+2] + 2) >> 2 and A[i] = (t[i] + t[i+1]
 // + 1) >> 1 with t7 repeated; down-left row y is F[y .. y+3], vertical-left
 // rows 0..3 are A[0..3], F[0..3], A[1..4], F[1..4].
+// The availability bits of the neighbours that mode `Mode` reads.
+constexpr int32_t needs4x4(int mode) {
+  return (ownReadsUpper4x4(mode) ? kH264AvailUpper : 0) | (ownReadsLeft4x4(mode) ? kH264AvailLeft : 0) |
+         (ownReadsUpperLeft4x4(mode) ? kH264AvailUpperLeft : 0) |
+         (ownReadsUpperRight4x4(mode) ? kH264AvailUpperRight : 0);
+}
+
 template <int Mode>
-int predict4x4Upper(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t maxSample) {
-  const __m128i vdef = _mm_set1_epi16(static_cast<int16_t>((maxSample + 1) >> 1));
-  const __m128i t = upper4x4<Mode>(p, step, avail, vdef);
+QXV_INLINE void upperModes4x4(uint16_t* p, ptrdiff_t step, __m128i t) {
   const __m128i n1 = _mm_shuffle_epi8(t, _mm_setr_epi8(2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 14, 15));
   const __m128i n2 = _mm_shuffle_epi8(t, _mm_setr_epi8(4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 14, 15, 14, 15));
   const __m128i f = _mm_avg_epu16(n1, avgDown16(t, n2));
@@ -178,11 +183,55 @@ int predict4x4Upper(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t maxSampl
     const __m128i a = _mm_avg_epu16(t, n1);
     storeRows4x4(p, step, _mm_unpacklo_epi64(a, f), _mm_unpacklo_epi64(_mm_srli_si128(a, 2), _mm_srli_si128(f, 2)));
   }
+}
+
+// The upper row and the upper-right samples there (the common case): one
+// load, no substitutes.
+template <int Mode>
+[[gnu::noinline]] int predict4x4UpperAny(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t maxSample) {
+  upperModes4x4<Mode>(p, step, upper4x4<Mode>(p, step, avail, _mm_set1_epi16(static_cast<int16_t>((maxSample + 1) >> 1))));
   return ownWarns4x4(Mode, avail) ? 1 : 0;
 }
 
 template <int Mode>
-int predict4x4Directional(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t maxSample) {
+int predict4x4Upper(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t maxSample) {
+  constexpr int32_t kNeeds = needs4x4(Mode);
+  if ((avail & kNeeds) != kNeeds) return predict4x4UpperAny<Mode>(p, step, avail, maxSample);
+  upperModes4x4<Mode>(p, step, ownLoad16(p - step));
+  return 0;
+}
+
+// The left samples p[-1, 0..3] in lanes 0..3 (lanes 4..7 are 0).
+QXV_INLINE __m128i left4x4(const uint16_t* p, ptrdiff_t step) {
+  __m128i l = _mm_cvtsi32_si128(p[-1]);
+  l = _mm_insert_epi16(l, p[step - 1], 1);
+  l = _mm_insert_epi16(l, p[2 * step - 1], 2);
+  return _mm_insert_epi16(l, p[3 * step - 1], 3);
+}
+
+// The edge of a mode that reads the left column with every neighbour it
+// reads there: lo = E[0..7], hi = E[8..15]; of the lanes the mode does not
+// read, any value. Reads q t0 t1 t2 and t0..t3 when the mode reads the upper
+// row (with the upper-left sample: modes 4..6).
+template <int Mode>
+QXV_INLINE void edgeAll4x4(const uint16_t* p, ptrdiff_t step, __m128i& lo, __m128i& hi) {
+  const __m128i l = left4x4(p, step);
+  if constexpr (ownReadsUpper4x4(Mode)) {
+    static_assert(ownReadsUpperLeft4x4(Mode) && !ownReadsUpperRight4x4(Mode));
+    lo = _mm_shuffle_epi8(_mm_unpacklo_epi64(l, ownLoad8(p - step - 1)),
+                          _mm_setr_epi8(6, 7, 6, 7, 4, 5, 2, 3, 0, 1, 8, 9, 10, 11, 12, 13));
+    hi = _mm_srli_si128(ownLoad8(p - step), 4);
+  } else {
+    lo = _mm_shuffle_epi8(l, _mm_setr_epi8(6, 7, 6, 7, 4, 5, 2, 3, 0, 1, 0, 1, 0, 1, 0, 1));
+    hi = lo;
+  }
+}
+
+// The same under any availability, substitutes included (lanes beyond
+// t7 repeat t7).
+template <int Mode>
+QXV_INLINE void edgeAny4x4(const uint16_t* p, ptrdiff_t step, int32_t avail, int32_t maxSample, __m128i& elo,
+                           __m128i& ehi) {
   const uint16_t def = static_cast<uint16_t>((maxSample + 1) >> 1);
   const __m128i vdef = _mm_set1_epi16(static_cast<int16_t>(def));
   const __m128i top = upper4x4<Mode>(p, step, avail, vdef);  // t0..t7
@@ -203,8 +252,13 @@ int predict4x4Directional(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t ma
   }
   const auto pair = [](uint32_t a, uint32_t b) { return _mm_cvtsi32_si128(static_cast<int32_t>(a | b << 16)); };
   const __m128i lq = _mm_unpacklo_epi64(_mm_unpacklo_epi32(pair(l3, l3), pair(l2, l1)), pair(l0, q));
-  const __m128i elo = _mm_or_si128(lq, _mm_slli_si128(top, 12));
-  const __m128i ehi = _mm_shuffle_epi8(top, _mm_setr_epi8(4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 14, 15, 14, 15));
+  elo = _mm_or_si128(lq, _mm_slli_si128(top, 12));
+  ehi = _mm_shuffle_epi8(top, _mm_setr_epi8(4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 14, 15, 14, 15));
+}
+
+// The block of mode `Mode` from the edge E[0..15] = elo, ehi.
+template <int Mode>
+QXV_INLINE void pick4x4(uint16_t* p, ptrdiff_t step, __m128i elo, __m128i ehi) {
   constexpr const Masks4x4High& m = kMasks4x4High<Mode>;
   static_assert(m.last[0] - m.base[0] < 8 && m.last[1] - m.base[1] < 8);
   // Lanes o .. o + 7 of E (lanes outside E are 0), so that the window
@@ -238,7 +292,41 @@ int predict4x4Directional(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t ma
       if (m.uses[k]) out[o] = _mm_or_si128(out[o], _mm_shuffle_epi8(src[k], ownLoadAligned16(m.m[o][k])));
   }
   storeRows4x4(p, step, out[0], out[1]);
+}
+
+// Modes 4, 5, 6 and 8. Every neighbour there (the common case): the edge
+// from one load of the upper row per group and the left column inserted
+// lane by lane, no substitutes.
+// The other availabilities are out of line, so that the common case keeps
+// a short frame.
+template <int Mode>
+[[gnu::noinline]] int predict4x4DirectionalAny(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t maxSample) {
+  __m128i elo, ehi;
+  edgeAny4x4<Mode>(p, step, avail, maxSample, elo, ehi);
+  pick4x4<Mode>(p, step, elo, ehi);
   return ownWarns4x4(Mode, avail) ? 1 : 0;
+}
+
+template <int Mode>
+int predict4x4Directional(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t maxSample) {
+  constexpr int32_t kNeeds = needs4x4(Mode);
+  if ((avail & kNeeds) != kNeeds) return predict4x4DirectionalAny<Mode>(p, step, avail, maxSample);
+  __m128i elo, ehi;
+  edgeAll4x4<Mode>(p, step, elo, ehi);
+  pick4x4<Mode>(p, step, elo, ehi);
+  return 0;
+}
+
+// DC without the upper row or the left column.
+[[gnu::noinline]] int predict4x4DCAny(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t maxSample) {
+  const bool up = avail & kH264AvailUpper, left = avail & kH264AvailLeft;
+  const uint16_t* t = p - step;
+  const int st = up ? t[0] + t[1] + t[2] + t[3] : 0;
+  const int sl = left ? p[-1] + p[step - 1] + p[2 * step - 1] + p[3 * step - 1] : 0;
+  const int dc = up && left ? (st + sl + 4) >> 3 : up ? (st + 2) >> 2 : left ? (sl + 2) >> 2 : (maxSample + 1) >> 1;
+  const __m128i r = _mm_set1_epi16(static_cast<int16_t>(dc));
+  storeRows4x4(p, step, r, r);
+  return 0;
 }
 
 }  // namespace
@@ -258,12 +346,11 @@ int ownqxviPredictIntra4x4High_16u(uint16_t* p, ptrdiff_t step, int32_t avail, i
       storeRows4x4(p, step, r, r);
     }
   } else if constexpr (Mode == 2) {
-    const bool up = avail & kH264AvailUpper, left = avail & kH264AvailLeft;
+    if ((avail & (kH264AvailUpper | kH264AvailLeft)) != (kH264AvailUpper | kH264AvailLeft))
+      return predict4x4DCAny(p, step, avail, maxSample);
     const uint16_t* t = p - step;
-    const int st = up ? t[0] + t[1] + t[2] + t[3] : 0;
-    const int sl = left ? p[-1] + p[step - 1] + p[2 * step - 1] + p[3 * step - 1] : 0;
-    const int dc = up && left ? (st + sl + 4) >> 3 : up ? (st + 2) >> 2 : left ? (sl + 2) >> 2 : def;
-    const __m128i r = _mm_set1_epi16(static_cast<int16_t>(dc));
+    const int s = t[0] + t[1] + t[2] + t[3] + p[-1] + p[step - 1] + p[2 * step - 1] + p[3 * step - 1];
+    const __m128i r = _mm_set1_epi16(static_cast<int16_t>((s + 4) >> 3));
     storeRows4x4(p, step, r, r);
     return 0;
   } else if constexpr (Mode == 3 || Mode == 7) {
