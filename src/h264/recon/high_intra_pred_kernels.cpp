@@ -502,22 +502,11 @@ QXV_INLINE int sum8x16(__m128i v) {
 
 namespace {
 
+// The block of a mode 3..7 from the filtered edge f[0..3] (the lanes the
+// mode reads).
 template <int Mode>
-void predict8x8Edge(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t def) {
+QXV_INLINE void fromEdge8x8(uint16_t* p, ptrdiff_t step, const __m128i (&f)[4]) {
   static_assert(Mode >= 3 && Mode <= 7);
-  __m128i f[4];
-  if constexpr (Mode == 3 || Mode == 7) {
-    // The left-diagonal modes read lanes 9 on (t'0 on) alone: lanes 0..8
-    // stay 0.
-    __m128i lo, hi;
-    filteredUpper16(p, step, avail, _mm_set1_epi16(static_cast<int16_t>(def)), lo, hi);
-    f[0] = _mm_setzero_si128();
-    f[1] = _mm_slli_si128(lo, 2);
-    f[2] = _mm_alignr_epi8(hi, lo, 14);
-    f[3] = _mm_shuffle_epi8(hi, _mm_set1_epi16(0x0F0E));
-  } else {
-    filteredEdge8x8(p, step, avail, def, f);
-  }
   constexpr auto rows8 = std::make_integer_sequence<int, 8>{};
   __m128i prev[4], next[4], d[4], a[4];
   neighbours(f, prev, next);
@@ -552,51 +541,166 @@ void predict8x8Edge(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t def) {
   }
 }
 
+template <int Mode>
+QXV_INLINE void predict8x8Edge(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t def) {
+  __m128i f[4];
+  if constexpr (Mode == 3 || Mode == 7) {
+    // The left-diagonal modes read lanes 9 on (t'0 on) alone: lanes 0..8
+    // stay 0.
+    __m128i lo, hi;
+    filteredUpper16(p, step, avail, _mm_set1_epi16(static_cast<int16_t>(def)), lo, hi);
+    f[0] = _mm_setzero_si128();
+    f[1] = _mm_slli_si128(lo, 2);
+    f[2] = _mm_alignr_epi8(hi, lo, 14);
+    f[3] = _mm_shuffle_epi8(hi, _mm_set1_epi16(0x0F0E));
+  } else {
+    filteredEdge8x8(p, step, avail, def, f);
+  }
+  fromEdge8x8<Mode>(p, step, f);
+}
+
+// Vertical, horizontal, DC and horizontal-up from the filtered upper row
+// and left column alone.
+QXV_INLINE void fill8x8(uint16_t* p, ptrdiff_t step, __m128i v) {
+  for (int y = 0; y < 8; ++y) ownStore16(p + y * step, v);
+}
+
+QXV_INLINE void horizontal8x8(uint16_t* p, ptrdiff_t step, __m128i l) {
+  const __m128i lo = _mm_unpacklo_epi16(l, l), hi = _mm_unpackhi_epi16(l, l);
+  ownStore16(p, _mm_shuffle_epi32(lo, 0x00));
+  ownStore16(p + step, _mm_shuffle_epi32(lo, 0x55));
+  ownStore16(p + 2 * step, _mm_shuffle_epi32(lo, 0xAA));
+  ownStore16(p + 3 * step, _mm_shuffle_epi32(lo, 0xFF));
+  ownStore16(p + 4 * step, _mm_shuffle_epi32(hi, 0x00));
+  ownStore16(p + 5 * step, _mm_shuffle_epi32(hi, 0x55));
+  ownStore16(p + 6 * step, _mm_shuffle_epi32(hi, 0xAA));
+  ownStore16(p + 7 * step, _mm_shuffle_epi32(hi, 0xFF));
+}
+
+// Left column top-down, l7 repeated: U[2i] = A2(l[i], l[i+1]),
+// U[2i+1] = F3(l[i], l[i+1], l[i+2]); row y = U[2y .. 2y+7].
+QXV_INLINE void horizontalUp8x8(uint16_t* p, ptrdiff_t step, __m128i l0) {
+  const __m128i l1 = _mm_shuffle_epi8(l0, _mm_setr_epi8(2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 14, 15));
+  const __m128i l2 = _mm_shuffle_epi8(l0, _mm_setr_epi8(4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 14, 15, 14, 15));
+  const __m128i a = _mm_avg_epu16(l0, l1), d = f3x16(l0, l1, l2);
+  const __m128i l7 = _mm_shuffle_epi8(l0, _mm_set1_epi16(0x0F0E));
+  const __m128i u[4] = {_mm_unpacklo_epi16(a, d), _mm_unpackhi_epi16(a, d), l7, l7};
+  windows8x8<0, 2>(p, step, u, std::make_integer_sequence<int, 8>{});
+}
+
+// Any availability, out of line (the common case below keeps a short
+// frame).
+template <int Mode>
+[[gnu::noinline]] void predict8x8Any(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t def) {
+  const __m128i vdef = _mm_set1_epi16(static_cast<int16_t>(def));
+  if constexpr (Mode == 0) {
+    fill8x8(p, step, filteredUpper8(p, step, avail, vdef));
+  } else if constexpr (Mode == 1) {
+    horizontal8x8(p, step, filteredLeft8(p, step, avail, vdef));
+  } else if constexpr (Mode == 2) {
+    const bool up = avail & kH264AvailUpper, left = avail & kH264AvailLeft;
+    const int st = up ? sum8x16(filteredUpper8(p, step, avail, vdef)) : 0;
+    const int sl = left ? sum8x16(filteredLeft8(p, step, avail, vdef)) : 0;
+    const int dc = up && left ? (st + sl + 8) >> 4 : up ? (st + 4) >> 3 : left ? (sl + 4) >> 3 : def;
+    fill8x8(p, step, _mm_set1_epi16(static_cast<int16_t>(dc)));
+  } else if constexpr (Mode == 8) {
+    horizontalUp8x8(p, step, filteredLeft8(p, step, avail, vdef));
+  } else {
+    predict8x8Edge<Mode>(p, step, avail, def);
+  }
+}
+
+// The availability bits that the straight path of a mode needs: the groups
+// the mode reads and the upper-left sample, and for the left-diagonal modes
+// the upper-right samples (the others test that bit themselves).
+constexpr int32_t needs8x8(int mode) {
+  const bool up = mode != 1 && mode != 8, left = mode == 1 || mode == 2 || (mode >= 4 && mode <= 6) || mode == 8;
+  return (up ? kH264AvailUpper : 0) | (left ? kH264AvailLeft : 0) | kH264AvailUpperLeft |
+         (mode == 3 || mode == 7 ? kH264AvailUpperRight : 0);
+}
+
+// Lanes 0..7: p[-1, y] for y = Y[0..7] (two chains of four inserts).
+template <int... Y>
+QXV_INLINE __m128i leftLanes8(const uint16_t* p, ptrdiff_t step, std::integer_sequence<int, Y...>) {
+  constexpr int y[8] = {Y...};
+  __m128i lo = _mm_cvtsi32_si128(p[y[0] * step - 1]), hi = _mm_cvtsi32_si128(p[y[4] * step - 1]);
+  lo = _mm_insert_epi16(lo, p[y[1] * step - 1], 1);
+  hi = _mm_insert_epi16(hi, p[y[5] * step - 1], 1);
+  lo = _mm_insert_epi16(lo, p[y[2] * step - 1], 2);
+  hi = _mm_insert_epi16(hi, p[y[6] * step - 1], 2);
+  lo = _mm_insert_epi16(lo, p[y[3] * step - 1], 3);
+  hi = _mm_insert_epi16(hi, p[y[7] * step - 1], 3);
+  return _mm_unpacklo_epi64(lo, hi);
+}
+
+// With the left column and the upper-left sample: l'[0..7] top down.
+QXV_INLINE __m128i filteredLeftAll8(const uint16_t* p, ptrdiff_t step) {
+  const __m128i l = leftLanes8(p, step, std::integer_sequence<int, 0, 1, 2, 3, 4, 5, 6, 7>{});
+  const __m128i prev = _mm_insert_epi16(_mm_slli_si128(l, 2), p[-step - 1], 0);
+  const __m128i next = _mm_shuffle_epi8(l, _mm_setr_epi8(2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 14, 15));
+  return f3x16(prev, l, next);
+}
+
+// With the upper row and the upper-left sample: t'[0..7]; t8 is read when
+// `upRight`.
+QXV_INLINE __m128i filteredUpperAll8(const uint16_t* p, ptrdiff_t step, bool upRight) {
+  const uint16_t* row = p - step;
+  const __m128i t = ownLoad16(row);
+  const __m128i next = upRight ? ownLoad16(row + 1)
+                               : _mm_shuffle_epi8(t, _mm_setr_epi8(2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
+                                                                    14, 15));
+  return f3x16(ownLoad16(row - 1), t, next);
+}
+
+// Every neighbour that the mode reads there, no substitutes: the groups
+// filtered from overlapping loads of the upper row; modes 4..6 filter the
+// raw edge l7..l0, q, t0..t8 as one.
+template <int Mode>
+QXV_INLINE void predict8x8All(uint16_t* p, ptrdiff_t step, bool upRight) {
+  const uint16_t* row = p - step;
+  if constexpr (Mode == 0) {
+    fill8x8(p, step, filteredUpperAll8(p, step, upRight));
+  } else if constexpr (Mode == 1) {
+    horizontal8x8(p, step, filteredLeftAll8(p, step));
+  } else if constexpr (Mode == 2) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i t = filteredUpperAll8(p, step, upRight), l = filteredLeftAll8(p, step);
+    __m128i s = _mm_add_epi32(_mm_add_epi32(_mm_unpacklo_epi16(t, zero), _mm_unpackhi_epi16(t, zero)),
+                              _mm_add_epi32(_mm_unpacklo_epi16(l, zero), _mm_unpackhi_epi16(l, zero)));
+    s = _mm_add_epi32(s, _mm_shuffle_epi32(s, _MM_SHUFFLE(1, 0, 3, 2)));
+    s = _mm_add_epi32(s, _mm_shuffle_epi32(s, _MM_SHUFFLE(2, 3, 0, 1)));
+    fill8x8(p, step, _mm_set1_epi16(static_cast<int16_t>((_mm_cvtsi128_si32(s) + 8) >> 4)));
+  } else if constexpr (Mode == 8) {
+    horizontalUp8x8(p, step, filteredLeftAll8(p, step));
+  } else if constexpr (Mode == 3 || Mode == 7) {
+    const __m128i tr = ownLoad16(row + 8);
+    const __m128i lo = f3x16(ownLoad16(row - 1), ownLoad16(row), ownLoad16(row + 1));
+    const __m128i hi = f3x16(ownLoad16(row + 7), tr,
+                             _mm_shuffle_epi8(tr, _mm_setr_epi8(2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 14, 15)));
+    const __m128i f[4] = {_mm_setzero_si128(), _mm_slli_si128(lo, 2), _mm_alignr_epi8(hi, lo, 14),
+                          _mm_shuffle_epi8(hi, _mm_set1_epi16(0x0F0E))};
+    fromEdge8x8<Mode>(p, step, f);
+  } else {
+    // The raw edge r = l7..l0, q, t0..t6, then t7 t8 (t7 without the
+    // upper-right samples); the lanes after t8 are not read.
+    const __m128i r[4] = {leftLanes8(p, step, std::integer_sequence<int, 7, 6, 5, 4, 3, 2, 1, 0>{}), ownLoad16(row - 1),
+                          upRight ? ownLoad16(row + 7) : _mm_shuffle_epi8(ownLoad16(row), _mm_set1_epi16(0x0F0E)),
+                          _mm_setzero_si128()};
+    __m128i prev[4], next[4], f[4];
+    neighbours(r, prev, next);
+    for (int i = 0; i < 4; ++i) f[i] = f3x16(prev[i], r[i], next[i]);
+    fromEdge8x8<Mode>(p, step, f);
+  }
+}
+
 }  // namespace
 
 template <int Mode>
 void ownqxviPredictIntra8x8High_16u(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t def) {
   static_assert(Mode >= 0 && Mode <= 8);
-  const auto fill = [&](__m128i v) {
-    for (int y = 0; y < 8; ++y) ownStore16(p + y * step, v);
-  };
-  if constexpr (Mode <= 2) {
-    // Vertical, horizontal and DC from the filtered upper row and left
-    // column alone.
-    const __m128i vdef = _mm_set1_epi16(static_cast<int16_t>(def));
-    if constexpr (Mode == 0) {
-      fill(filteredUpper8(p, step, avail, vdef));
-    } else if constexpr (Mode == 1) {
-      const __m128i l = filteredLeft8(p, step, avail, vdef);
-      const __m128i lo = _mm_unpacklo_epi16(l, l), hi = _mm_unpackhi_epi16(l, l);
-      ownStore16(p, _mm_shuffle_epi32(lo, 0x00));
-      ownStore16(p + step, _mm_shuffle_epi32(lo, 0x55));
-      ownStore16(p + 2 * step, _mm_shuffle_epi32(lo, 0xAA));
-      ownStore16(p + 3 * step, _mm_shuffle_epi32(lo, 0xFF));
-      ownStore16(p + 4 * step, _mm_shuffle_epi32(hi, 0x00));
-      ownStore16(p + 5 * step, _mm_shuffle_epi32(hi, 0x55));
-      ownStore16(p + 6 * step, _mm_shuffle_epi32(hi, 0xAA));
-      ownStore16(p + 7 * step, _mm_shuffle_epi32(hi, 0xFF));
-    } else {
-      const bool up = avail & kH264AvailUpper, left = avail & kH264AvailLeft;
-      const int st = up ? sum8x16(filteredUpper8(p, step, avail, vdef)) : 0;
-      const int sl = left ? sum8x16(filteredLeft8(p, step, avail, vdef)) : 0;
-      const int dc = up && left ? (st + sl + 8) >> 4 : up ? (st + 4) >> 3 : left ? (sl + 4) >> 3 : def;
-      fill(_mm_set1_epi16(static_cast<int16_t>(dc)));
-    }
-  } else if constexpr (Mode == 8) {
-    // Left column top-down, l7 repeated: U[2i] = A2(l[i], l[i+1]),
-    // U[2i+1] = F3(l[i], l[i+1], l[i+2]); row y = U[2y .. 2y+7].
-    const __m128i l0 = filteredLeft8(p, step, avail, _mm_set1_epi16(static_cast<int16_t>(def)));
-    const __m128i l1 = _mm_shuffle_epi8(l0, _mm_setr_epi8(2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 14, 15));
-    const __m128i l2 = _mm_shuffle_epi8(l0, _mm_setr_epi8(4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 14, 15, 14, 15));
-    const __m128i a = _mm_avg_epu16(l0, l1), d = f3x16(l0, l1, l2);
-    const __m128i l7 = _mm_shuffle_epi8(l0, _mm_set1_epi16(0x0F0E));
-    const __m128i u[4] = {_mm_unpacklo_epi16(a, d), _mm_unpackhi_epi16(a, d), l7, l7};
-    windows8x8<0, 2>(p, step, u, std::make_integer_sequence<int, 8>{});
-  } else {
-    predict8x8Edge<Mode>(p, step, avail, def);
-  }
+  constexpr int32_t kNeeds = needs8x8(Mode);
+  if ((avail & kNeeds) != kNeeds) return predict8x8Any<Mode>(p, step, avail, def);
+  predict8x8All<Mode>(p, step, (avail & kH264AvailUpperRight) != 0);
 }
 
 namespace {
