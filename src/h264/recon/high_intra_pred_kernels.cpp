@@ -502,11 +502,11 @@ QXV_INLINE int sum8x16(__m128i v) {
 
 namespace {
 
-// The block of a mode 3..7 from the filtered edge f[0..3] (the lanes the
+// The block of a mode 4..6 from the filtered edge f[0..3] (the lanes the
 // mode reads).
 template <int Mode>
 QXV_INLINE void fromEdge8x8(uint16_t* p, ptrdiff_t step, const __m128i (&f)[4]) {
-  static_assert(Mode >= 3 && Mode <= 7);
+  static_assert(Mode >= 4 && Mode <= 6);
   constexpr auto rows8 = std::make_integer_sequence<int, 8>{};
   __m128i prev[4], next[4], d[4], a[4];
   neighbours(f, prev, next);
@@ -514,12 +514,8 @@ QXV_INLINE void fromEdge8x8(uint16_t* p, ptrdiff_t step, const __m128i (&f)[4]) 
     d[i] = f3x16(prev[i], f[i], next[i]);
     a[i] = _mm_avg_epu16(f[i], next[i]);
   }
-  if constexpr (Mode == 3) {
-    windows8x8<10, 1>(p, step, d, rows8);
-  } else if constexpr (Mode == 4) {
+  if constexpr (Mode == 4) {
     windows8x8<8, -1>(p, step, d, rows8);
-  } else if constexpr (Mode == 7) {
-    pairedWindows8x8<9, 10, 1>(p, step, a, d, std::make_integer_sequence<int, 4>{});
   } else if constexpr (Mode == 5) {
     // Row 2k: D[9 - 2k], ..., D[5], D[7], then A[8 .. 15 - k]; row 2k + 1:
     // D[8 - 2k], ..., D[4], D[6], then D[8 .. 15 - k]: windows at 8 - k of
@@ -541,22 +537,36 @@ QXV_INLINE void fromEdge8x8(uint16_t* p, ptrdiff_t step, const __m128i (&f)[4]) 
   }
 }
 
+// Diagonal down-left (3) and vertical-left (7) from t'[0..15] = lo, hi:
+// with t'[16] = t'[17] = t'[15], G[i] = (t'[i] + 2 t'[i+1] + t'[i+2] + 2)
+// >> 2 and A[i] = (t'[i] + t'[i+1] + 1) >> 1; down-left row y is G[y ..
+// y+7], vertical-left rows 2k and 2k + 1 are A[k .. k+7] and G[k .. k+7].
+template <int Mode>
+QXV_INLINE void leftDiagonal8x8(uint16_t* p, ptrdiff_t step, __m128i lo, __m128i hi) {
+  const __m128i n1 = _mm_alignr_epi8(hi, lo, 2), n2 = _mm_alignr_epi8(hi, lo, 4);
+  const __m128i h1 = _mm_shuffle_epi8(hi, _mm_setr_epi8(2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 14, 15));
+  const __m128i h2 = _mm_shuffle_epi8(hi, _mm_setr_epi8(4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 14, 15, 14, 15));
+  const __m128i g[4] = {f3x16(lo, n1, n2), f3x16(hi, h1, h2), {}, {}};
+  if constexpr (Mode == 3) {
+    windows8x8<0, 1>(p, step, g, std::make_integer_sequence<int, 8>{});
+  } else {
+    static_assert(Mode == 7);
+    const __m128i a[4] = {_mm_avg_epu16(lo, n1), _mm_avg_epu16(hi, h1), {}, {}};
+    pairedWindows8x8<0, 0, 1>(p, step, a, g, std::make_integer_sequence<int, 4>{});
+  }
+}
+
 template <int Mode>
 QXV_INLINE void predict8x8Edge(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t def) {
-  __m128i f[4];
   if constexpr (Mode == 3 || Mode == 7) {
-    // The left-diagonal modes read lanes 9 on (t'0 on) alone: lanes 0..8
-    // stay 0.
     __m128i lo, hi;
     filteredUpper16(p, step, avail, _mm_set1_epi16(static_cast<int16_t>(def)), lo, hi);
-    f[0] = _mm_setzero_si128();
-    f[1] = _mm_slli_si128(lo, 2);
-    f[2] = _mm_alignr_epi8(hi, lo, 14);
-    f[3] = _mm_shuffle_epi8(hi, _mm_set1_epi16(0x0F0E));
+    leftDiagonal8x8<Mode>(p, step, lo, hi);
   } else {
+    __m128i f[4];
     filteredEdge8x8(p, step, avail, def, f);
+    fromEdge8x8<Mode>(p, step, f);
   }
-  fromEdge8x8<Mode>(p, step, f);
 }
 
 // Vertical, horizontal, DC and horizontal-up from the filtered upper row
@@ -677,9 +687,7 @@ QXV_INLINE void predict8x8All(uint16_t* p, ptrdiff_t step, bool upRight) {
     const __m128i lo = f3x16(ownLoad16(row - 1), ownLoad16(row), ownLoad16(row + 1));
     const __m128i hi = f3x16(ownLoad16(row + 7), tr,
                              _mm_shuffle_epi8(tr, _mm_setr_epi8(2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 14, 15)));
-    const __m128i f[4] = {_mm_setzero_si128(), _mm_slli_si128(lo, 2), _mm_alignr_epi8(hi, lo, 14),
-                          _mm_shuffle_epi8(hi, _mm_set1_epi16(0x0F0E))};
-    fromEdge8x8<Mode>(p, step, f);
+    leftDiagonal8x8<Mode>(p, step, lo, hi);
   } else {
     // The raw edge r = l7..l0, q, t0..t6, then t7 t8 (t7 without the
     // upper-right samples); the lanes after t8 are not read.
