@@ -490,9 +490,12 @@ QXV_INLINE void pairedWindows8x8(uint16_t* p, ptrdiff_t step, const __m128i (&r0
    ...);
 }
 
-QXV_INLINE int sum8x16(__m128i v) {
+// The sum of the 16-bit lanes of v..., exact in 32 bits (up to 4096 lanes).
+template <class... V>
+QXV_INLINE int32_t sumLanes16(V... v) {
   const __m128i zero = _mm_setzero_si128();
-  __m128i s = _mm_add_epi32(_mm_unpacklo_epi16(v, zero), _mm_unpackhi_epi16(v, zero));
+  __m128i s = zero;
+  ((s = _mm_add_epi32(s, _mm_add_epi32(_mm_unpacklo_epi16(v, zero), _mm_unpackhi_epi16(v, zero)))), ...);
   s = _mm_add_epi32(s, _mm_shuffle_epi32(s, _MM_SHUFFLE(1, 0, 3, 2)));
   s = _mm_add_epi32(s, _mm_shuffle_epi32(s, _MM_SHUFFLE(2, 3, 0, 1)));
   return _mm_cvtsi128_si32(s);
@@ -609,8 +612,8 @@ template <int Mode>
     horizontal8x8(p, step, filteredLeft8(p, step, avail, vdef));
   } else if constexpr (Mode == 2) {
     const bool up = avail & kH264AvailUpper, left = avail & kH264AvailLeft;
-    const int st = up ? sum8x16(filteredUpper8(p, step, avail, vdef)) : 0;
-    const int sl = left ? sum8x16(filteredLeft8(p, step, avail, vdef)) : 0;
+    const int st = up ? sumLanes16(filteredUpper8(p, step, avail, vdef)) : 0;
+    const int sl = left ? sumLanes16(filteredLeft8(p, step, avail, vdef)) : 0;
     const int dc = up && left ? (st + sl + 8) >> 4 : up ? (st + 4) >> 3 : left ? (sl + 4) >> 3 : def;
     fill8x8(p, step, _mm_set1_epi16(static_cast<int16_t>(dc)));
   } else if constexpr (Mode == 8) {
@@ -673,13 +676,8 @@ QXV_INLINE void predict8x8All(uint16_t* p, ptrdiff_t step, bool upRight) {
   } else if constexpr (Mode == 1) {
     horizontal8x8(p, step, filteredLeftAll8(p, step));
   } else if constexpr (Mode == 2) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i t = filteredUpperAll8(p, step, upRight), l = filteredLeftAll8(p, step);
-    __m128i s = _mm_add_epi32(_mm_add_epi32(_mm_unpacklo_epi16(t, zero), _mm_unpackhi_epi16(t, zero)),
-                              _mm_add_epi32(_mm_unpacklo_epi16(l, zero), _mm_unpackhi_epi16(l, zero)));
-    s = _mm_add_epi32(s, _mm_shuffle_epi32(s, _MM_SHUFFLE(1, 0, 3, 2)));
-    s = _mm_add_epi32(s, _mm_shuffle_epi32(s, _MM_SHUFFLE(2, 3, 0, 1)));
-    fill8x8(p, step, _mm_set1_epi16(static_cast<int16_t>((_mm_cvtsi128_si32(s) + 8) >> 4)));
+    const int32_t sum = sumLanes16(filteredUpperAll8(p, step, upRight), filteredLeftAll8(p, step));
+    fill8x8(p, step, _mm_set1_epi16(static_cast<int16_t>((sum + 8) >> 4)));
   } else if constexpr (Mode == 8) {
     horizontalUp8x8(p, step, filteredLeftAll8(p, step));
   } else if constexpr (Mode == 3 || Mode == 7) {
@@ -731,10 +729,11 @@ namespace {
 // vector across a row of 16).
 template <int W, int Rows, class R>
 QXV_INLINE void fillRows(uint16_t* p, ptrdiff_t step, const R& row) {
-  for (int y = 0; y < Rows; ++y) {
+  uint16_t* out = p;  // one pointer stepped down the rows (short addressing)
+  for (int y = 0; y < Rows; ++y, out += step) {
     const __m128i v = row(y);
-    ownStore16(p + y * step, v);
-    if constexpr (W == 16) ownStore16(p + y * step + 8, v);
+    ownStore16(out, v);
+    if constexpr (W == 16) ownStore16(out + 8, v);
   }
 }
 
@@ -775,6 +774,19 @@ template <int H>
   chromaDC<H>(p, step, a, def);
 }
 
+// 16x16 DC without the upper row or the left column.
+[[gnu::noinline]] void predict16x16DCAny(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t maxSample) {
+  const bool up = avail & kH264AvailUpper, left = avail & kH264AvailLeft;
+  const int32_t su = up ? sumLanes16(ownLoad16(p - step), ownLoad16(p - step + 8)) : 0;
+  const int32_t sl = left ? leftSum<16>(p, step, 0) : 0;
+  const int32_t dc = up && left ? (su + sl + 16) >> 5
+                     : left     ? (sl + 8) >> 4
+                     : up       ? (su + 8) >> 4
+                                : (maxSample + 1) >> 1;
+  const __m128i v = splat16(dc);
+  fillRows<16, 16>(p, step, [&](int) { return v; });
+}
+
 }  // namespace
 
 template <int Mode>
@@ -789,14 +801,11 @@ void ownqxviPredictIntra16x16High_16u(uint16_t* p, ptrdiff_t step, int32_t avail
   } else if constexpr (Mode == 1) {
     fillRows<16, 16>(p, step, [&](int y) { return splat16(p[y * step - 1]); });
   } else if constexpr (Mode == 2) {
-    const bool up = avail & kH264AvailUpper, left = avail & kH264AvailLeft;
-    const int32_t su = up ? sum8x16(ownLoad16(p - step)) + sum8x16(ownLoad16(p - step + 8)) : 0;
-    const int32_t sl = left ? leftSum<16>(p, step, 0) : 0;
-    const int32_t dc = up && left ? (su + sl + 16) >> 5
-                       : left     ? (sl + 8) >> 4
-                       : up       ? (su + 8) >> 4
-                                  : (maxSample + 1) >> 1;
-    const __m128i v = splat16(dc);
+    constexpr int32_t kBoth = kH264AvailUpper | kH264AvailLeft;
+    if ((avail & kBoth) != kBoth) return predict16x16DCAny(p, step, avail, maxSample);
+    const int32_t sum = sumLanes16(ownLoad16(p - step), ownLoad16(p - step + 8)) + leftSum<8>(p, 2 * step, 0) +
+                        leftSum<8>(p + step, 2 * step, 0);
+    const __m128i v = splat16((sum + 16) >> 5);
     fillRows<16, 16>(p, step, [&](int) { return v; });
   } else {
     ownqxviPredictIntra16x16PlaneHigh_16u(p, step, maxSample);
