@@ -767,6 +767,40 @@ QXV_INLINE void chromaDC(uint16_t* p, ptrdiff_t step, ownChromaAvail a, int32_t 
   for (int by = 0; by < H / 4; ++by) fillRows<8, 4>(p + 4 * by * step, step, [&](int) { return v[by]; });
 }
 
+// The chroma DC rows with the upper row and every left group there: the
+// sums of four in 32-bit lanes, s = [T0, T1, L(2g), L(2g+1)] per eight rows
+// g, each less 2^17 (pairs through a signed multiply-add of v - 2^15; the
+// bias is added back with the rounding); rows 0..3 take [(T0 + L0 + 4) >>
+// 3, (T1 + 2) >> 2], rows 4..7 [(L1 + 2) >> 2, (T1 + L1 + 4) >> 3], the
+// rows of a later group [(L + 2) >> 2, (T1 + L + 4) >> 3], a single sum
+// entering as (2 S + 4) >> 3.
+template <int H>
+QXV_INLINE void chromaDCAll(uint16_t* p, ptrdiff_t step) {
+  const __m128i bias = _mm_set1_epi16(-32768), ones = _mm_set1_epi16(1);
+  const __m128i round = _mm_set1_epi32(4 + 2 * (1 << 17));
+  // Lanes 0 and 2: the sums of lanes 0..3 and 4..7 of v, less 2^17.
+  const auto quads = [&](__m128i v) {
+    const __m128i q = _mm_madd_epi16(_mm_xor_si128(v, bias), ones);
+    return _mm_castsi128_ps(_mm_add_epi32(q, _mm_shuffle_epi32(q, _MM_SHUFFLE(2, 3, 0, 1))));
+  };
+  const __m128 t = quads(ownLoad16(p - step));
+  constexpr auto rows8 = std::integer_sequence<int, 0, 1, 2, 3, 4, 5, 6, 7>{};
+  __m128i x[H / 8];
+  for (int g = 0; g < H / 8; ++g) {
+    const __m128i s =
+        _mm_castps_si128(_mm_shuffle_ps(t, quads(leftLanes8(p + 8 * g * step, step, rows8)), _MM_SHUFFLE(2, 0, 2, 0)));
+    x[g] = g == 0 ? _mm_add_epi32(_mm_shuffle_epi32(s, _MM_SHUFFLE(1, 3, 1, 0)), _mm_shuffle_epi32(s, _MM_SHUFFLE(3, 3, 1, 2)))
+                  : _mm_add_epi32(_mm_shuffle_epi32(s, _MM_SHUFFLE(1, 3, 1, 2)), _mm_shuffle_epi32(s, _MM_SHUFFLE(3, 3, 2, 2)));
+    x[g] = _mm_srli_epi32(_mm_add_epi32(x[g], round), 3);
+  }
+  for (int g = 0; g < H / 8; ++g) {
+    const __m128i upper = _mm_shuffle_epi8(x[g], _mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5));
+    const __m128i lower = _mm_shuffle_epi8(x[g], _mm_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13));
+    fillRows<8, 4>(p + 8 * g * step, step, [&](int) { return upper; });
+    fillRows<8, 4>(p + (8 * g + 4) * step, step, [&](int) { return lower; });
+  }
+}
+
 // The same under any availability, out of line (the common case above stays
 // short).
 template <int H>
@@ -819,7 +853,7 @@ void ownqxviPredictIntraChromaHigh_16u(uint16_t* p, ptrdiff_t step, ownChromaAva
   if constexpr (Mode == 0) {
     // The common case, every neighbour there, with the rule's tests folded.
     if (a.upper && a.leftGroups == (1u << (H / 4)) - 1)
-      chromaDC<H>(p, step, {true, a.upperLeft, (1u << (H / 4)) - 1}, 0);
+      chromaDCAll<H>(p, step);
     else
       chromaDCAny<H>(p, step, a, (maxSample + 1) >> 1);
   } else if constexpr (Mode == 1) {
