@@ -490,15 +490,17 @@ QXV_INLINE void pairedWindows8x8(uint16_t* p, ptrdiff_t step, const __m128i (&r0
    ...);
 }
 
-// The sum of the 16-bit lanes of v..., exact in 32 bits (up to 4096 lanes).
+// The sum of the 16-bit lanes of v..., exact in 32 bits (up to 4096 lanes):
+// pairs through a signed multiply-add of each lane less 2^15, the bias
+// added back at the end.
 template <class... V>
 QXV_INLINE int32_t sumLanes16(V... v) {
-  const __m128i zero = _mm_setzero_si128();
-  __m128i s = zero;
-  ((s = _mm_add_epi32(s, _mm_add_epi32(_mm_unpacklo_epi16(v, zero), _mm_unpackhi_epi16(v, zero)))), ...);
+  const __m128i bias = _mm_set1_epi16(-32768), ones = _mm_set1_epi16(1);
+  __m128i s = _mm_setzero_si128();
+  ((s = _mm_add_epi32(s, _mm_madd_epi16(_mm_xor_si128(v, bias), ones))), ...);
   s = _mm_add_epi32(s, _mm_shuffle_epi32(s, _MM_SHUFFLE(1, 0, 3, 2)));
   s = _mm_add_epi32(s, _mm_shuffle_epi32(s, _MM_SHUFFLE(2, 3, 0, 1)));
-  return _mm_cvtsi128_si32(s);
+  return static_cast<int32_t>(static_cast<uint32_t>(_mm_cvtsi128_si32(s)) + sizeof...(V) * 8u * 32768u);
 }
 
 }  // namespace
