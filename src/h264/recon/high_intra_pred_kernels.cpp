@@ -372,12 +372,18 @@ const ownHighIntraPred4x4Table HighIntraPredict4x4Table = {
 // neighbours, eight lanes at a time; the upper-left one in scalar
 // arithmetic). A missing left column is all `def` and stays so; a missing
 // upper row keeps its gathered samples. Vertical, horizontal, DC and
-// horizontal-up use their group alone; the other modes lay the groups out as
-// one edge f[0..24] = l'7..l'0, q', t'0..t'15 in four vectors of eight lanes
+// horizontal-up use their group alone, the left-diagonal modes the upper and
+// upper-right groups; the right-diagonal modes lay the groups out as one
+// edge f[0..24] = l'7..l'0, q', t'0..t'15 in four vectors of eight lanes
 // (lanes 25..31 repeat t'15) and are a set of eight-lane windows into two
 // rows derived from it:
 //   D[j] = (f[j-1] + 2 f[j] + f[j+1] + 2) >> 2,  A[j] = (f[j] + f[j+1] + 1) >> 1,
 // exact for any 16-bit values (avgDown16), or into interleavings of the two.
+// When every neighbour a mode reads is there (the common case), one straight
+// path: no substitutes, the groups filtered from overlapping loads of the
+// upper row, the left column inserted lane by lane, and for the
+// right-diagonal modes the raw edge l7..l0, q, t0..t8 filtered as one; the
+// other availabilities run out of line.
 
 namespace {
 
