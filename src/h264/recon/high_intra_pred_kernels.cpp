@@ -401,7 +401,7 @@ QXV_INLINE __m128i window(const __m128i (&r)[4]) {
 
 // f[j-1], f[j + 1] of the 32 lanes, the outermost lanes repeating their own.
 QXV_INLINE void neighbours(const __m128i (&e)[4], __m128i (&prev)[4], __m128i (&next)[4]) {
-  prev[0] = _mm_or_si128(_mm_slli_si128(e[0], 2), _mm_and_si128(e[0], _mm_setr_epi16(-1, 0, 0, 0, 0, 0, 0, 0)));
+  prev[0] = _mm_shuffle_epi8(e[0], _mm_setr_epi8(0, 1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13));
   for (int i = 1; i < 4; ++i) prev[i] = _mm_alignr_epi8(e[i], e[i - 1], 14);
   for (int i = 0; i < 3; ++i) next[i] = _mm_alignr_epi8(e[i + 1], e[i], 2);
   next[3] = _mm_shuffle_epi8(e[3], _mm_setr_epi8(2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 14, 15));
