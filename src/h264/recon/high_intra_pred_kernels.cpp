@@ -189,7 +189,8 @@ QXV_INLINE void upperModes4x4(uint16_t* p, ptrdiff_t step, __m128i t) {
 // load, no substitutes.
 template <int Mode>
 [[gnu::noinline]] int predict4x4UpperAny(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t maxSample) {
-  upperModes4x4<Mode>(p, step, upper4x4<Mode>(p, step, avail, _mm_set1_epi16(static_cast<int16_t>((maxSample + 1) >> 1))));
+  const __m128i vdef = _mm_set1_epi16(static_cast<int16_t>((maxSample + 1) >> 1));
+  upperModes4x4<Mode>(p, step, upper4x4<Mode>(p, step, avail, vdef));
   return ownWarns4x4(Mode, avail) ? 1 : 0;
 }
 
@@ -667,7 +668,7 @@ QXV_INLINE __m128i filteredLeftAll8(const uint16_t* p, ptrdiff_t step) {
 QXV_INLINE __m128i filteredUpperAll8(const uint16_t* p, ptrdiff_t step, bool upRight) {
   const uint16_t* row = p - step;
   const __m128i t = ownLoad16(row);
-  const __m128i next = upRight ? ownLoad16(row + 1)
+  const __m128i next = __builtin_expect(upRight, 1) ? ownLoad16(row + 1)
                                : _mm_shuffle_epi8(t, _mm_setr_epi8(2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
                                                                     14, 15));
   return f3x16(ownLoad16(row - 1), t, next);
@@ -691,15 +692,17 @@ QXV_INLINE void predict8x8All(uint16_t* p, ptrdiff_t step, bool upRight) {
   } else if constexpr (Mode == 3 || Mode == 7) {
     const __m128i tr = ownLoad16(row + 8);
     const __m128i lo = f3x16(ownLoad16(row - 1), ownLoad16(row), ownLoad16(row + 1));
-    const __m128i hi = f3x16(ownLoad16(row + 7), tr,
-                             _mm_shuffle_epi8(tr, _mm_setr_epi8(2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 14, 15)));
+    const __m128i trNext =
+        _mm_shuffle_epi8(tr, _mm_setr_epi8(2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 14, 15));
+    const __m128i hi = f3x16(ownLoad16(row + 7), tr, trNext);
     leftDiagonal8x8<Mode>(p, step, lo, hi);
   } else {
     // The raw edge r = l7..l0, q, t0..t6, then t7 t8 (t7 without the
     // upper-right samples); the lanes after t8 are not read.
+    const __m128i t7 = __builtin_expect(upRight, 1) ? ownLoad16(row + 7)
+                                                    : _mm_shuffle_epi8(ownLoad16(row), _mm_set1_epi16(0x0F0E));
     const __m128i r[4] = {leftLanes8(p, step, std::integer_sequence<int, 7, 6, 5, 4, 3, 2, 1, 0>{}), ownLoad16(row - 1),
-                          upRight ? ownLoad16(row + 7) : _mm_shuffle_epi8(ownLoad16(row), _mm_set1_epi16(0x0F0E)),
-                          _mm_setzero_si128()};
+                          t7, _mm_setzero_si128()};
     __m128i prev[4], next[4], f[4];
     neighbours(r, prev, next);
     for (int i = 0; i < 4; ++i) f[i] = f3x16(prev[i], r[i], next[i]);
@@ -797,9 +800,16 @@ QXV_INLINE void chromaDCAll(uint16_t* p, ptrdiff_t step) {
   for (int g = 0; g < H / 8; ++g) {
     const __m128i s =
         _mm_castps_si128(_mm_shuffle_ps(t, quads(leftLanes8(p + 8 * g * step, step, rows8)), _MM_SHUFFLE(2, 0, 2, 0)));
-    x[g] = g == 0 ? _mm_add_epi32(_mm_shuffle_epi32(s, _MM_SHUFFLE(1, 3, 1, 0)), _mm_shuffle_epi32(s, _MM_SHUFFLE(3, 3, 1, 2)))
-                  : _mm_add_epi32(_mm_shuffle_epi32(s, _MM_SHUFFLE(1, 3, 1, 2)), _mm_shuffle_epi32(s, _MM_SHUFFLE(3, 3, 2, 2)));
-    x[g] = _mm_srli_epi32(_mm_add_epi32(x[g], round), 3);
+    // Group 0: [T0, T1, L1, T1] + [L0, T1, L1, L1]; later: [L, T1, L', T1] + [L, L, L', L'].
+    __m128i u, v;
+    if (g == 0) {
+      u = _mm_shuffle_epi32(s, _MM_SHUFFLE(1, 3, 1, 0));
+      v = _mm_shuffle_epi32(s, _MM_SHUFFLE(3, 3, 1, 2));
+    } else {
+      u = _mm_shuffle_epi32(s, _MM_SHUFFLE(1, 3, 1, 2));
+      v = _mm_shuffle_epi32(s, _MM_SHUFFLE(3, 3, 2, 2));
+    }
+    x[g] = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(u, v), round), 3);
   }
   for (int g = 0; g < H / 8; ++g) {
     const __m128i upper = _mm_shuffle_epi8(x[g], _mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5));
