@@ -163,10 +163,15 @@ QXV_INLINE __m128i upper4x4(const uint16_t* p, ptrdiff_t step, int32_t avail, __
 // 7): F[i] = (t[i] + 2 t[i+1] + t[i+2] + 2) >> 2 and A[i] = (t[i] + t[i+1]
 // + 1) >> 1 with t7 repeated; down-left row y is F[y .. y+3], vertical-left
 // rows 0..3 are A[0..3], F[0..3], A[1..4], F[1..4].
+// The availability bits of the neighbours that mode `Mode` reads.
+constexpr int32_t needs4x4(int mode) {
+  return (ownReadsUpper4x4(mode) ? kH264AvailUpper : 0) | (ownReadsLeft4x4(mode) ? kH264AvailLeft : 0) |
+         (ownReadsUpperLeft4x4(mode) ? kH264AvailUpperLeft : 0) |
+         (ownReadsUpperRight4x4(mode) ? kH264AvailUpperRight : 0);
+}
+
 template <int Mode>
-int predict4x4Upper(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t maxSample) {
-  const __m128i vdef = _mm_set1_epi16(static_cast<int16_t>((maxSample + 1) >> 1));
-  const __m128i t = upper4x4<Mode>(p, step, avail, vdef);
+QXV_INLINE void upperModes4x4(uint16_t* p, ptrdiff_t step, __m128i t) {
   const __m128i n1 = _mm_shuffle_epi8(t, _mm_setr_epi8(2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 14, 15));
   const __m128i n2 = _mm_shuffle_epi8(t, _mm_setr_epi8(4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 14, 15, 14, 15));
   const __m128i f = _mm_avg_epu16(n1, avgDown16(t, n2));
@@ -178,11 +183,56 @@ int predict4x4Upper(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t maxSampl
     const __m128i a = _mm_avg_epu16(t, n1);
     storeRows4x4(p, step, _mm_unpacklo_epi64(a, f), _mm_unpacklo_epi64(_mm_srli_si128(a, 2), _mm_srli_si128(f, 2)));
   }
+}
+
+// The upper row and the upper-right samples there (the common case): one
+// load, no substitutes.
+template <int Mode>
+[[gnu::noinline]] int predict4x4UpperAny(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t maxSample) {
+  const __m128i vdef = _mm_set1_epi16(static_cast<int16_t>((maxSample + 1) >> 1));
+  upperModes4x4<Mode>(p, step, upper4x4<Mode>(p, step, avail, vdef));
   return ownWarns4x4(Mode, avail) ? 1 : 0;
 }
 
 template <int Mode>
-int predict4x4Directional(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t maxSample) {
+int predict4x4Upper(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t maxSample) {
+  constexpr int32_t kNeeds = needs4x4(Mode);
+  if ((avail & kNeeds) != kNeeds) return predict4x4UpperAny<Mode>(p, step, avail, maxSample);
+  upperModes4x4<Mode>(p, step, ownLoad16(p - step));
+  return 0;
+}
+
+// The left samples p[-1, 0..3] in lanes 0..3 (lanes 4..7 are 0).
+QXV_INLINE __m128i left4x4(const uint16_t* p, ptrdiff_t step) {
+  __m128i l = _mm_cvtsi32_si128(p[-1]);
+  l = _mm_insert_epi16(l, p[step - 1], 1);
+  l = _mm_insert_epi16(l, p[2 * step - 1], 2);
+  return _mm_insert_epi16(l, p[3 * step - 1], 3);
+}
+
+// The edge of a mode that reads the left column with every neighbour it
+// reads there: lo = E[0..7], hi = E[8..15]; of the lanes the mode does not
+// read, any value. Reads q t0 t1 t2 and t0..t3 when the mode reads the upper
+// row (with the upper-left sample: modes 4..6).
+template <int Mode>
+QXV_INLINE void edgeAll4x4(const uint16_t* p, ptrdiff_t step, __m128i& lo, __m128i& hi) {
+  const __m128i l = left4x4(p, step);
+  if constexpr (ownReadsUpper4x4(Mode)) {
+    static_assert(ownReadsUpperLeft4x4(Mode) && !ownReadsUpperRight4x4(Mode));
+    lo = _mm_shuffle_epi8(_mm_unpacklo_epi64(l, ownLoad8(p - step - 1)),
+                          _mm_setr_epi8(6, 7, 6, 7, 4, 5, 2, 3, 0, 1, 8, 9, 10, 11, 12, 13));
+    hi = _mm_srli_si128(ownLoad8(p - step), 4);
+  } else {
+    lo = _mm_shuffle_epi8(l, _mm_setr_epi8(6, 7, 6, 7, 4, 5, 2, 3, 0, 1, 0, 1, 0, 1, 0, 1));
+    hi = lo;
+  }
+}
+
+// The same under any availability, substitutes included (lanes beyond
+// t7 repeat t7).
+template <int Mode>
+QXV_INLINE void edgeAny4x4(const uint16_t* p, ptrdiff_t step, int32_t avail, int32_t maxSample, __m128i& elo,
+                           __m128i& ehi) {
   const uint16_t def = static_cast<uint16_t>((maxSample + 1) >> 1);
   const __m128i vdef = _mm_set1_epi16(static_cast<int16_t>(def));
   const __m128i top = upper4x4<Mode>(p, step, avail, vdef);  // t0..t7
@@ -203,8 +253,13 @@ int predict4x4Directional(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t ma
   }
   const auto pair = [](uint32_t a, uint32_t b) { return _mm_cvtsi32_si128(static_cast<int32_t>(a | b << 16)); };
   const __m128i lq = _mm_unpacklo_epi64(_mm_unpacklo_epi32(pair(l3, l3), pair(l2, l1)), pair(l0, q));
-  const __m128i elo = _mm_or_si128(lq, _mm_slli_si128(top, 12));
-  const __m128i ehi = _mm_shuffle_epi8(top, _mm_setr_epi8(4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 14, 15, 14, 15));
+  elo = _mm_or_si128(lq, _mm_slli_si128(top, 12));
+  ehi = _mm_shuffle_epi8(top, _mm_setr_epi8(4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 14, 15, 14, 15));
+}
+
+// The block of mode `Mode` from the edge E[0..15] = elo, ehi.
+template <int Mode>
+QXV_INLINE void pick4x4(uint16_t* p, ptrdiff_t step, __m128i elo, __m128i ehi) {
   constexpr const Masks4x4High& m = kMasks4x4High<Mode>;
   static_assert(m.last[0] - m.base[0] < 8 && m.last[1] - m.base[1] < 8);
   // Lanes o .. o + 7 of E (lanes outside E are 0), so that the window
@@ -238,7 +293,41 @@ int predict4x4Directional(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t ma
       if (m.uses[k]) out[o] = _mm_or_si128(out[o], _mm_shuffle_epi8(src[k], ownLoadAligned16(m.m[o][k])));
   }
   storeRows4x4(p, step, out[0], out[1]);
+}
+
+// Modes 4, 5, 6 and 8. Every neighbour there (the common case): the edge
+// from one load of the upper row per group and the left column inserted
+// lane by lane, no substitutes.
+// The other availabilities are out of line, so that the common case keeps
+// a short frame.
+template <int Mode>
+[[gnu::noinline]] int predict4x4DirectionalAny(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t maxSample) {
+  __m128i elo, ehi;
+  edgeAny4x4<Mode>(p, step, avail, maxSample, elo, ehi);
+  pick4x4<Mode>(p, step, elo, ehi);
   return ownWarns4x4(Mode, avail) ? 1 : 0;
+}
+
+template <int Mode>
+int predict4x4Directional(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t maxSample) {
+  constexpr int32_t kNeeds = needs4x4(Mode);
+  if ((avail & kNeeds) != kNeeds) return predict4x4DirectionalAny<Mode>(p, step, avail, maxSample);
+  __m128i elo, ehi;
+  edgeAll4x4<Mode>(p, step, elo, ehi);
+  pick4x4<Mode>(p, step, elo, ehi);
+  return 0;
+}
+
+// DC without the upper row or the left column.
+[[gnu::noinline]] int predict4x4DCAny(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t maxSample) {
+  const bool up = avail & kH264AvailUpper, left = avail & kH264AvailLeft;
+  const uint16_t* t = p - step;
+  const int st = up ? t[0] + t[1] + t[2] + t[3] : 0;
+  const int sl = left ? p[-1] + p[step - 1] + p[2 * step - 1] + p[3 * step - 1] : 0;
+  const int dc = up && left ? (st + sl + 4) >> 3 : up ? (st + 2) >> 2 : left ? (sl + 2) >> 2 : (maxSample + 1) >> 1;
+  const __m128i r = _mm_set1_epi16(static_cast<int16_t>(dc));
+  storeRows4x4(p, step, r, r);
+  return 0;
 }
 
 }  // namespace
@@ -258,12 +347,11 @@ int ownqxviPredictIntra4x4High_16u(uint16_t* p, ptrdiff_t step, int32_t avail, i
       storeRows4x4(p, step, r, r);
     }
   } else if constexpr (Mode == 2) {
-    const bool up = avail & kH264AvailUpper, left = avail & kH264AvailLeft;
+    if ((avail & (kH264AvailUpper | kH264AvailLeft)) != (kH264AvailUpper | kH264AvailLeft))
+      return predict4x4DCAny(p, step, avail, maxSample);
     const uint16_t* t = p - step;
-    const int st = up ? t[0] + t[1] + t[2] + t[3] : 0;
-    const int sl = left ? p[-1] + p[step - 1] + p[2 * step - 1] + p[3 * step - 1] : 0;
-    const int dc = up && left ? (st + sl + 4) >> 3 : up ? (st + 2) >> 2 : left ? (sl + 2) >> 2 : def;
-    const __m128i r = _mm_set1_epi16(static_cast<int16_t>(dc));
+    const int s = t[0] + t[1] + t[2] + t[3] + p[-1] + p[step - 1] + p[2 * step - 1] + p[3 * step - 1];
+    const __m128i r = _mm_set1_epi16(static_cast<int16_t>((s + 4) >> 3));
     storeRows4x4(p, step, r, r);
     return 0;
   } else if constexpr (Mode == 3 || Mode == 7) {
@@ -285,12 +373,18 @@ const ownHighIntraPred4x4Table HighIntraPredict4x4Table = {
 // neighbours, eight lanes at a time; the upper-left one in scalar
 // arithmetic). A missing left column is all `def` and stays so; a missing
 // upper row keeps its gathered samples. Vertical, horizontal, DC and
-// horizontal-up use their group alone; the other modes lay the groups out as
-// one edge f[0..24] = l'7..l'0, q', t'0..t'15 in four vectors of eight lanes
+// horizontal-up use their group alone, the left-diagonal modes the upper and
+// upper-right groups; the right-diagonal modes lay the groups out as one
+// edge f[0..24] = l'7..l'0, q', t'0..t'15 in four vectors of eight lanes
 // (lanes 25..31 repeat t'15) and are a set of eight-lane windows into two
 // rows derived from it:
 //   D[j] = (f[j-1] + 2 f[j] + f[j+1] + 2) >> 2,  A[j] = (f[j] + f[j+1] + 1) >> 1,
 // exact for any 16-bit values (avgDown16), or into interleavings of the two.
+// When every neighbour a mode reads is there (the common case), one straight
+// path: no substitutes, the groups filtered from overlapping loads of the
+// upper row, the left column inserted lane by lane, and for the
+// right-diagonal modes the raw edge l7..l0, q, t0..t8 filtered as one; the
+// other availabilities run out of line.
 
 namespace {
 
@@ -308,7 +402,7 @@ QXV_INLINE __m128i window(const __m128i (&r)[4]) {
 
 // f[j-1], f[j + 1] of the 32 lanes, the outermost lanes repeating their own.
 QXV_INLINE void neighbours(const __m128i (&e)[4], __m128i (&prev)[4], __m128i (&next)[4]) {
-  prev[0] = _mm_or_si128(_mm_slli_si128(e[0], 2), _mm_and_si128(e[0], _mm_setr_epi16(-1, 0, 0, 0, 0, 0, 0, 0)));
+  prev[0] = _mm_shuffle_epi8(e[0], _mm_setr_epi8(0, 1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13));
   for (int i = 1; i < 4; ++i) prev[i] = _mm_alignr_epi8(e[i], e[i - 1], 14);
   for (int i = 0; i < 3; ++i) next[i] = _mm_alignr_epi8(e[i + 1], e[i], 2);
   next[3] = _mm_shuffle_epi8(e[3], _mm_setr_epi8(2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 14, 15));
@@ -403,34 +497,28 @@ QXV_INLINE void pairedWindows8x8(uint16_t* p, ptrdiff_t step, const __m128i (&r0
    ...);
 }
 
-QXV_INLINE int sum8x16(__m128i v) {
-  const __m128i zero = _mm_setzero_si128();
-  __m128i s = _mm_add_epi32(_mm_unpacklo_epi16(v, zero), _mm_unpackhi_epi16(v, zero));
+// The sum of the 16-bit lanes of v..., exact in 32 bits (up to 4096 lanes):
+// pairs through a signed multiply-add of each lane less 2^15, the bias
+// added back at the end.
+template <class... V>
+QXV_INLINE int32_t sumLanes16(V... v) {
+  const __m128i bias = _mm_set1_epi16(-32768), ones = _mm_set1_epi16(1);
+  __m128i s = _mm_setzero_si128();
+  ((s = _mm_add_epi32(s, _mm_madd_epi16(_mm_xor_si128(v, bias), ones))), ...);
   s = _mm_add_epi32(s, _mm_shuffle_epi32(s, _MM_SHUFFLE(1, 0, 3, 2)));
   s = _mm_add_epi32(s, _mm_shuffle_epi32(s, _MM_SHUFFLE(2, 3, 0, 1)));
-  return _mm_cvtsi128_si32(s);
+  return static_cast<int32_t>(static_cast<uint32_t>(_mm_cvtsi128_si32(s)) + sizeof...(V) * 8u * 32768u);
 }
 
 }  // namespace
 
 namespace {
 
+// The block of a mode 4..6 from the filtered edge f[0..3] (the lanes the
+// mode reads).
 template <int Mode>
-void predict8x8Edge(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t def) {
-  static_assert(Mode >= 3 && Mode <= 7);
-  __m128i f[4];
-  if constexpr (Mode == 3 || Mode == 7) {
-    // The left-diagonal modes read lanes 9 on (t'0 on) alone: lanes 0..8
-    // stay 0.
-    __m128i lo, hi;
-    filteredUpper16(p, step, avail, _mm_set1_epi16(static_cast<int16_t>(def)), lo, hi);
-    f[0] = _mm_setzero_si128();
-    f[1] = _mm_slli_si128(lo, 2);
-    f[2] = _mm_alignr_epi8(hi, lo, 14);
-    f[3] = _mm_shuffle_epi8(hi, _mm_set1_epi16(0x0F0E));
-  } else {
-    filteredEdge8x8(p, step, avail, def, f);
-  }
+QXV_INLINE void fromEdge8x8(uint16_t* p, ptrdiff_t step, const __m128i (&f)[4]) {
+  static_assert(Mode >= 4 && Mode <= 6);
   constexpr auto rows8 = std::make_integer_sequence<int, 8>{};
   __m128i prev[4], next[4], d[4], a[4];
   neighbours(f, prev, next);
@@ -438,12 +526,8 @@ void predict8x8Edge(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t def) {
     d[i] = f3x16(prev[i], f[i], next[i]);
     a[i] = _mm_avg_epu16(f[i], next[i]);
   }
-  if constexpr (Mode == 3) {
-    windows8x8<10, 1>(p, step, d, rows8);
-  } else if constexpr (Mode == 4) {
+  if constexpr (Mode == 4) {
     windows8x8<8, -1>(p, step, d, rows8);
-  } else if constexpr (Mode == 7) {
-    pairedWindows8x8<9, 10, 1>(p, step, a, d, std::make_integer_sequence<int, 4>{});
   } else if constexpr (Mode == 5) {
     // Row 2k: D[9 - 2k], ..., D[5], D[7], then A[8 .. 15 - k]; row 2k + 1:
     // D[8 - 2k], ..., D[4], D[6], then D[8 .. 15 - k]: windows at 8 - k of
@@ -465,51 +549,175 @@ void predict8x8Edge(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t def) {
   }
 }
 
+// Diagonal down-left (3) and vertical-left (7) from t'[0..15] = lo, hi:
+// with t'[16] = t'[17] = t'[15], G[i] = (t'[i] + 2 t'[i+1] + t'[i+2] + 2)
+// >> 2 and A[i] = (t'[i] + t'[i+1] + 1) >> 1; down-left row y is G[y ..
+// y+7], vertical-left rows 2k and 2k + 1 are A[k .. k+7] and G[k .. k+7].
+template <int Mode>
+QXV_INLINE void leftDiagonal8x8(uint16_t* p, ptrdiff_t step, __m128i lo, __m128i hi) {
+  const __m128i n1 = _mm_alignr_epi8(hi, lo, 2), n2 = _mm_alignr_epi8(hi, lo, 4);
+  const __m128i h1 = _mm_shuffle_epi8(hi, _mm_setr_epi8(2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 14, 15));
+  const __m128i h2 = _mm_shuffle_epi8(hi, _mm_setr_epi8(4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 14, 15, 14, 15));
+  const __m128i g[4] = {f3x16(lo, n1, n2), f3x16(hi, h1, h2), {}, {}};
+  if constexpr (Mode == 3) {
+    windows8x8<0, 1>(p, step, g, std::make_integer_sequence<int, 8>{});
+  } else {
+    static_assert(Mode == 7);
+    const __m128i a[4] = {_mm_avg_epu16(lo, n1), _mm_avg_epu16(hi, h1), {}, {}};
+    pairedWindows8x8<0, 0, 1>(p, step, a, g, std::make_integer_sequence<int, 4>{});
+  }
+}
+
+template <int Mode>
+QXV_INLINE void predict8x8Edge(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t def) {
+  if constexpr (Mode == 3 || Mode == 7) {
+    __m128i lo, hi;
+    filteredUpper16(p, step, avail, _mm_set1_epi16(static_cast<int16_t>(def)), lo, hi);
+    leftDiagonal8x8<Mode>(p, step, lo, hi);
+  } else {
+    __m128i f[4];
+    filteredEdge8x8(p, step, avail, def, f);
+    fromEdge8x8<Mode>(p, step, f);
+  }
+}
+
+// Vertical, horizontal, DC and horizontal-up from the filtered upper row
+// and left column alone.
+QXV_INLINE void fill8x8(uint16_t* p, ptrdiff_t step, __m128i v) {
+  for (int y = 0; y < 8; ++y) ownStore16(p + y * step, v);
+}
+
+QXV_INLINE void horizontal8x8(uint16_t* p, ptrdiff_t step, __m128i l) {
+  const __m128i lo = _mm_unpacklo_epi16(l, l), hi = _mm_unpackhi_epi16(l, l);
+  ownStore16(p, _mm_shuffle_epi32(lo, 0x00));
+  ownStore16(p + step, _mm_shuffle_epi32(lo, 0x55));
+  ownStore16(p + 2 * step, _mm_shuffle_epi32(lo, 0xAA));
+  ownStore16(p + 3 * step, _mm_shuffle_epi32(lo, 0xFF));
+  ownStore16(p + 4 * step, _mm_shuffle_epi32(hi, 0x00));
+  ownStore16(p + 5 * step, _mm_shuffle_epi32(hi, 0x55));
+  ownStore16(p + 6 * step, _mm_shuffle_epi32(hi, 0xAA));
+  ownStore16(p + 7 * step, _mm_shuffle_epi32(hi, 0xFF));
+}
+
+// Left column top-down, l7 repeated: U[2i] = A2(l[i], l[i+1]),
+// U[2i+1] = F3(l[i], l[i+1], l[i+2]); row y = U[2y .. 2y+7].
+QXV_INLINE void horizontalUp8x8(uint16_t* p, ptrdiff_t step, __m128i l0) {
+  const __m128i l1 = _mm_shuffle_epi8(l0, _mm_setr_epi8(2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 14, 15));
+  const __m128i l2 = _mm_shuffle_epi8(l0, _mm_setr_epi8(4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 14, 15, 14, 15));
+  const __m128i a = _mm_avg_epu16(l0, l1), d = f3x16(l0, l1, l2);
+  const __m128i l7 = _mm_shuffle_epi8(l0, _mm_set1_epi16(0x0F0E));
+  const __m128i u[4] = {_mm_unpacklo_epi16(a, d), _mm_unpackhi_epi16(a, d), l7, l7};
+  windows8x8<0, 2>(p, step, u, std::make_integer_sequence<int, 8>{});
+}
+
+// Any availability, out of line (the common case below keeps a short
+// frame).
+template <int Mode>
+[[gnu::noinline]] void predict8x8Any(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t def) {
+  const __m128i vdef = _mm_set1_epi16(static_cast<int16_t>(def));
+  if constexpr (Mode == 0) {
+    fill8x8(p, step, filteredUpper8(p, step, avail, vdef));
+  } else if constexpr (Mode == 1) {
+    horizontal8x8(p, step, filteredLeft8(p, step, avail, vdef));
+  } else if constexpr (Mode == 2) {
+    const bool up = avail & kH264AvailUpper, left = avail & kH264AvailLeft;
+    const int st = up ? sumLanes16(filteredUpper8(p, step, avail, vdef)) : 0;
+    const int sl = left ? sumLanes16(filteredLeft8(p, step, avail, vdef)) : 0;
+    const int dc = up && left ? (st + sl + 8) >> 4 : up ? (st + 4) >> 3 : left ? (sl + 4) >> 3 : def;
+    fill8x8(p, step, _mm_set1_epi16(static_cast<int16_t>(dc)));
+  } else if constexpr (Mode == 8) {
+    horizontalUp8x8(p, step, filteredLeft8(p, step, avail, vdef));
+  } else {
+    predict8x8Edge<Mode>(p, step, avail, def);
+  }
+}
+
+// The availability bits that the straight path of a mode needs: the groups
+// the mode reads and the upper-left sample, and for the left-diagonal modes
+// the upper-right samples (the others test that bit themselves).
+constexpr int32_t needs8x8(int mode) {
+  const bool up = mode != 1 && mode != 8, left = mode == 1 || mode == 2 || (mode >= 4 && mode <= 6) || mode == 8;
+  return (up ? kH264AvailUpper : 0) | (left ? kH264AvailLeft : 0) | kH264AvailUpperLeft |
+         (mode == 3 || mode == 7 ? kH264AvailUpperRight : 0);
+}
+
+// Lanes 0..7: p[-1, y] for y = Y[0..7] (two chains of four inserts).
+template <int... Y>
+QXV_INLINE __m128i leftLanes8(const uint16_t* p, ptrdiff_t step, std::integer_sequence<int, Y...>) {
+  constexpr int y[8] = {Y...};
+  __m128i lo = _mm_cvtsi32_si128(p[y[0] * step - 1]), hi = _mm_cvtsi32_si128(p[y[4] * step - 1]);
+  lo = _mm_insert_epi16(lo, p[y[1] * step - 1], 1);
+  hi = _mm_insert_epi16(hi, p[y[5] * step - 1], 1);
+  lo = _mm_insert_epi16(lo, p[y[2] * step - 1], 2);
+  hi = _mm_insert_epi16(hi, p[y[6] * step - 1], 2);
+  lo = _mm_insert_epi16(lo, p[y[3] * step - 1], 3);
+  hi = _mm_insert_epi16(hi, p[y[7] * step - 1], 3);
+  return _mm_unpacklo_epi64(lo, hi);
+}
+
+// With the left column and the upper-left sample: l'[0..7] top down.
+QXV_INLINE __m128i filteredLeftAll8(const uint16_t* p, ptrdiff_t step) {
+  const __m128i l = leftLanes8(p, step, std::integer_sequence<int, 0, 1, 2, 3, 4, 5, 6, 7>{});
+  const __m128i prev = _mm_insert_epi16(_mm_slli_si128(l, 2), p[-step - 1], 0);
+  const __m128i next = _mm_shuffle_epi8(l, _mm_setr_epi8(2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 14, 15));
+  return f3x16(prev, l, next);
+}
+
+// With the upper row and the upper-left sample: t'[0..7]; t8 is read when
+// `upRight`.
+QXV_INLINE __m128i filteredUpperAll8(const uint16_t* p, ptrdiff_t step, bool upRight) {
+  const uint16_t* row = p - step;
+  const __m128i t = ownLoad16(row);
+  const __m128i next = __builtin_expect(upRight, 1) ? ownLoad16(row + 1)
+                               : _mm_shuffle_epi8(t, _mm_setr_epi8(2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
+                                                                    14, 15));
+  return f3x16(ownLoad16(row - 1), t, next);
+}
+
+// Every neighbour that the mode reads there, no substitutes: the groups
+// filtered from overlapping loads of the upper row; modes 4..6 filter the
+// raw edge l7..l0, q, t0..t8 as one.
+template <int Mode>
+QXV_INLINE void predict8x8All(uint16_t* p, ptrdiff_t step, bool upRight) {
+  const uint16_t* row = p - step;
+  if constexpr (Mode == 0) {
+    fill8x8(p, step, filteredUpperAll8(p, step, upRight));
+  } else if constexpr (Mode == 1) {
+    horizontal8x8(p, step, filteredLeftAll8(p, step));
+  } else if constexpr (Mode == 2) {
+    const int32_t sum = sumLanes16(filteredUpperAll8(p, step, upRight), filteredLeftAll8(p, step));
+    fill8x8(p, step, _mm_set1_epi16(static_cast<int16_t>((sum + 8) >> 4)));
+  } else if constexpr (Mode == 8) {
+    horizontalUp8x8(p, step, filteredLeftAll8(p, step));
+  } else if constexpr (Mode == 3 || Mode == 7) {
+    const __m128i tr = ownLoad16(row + 8);
+    const __m128i lo = f3x16(ownLoad16(row - 1), ownLoad16(row), ownLoad16(row + 1));
+    const __m128i trNext =
+        _mm_shuffle_epi8(tr, _mm_setr_epi8(2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 14, 15));
+    const __m128i hi = f3x16(ownLoad16(row + 7), tr, trNext);
+    leftDiagonal8x8<Mode>(p, step, lo, hi);
+  } else {
+    // The raw edge r = l7..l0, q, t0..t6, then t7 t8 (t7 without the
+    // upper-right samples); the lanes after t8 are not read.
+    const __m128i t7 = __builtin_expect(upRight, 1) ? ownLoad16(row + 7)
+                                                    : _mm_shuffle_epi8(ownLoad16(row), _mm_set1_epi16(0x0F0E));
+    const __m128i r[4] = {leftLanes8(p, step, std::integer_sequence<int, 7, 6, 5, 4, 3, 2, 1, 0>{}), ownLoad16(row - 1),
+                          t7, _mm_setzero_si128()};
+    __m128i prev[4], next[4], f[4];
+    neighbours(r, prev, next);
+    for (int i = 0; i < 4; ++i) f[i] = f3x16(prev[i], r[i], next[i]);
+    fromEdge8x8<Mode>(p, step, f);
+  }
+}
+
 }  // namespace
 
 template <int Mode>
 void ownqxviPredictIntra8x8High_16u(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t def) {
   static_assert(Mode >= 0 && Mode <= 8);
-  const auto fill = [&](__m128i v) {
-    for (int y = 0; y < 8; ++y) ownStore16(p + y * step, v);
-  };
-  if constexpr (Mode <= 2) {
-    // Vertical, horizontal and DC from the filtered upper row and left
-    // column alone.
-    const __m128i vdef = _mm_set1_epi16(static_cast<int16_t>(def));
-    if constexpr (Mode == 0) {
-      fill(filteredUpper8(p, step, avail, vdef));
-    } else if constexpr (Mode == 1) {
-      const __m128i l = filteredLeft8(p, step, avail, vdef);
-      const __m128i lo = _mm_unpacklo_epi16(l, l), hi = _mm_unpackhi_epi16(l, l);
-      ownStore16(p, _mm_shuffle_epi32(lo, 0x00));
-      ownStore16(p + step, _mm_shuffle_epi32(lo, 0x55));
-      ownStore16(p + 2 * step, _mm_shuffle_epi32(lo, 0xAA));
-      ownStore16(p + 3 * step, _mm_shuffle_epi32(lo, 0xFF));
-      ownStore16(p + 4 * step, _mm_shuffle_epi32(hi, 0x00));
-      ownStore16(p + 5 * step, _mm_shuffle_epi32(hi, 0x55));
-      ownStore16(p + 6 * step, _mm_shuffle_epi32(hi, 0xAA));
-      ownStore16(p + 7 * step, _mm_shuffle_epi32(hi, 0xFF));
-    } else {
-      const bool up = avail & kH264AvailUpper, left = avail & kH264AvailLeft;
-      const int st = up ? sum8x16(filteredUpper8(p, step, avail, vdef)) : 0;
-      const int sl = left ? sum8x16(filteredLeft8(p, step, avail, vdef)) : 0;
-      const int dc = up && left ? (st + sl + 8) >> 4 : up ? (st + 4) >> 3 : left ? (sl + 4) >> 3 : def;
-      fill(_mm_set1_epi16(static_cast<int16_t>(dc)));
-    }
-  } else if constexpr (Mode == 8) {
-    // Left column top-down, l7 repeated: U[2i] = A2(l[i], l[i+1]),
-    // U[2i+1] = F3(l[i], l[i+1], l[i+2]); row y = U[2y .. 2y+7].
-    const __m128i l0 = filteredLeft8(p, step, avail, _mm_set1_epi16(static_cast<int16_t>(def)));
-    const __m128i l1 = _mm_shuffle_epi8(l0, _mm_setr_epi8(2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 14, 15));
-    const __m128i l2 = _mm_shuffle_epi8(l0, _mm_setr_epi8(4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 14, 15, 14, 15));
-    const __m128i a = _mm_avg_epu16(l0, l1), d = f3x16(l0, l1, l2);
-    const __m128i l7 = _mm_shuffle_epi8(l0, _mm_set1_epi16(0x0F0E));
-    const __m128i u[4] = {_mm_unpacklo_epi16(a, d), _mm_unpackhi_epi16(a, d), l7, l7};
-    windows8x8<0, 2>(p, step, u, std::make_integer_sequence<int, 8>{});
-  } else {
-    predict8x8Edge<Mode>(p, step, avail, def);
-  }
+  constexpr int32_t kNeeds = needs8x8(Mode);
+  if ((avail & kNeeds) != kNeeds) return predict8x8Any<Mode>(p, step, avail, def);
+  predict8x8All<Mode>(p, step, (avail & kH264AvailUpperRight) != 0);
 }
 
 namespace {
@@ -532,10 +740,11 @@ namespace {
 // vector across a row of 16).
 template <int W, int Rows, class R>
 QXV_INLINE void fillRows(uint16_t* p, ptrdiff_t step, const R& row) {
-  for (int y = 0; y < Rows; ++y) {
+  uint16_t* out = p;  // one pointer stepped down the rows (short addressing)
+  for (int y = 0; y < Rows; ++y, out += step) {
     const __m128i v = row(y);
-    ownStore16(p + y * step, v);
-    if constexpr (W == 16) ownStore16(p + y * step + 8, v);
+    ownStore16(out, v);
+    if constexpr (W == 16) ownStore16(out + 8, v);
   }
 }
 
@@ -569,11 +778,65 @@ QXV_INLINE void chromaDC(uint16_t* p, ptrdiff_t step, ownChromaAvail a, int32_t 
   for (int by = 0; by < H / 4; ++by) fillRows<8, 4>(p + 4 * by * step, step, [&](int) { return v[by]; });
 }
 
+// The chroma DC rows with the upper row and every left group there: the
+// sums of four in 32-bit lanes, s = [T0, T1, L(2g), L(2g+1)] per eight rows
+// g, each less 2^17 (pairs through a signed multiply-add of v - 2^15; the
+// bias is added back with the rounding); rows 0..3 take [(T0 + L0 + 4) >>
+// 3, (T1 + 2) >> 2], rows 4..7 [(L1 + 2) >> 2, (T1 + L1 + 4) >> 3], the
+// rows of a later group [(L + 2) >> 2, (T1 + L + 4) >> 3], a single sum
+// entering as (2 S + 4) >> 3.
+template <int H>
+QXV_INLINE void chromaDCAll(uint16_t* p, ptrdiff_t step) {
+  const __m128i bias = _mm_set1_epi16(-32768), ones = _mm_set1_epi16(1);
+  const __m128i round = _mm_set1_epi32(4 + 2 * (1 << 17));
+  // Lanes 0 and 2: the sums of lanes 0..3 and 4..7 of v, less 2^17.
+  const auto quads = [&](__m128i v) {
+    const __m128i q = _mm_madd_epi16(_mm_xor_si128(v, bias), ones);
+    return _mm_castsi128_ps(_mm_add_epi32(q, _mm_shuffle_epi32(q, _MM_SHUFFLE(2, 3, 0, 1))));
+  };
+  const __m128 t = quads(ownLoad16(p - step));
+  constexpr auto rows8 = std::integer_sequence<int, 0, 1, 2, 3, 4, 5, 6, 7>{};
+  __m128i x[H / 8];
+  for (int g = 0; g < H / 8; ++g) {
+    const __m128i s =
+        _mm_castps_si128(_mm_shuffle_ps(t, quads(leftLanes8(p + 8 * g * step, step, rows8)), _MM_SHUFFLE(2, 0, 2, 0)));
+    // Group 0: [T0, T1, L1, T1] + [L0, T1, L1, L1]; later: [L, T1, L', T1] + [L, L, L', L'].
+    __m128i u, v;
+    if (g == 0) {
+      u = _mm_shuffle_epi32(s, _MM_SHUFFLE(1, 3, 1, 0));
+      v = _mm_shuffle_epi32(s, _MM_SHUFFLE(3, 3, 1, 2));
+    } else {
+      u = _mm_shuffle_epi32(s, _MM_SHUFFLE(1, 3, 1, 2));
+      v = _mm_shuffle_epi32(s, _MM_SHUFFLE(3, 3, 2, 2));
+    }
+    x[g] = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(u, v), round), 3);
+  }
+  for (int g = 0; g < H / 8; ++g) {
+    const __m128i upper = _mm_shuffle_epi8(x[g], _mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5));
+    const __m128i lower = _mm_shuffle_epi8(x[g], _mm_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13));
+    fillRows<8, 4>(p + 8 * g * step, step, [&](int) { return upper; });
+    fillRows<8, 4>(p + (8 * g + 4) * step, step, [&](int) { return lower; });
+  }
+}
+
 // The same under any availability, out of line (the common case above stays
 // short).
 template <int H>
 [[gnu::noinline]] void chromaDCAny(uint16_t* p, ptrdiff_t step, ownChromaAvail a, int32_t def) {
   chromaDC<H>(p, step, a, def);
+}
+
+// 16x16 DC without the upper row or the left column.
+[[gnu::noinline]] void predict16x16DCAny(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t maxSample) {
+  const bool up = avail & kH264AvailUpper, left = avail & kH264AvailLeft;
+  const int32_t su = up ? sumLanes16(ownLoad16(p - step), ownLoad16(p - step + 8)) : 0;
+  const int32_t sl = left ? leftSum<16>(p, step, 0) : 0;
+  const int32_t dc = up && left ? (su + sl + 16) >> 5
+                     : left     ? (sl + 8) >> 4
+                     : up       ? (su + 8) >> 4
+                                : (maxSample + 1) >> 1;
+  const __m128i v = splat16(dc);
+  fillRows<16, 16>(p, step, [&](int) { return v; });
 }
 
 }  // namespace
@@ -590,14 +853,11 @@ void ownqxviPredictIntra16x16High_16u(uint16_t* p, ptrdiff_t step, int32_t avail
   } else if constexpr (Mode == 1) {
     fillRows<16, 16>(p, step, [&](int y) { return splat16(p[y * step - 1]); });
   } else if constexpr (Mode == 2) {
-    const bool up = avail & kH264AvailUpper, left = avail & kH264AvailLeft;
-    const int32_t su = up ? sum8x16(ownLoad16(p - step)) + sum8x16(ownLoad16(p - step + 8)) : 0;
-    const int32_t sl = left ? leftSum<16>(p, step, 0) : 0;
-    const int32_t dc = up && left ? (su + sl + 16) >> 5
-                       : left     ? (sl + 8) >> 4
-                       : up       ? (su + 8) >> 4
-                                  : (maxSample + 1) >> 1;
-    const __m128i v = splat16(dc);
+    constexpr int32_t kBoth = kH264AvailUpper | kH264AvailLeft;
+    if ((avail & kBoth) != kBoth) return predict16x16DCAny(p, step, avail, maxSample);
+    const int32_t sum = sumLanes16(ownLoad16(p - step), ownLoad16(p - step + 8)) + leftSum<8>(p, 2 * step, 0) +
+                        leftSum<8>(p + step, 2 * step, 0);
+    const __m128i v = splat16((sum + 16) >> 5);
     fillRows<16, 16>(p, step, [&](int) { return v; });
   } else {
     ownqxviPredictIntra16x16PlaneHigh_16u(p, step, maxSample);
@@ -611,7 +871,7 @@ void ownqxviPredictIntraChromaHigh_16u(uint16_t* p, ptrdiff_t step, ownChromaAva
   if constexpr (Mode == 0) {
     // The common case, every neighbour there, with the rule's tests folded.
     if (a.upper && a.leftGroups == (1u << (H / 4)) - 1)
-      chromaDC<H>(p, step, {true, a.upperLeft, (1u << (H / 4)) - 1}, 0);
+      chromaDCAll<H>(p, step);
     else
       chromaDCAny<H>(p, step, a, (maxSample + 1) >> 1);
   } else if constexpr (Mode == 1) {
