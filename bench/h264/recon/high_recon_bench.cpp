@@ -100,7 +100,7 @@ int off8x8(int b) { return 8 * (b >> 1) * kStep + 8 * (b & 1); }
 // (level * scale + 32) >> 6 per coefficient (its scales carry the QP shift),
 // over the n coefficients of one block: beside its transform, the same work
 // as our dequantising kernels (the "same-work" rows). FFmpeg's transforms
-// clear the block, so after the first iteration every level is 0.
+// clear the block; the rows restore the levels before every call.
 // The 8-bit rows hold the levels and results in 16 bits, as FFmpeg does.
 template <class C>
 void ffDequant(C* c, const uint16_t* scale, int n) {

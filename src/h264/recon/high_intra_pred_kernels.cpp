@@ -159,10 +159,6 @@ QXV_INLINE __m128i upper4x4(const uint16_t* p, ptrdiff_t step, int32_t avail, __
   return top;
 }
 
-// The modes of the upper row alone (diagonal down-left 3, vertical-left
-// 7): F[i] = (t[i] + 2 t[i+1] + t[i+2] + 2) >> 2 and A[i] = (t[i] + t[i+1]
-// + 1) >> 1 with t7 repeated; down-left row y is F[y .. y+3], vertical-left
-// rows 0..3 are A[0..3], F[0..3], A[1..4], F[1..4].
 // The availability bits of the neighbours that mode `Mode` reads.
 constexpr int32_t needs4x4(int mode) {
   return (ownReadsUpper4x4(mode) ? kH264AvailUpper : 0) | (ownReadsLeft4x4(mode) ? kH264AvailLeft : 0) |
@@ -170,6 +166,10 @@ constexpr int32_t needs4x4(int mode) {
          (ownReadsUpperRight4x4(mode) ? kH264AvailUpperRight : 0);
 }
 
+// The modes of the upper row alone (diagonal down-left 3, vertical-left
+// 7): F[i] = (t[i] + 2 t[i+1] + t[i+2] + 2) >> 2 and A[i] = (t[i] + t[i+1]
+// + 1) >> 1 with t7 repeated; down-left row y is F[y .. y+3], vertical-left
+// rows 0..3 are A[0..3], F[0..3], A[1..4], F[1..4].
 template <int Mode>
 QXV_INLINE void upperModes4x4(uint16_t* p, ptrdiff_t step, __m128i t) {
   const __m128i n1 = _mm_shuffle_epi8(t, _mm_setr_epi8(2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 14, 15));
