@@ -159,13 +159,6 @@ QXV_INLINE __m128i upper4x4(const uint16_t* p, ptrdiff_t step, int32_t avail, __
   return top;
 }
 
-// The availability bits of the neighbours that mode `Mode` reads.
-constexpr int32_t needs4x4(int mode) {
-  return (ownReadsUpper4x4(mode) ? kH264AvailUpper : 0) | (ownReadsLeft4x4(mode) ? kH264AvailLeft : 0) |
-         (ownReadsUpperLeft4x4(mode) ? kH264AvailUpperLeft : 0) |
-         (ownReadsUpperRight4x4(mode) ? kH264AvailUpperRight : 0);
-}
-
 // The modes of the upper row alone (diagonal down-left 3, vertical-left
 // 7): F[i] = (t[i] + 2 t[i+1] + t[i+2] + 2) >> 2 and A[i] = (t[i] + t[i+1]
 // + 1) >> 1 with t7 repeated; down-left row y is F[y .. y+3], vertical-left
@@ -196,7 +189,7 @@ template <int Mode>
 
 template <int Mode>
 int predict4x4Upper(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t maxSample) {
-  constexpr int32_t kNeeds = needs4x4(Mode);
+  constexpr int32_t kNeeds = ownNeeds4x4(Mode);
   if ((avail & kNeeds) != kNeeds) return predict4x4UpperAny<Mode>(p, step, avail, maxSample);
   upperModes4x4<Mode>(p, step, ownLoad16(p - step));
   return 0;
@@ -310,7 +303,7 @@ template <int Mode>
 
 template <int Mode>
 int predict4x4Directional(uint16_t* p, ptrdiff_t step, int32_t avail, int32_t maxSample) {
-  constexpr int32_t kNeeds = needs4x4(Mode);
+  constexpr int32_t kNeeds = ownNeeds4x4(Mode);
   if ((avail & kNeeds) != kNeeds) return predict4x4DirectionalAny<Mode>(p, step, avail, maxSample);
   __m128i elo, ehi;
   edgeAll4x4<Mode>(p, step, elo, ehi);
@@ -635,11 +628,7 @@ template <int Mode>
 // The availability bits that the straight path of a mode needs: the groups
 // the mode reads and the upper-left sample, and for the left-diagonal modes
 // the upper-right samples (the others test that bit themselves).
-constexpr int32_t needs8x8(int mode) {
-  const bool up = mode != 1 && mode != 8, left = mode == 1 || mode == 2 || (mode >= 4 && mode <= 6) || mode == 8;
-  return (up ? kH264AvailUpper : 0) | (left ? kH264AvailLeft : 0) | kH264AvailUpperLeft |
-         (mode == 3 || mode == 7 ? kH264AvailUpperRight : 0);
-}
+constexpr int32_t needs8x8(int mode) { return ownNeeds4x4(mode) | kH264AvailUpperLeft; }
 
 // Lanes 0..7: p[-1, y] for y = Y[0..7] (two chains of four inserts).
 template <int... Y>

@@ -137,13 +137,6 @@ QXV_INLINE __m128i gatherEdge(const uint8_t* p, int64_t step, int32_t avail) {
   return _mm_shuffle_epi8(raw, ownLoadAligned16(kEdgeLayout));
 }
 
-// The availability bits of every neighbour mode `Mode` reads.
-constexpr int32_t needs4x4(int mode) {
-  return (ownReadsUpper4x4(mode) ? kH264AvailUpper : 0) | (ownReadsLeft4x4(mode) ? kH264AvailLeft : 0) |
-         (ownReadsUpperLeft4x4(mode) ? kH264AvailUpperLeft : 0) |
-         (ownReadsUpperRight4x4(mode) ? kH264AvailUpperRight : 0);
-}
-
 // The rows of mode `Mode` from its edge vector.
 template <int Mode>
 QXV_INLINE void rows4x4Directional(uint8_t* p, int64_t step, __m128i e) {
@@ -167,7 +160,7 @@ template <int Mode>
 // straight path: no substitutes, no warning.
 template <int Mode>
 int predict4x4Directional(uint8_t* p, int64_t step, int32_t avail) {
-  constexpr int32_t kNeeds = needs4x4(Mode);
+  constexpr int32_t kNeeds = ownNeeds4x4(Mode);
   if (QXV_UNLIKELY((avail & kNeeds) != kNeeds)) return predict4x4Substituted<Mode>(p, step, avail);
   if constexpr (Mode == 7) {
     // Vertical-left over t0..t7 as loaded (lane i = t[i]): rows 0 and 2 are

@@ -32,6 +32,14 @@ constexpr bool ownReadsLeft4x4(int mode) { return mode == 1 || mode == 2 || (mod
 constexpr bool ownReadsUpperLeft4x4(int mode) { return mode >= 4 && mode <= 6; }
 constexpr bool ownReadsUpperRight4x4(int mode) { return mode == 3 || mode == 7; }
 
+// The availability bits of every neighbour a 4x4 mode reads (an Intra_8x8
+// mode reads the same groups).
+constexpr int32_t ownNeeds4x4(int mode) {
+  return (ownReadsUpper4x4(mode) ? kH264AvailUpper : 0) | (ownReadsLeft4x4(mode) ? kH264AvailLeft : 0) |
+         (ownReadsUpperLeft4x4(mode) ? kH264AvailUpperLeft : 0) |
+         (ownReadsUpperRight4x4(mode) ? kH264AvailUpperRight : 0);
+}
+
 // Whether mode `mode` with availability bits `avail` uses a substitute that
 // warns: a missing upper row, left column or upper-left sample that the mode
 // reads (never for DC).
